@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Platform/Foundation/Scheduler.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace Platform {
+
+enum class QualityOfService { Background, Utility, Default, UserInitiated, UserInteractive };
+
+// A queue of work. The main queue runs on the main thread through the shared Scheduler (so a
+// FakeScheduler controls it in tests); other queues run on their own worker threads, serially
+// or concurrently.
+class DispatchQueue {
+public:
+    // A queue with its own workers. maxConcurrent 1 makes it serial: work runs one at a time, in order.
+    DispatchQueue(QString label, QualityOfService qos = QualityOfService::Default, int maxConcurrent = 1);
+    ~DispatchQueue();
+    DispatchQueue(const DispatchQueue &) = delete;
+    DispatchQueue &operator=(const DispatchQueue &) = delete;
+
+    static DispatchQueue &main();
+    // A shared concurrent queue for one quality of service.
+    static DispatchQueue &global(QualityOfService qos = QualityOfService::Default);
+
+    QString label() const;
+    bool isMain() const;
+
+    void async(std::function<void()> work);
+    ScheduledWork asyncAfter(Milliseconds delay, std::function<void()> work);
+    // Blocks until all work queued so far has run. Not for the main queue.
+    void waitUntilIdle();
+
+    // Whether the calling thread is the main thread.
+    static bool isMainThread();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+    struct MainTag {};
+    explicit DispatchQueue(MainTag);
+};
+
+} // namespace Platform

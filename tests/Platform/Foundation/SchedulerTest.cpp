@@ -1,0 +1,109 @@
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
+#include <vector>
+
+using namespace Platform;
+using namespace std::chrono_literals;
+
+TEST(FakeScheduler, RunsWorkInDueOrderAtItsTime)
+{
+    FakeScheduler clock;
+    std::vector<std::pair<int, qint64>> ran;
+    const QDateTime start = clock.now();
+    clock.schedule(300ms, [&] { ran.push_back({3, start.msecsTo(clock.now())}); });
+    clock.schedule(100ms, [&] { ran.push_back({1, start.msecsTo(clock.now())}); });
+    clock.schedule(100ms, [&] { ran.push_back({2, start.msecsTo(clock.now())}); });
+
+    EXPECT_EQ(clock.advance(99ms), 0);
+    EXPECT_EQ(clock.advance(1ms), 2);
+    EXPECT_EQ(clock.advance(1000ms), 1);
+    ASSERT_EQ(ran.size(), 3u);
+    EXPECT_EQ(ran[0], std::make_pair(1, qint64(100)));
+    EXPECT_EQ(ran[1], std::make_pair(2, qint64(100)));
+    EXPECT_EQ(ran[2], std::make_pair(3, qint64(300)));
+    EXPECT_EQ(clock.pendingCount(), 0);
+}
+
+TEST(FakeScheduler, WorkScheduledByWorkRunsWithinTheSameAdvance)
+{
+    FakeScheduler clock;
+    int fired = 0;
+    std::function<void()> tick = [&] {
+        ++fired;
+        clock.schedule(1000ms, tick);
+    };
+    clock.schedule(1000ms, tick);
+    clock.advance(10'000ms);
+    EXPECT_EQ(fired, 10);
+}
+
+TEST(FakeScheduler, CancelledWorkNeverRuns)
+{
+    FakeScheduler clock;
+    bool ran = false;
+    auto work = clock.schedule(10ms, [&] { ran = true; });
+    work.cancel();
+    clock.advance(1s);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(clock.pendingCount(), 0);
+}
+
+TEST(FakeScheduler, WallClockWorkFollowsClockChanges)
+{
+    FakeScheduler clock;
+    bool ran = false;
+    clock.scheduleAt(clock.now().addSecs(3600), [&] { ran = true; });
+    clock.advance(10min);
+    EXPECT_FALSE(ran);
+    // The user sets the clock past the deadline: the work is due at once.
+    clock.setWallClock(clock.now().addSecs(7200));
+    EXPECT_TRUE(ran);
+}
+
+TEST(FakeScheduler, MainQueueRunsThroughTheInstalledScheduler)
+{
+    FakeScheduler clock;
+    clock.install();
+    int ran = 0;
+    DispatchQueue::main().async([&] { ++ran; });
+    DispatchQueue::main().asyncAfter(5s, [&] { ++ran; });
+    EXPECT_EQ(ran, 0);
+    clock.runPending();
+    EXPECT_EQ(ran, 1);
+    clock.advance(5s);
+    EXPECT_EQ(ran, 2);
+}
+
+TEST(RealScheduler, RunsOnTheMainThreadWhenScheduledFromAWorker)
+{
+    std::atomic<bool> onMain{false};
+    std::atomic<bool> done{false};
+    DispatchQueue worker(QStringLiteral("worker"));
+    worker.async([&] {
+        Scheduler::shared().schedule(1ms, [&] {
+            onMain = DispatchQueue::isMainThread();
+            done = true;
+        });
+    });
+    ASSERT_TRUE(VantryTest::waitFor([&] { return done.load(); }));
+    EXPECT_TRUE(onMain.load());
+}
+
+TEST(DispatchQueue, SerialQueueKeepsOrder)
+{
+    DispatchQueue queue(QStringLiteral("serial"), QualityOfService::UserInitiated, 1);
+    std::vector<int> order;
+    for (int i = 0; i < 50; ++i)
+        queue.async([&order, i] { order.push_back(i); });
+    queue.waitUntilIdle();
+    ASSERT_EQ(order.size(), 50u);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(order[i], i);
+}

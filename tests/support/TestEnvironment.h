@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace VantryTest {
+
+// The per-process world every test program runs in: its own XDG folders under a temporary
+// directory, so tests never touch the user's settings, database or autostart entries.
+QString temporaryRoot();
+
+// Where the build put the programs (build/bin), for tests that start them.
+QString programPath(const QString &name);
+
+// A path inside tests/fixtures of the source tree.
+QString fixturePath(const QString &relative);
+
+// Runs the Qt event loop until condition holds or timeoutMs passes; answers whether it held.
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
+
+} // namespace VantryTest
