@@ -47,18 +47,18 @@ SQLiteStatement &SQLiteStatement::bind(int index, double value)
 
 SQLiteStatement &SQLiteStatement::bind(int index, const QString &value)
 {
-    if (value.isNull())
-        return bindNull(index);
+    // A null QString is still a text; absence is spelled with bindNull or an empty optional.
     const QByteArray utf8 = value.toUtf8();
-    check(sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8));
+    check(sqlite3_bind_text64(m_stmt, index, utf8.isNull() ? "" : utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8));
     return *this;
 }
 
 SQLiteStatement &SQLiteStatement::bind(int index, const QByteArray &blob)
 {
-    if (blob.isNull())
-        return bindNull(index);
-    check(sqlite3_bind_blob64(m_stmt, index, blob.constData(), sqlite3_uint64(blob.size()), SQLITE_TRANSIENT));
+    if (blob.isEmpty())
+        check(sqlite3_bind_zeroblob(m_stmt, index, 0));
+    else
+        check(sqlite3_bind_blob64(m_stmt, index, blob.constData(), sqlite3_uint64(blob.size()), SQLITE_TRANSIENT));
     return *this;
 }
 
@@ -70,7 +70,7 @@ SQLiteStatement &SQLiteStatement::bindNull(int index)
 
 SQLiteStatement &SQLiteStatement::bind(int index, const QVariant &value)
 {
-    if (!value.isValid() || value.isNull())
+    if (!value.isValid())
         return bindNull(index);
     switch (value.typeId()) {
     case QMetaType::Bool:

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace Platform {
+
+// The XDG base directories, honouring XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME,
+// XDG_CACHE_HOME and XDG_RUNTIME_DIR (a relative value is ignored, as the base-directory rules
+// ask), and the folders of our own inside them. Read from the environment on every call, so a
+// test or a second user gets a separate world by setting the variables.
+class Paths {
+public:
+    Paths() = delete;
+
+    static QString homeDir();
+    static QString configHome();   // ~/.config
+    static QString dataHome();     // ~/.local/share
+    static QString stateHome();    // ~/.local/state
+    static QString cacheHome();    // ~/.cache
+    // XDG_RUNTIME_DIR, else a private folder of this user that Qt sets up.
+    static QString runtimeDir();
+
+    // Our folders, created (owner-only) when missing.
+    static QString vantryConfigDir();
+    static QString vantryDataDir();
+    static QString vantryStateDir();
+    static QString vantryCacheDir();
+
+    // Creates path and its parents when missing; answers whether it exists afterwards.
+    static bool ensureDirectory(const QString &path);
+};
+
+} // namespace Platform
