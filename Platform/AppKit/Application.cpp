@@ -43,8 +43,19 @@ Application &Application::shared()
     if (!g_shared) {
         g_owned = std::make_unique<Application>();
         g_shared = g_owned.get();
+        // Its signal notifier and connections must not outlive the QApplication.
+        qAddPostRoutine([] {
+            if (g_shared == g_owned.get())
+                g_shared = nullptr;
+            g_owned.reset();
+        });
     }
     return *g_shared;
+}
+
+Application *Application::sharedIfCreated()
+{
+    return g_shared;
 }
 
 void Application::setShared(Application *application)

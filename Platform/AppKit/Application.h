@@ -30,6 +30,8 @@ public:
 
     // The process-wide application: one is created on first use unless one was installed.
     static Application &shared();
+    // The shared application when one exists, without creating one.
+    static Application *sharedIfCreated();
     // Installs application as the shared one (nullptr drops it). Not owned.
     static void setShared(Application *application);
 

@@ -37,6 +37,7 @@ const QHash<QString, QString> &baseGlyphs()
         g.insert(QStringLiteral("eye"), QStringLiteral("<path d='M2 12s3.6-6.6 10-6.6S22 12 22 12s-3.6 6.6-10 6.6S2 12 2 12z'/><circle cx='12' cy='12' r='3'/>"));
         g.insert(QStringLiteral("info"), QStringLiteral("<path d='M12 10.5v8M10 18.5h4M10.2 10.5H12'/><circle cx='12' cy='6' r='1.2' fill='currentColor'/>"));
         g.insert(QStringLiteral("envelope"), QStringLiteral("<rect x='2.8' y='5.5' width='18.4' height='13' rx='1.6'/><path d='M3.4 6.4L12 13l8.6-6.6'/>"));
+        g.insert(QStringLiteral("minus"), QStringLiteral("<path d='M5.5 12h13'/>"));
         g.insert(QStringLiteral("plus"), QStringLiteral("<path d='M12 4.5v15M4.5 12h15'/>"));
         g.insert(QStringLiteral("ellipsis"), QStringLiteral("<circle cx='5.5' cy='12' r='1.6' fill='currentColor'/><circle cx='12' cy='12' r='1.6' fill='currentColor'/><circle cx='18.5' cy='12' r='1.6' fill='currentColor'/>"));
         g.insert(QStringLiteral("list.bullet"),

@@ -1,0 +1,26 @@
+#include "Platform/AppKit/AlertPresenter.h"
+
+#include "Platform/AppKit/MessageBoxAlertPresenter.h"
+
+namespace Platform {
+
+namespace {
+AlertPresenter *g_presenter = nullptr;
+}
+
+AlertPresenter::~AlertPresenter() = default;
+
+AlertPresenter &AlertPresenter::shared()
+{
+    if (g_presenter)
+        return *g_presenter;
+    static MessageBoxAlertPresenter standard;
+    return standard;
+}
+
+void AlertPresenter::setShared(AlertPresenter *presenter)
+{
+    g_presenter = presenter;
+}
+
+} // namespace Platform

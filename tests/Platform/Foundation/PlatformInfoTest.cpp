@@ -1,0 +1,40 @@
+#include "Platform/Foundation/PlatformInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+using namespace Platform;
+
+TEST(PlatformInfo, ReportsTheNewestBranchUnlessATestSetsAnother)
+{
+    EXPECT_EQ(PlatformInfo::operatingSystemVersion(), (OperatingSystemVersion{26, 0, 0}));
+    EXPECT_TRUE(PlatformInfo::isAtLeast(26));
+    EXPECT_FALSE(PlatformInfo::isAtLeast(26, 1));
+    EXPECT_TRUE(PlatformInfo::operatingSystemVersionString().startsWith(QStringLiteral("Version 26.0.0 (")));
+
+    PlatformInfo::setOperatingSystemVersionForTesting(OperatingSystemVersion{13, 4, 1});
+    const struct {
+        int majorVersion, minorVersion, patchVersion;
+        bool atLeast;
+    } cases[] = {
+        {12, 0, 0, true}, {13, 0, 0, true}, {13, 4, 0, true}, {13, 4, 1, true},
+        {13, 4, 2, false}, {13, 5, 0, false}, {14, 0, 0, false}, {26, 0, 0, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PlatformInfo::isAtLeast(c.majorVersion, c.minorVersion, c.patchVersion), c.atLeast)
+            << c.majorVersion << '.' << c.minorVersion << '.' << c.patchVersion;
+    EXPECT_TRUE(PlatformInfo::operatingSystemVersionString().startsWith(QStringLiteral("Version 13.4.1 (")));
+
+    PlatformInfo::setOperatingSystemVersionForTesting(std::nullopt);
+    EXPECT_TRUE(PlatformInfo::isAtLeast(26, 0));
+}
+
+TEST(PlatformInfo, DescribesTheRunningProcess)
+{
+    EXPECT_EQ(PlatformInfo::processIdentifier(), int(QCoreApplication::applicationPid()));
+    EXPECT_EQ(PlatformInfo::processName(), QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    EXPECT_FALSE(PlatformInfo::userName().isEmpty());
+    EXPECT_FALSE(PlatformInfo::hostName().isEmpty());
+}
