@@ -2,6 +2,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
 
 namespace VantryLegacy {
 
@@ -29,8 +33,30 @@ public:
     // bus the processes running the helper executable.
     static QList<RunningHelper> runningHelpers();
 
+    // The executable a process runs, or nothing when it cannot be told (gone, another user's).
+    static std::optional<QString> getPathForProcess(qint64 processIdentifier);
+    // The identifier under which the helper finds the main application to open it.
+    static QString mainAppBundleIdentifierForLaunching();
+
+    // Whether the desktop's accessibility support is on, so that other programs expose their
+    // windows: the session bus's org.a11y.Bus object answers IsEnabled of org.a11y.Status. Asked
+    // anew on every call (one short bus call); false without a session bus or an answer.
+    static bool accessibilityAvailable();
+    // Opens the desktop's accessibility settings with the first settings tool found for the
+    // running desktop (GNOME, KDE Plasma, Xfce, MATE, Cinnamon, in XDG_CURRENT_DESKTOP's order
+    // first). Answers whether a tool was started; logs when none is installed.
+    static bool openAccessibilityPreferencePane();
+
     // Overrides the helper executable (tests).
     static void setHelperExecutablePathForTesting(const QString &path);
+    // Test seams: a fixed answer for accessibilityAvailable (nothing restores the bus query), and
+    // what starts a settings tool (program, arguments → started).
+    static void setAccessibilityAvailableForTesting(std::optional<bool> available);
+    using Launcher = std::function<bool(const QString &program, const QStringList &arguments)>;
+    static void setLauncherForTesting(Launcher launcher);
+    // Test seam: how a tool's name is looked up on PATH (empty answer: not installed).
+    using ExecutableFinder = std::function<QString(const QString &name)>;
+    static void setExecutableFinderForTesting(ExecutableFinder finder);
 };
 
 } // namespace VantryLegacy
