@@ -1,5 +1,7 @@
 #include "Frameworks/VantryDatabase/ConcreteBillingStatus.h"
 
+#include "Platform/Foundation/Localization.h"
+
 #include <QCoreApplication>
 
 namespace VantryDatabase {
@@ -7,7 +9,9 @@ namespace VantryDatabase {
 const std::vector<ConcreteBillingStatus> &billingStatusDefaultCases()
 {
     static const std::vector<ConcreteBillingStatus> cases = {
-        ConcreteBillingStatus::NotBillable, ConcreteBillingStatus::Billable, ConcreteBillingStatus::Billed,
+        ConcreteBillingStatus::NotBillable,
+        ConcreteBillingStatus::Billable,
+        ConcreteBillingStatus::Billed,
         ConcreteBillingStatus::Paid,
     };
     return cases;
@@ -17,15 +21,15 @@ QString localizedTitle(ConcreteBillingStatus status)
 {
     switch (status) {
     case ConcreteBillingStatus::Undetermined:
-        return QCoreApplication::translate("Vantry", "Undetermined", "Billing Status: Title of the undetermined status.");
+        return VTR("Undetermined", "Billing Status: Title of the undetermined status.");
     case ConcreteBillingStatus::NotBillable:
-        return QCoreApplication::translate("Vantry", "Not Billable", "Billing Status: Title of the not billable status.");
+        return VTR("Not Billable", "Billing Status: Title of the not billable status.");
     case ConcreteBillingStatus::Billable:
-        return QCoreApplication::translate("Vantry", "Billable", "Billing Status: Title of the billable status.");
+        return VTR("Billable", "Billing Status: Title of the billable status.");
     case ConcreteBillingStatus::Billed:
-        return QCoreApplication::translate("Vantry", "Billed", "Billing Status: Title of the billed status.");
+        return VTR("Billed", "Billing Status: Title of the billed status.");
     case ConcreteBillingStatus::Paid:
-        return QCoreApplication::translate("Vantry", "Paid", "Billing Status: Title of the paid status.");
+        return VTR("Paid", "Billing Status: Title of the paid status.");
     }
     return {};
 }

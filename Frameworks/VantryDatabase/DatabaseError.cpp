@@ -1,5 +1,7 @@
 #include "Frameworks/VantryDatabase/DatabaseError.h"
 
+#include "Platform/Foundation/Localization.h"
+
 #include <QCoreApplication>
 
 namespace VantryDatabase {
@@ -18,9 +20,8 @@ DatabaseError DatabaseError::fromCurrentException(std::exception_ptr error)
     } catch (const std::exception &e) {
         return DatabaseError(Kind::Other, QString::fromUtf8(e.what()));
     } catch (...) {
-        return DatabaseError(Kind::Other,
-                             QCoreApplication::translate("Vantry", "An unknown error occurred.",
-                                                         "Database: Error: Message of an error of unknown kind."));
+        return DatabaseError(
+            Kind::Other, VTR("An unknown error occurred.", "Database: Error: Message of an error of unknown kind."));
     }
 }
 

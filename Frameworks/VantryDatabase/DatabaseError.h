@@ -12,12 +12,12 @@ namespace VantryDatabase {
 class DatabaseError : public std::exception {
 public:
     enum class Kind {
-        SQLite,            // the storage engine refused (see sqliteCode)
-        InvalidValue,      // a value outside its allowed range or shape
-        NotFound,          // an entity that the operation needs does not exist
-        PermissionDenied,  // the team membership does not allow the change
-        SchemaTooNew,      // the file was written by a newer version of the program
-        Backup,            // a backup could not be written, read or validated
+        SQLite,           // the storage engine refused (see sqliteCode)
+        InvalidValue,     // a value outside its allowed range or shape
+        NotFound,         // an entity that the operation needs does not exist
+        PermissionDenied, // the team membership does not allow the change
+        SchemaTooNew,     // the file was written by a newer version of the program
+        Backup,           // a backup could not be written, read or validated
         Other,
     };
 

@@ -7,10 +7,11 @@ namespace VantryDatabase {
 const std::vector<DatabaseTable> &allTables()
 {
     static const std::vector<DatabaseTable> tables = {
-        DatabaseTable::Applications, DatabaseTable::Devices, DatabaseTable::AppActivities,
-        DatabaseTable::Projects, DatabaseTable::TaskActivities, DatabaseTable::Filters,
-        DatabaseTable::Integrations, DatabaseTable::IntegrationProjects, DatabaseTable::SyncedPreferences,
-        DatabaseTable::TeamMemberships,
+        DatabaseTable::Applications,      DatabaseTable::Devices,
+        DatabaseTable::AppActivities,     DatabaseTable::Projects,
+        DatabaseTable::TaskActivities,    DatabaseTable::Filters,
+        DatabaseTable::Integrations,      DatabaseTable::IntegrationProjects,
+        DatabaseTable::SyncedPreferences, DatabaseTable::TeamMemberships,
     };
     return tables;
 }
@@ -31,8 +32,8 @@ const TableDefinition &tableDefinition(DatabaseTable table)
         {DatabaseTable::Devices, {"devices", {"uuid", "name"}}},
         {DatabaseTable::AppActivities,
          {"app_activities",
-          {"start_ms", "end_ms", "application_id", "window_title", "document_path", "document_title",
-           "path_components", "is_private", "project_id", "device_id", "is_sample"}}},
+          {"start_ms", "end_ms", "application_id", "window_title", "document_path", "document_title", "path_components",
+           "is_private", "project_id", "device_id", "is_sample"}}},
         {DatabaseTable::Projects,
          {"projects",
           {"membership_id", "parent_id", "list_position", "title", "color", "productivity_score", "predicate",
@@ -46,7 +47,8 @@ const TableDefinition &tableDefinition(DatabaseTable table)
           {"parent_id", "list_position", "title", "predicate", "is_sample", "property_bag", "created_ms",
            "modified_ms"}}},
         {DatabaseTable::Integrations,
-         {"integrations", {"descriptor", "title", "configuration", "status", "created_ms", "modified_ms", "deleted_ms"}}},
+         {"integrations",
+          {"descriptor", "title", "configuration", "status", "created_ms", "modified_ms", "deleted_ms"}}},
         {DatabaseTable::IntegrationProjects,
          {"integration_projects", {"integration_id", "external_id", "title", "is_hidden"}}},
         {DatabaseTable::SyncedPreferences, {"synced_preferences", {"key", "value"}}},

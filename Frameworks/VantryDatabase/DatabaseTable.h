@@ -24,7 +24,10 @@ enum class DatabaseTable {
 
 using DatabaseTables = QSet<DatabaseTable>;
 
-inline size_t qHash(DatabaseTable table, size_t seed = 0) noexcept { return ::qHash(int(table), seed); }
+inline size_t qHash(DatabaseTable table, size_t seed = 0) noexcept
+{
+    return ::qHash(int(table), seed);
+}
 
 struct TableDefinition {
     const char *name;

@@ -2,8 +2,7 @@
 
 namespace VantryDatabase {
 
-DateRange::DateRange(const QDateTime &start, const QDateTime &end)
-    : m_start(start.toUTC()), m_end(end.toUTC())
+DateRange::DateRange(const QDateTime &start, const QDateTime &end) : m_start(start.toUTC()), m_end(end.toUTC())
 {
     if (m_end < m_start)
         std::swap(m_start, m_end);

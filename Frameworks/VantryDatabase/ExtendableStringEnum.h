@@ -20,8 +20,8 @@ struct StringEnumTraits;
 template <class Concrete>
 class ExtendableStringEnum {
 public:
-    ExtendableStringEnum(Concrete known) : m_raw(rawValueOf(known)) {}
-    explicit ExtendableStringEnum(QString rawValue) : m_raw(std::move(rawValue)) {}
+    ExtendableStringEnum(Concrete known) : m_raw(rawValueOf(known)) { }
+    explicit ExtendableStringEnum(QString rawValue) : m_raw(std::move(rawValue)) { }
 
     QString rawValue() const { return m_raw; }
     std::optional<Concrete> known() const

@@ -16,7 +16,7 @@ struct Identifier {
     qint64 rawValue = 0;
 
     constexpr Identifier() = default;
-    constexpr explicit Identifier(qint64 value) : rawValue(value) {}
+    constexpr explicit Identifier(qint64 value) : rawValue(value) { }
 
     constexpr auto operator<=>(const Identifier &) const = default;
     QString toString() const { return QString::number(rawValue); }

@@ -28,7 +28,7 @@ public:
         bool operator==(const Item &other) const { return m_kind == other.m_kind && m_id == other.m_id; }
 
     private:
-        Item(Kind kind, qint64 id) : m_kind(kind), m_id(id) {}
+        Item(Kind kind, qint64 id) : m_kind(kind), m_id(id) { }
         Kind m_kind;
         qint64 m_id;
     };

@@ -30,9 +30,15 @@ SQLiteConnection::SQLiteConnection(const QString &path, OpenMode mode) : m_path(
 {
     int flags = SQLITE_OPEN_NOMUTEX;
     switch (mode) {
-    case OpenMode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
-    case OpenMode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
-    case OpenMode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    case OpenMode::ReadWriteCreate:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    case OpenMode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case OpenMode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
     }
     const QByteArray file = path.toUtf8();
     const int rc = sqlite3_open_v2(file.constData(), &m_db, flags, nullptr);
@@ -91,10 +97,22 @@ QString SQLiteConnection::queryText(const char *sql)
     return s.step() ? s.text(0) : QString();
 }
 
-qint64 SQLiteConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
-int SQLiteConnection::changes() const { return sqlite3_changes(m_db); }
-bool SQLiteConnection::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
-void SQLiteConnection::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(m_db, milliseconds); }
+qint64 SQLiteConnection::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+int SQLiteConnection::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+bool SQLiteConnection::inTransaction() const
+{
+    return !sqlite3_get_autocommit(m_db);
+}
+void SQLiteConnection::setBusyTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(m_db, milliseconds);
+}
 
 void SQLiteConnection::clearCache()
 {

@@ -49,7 +49,8 @@ SQLiteStatement &SQLiteStatement::bind(int index, const QString &value)
 {
     // A null QString is still a text; absence is spelled with bindNull or an empty optional.
     const QByteArray utf8 = value.toUtf8();
-    check(sqlite3_bind_text64(m_stmt, index, utf8.isNull() ? "" : utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8));
+    check(sqlite3_bind_text64(m_stmt, index, utf8.isNull() ? "" : utf8.constData(), sqlite3_uint64(utf8.size()),
+                              SQLITE_TRANSIENT, SQLITE_UTF8));
     return *this;
 }
 
@@ -108,8 +109,7 @@ bool SQLiteStatement::step()
 
 void SQLiteStatement::run()
 {
-    while (step()) {
-    }
+    while (step()) { }
 }
 
 void SQLiteStatement::reset()
@@ -118,10 +118,22 @@ void SQLiteStatement::reset()
     sqlite3_clear_bindings(m_stmt);
 }
 
-int SQLiteStatement::columnCount() const { return sqlite3_column_count(m_stmt); }
-bool SQLiteStatement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
-qint64 SQLiteStatement::int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
-double SQLiteStatement::real(int column) const { return sqlite3_column_double(m_stmt, column); }
+int SQLiteStatement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+bool SQLiteStatement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+qint64 SQLiteStatement::int64(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+double SQLiteStatement::real(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
 
 QString SQLiteStatement::text(int column) const
 {
@@ -154,14 +166,22 @@ QByteArray SQLiteStatement::blob(int column) const
 QVariant SQLiteStatement::value(int column) const
 {
     switch (sqlite3_column_type(m_stmt, column)) {
-    case SQLITE_INTEGER: return QVariant(qint64(int64(column)));
-    case SQLITE_FLOAT: return QVariant(real(column));
-    case SQLITE_TEXT: return QVariant(text(column));
-    case SQLITE_BLOB: return QVariant(blob(column));
-    default: return QVariant();
+    case SQLITE_INTEGER:
+        return QVariant(qint64(int64(column)));
+    case SQLITE_FLOAT:
+        return QVariant(real(column));
+    case SQLITE_TEXT:
+        return QVariant(text(column));
+    case SQLITE_BLOB:
+        return QVariant(blob(column));
+    default:
+        return QVariant();
     }
 }
 
-const char *SQLiteStatement::sql() const { return sqlite3_sql(m_stmt); }
+const char *SQLiteStatement::sql() const
+{
+    return sqlite3_sql(m_stmt);
+}
 
 } // namespace VantryDatabase

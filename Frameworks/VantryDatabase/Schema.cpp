@@ -4,6 +4,8 @@
 #include "Frameworks/VantryDatabase/DatabaseTable.h"
 #include "Frameworks/VantryDatabase/SQLiteConnection.h"
 
+#include "Platform/Foundation/Localization.h"
+
 #include <QCoreApplication>
 #include <QSet>
 
@@ -18,23 +20,24 @@ namespace {
 const std::vector<const char *> &migrationSteps()
 {
     static const std::vector<const char *> steps = {
-        // 0 -> 1: the initial layout.
+        // 0 -> 1: the initial layout. Identifiers are never reused (AUTOINCREMENT), so an undo
+        // or redo that puts a row back cannot meet a newer row under the same id.
         R"SQL(
 CREATE TABLE metadata (key TEXT PRIMARY KEY NOT NULL, value TEXT);
 CREATE TABLE change_counters (table_name TEXT PRIMARY KEY NOT NULL, counter INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE applications (
-    id INTEGER PRIMARY KEY,
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     bundle_identifier TEXT,
     title TEXT,
     executable TEXT,
     color TEXT);
 CREATE INDEX applications_identity ON applications (bundle_identifier, executable);
 CREATE TABLE devices (
-    id INTEGER PRIMARY KEY,
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     uuid TEXT NOT NULL UNIQUE,
     name TEXT);
 CREATE TABLE app_activities (
-    id INTEGER PRIMARY KEY,
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     start_ms INTEGER NOT NULL,
     end_ms INTEGER NOT NULL,
     application_id INTEGER NOT NULL,
@@ -51,7 +54,7 @@ CREATE INDEX app_activities_start ON app_activities (start_ms);
 CREATE INDEX app_activities_duration ON app_activities (end_ms - start_ms);
 CREATE INDEX app_activities_project ON app_activities (project_id);
 CREATE TABLE projects (
-    id INTEGER PRIMARY KEY,
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     membership_id INTEGER,
     parent_id INTEGER,
     list_position INTEGER NOT NULL DEFAULT 0,
@@ -67,7 +70,7 @@ CREATE TABLE projects (
     modified_ms INTEGER NOT NULL);
 CREATE INDEX projects_parent ON projects (parent_id);
 CREATE TABLE task_activities (
-    id INTEGER PRIMARY KEY,
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     start_ms INTEGER NOT NULL,
     end_ms INTEGER,
     title TEXT,
@@ -85,7 +88,7 @@ CREATE TABLE task_activities (
 CREATE INDEX task_activities_start ON task_activities (start_ms);
 CREATE INDEX task_activities_project ON task_activities (project_id);
 CREATE TABLE filters (
-    id INTEGER PRIMARY KEY,
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     parent_id INTEGER,
     list_position INTEGER NOT NULL DEFAULT 0,
     title TEXT NOT NULL,
@@ -95,7 +98,7 @@ CREATE TABLE filters (
     created_ms INTEGER NOT NULL,
     modified_ms INTEGER NOT NULL);
 CREATE TABLE integrations (
-    id INTEGER PRIMARY KEY,
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     descriptor TEXT NOT NULL,
     title TEXT,
     configuration TEXT,
@@ -104,18 +107,18 @@ CREATE TABLE integrations (
     modified_ms INTEGER NOT NULL,
     deleted_ms INTEGER);
 CREATE TABLE integration_projects (
-    id INTEGER PRIMARY KEY,
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     integration_id INTEGER NOT NULL,
     external_id TEXT,
     title TEXT,
     is_hidden INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX integration_projects_integration ON integration_projects (integration_id);
 CREATE TABLE synced_preferences (
-    id INTEGER PRIMARY KEY,
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     key TEXT NOT NULL UNIQUE,
     value TEXT);
 CREATE TABLE team_memberships (
-    id INTEGER PRIMARY KEY,
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     team_name TEXT NOT NULL,
     permissions INTEGER NOT NULL DEFAULT 0,
     shared_operations INTEGER NOT NULL DEFAULT 0,
@@ -131,7 +134,13 @@ INSERT INTO change_counters (table_name) VALUES
 
 QString tr(const char *text, const char *comment)
 {
-    return QCoreApplication::translate("Vantry", text, comment);
+    return Platform::localized(text, comment);
+}
+
+// Outside texts (names, paths) fill the template by substitution, never as a template.
+[[maybe_unused]] QString trf(const char *text, const char *comment, const QStringList &args)
+{
+    return Platform::format(Platform::localized(text, comment), args);
 }
 
 } // namespace
@@ -169,7 +178,7 @@ void Schema::migrate(SQLiteConnection &connection)
         for (int v = found; v < target; ++v)
             connection.execute(migrationSteps()[size_t(v)]);
         // PRAGMA takes no bound parameters; the value is our own integer.
-        connection.execute(("PRAGMA user_version = " + std::to_string(target)).c_str());
+        connection.execute(std::string("PRAGMA user_version = ").append(std::to_string(target)));
         connection.execute("COMMIT");
     } catch (...) {
         if (connection.inTransaction())
@@ -190,16 +199,16 @@ QString Schema::validate(SQLiteConnection &connection)
             while (info->step())
                 columns.insert(info->text(0));
             if (columns.isEmpty())
-                return tr("The table “%1” is missing.", "Database: Validation: A table is missing.")
-                    .arg(QString::fromLatin1(definition.name));
+                return trf("The table “%@” is missing.", "Database: Validation: A table is missing.",
+                           {QString::fromLatin1(definition.name)});
             if (!columns.contains(QStringLiteral("id")))
-                return tr("The table “%1” has no identifier column.", "Database: Validation: A table lacks its id.")
-                    .arg(QString::fromLatin1(definition.name));
+                return trf("The table “%@” has no identifier column.", "Database: Validation: A table lacks its id.",
+                           {QString::fromLatin1(definition.name)});
             for (const char *column : definition.columns) {
                 if (!columns.contains(QString::fromLatin1(column)))
-                    return tr("The column “%1” of the table “%2” is missing.",
-                              "Database: Validation: A column is missing.")
-                        .arg(QString::fromLatin1(column), QString::fromLatin1(definition.name));
+                    return trf("The column “%@” of the table “%@” is missing.",
+                               "Database: Validation: A column is missing.",
+                               {QString::fromLatin1(column), QString::fromLatin1(definition.name)});
             }
         }
     } catch (const DatabaseError &error) {

@@ -13,7 +13,7 @@ namespace VantryDatabase {
 class StoredPredicate {
 public:
     StoredPredicate() = default;
-    explicit StoredPredicate(QJsonObject json) : m_json(std::move(json)) {}
+    explicit StoredPredicate(QJsonObject json) : m_json(std::move(json)) { }
 
     // Nothing for a text that is not a JSON object.
     static std::optional<StoredPredicate> fromText(const QString &text);

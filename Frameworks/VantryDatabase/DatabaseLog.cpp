@@ -1,0 +1,3 @@
+#include "Frameworks/VantryDatabase/DatabaseLog.h"
+
+Q_LOGGING_CATEGORY(lcVantryDatabase, "vantry.database")

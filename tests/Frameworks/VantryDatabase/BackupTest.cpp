@@ -1,0 +1,220 @@
+#include "DatabaseTestFixture.h"
+
+#include "Frameworks/VantryDatabase/AppActivity.h"
+#include "Frameworks/VantryDatabase/BackupFile.h"
+#include "Frameworks/VantryDatabase/BackupImporter.h"
+#include "Frameworks/VantryDatabase/BackupManager.h"
+#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/SQLiteConnection.h"
+#include "Frameworks/VantryDatabase/UndoManager.h"
+
+#include <QFile>
+
+using namespace VantryDatabase;
+using namespace std::chrono_literals;
+
+namespace {
+
+class BackupTest : public VantryTest::DatabaseTest {
+protected:
+    QString path(const QString &name) const { return QDir(folder.path()).filePath(name); }
+    static QByteArray read(const QString &file)
+    {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    static void writeFile(const QString &file, const QByteArray &data)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(data);
+    }
+    void addProject(const QString &title)
+    {
+        write([&](DatabaseMutator &m) {
+            m.insertProject(std::nullopt, title, std::nullopt, std::nullopt, QString(), 0, false, std::nullopt, {});
+        });
+    }
+    QStringList titles()
+    {
+        QStringList list;
+        for (const Project &p : Project::fetchAll(*db))
+            list.append(p.title);
+        return list;
+    }
+    // A backup of a database holding the projects "Backed up 1" and "Backed up 2".
+    QString makeBackup()
+    {
+        const QString sourcePath = path(QStringLiteral("source.sqlite"));
+        Database::Options options;
+        options.path = sourcePath;
+        options.observeExternalChanges = false;
+        PotentiallyMutableDatabase source(options);
+        const auto app = [&] {
+            Identifier<Application> id;
+            source.mutate([&](DatabaseMutator &m) {
+                id = m.applicationID(QStringLiteral("org.example.Old"), std::nullopt, QStringLiteral("Old"));
+                for (int i = 1; i <= 2; ++i)
+                    m.insertProject(std::nullopt, QStringLiteral("Backed up %1").arg(i), std::nullopt, std::nullopt,
+                                    QString(), 0, false, std::nullopt, {});
+            });
+            return id;
+        }();
+        source.mutate([&](DatabaseMutator &m) {
+            for (int i = 0; i < 100; ++i) {
+                AppActivity a;
+                a.startDate = at(9).addSecs(i * 10);
+                a.endDate = a.startDate.addSecs(10);
+                a.applicationID = app;
+                a.windowTitle = QStringLiteral("Old window %1").arg(i);
+                m.insertAppActivity(a);
+            }
+        });
+        const QString backup = path(QStringLiteral("Backup.vantrysbackup"));
+        BackupManager(source).createBackup(backup);
+        return backup;
+    }
+};
+
+TEST_F(BackupTest, ABackupRoundTripsIntoAnotherDatabaseAndKeepsThePreviousOne)
+{
+    const QString backup = makeBackup();
+    const auto validation = BackupImporter::validate(backup);
+    ASSERT_TRUE(validation.isValid) << validation.message.toStdString();
+
+    addProject(QStringLiteral("Live"));
+    ASSERT_TRUE(db->undoManager().canUndo());
+    std::vector<DatabaseChange> seen;
+    auto observation = db->addChangeObserver([&](const DatabaseChange &c) { seen.push_back(c); });
+
+    EXPECT_TRUE(db->mutateOrPresentError("Vantry/AppDelegate", 120,
+                                         [&](DatabaseMutator &m) { BackupImporter::importFromPackage(m, backup); }));
+    EXPECT_TRUE(errors.presented.empty());
+    EXPECT_EQ(titles(), QStringList({QStringLiteral("Backed up 1"), QStringLiteral("Backed up 2")}));
+    EXPECT_EQ(AppActivity::count(*db), 100);
+    EXPECT_FALSE(db->undoManager().canUndo()) << "the history referred to rows that are gone";
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].tables, allTablesSet());
+    EXPECT_EQ(db->combinedProjectsHolderRelay().value()->projectsByID().size(), 2);
+    EXPECT_EQ(db->integrityCheck(), QStringLiteral("ok"));
+
+    // The database as it was before the import sits next to the live one.
+    const QStringList previous =
+        QDir(folder.path()).entryList({QStringLiteral("Vantry.sqlite.before-import-*")}, QDir::Files);
+    ASSERT_EQ(previous.size(), 1);
+    SQLiteConnection kept(path(previous[0]), SQLiteConnection::OpenMode::ReadOnly);
+    EXPECT_EQ(kept.queryText("SELECT group_concat(title) FROM projects"), QStringLiteral("Live"));
+
+    // This computer records on as before.
+    EXPECT_TRUE(db->currentDeviceID().rawValue > 0);
+    write([&](DatabaseMutator &m) {
+        AppActivity a;
+        a.startDate = at(17);
+        a.endDate = at(17, 1);
+        a.applicationID = m.applicationID(QStringLiteral("org.example.New"), std::nullopt, std::nullopt);
+        EXPECT_EQ(m.insertAppActivity(a).deviceID, db->currentDeviceID());
+    });
+}
+
+TEST_F(BackupTest, DamagedOrForeignFilesAreRefusedAndTheLiveDatabaseIsUnchanged)
+{
+    const QString good = makeBackup();
+    const QByteArray bytes = read(good);
+    ASSERT_GT(bytes.size(), BackupFile::headerSize + 16);
+
+    auto flipped = [&](qsizetype at) {
+        QByteArray copy = bytes;
+        copy[at] = char(copy[at] ^ 0x5a);
+        return copy;
+    };
+    QByteArray plainDatabase = read(databasePath());
+    QByteArray newer = bytes;
+    newer[12] = char(99); // schema version far beyond this program's
+    QByteArray appended = bytes + QByteArray("tail");
+
+    struct Case {
+        const char *name;
+        QByteArray content;
+        QString expectedStart;
+    };
+    const std::vector<Case> cases = {
+        {"empty", QByteArray(), QStringLiteral("“Case.vantrysbackup” is not a Vantry backup.")},
+        {"text", QByteArray("hello, I am not a backup\n"),
+         QStringLiteral("“Case.vantrysbackup” is not a Vantry backup.")},
+        {"a plain database", plainDatabase, QStringLiteral("“Case.vantrysbackup” is not a Vantry backup.")},
+        {"truncated", bytes.left(bytes.size() / 2), QStringLiteral("“Case.vantrysbackup” is damaged")},
+        {"only the header", bytes.left(BackupFile::headerSize), QStringLiteral("“Case.vantrysbackup” is damaged")},
+        {"a flipped byte in the data", flipped(bytes.size() / 2), QStringLiteral("“Case.vantrysbackup” is damaged")},
+        {"a flipped byte in the checksum", flipped(30), QStringLiteral("“Case.vantrysbackup” is damaged")},
+        {"more bytes after the data", appended, QStringLiteral("“Case.vantrysbackup” is damaged")},
+        {"a newer version", newer, QStringLiteral("“Case.vantrysbackup” was made by a newer version of Vantry.")},
+    };
+
+    addProject(QStringLiteral("Live"));
+    const QByteArray liveBefore = [&] {
+        return db->read(
+            [](SQLiteConnection &c) { return c.queryText("SELECT group_concat(title) FROM projects").toUtf8(); });
+    }();
+    const QString candidate = path(QStringLiteral("Case.vantrysbackup"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(candidate, c.content);
+        const auto validation = BackupImporter::validate(candidate);
+        EXPECT_FALSE(validation.isValid);
+        EXPECT_TRUE(validation.message.startsWith(c.expectedStart)) << validation.message.toStdString();
+
+        errors.presented.clear();
+        EXPECT_FALSE(db->mutateOrPresentError(
+            "Vantry/AppDelegate", 120, [&](DatabaseMutator &m) { BackupImporter::importFromPackage(m, candidate); }));
+        ASSERT_EQ(errors.presented.size(), 1u);
+        EXPECT_EQ(errors.presented[0].error.message(), validation.message);
+        EXPECT_EQ(db->read([](SQLiteConnection &c) {
+            return c.queryText("SELECT group_concat(title) FROM projects").toUtf8();
+        }),
+                  liveBefore);
+    }
+    EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("Vantry.sqlite.before-import-*")}, QDir::Files).isEmpty())
+        << "a refused file touches nothing, not even the copy of the previous database";
+    EXPECT_FALSE(BackupImporter::validate(path(QStringLiteral("missing.vantrysbackup"))).isValid);
+}
+
+TEST_F(BackupTest, ADamagedDatabaseInsideAnIntactContainerIsRefused)
+{
+    // A well-formed container around a file that is not a sound database.
+    const QString junk = path(QStringLiteral("junk.sqlite"));
+    writeFile(junk, QByteArray("SQLite format 3").append(QByteArray(4096, '\x7f')));
+    const QString backup = path(QStringLiteral("Junk.vantrysbackup"));
+    BackupFile::write(junk, 1, backup);
+    const auto validation = BackupImporter::validate(backup);
+    EXPECT_FALSE(validation.isValid);
+    EXPECT_TRUE(validation.message.contains(QStringLiteral("damaged"))) << validation.message.toStdString();
+}
+
+TEST_F(BackupTest, AutomaticBackupsAreNamedByTimeAndBounded)
+{
+    addProject(QStringLiteral("Live"));
+    BackupManager manager(*db, path(QStringLiteral("Backups")), 3);
+    QStringList made;
+    for (int i = 0; i < 5; ++i) {
+        made.append(manager.createAutomaticBackup());
+        clock.advance(1000ms);
+    }
+    const QStringList kept = manager.automaticBackups();
+    ASSERT_EQ(kept.size(), 3);
+    EXPECT_EQ(kept, made.mid(2));
+    const QString expectedName = QStringLiteral("Vantry ")
+                                 + clock.now().addSecs(-1).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HHmmss"))
+                                 + QStringLiteral(".vantrysbackup");
+    EXPECT_EQ(QFileInfo(kept.back()).fileName(), expectedName);
+    EXPECT_TRUE(BackupImporter::validate(kept.back()).isValid);
+
+    // Two in the same second get distinct names.
+    const QString again = manager.createAutomaticBackup();
+    const QString third = manager.createAutomaticBackup();
+    EXPECT_NE(again, third);
+    EXPECT_EQ(manager.automaticBackups().size(), 3);
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#include "DatabaseTestFixture.h"
+
+#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Project.h"
+
+using namespace VantryDatabase;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A second connection to the same file stands in for the other program.
+class ExternalChangeTest : public VantryTest::DatabaseTest { };
+
+TEST_F(ExternalChangeTest, ChangesOfAnotherConnectionAreFoundByPollingWithTheirTables)
+{
+    auto other = open(false);
+    std::vector<DatabaseChange> seen;
+    auto observation = db->addChangeObserver([&](const DatabaseChange &c) { seen.push_back(c); });
+
+    ASSERT_TRUE(other->mutateOrPresentError(__FILE__, __LINE__, [](DatabaseMutator &m) {
+        m.insertProject(std::nullopt, QStringLiteral("From the helper"), std::nullopt, std::nullopt, QString(), 0,
+                        false, std::nullopt, {});
+    }));
+    EXPECT_TRUE(seen.empty()) << "nothing is seen before the next poll";
+    clock.advance(1000ms);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].external);
+    EXPECT_EQ(seen[0].tables, DatabaseTables({DatabaseTable::Projects}));
+    ASSERT_TRUE(db->combinedProjectsHolderRelay().value());
+    EXPECT_EQ(db->combinedProjectsHolderRelay().value()->projectsByID().size(), 1);
+
+    clock.advance(5000ms);
+    EXPECT_EQ(seen.size(), 1u) << "quiet polls announce nothing";
+}
+
+TEST_F(ExternalChangeTest, OwnChangesAreNotAnnouncedAgainAsExternal)
+{
+    std::vector<DatabaseChange> seen;
+    auto observation = db->addChangeObserver([&](const DatabaseChange &c) { seen.push_back(c); });
+    write([](DatabaseMutator &m) {
+        m.insertProject(std::nullopt, QStringLiteral("Mine"), std::nullopt, std::nullopt, QString(), 0, false,
+                        std::nullopt, {});
+    });
+    clock.advance(3000ms);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0].external);
+}
+
+TEST_F(ExternalChangeTest, TheRelayKeepsItsObserversAcrossExternalChanges)
+{
+    auto other = open(false);
+    std::vector<size_t> sizes;
+    auto subscription = db->projectsRelay().asObservable().subscribe(
+        [&](const std::shared_ptr<const std::vector<Project>> &p) { sizes.push_back(p ? p->size() : 0); });
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(other->mutateOrPresentError(__FILE__, __LINE__, [&](DatabaseMutator &m) {
+            m.insertProject(std::nullopt, QStringLiteral("P%1").arg(i), std::nullopt, std::nullopt, QString(), 0, false,
+                            std::nullopt, {});
+        }));
+        clock.advance(1000ms);
+    }
+    EXPECT_EQ(sizes, std::vector<size_t>({0, 1, 2}));
+    subscription.dispose();
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+#include "Frameworks/VantryDatabase/DateRounding.h"
+#include "Frameworks/VantryDatabase/PasteboardIDWrapper.h"
+#include "Frameworks/VantryDatabase/PerformanceLogger.h"
+#include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/SystemClock.h"
+#include "Platform/Foundation/Scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <QMimeData>
+#include <QThread>
+
+using namespace VantryDatabase;
+
+namespace {
+
+TEST(PasteboardIDWrapper, IdentifiersTravelPerKindAndJunkReadsAsNone)
+{
+    QMimeData data;
+    PasteboardIDWrapper::write(data, PasteboardIDWrapper::Kind::Project,
+                               std::vector<Identifier<Project>>{Identifier<Project>(3), Identifier<Project>(1)});
+    PasteboardIDWrapper::write(data, PasteboardIDWrapper::Kind::TaskActivity, std::vector<qint64>{9007199254740993LL});
+    EXPECT_EQ(PasteboardIDWrapper::identifiers(PasteboardIDWrapper::Kind::Project, data), std::vector<qint64>({3, 1}));
+    EXPECT_EQ(PasteboardIDWrapper::identifiers(PasteboardIDWrapper::Kind::TaskActivity, data),
+              std::vector<qint64>({9007199254740993LL}))
+        << "64-bit identifiers survive exactly";
+    EXPECT_TRUE(PasteboardIDWrapper::identifiers(PasteboardIDWrapper::Kind::Filter, data).empty());
+
+    for (const QByteArray &junk :
+         {QByteArray("not json"), QByteArray("{\"a\":1}"), QByteArray("[\"1\", \"x\"]"), QByteArray("[1.5]")}) {
+        QMimeData other;
+        other.setData(PasteboardIDWrapper::readableType(PasteboardIDWrapper::Kind::Project), junk);
+        EXPECT_TRUE(PasteboardIDWrapper::identifiers(PasteboardIDWrapper::Kind::Project, other).empty())
+            << junk.constData();
+    }
+}
+
+TEST(DateRounding, DropsTheFractionOfASecondTowardsThePast)
+{
+    const std::vector<std::pair<qint64, qint64>> cases = {
+        {1'700'000'000'400, 1'700'000'000'000},
+        {1'700'000'000'999, 1'700'000'000'000},
+        {1'700'000'000'000, 1'700'000'000'000},
+        {-1'500, -2'000},
+    };
+    for (const auto &[ms, expected] : cases)
+        EXPECT_EQ(
+            DateRounding::withoutFractionalSeconds(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)).toMSecsSinceEpoch(),
+            expected);
+}
+
+TEST(SystemClock, FollowsTheSharedScheduler)
+{
+    Platform::FakeScheduler clock;
+    clock.install();
+    EXPECT_EQ(SystemClock::instance().now(), clock.now());
+}
+
+TEST(PerformanceLogger, WritesOnlySlowRepeatedOrRequestedEvents)
+{
+    std::vector<QJsonObject> records;
+    PerformanceLogger::setSinkForTesting([&](const QJsonObject &r) { records.push_back(r); });
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+
+    PerformanceLogger::logEvent(QStringLiteral("Quick.step"), now);
+    EXPECT_TRUE(records.empty());
+    PerformanceLogger::logEvent(QStringLiteral("Slow.step"), now.addMSecs(-250), {}, QStringLiteral("ctx"));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_GE(records[0].value(QStringLiteral("durationMs")).toInteger(), 250);
+    EXPECT_EQ(records[0].value(QStringLiteral("context")).toString(), QStringLiteral("ctx"));
+
+    PerformanceLogger::logEvent(QStringLiteral("List.reloadData"), std::nullopt, {}, {}, true);
+    EXPECT_EQ(records.size(), 1u) << "the first of a series is no bounce";
+    PerformanceLogger::logEvent(QStringLiteral("List.reloadData"), std::nullopt, {}, {}, true);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_TRUE(records[1].value(QStringLiteral("bounce")).toBool());
+
+    PerformanceLogger::logEvent(QStringLiteral("Always"), std::nullopt, {}, {}, false, true);
+    EXPECT_EQ(records.size(), 3u);
+    PerformanceLogger::logEvent(QStringLiteral("Cancelled"), now.addSecs(-5), {}, {}, false, false, true);
+    EXPECT_EQ(records.size(), 3u);
+
+    const int answer = PerformanceLogger::logEvent(QStringLiteral("Timed"), {}, {}, false, true, [] { return 42; });
+    EXPECT_EQ(answer, 42);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[3].value(QStringLiteral("name")).toString(), QStringLiteral("Timed"));
+    PerformanceLogger::setSinkForTesting(nullptr);
+}
+
+} // namespace
