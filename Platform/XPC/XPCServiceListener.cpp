@@ -1,12 +1,12 @@
 #include "Platform/XPC/XPCServiceListener.h"
 
-#include <QDBusArgument>
+#include "Platform/XPC/XPCWireValue.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusMetaType>
+#include <QDBusReply>
 #include <QDBusVirtualObject>
-#include <QDebug>
 #include <QLoggingCategory>
 
 #include <deque>
@@ -17,93 +17,91 @@ Q_LOGGING_CATEGORY(lcXPC, "vantry.xpc")
 namespace Platform {
 
 namespace {
-
 const QString kMethod = QStringLiteral("GetDetails");
-
-// Unwraps the bus's containers so handlers see plain Qt values (maps, lists, strings, numbers).
-QVariant plainValue(const QVariant &value)
-{
-    if (value.userType() == qMetaTypeId<QDBusVariant>())
-        return plainValue(qvariant_cast<QDBusVariant>(value).variant());
-    if (value.userType() == qMetaTypeId<QDBusArgument>()) {
-        const QDBusArgument arg = qvariant_cast<QDBusArgument>(value);
-        switch (arg.currentType()) {
-        case QDBusArgument::MapType: {
-            QVariantMap map;
-            arg.beginMap();
-            while (!arg.atEnd()) {
-                arg.beginMapEntry();
-                const QVariant key = arg.asVariant();
-                const QVariant inner = arg.asVariant();
-                arg.endMapEntry();
-                map.insert(plainValue(key).toString(), plainValue(inner));
-            }
-            arg.endMap();
-            return map;
-        }
-        case QDBusArgument::ArrayType: {
-            QVariantList list;
-            arg.beginArray();
-            while (!arg.atEnd())
-                list.append(plainValue(arg.asVariant()));
-            arg.endArray();
-            return list;
-        }
-        default:
-            return arg.asVariant();
-        }
-    }
-    if (value.userType() == QMetaType::QVariantMap) {
-        QVariantMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it)
-            *it = plainValue(*it);
-        return map;
-    }
-    if (value.userType() == QMetaType::QVariantList) {
-        QVariantList list = value.toList();
-        for (auto &v : list)
-            v = plainValue(v);
-        return list;
-    }
-    return value;
-}
-
 } // namespace
 
-struct XPCServiceListener::Private {
+struct XPCServiceListener::State : std::enable_shared_from_this<State> {
     XPCServiceAddress address;
     XPCRequestHandler handler;
+    QString allowedClass;
     struct Request {
         QVariantMap record;
         int pid;
         XPCReply done;
+        std::function<void()> failed;
     };
     std::deque<Request> queue;
     bool busy = false;
+    bool pumping = false;
     int served = 0;
-    XPCServiceListener *owner = nullptr;
+    bool registered = false;
 
+    // Shared by every copy of one request's reply: answers once, and fails the request when the
+    // last copy goes away unanswered.
+    struct PendingReply {
+        std::weak_ptr<State> state;
+        XPCReply done;
+        std::function<void()> failed;
+        bool answered = false;
+
+        void answer(const QVariantMap &record)
+        {
+            if (answered)
+                return;
+            answered = true;
+            done(record);
+            release();
+        }
+        void release()
+        {
+            if (auto s = state.lock()) {
+                s->busy = false;
+                s->pump();
+            }
+        }
+        ~PendingReply()
+        {
+            if (answered)
+                return;
+            answered = true;
+            if (failed)
+                failed();
+            release();
+        }
+    };
+
+    ~State()
+    {
+        // Whoever still waits is told now rather than at its time-out.
+        for (Request &request : queue)
+            if (request.failed)
+                request.failed();
+    }
+
+    // Requests run one after the other; an answer given inside the handler lets this loop go on
+    // instead of nesting another one.
     void pump()
     {
+        if (pumping)
+            return;
+        pumping = true;
         while (!busy && !queue.empty()) {
             Request request = std::move(queue.front());
             queue.pop_front();
             busy = true;
             ++served;
-            auto answered = std::make_shared<bool>(false);
-            XPCReply reply = [this, answered, done = std::move(request.done)](const QVariantMap &record) {
-                if (*answered)
-                    return;
-                *answered = true;
-                done(record);
-                busy = false;
-                pump();
-            };
+            auto pending = std::make_shared<PendingReply>();
+            pending->state = weak_from_this();
+            pending->done = std::move(request.done);
+            pending->failed = std::move(request.failed);
+            XPCReply reply = [pending](const QVariantMap &record) { pending->answer(record); };
+            pending.reset();
             if (handler)
-                handler(request.record, request.pid, reply);
+                handler(request.record, request.pid, std::move(reply));
             else
                 reply(request.record);
         }
+        pumping = false;
     }
 };
 
@@ -146,12 +144,17 @@ public:
                                               QStringLiteral("Expected a record (a{sv}) and a process identifier (i).")));
             return true;
         }
-        const QVariantMap record = plainValue(message.arguments().at(0)).toMap();
+        const QVariantMap record = XPCWireValue::record(message.arguments().at(0)).value_or(QVariantMap());
         const int pid = message.arguments().at(1).toInt();
         message.setDelayedReply(true);
-        m_listener->submit(record, pid, [bus, message](const QVariantMap &answer) mutable {
-            bus.send(message.createReply(QVariant::fromValue(answer)));
-        });
+        m_listener->submit(
+            record, pid,
+            [bus, message](const QVariantMap &answer) mutable {
+                bus.send(message.createReply(QVariant::fromValue(XPCWireValue::sendable(answer))));
+            },
+            [bus, message]() mutable {
+                bus.send(message.createErrorReply(QDBusError::Failed, QStringLiteral("The request was not answered.")));
+            });
         return true;
     }
 
@@ -172,21 +175,32 @@ private:
 } // namespace
 
 XPCServiceListener::XPCServiceListener(XPCServiceAddress address, QObject *parent)
-    : QObject(parent), d(std::make_unique<Private>())
+    : QObject(parent), d(std::make_shared<State>())
 {
     d->address = std::move(address);
-    d->owner = this;
 }
 
-XPCServiceListener::~XPCServiceListener() = default;
+XPCServiceListener::~XPCServiceListener()
+{
+    if (d->registered) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterService(d->address.serviceName);
+        bus.unregisterObject(d->address.objectPath);
+    }
+}
 
 void XPCServiceListener::setRequestHandler(XPCRequestHandler handler)
 {
     d->handler = std::move(handler);
 }
 
+void XPCServiceListener::setAllowedRecordClass(const QString &className) { d->allowedClass = className; }
+QString XPCServiceListener::allowedRecordClass() const { return d->allowedClass; }
+
 bool XPCServiceListener::resume()
 {
+    if (d->registered)
+        return true;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         qCWarning(lcXPC) << "No session bus; the service cannot be reached:" << bus.lastError().message();
@@ -200,17 +214,27 @@ bool XPCServiceListener::resume()
     }
     if (!bus.registerService(d->address.serviceName)) {
         qCWarning(lcXPC) << "Could not claim" << d->address.serviceName << ":" << bus.lastError().message();
+        bus.unregisterObject(d->address.objectPath);
+        delete object;
         return false;
     }
+    d->registered = true;
     return true;
 }
 
 int XPCServiceListener::servedCount() const { return d->served; }
 int XPCServiceListener::queuedCount() const { return int(d->queue.size()); }
 
-void XPCServiceListener::submit(const QVariantMap &record, int processIdentifier, XPCReply done)
+void XPCServiceListener::submit(const QVariantMap &record, int processIdentifier, XPCReply done,
+                                std::function<void()> failed)
 {
-    d->queue.push_back({record, processIdentifier, std::move(done)});
+    if (!d->allowedClass.isEmpty() && XPCWireValue::recordClass(record) != d->allowedClass) {
+        qCWarning(lcXPC) << "Refused a record of class" << XPCWireValue::recordClass(record);
+        if (failed)
+            failed();
+        return;
+    }
+    d->queue.push_back({record, processIdentifier, std::move(done), std::move(failed)});
     d->pump();
 }
 

@@ -17,13 +17,17 @@ struct XPCServiceAddress {
 };
 
 // The one request a service answers: a record and the process it is about, answered with a record.
-// The reply must be called exactly once; later calls are ignored.
+// The reply must be called exactly once; later calls are ignored. A reply that is dropped without
+// being called (every copy destroyed) fails the request, so the caller is answered and the next
+// request is served.
 using XPCReply = std::function<void(const QVariantMap &record)>;
 using XPCRequestHandler = std::function<void(const QVariantMap &record, int processIdentifier, XPCReply reply)>;
 
 // Serves one method, `GetDetails(a{sv}, i) -> a{sv}`, one request at a time in arrival order: the
 // next request is handed to the handler only after the previous one was answered. Only callers that
-// run as the service's own user are served; others get an access-denied error.
+// run as the service's own user are served; others get an access-denied error. With an allowed
+// record class set, a record whose "class" entry names another class is refused before the
+// handler sees it.
 class XPCServiceListener : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +35,9 @@ public:
     ~XPCServiceListener() override;
 
     void setRequestHandler(XPCRequestHandler handler);
+    // Empty (the default) admits records of any class.
+    void setAllowedRecordClass(const QString &className);
+    QString allowedRecordClass() const;
 
     // Registers the object and claims the bus name. Answers false (and logs why) when the session
     // bus is missing or the name is taken.
@@ -41,12 +48,14 @@ public:
     int queuedCount() const;
 
     // Feeds one request as if it came from the bus; the reply reaches done. Used by the in-process
-    // transport of tests, and follows the same one-at-a-time queue.
-    void submit(const QVariantMap &record, int processIdentifier, XPCReply done);
+    // transport, and follows the same one-at-a-time queue. failed, when given, is called instead of
+    // done when the request is refused, when the handler drops the reply without answering, or when
+    // the listener goes away before answering.
+    void submit(const QVariantMap &record, int processIdentifier, XPCReply done, std::function<void()> failed = {});
 
 private:
-    struct Private;
-    std::unique_ptr<Private> d;
+    struct State;
+    std::shared_ptr<State> d;
 };
 
 } // namespace Platform
