@@ -1,0 +1,293 @@
+#include "Platform/PowerManagement/PulseAudioStreamReader.h"
+
+#include "Platform/Foundation/Bundle.h"
+
+#include <QHash>
+
+#include <pulse/pulseaudio.h>
+
+#include <chrono>
+#include <climits>
+
+namespace Platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct ListedStream {
+    AudioStream stream;
+    quint32 client = PA_INVALID_INDEX;
+    quint32 device = PA_INVALID_INDEX;
+};
+
+struct ListedClient {
+    std::optional<qint64> pid;
+    QString applicationName;
+    QString processBinary;
+};
+
+// What the list callbacks collect. Each list ends with one call whose eol is not 0 (below 0 on
+// an error); when the connection drops, the callbacks are not called at all, so the loop also
+// watches the connection's state.
+struct Collected {
+    QList<ListedStream> captures;
+    QList<ListedStream> playbacks;
+    QHash<quint32, ListedClient> clients;
+    QHash<quint32, bool> sourceIsMonitor;
+    int pendingLists = 0;
+    bool listFailed = false;
+
+    // Answers whether the call ends a list.
+    bool endOfList(int eol)
+    {
+        if (eol == 0)
+            return false;
+        if (eol < 0)
+            listFailed = true;
+        --pendingLists;
+        return true;
+    }
+};
+
+QString property(const pa_proplist *properties, const char *key)
+{
+    if (!properties)
+        return {};
+    const char *value = pa_proplist_gets(properties, key);
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+std::optional<qint64> processId(const pa_proplist *properties)
+{
+    bool ok = false;
+    const qint64 pid = property(properties, PA_PROP_APPLICATION_PROCESS_ID).toLongLong(&ok);
+    if (!ok || pid <= 0)
+        return std::nullopt;
+    return pid;
+}
+
+void fillFromProperties(AudioStream &stream, const pa_proplist *properties)
+{
+    stream.pid = processId(properties);
+    stream.applicationName = property(properties, PA_PROP_APPLICATION_NAME);
+    stream.processBinary = property(properties, PA_PROP_APPLICATION_PROCESS_BINARY);
+    stream.mediaRole = property(properties, PA_PROP_MEDIA_ROLE);
+}
+
+void onSourceOutput(pa_context *, const pa_source_output_info *info, int eol, void *userdata)
+{
+    auto *collected = static_cast<Collected *>(userdata);
+    if (collected->endOfList(eol) || !info)
+        return;
+    ListedStream listed;
+    listed.stream.direction = AudioStream::Direction::Capture;
+    listed.stream.index = info->index;
+    listed.stream.corked = info->corked != 0;
+    listed.stream.linked = info->source != PA_INVALID_INDEX;
+    fillFromProperties(listed.stream, info->proplist);
+    listed.client = info->client;
+    listed.device = info->source;
+    collected->captures.append(listed);
+}
+
+void onSinkInput(pa_context *, const pa_sink_input_info *info, int eol, void *userdata)
+{
+    auto *collected = static_cast<Collected *>(userdata);
+    if (collected->endOfList(eol) || !info)
+        return;
+    ListedStream listed;
+    listed.stream.direction = AudioStream::Direction::Playback;
+    listed.stream.index = info->index;
+    listed.stream.corked = info->corked != 0;
+    listed.stream.linked = info->sink != PA_INVALID_INDEX;
+    fillFromProperties(listed.stream, info->proplist);
+    listed.client = info->client;
+    listed.device = info->sink;
+    collected->playbacks.append(listed);
+}
+
+void onClient(pa_context *, const pa_client_info *info, int eol, void *userdata)
+{
+    auto *collected = static_cast<Collected *>(userdata);
+    if (collected->endOfList(eol) || !info)
+        return;
+    ListedClient client;
+    client.pid = processId(info->proplist);
+    client.applicationName = property(info->proplist, PA_PROP_APPLICATION_NAME);
+    client.processBinary = property(info->proplist, PA_PROP_APPLICATION_PROCESS_BINARY);
+    collected->clients.insert(info->index, client);
+}
+
+void onSource(pa_context *, const pa_source_info *info, int eol, void *userdata)
+{
+    auto *collected = static_cast<Collected *>(userdata);
+    if (collected->endOfList(eol) || !info)
+        return;
+    collected->sourceIsMonitor.insert(info->index, info->monitor_of_sink != PA_INVALID_INDEX);
+}
+
+// One connection on its own main loop, torn down in the order libpulse asks for.
+class Connection {
+public:
+    Connection(const QString &server, Clock::time_point deadline) : m_deadline(deadline)
+    {
+        m_loop = pa_mainloop_new();
+        if (!m_loop)
+            return;
+        pa_proplist *properties = pa_proplist_new();
+        const QByteArray identifier = Bundle::main().identifier().toUtf8();
+        pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Vantry");
+        if (!identifier.isEmpty())
+            pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, identifier.constData());
+        m_context = pa_context_new_with_proplist(pa_mainloop_get_api(m_loop), "Vantry", properties);
+        pa_proplist_free(properties);
+        if (!m_context)
+            return;
+        const QByteArray address = server.toUtf8();
+        if (pa_context_connect(m_context, address.isEmpty() ? nullptr : address.constData(), PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            m_error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+            return;
+        }
+        m_connecting = true;
+    }
+
+    ~Connection()
+    {
+        for (pa_operation *operation : m_operations) {
+            if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+                pa_operation_cancel(operation);
+            pa_operation_unref(operation);
+        }
+        if (m_context) {
+            if (m_connecting)
+                pa_context_disconnect(m_context);
+            pa_context_unref(m_context);
+        }
+        if (m_loop)
+            pa_mainloop_free(m_loop);
+    }
+
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    QString error() const { return m_error; }
+
+    bool waitUntilReady()
+    {
+        if (!m_connecting)
+            return false;
+        for (;;) {
+            const pa_context_state_t state = pa_context_get_state(m_context);
+            if (state == PA_CONTEXT_READY)
+                return true;
+            if (!PA_CONTEXT_IS_GOOD(state)) {
+                m_error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+                return false;
+            }
+            if (!iterate())
+                return false;
+        }
+    }
+
+    // Starts one list request; answers whether it could be sent.
+    template <typename Start>
+    bool request(Start start, Collected &collected)
+    {
+        pa_operation *operation = start(m_context);
+        if (!operation) {
+            m_error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+            return false;
+        }
+        m_operations.append(operation);
+        ++collected.pendingLists;
+        return true;
+    }
+
+    bool waitForLists(const Collected &collected)
+    {
+        while (collected.pendingLists > 0) {
+            if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context))) {
+                m_error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+                return false;
+            }
+            if (!iterate())
+                return false;
+        }
+        return true;
+    }
+
+private:
+    // One turn of the loop, waiting at most until the deadline.
+    bool iterate()
+    {
+        const auto remaining = std::chrono::duration_cast<std::chrono::microseconds>(m_deadline - Clock::now()).count();
+        if (remaining <= 0) {
+            m_error = QStringLiteral("no answer in time");
+            return false;
+        }
+        const int timeout = remaining > INT_MAX ? INT_MAX : int(remaining);
+        if (pa_mainloop_prepare(m_loop, timeout) < 0 || pa_mainloop_poll(m_loop) < 0 || pa_mainloop_dispatch(m_loop) < 0) {
+            m_error = QStringLiteral("main loop failed");
+            return false;
+        }
+        return true;
+    }
+
+    Clock::time_point m_deadline;
+    pa_mainloop *m_loop = nullptr;
+    pa_context *m_context = nullptr;
+    bool m_connecting = false;
+    QList<pa_operation *> m_operations;
+    QString m_error;
+};
+
+AudioStream resolved(const ListedStream &listed, const Collected &collected)
+{
+    AudioStream stream = listed.stream;
+    const auto client = collected.clients.constFind(listed.client);
+    if (client != collected.clients.cend()) {
+        // Native PipeWire clients put their process only on the client, not on the stream.
+        if (!stream.pid)
+            stream.pid = client->pid;
+        if (stream.applicationName.isEmpty())
+            stream.applicationName = client->applicationName;
+        if (stream.processBinary.isEmpty())
+            stream.processBinary = client->processBinary;
+    }
+    if (stream.direction == AudioStream::Direction::Capture)
+        stream.monitorCapture = collected.sourceIsMonitor.value(listed.device, false);
+    return stream;
+}
+
+} // namespace
+
+PulseAudioStreamReader::PulseAudioStreamReader() : PulseAudioStreamReader(Options{}) {}
+
+PulseAudioStreamReader::PulseAudioStreamReader(Options options) : m_options(std::move(options)) {}
+
+std::optional<QList<AudioStream>> PulseAudioStreamReader::readStreams(QString *error) const
+{
+    Collected collected;
+    Connection connection(m_options.server, Clock::now() + m_options.deadline);
+    const bool ok = connection.waitUntilReady()
+        && connection.request([&](pa_context *c) { return pa_context_get_client_info_list(c, onClient, &collected); }, collected)
+        && connection.request([&](pa_context *c) { return pa_context_get_source_info_list(c, onSource, &collected); }, collected)
+        && connection.request([&](pa_context *c) { return pa_context_get_source_output_info_list(c, onSourceOutput, &collected); }, collected)
+        && connection.request([&](pa_context *c) { return pa_context_get_sink_input_info_list(c, onSinkInput, &collected); }, collected)
+        && connection.waitForLists(collected);
+    if (!ok || collected.listFailed) {
+        if (error)
+            *error = collected.listFailed ? QStringLiteral("a list request failed") : connection.error();
+        return std::nullopt;
+    }
+    QList<AudioStream> streams;
+    streams.reserve(collected.captures.size() + collected.playbacks.size());
+    for (const ListedStream &listed : std::as_const(collected.captures))
+        streams.append(resolved(listed, collected));
+    for (const ListedStream &listed : std::as_const(collected.playbacks))
+        streams.append(resolved(listed, collected));
+    return streams;
+}
+
+} // namespace Platform

@@ -1,0 +1,162 @@
+// Against a real PulseAudio server that the test starts for itself.
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/PowerManagement/LinuxPowerAssertionSource.h"
+#include "Platform/PowerManagement/PulseAudioStreamReader.h"
+#include "PowerTestProcesses.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+using namespace Platform;
+using PowerTest::PrivateSoundServer;
+
+namespace {
+
+class PulseAudioAssertions : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // libpulse writes its cookie under the home folder; keep it in the test's own world.
+        qputenv("HOME", VantryTest::temporaryRoot().toLocal8Bit());
+    }
+
+    void SetUp() override
+    {
+        if (!PrivateSoundServer::available())
+            GTEST_SKIP() << "pulseaudio is not installed";
+        server = std::make_unique<PrivateSoundServer>(QStringLiteral("pulse-%1").arg(++s_serial));
+        ASSERT_TRUE(server->isReady()) << "the private sound server did not start";
+    }
+
+    void TearDown() override
+    {
+        peer.reset();
+        server.reset();
+    }
+
+    LinuxPowerAssertionSource::Options audioOnly() const
+    {
+        LinuxPowerAssertionSource::Options options;
+        options.audio.server = server->address();
+        options.readInhibitors = false;
+        return options;
+    }
+
+    void startCall(const QString &captureDevice, const QString &role = QStringLiteral("phone"))
+    {
+        QProcessEnvironment environment = server->clientEnvironment();
+        environment.insert(QStringLiteral("PULSE_PROP"), QStringLiteral("media.role=") + role);
+        peer = PowerTest::startPeer({QStringLiteral("audio-call"), captureDevice}, environment);
+        ASSERT_EQ(PowerTest::firstLine(*peer->process), QStringLiteral("ready"));
+    }
+
+    // The peer's streams as the server lists them, once both are there.
+    QList<AudioStream> peerStreams(const PulseAudioStreamReader &reader)
+    {
+        QList<AudioStream> streams;
+        VantryTest::waitFor([&] {
+            streams.clear();
+            for (const AudioStream &stream : reader.readStreams().value_or(QList<AudioStream>{}))
+                if (stream.pid == peer->pid())
+                    streams.append(stream);
+            return streams.size() == 2;
+        });
+        return streams;
+    }
+
+    std::unique_ptr<PrivateSoundServer> server;
+    std::unique_ptr<PowerTest::Peer> peer;
+    static inline int s_serial = 0;
+};
+
+} // namespace
+
+TEST_F(PulseAudioAssertions, AProcessWithACaptureAndAPlaybackStreamHoldsBothAudioAssertions)
+{
+    FakeScheduler clock;
+    clock.install();
+    startCall(QStringLiteral("nullmic"));
+    LinuxPowerAssertionSource source(audioOnly());
+
+    std::optional<PowerAssertionsByProcess> assertions;
+    ASSERT_TRUE(VantryTest::waitFor([&] {
+        assertions = source.copyAssertionsByProcess();
+        return assertions && assertions->value(peer->pid()).size() == 2;
+    })) << "the backend did not report both streams of the peer";
+
+    const QList<PowerAssertion> held = assertions->value(peer->pid());
+    QStringList resources;
+    for (const PowerAssertion &assertion : held) {
+        EXPECT_EQ(assertion.pid, peer->pid());
+        EXPECT_EQ(assertion.effectivePid(), peer->pid());
+        EXPECT_EQ(assertion.type, PowerAssertion::PreventUserIdleSystemSleep);
+        EXPECT_EQ(assertion.level, PowerAssertion::LevelOn);
+        EXPECT_EQ(assertion.processName, QStringLiteral("PowerTestPeer"));
+        EXPECT_EQ(assertion.startDate, clock.now());
+        ASSERT_TRUE(assertion.resources);
+        resources << *assertion.resources;
+    }
+    resources.sort();
+    EXPECT_EQ(resources, (QStringList{PowerAssertion::AudioInResource, PowerAssertion::AudioOutResource}));
+
+    const auto raw = source.copyAssertionDictionariesByProcess();
+    ASSERT_TRUE(raw);
+    for (const QVariantMap &dictionary : raw->value(peer->pid())) {
+        EXPECT_EQ(dictionary.value(PowerAssertion::MediaRoleKey), QStringLiteral("phone"));
+        EXPECT_EQ(dictionary.value(PowerAssertion::ApplicationNameKey), QStringLiteral("PowerTestPeer"));
+    }
+
+    // Still the same streams a minute later: they keep their start.
+    const QDateTime firstSeen = clock.now();
+    clock.advance(Milliseconds(60'000));
+    const auto later = source.copyAssertionsByProcess();
+    ASSERT_TRUE(later);
+    ASSERT_EQ(later->value(peer->pid()).size(), 2);
+    EXPECT_EQ(later->value(peer->pid()).at(0).startDate, firstSeen);
+
+    // When the call ends its assertions go.
+    peer.reset();
+    ASSERT_TRUE(VantryTest::waitFor([&] {
+        const auto after = source.copyAssertionsByProcess();
+        return after && after->isEmpty();
+    }));
+}
+
+TEST_F(PulseAudioAssertions, ACaptureOfASinkMonitorIsNoAudioInput)
+{
+    startCall(QStringLiteral("nullsink.monitor"), QStringLiteral("music"));
+    const QList<AudioStream> streams = peerStreams(PulseAudioStreamReader({server->address()}));
+    ASSERT_EQ(streams.size(), 2);
+    EXPECT_EQ(streams.at(0).direction, AudioStream::Direction::Capture);
+    EXPECT_TRUE(streams.at(0).monitorCapture);
+    EXPECT_TRUE(streams.at(0).isActive());
+    EXPECT_EQ(streams.at(1).direction, AudioStream::Direction::Playback);
+    EXPECT_FALSE(streams.at(1).monitorCapture);
+    EXPECT_EQ(streams.at(1).mediaRole, QStringLiteral("music"));
+
+    const auto capture = LinuxPowerAssertionSource::assertionForStream(streams.at(0), LinuxPowerAssertionSource::processName);
+    EXPECT_EQ(capture->resources, QStringList{PowerAssertion::AudioMonitorResource});
+}
+
+TEST_F(PulseAudioAssertions, AnUnreachableOrFrozenServerGivesNothingInBoundedTime)
+{
+    const QString missing = QStringLiteral("unix:") + VantryTest::temporaryRoot() + QStringLiteral("/missing/native");
+    EXPECT_EQ(PulseAudioStreamReader({missing}).readStreams(), std::nullopt);
+    EXPECT_EQ(PulseAudioStreamReader({QStringLiteral("tcp:127.0.0.1:1")}).readStreams(), std::nullopt);
+
+    PulseAudioStreamReader::Options frozenOptions{server->address(), Milliseconds(300)};
+    ASSERT_TRUE(PulseAudioStreamReader(frozenOptions).readStreams());
+    server->freeze();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(PulseAudioStreamReader(frozenOptions).readStreams(), std::nullopt);
+    EXPECT_LT(elapsed.elapsed(), 5000) << "the read must give up at its own deadline";
+    server->thaw();
+    EXPECT_TRUE(PulseAudioStreamReader(frozenOptions).readStreams());
+
+    server->kill();
+    EXPECT_EQ(PulseAudioStreamReader(frozenOptions).readStreams(), std::nullopt);
+    LinuxPowerAssertionSource::Options options = audioOnly();
+    EXPECT_EQ(LinuxPowerAssertionSource(options).copyAssertionDictionariesByProcess(), std::nullopt);
+}
