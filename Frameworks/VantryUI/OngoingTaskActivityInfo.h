@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/TaskActivity.h"
+
+#include <optional>
+
+namespace VantryUI {
+
+// The running timer and its project, as the menus and the timer button show it.
+struct OngoingTaskActivityInfo {
+    VantryDatabase::TaskActivity taskActivity;
+    std::optional<VantryDatabase::Project> project;
+};
+
+} // namespace VantryUI

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Frameworks/VantryUI/IdleTimeSource.h"
+
+#include <memory>
+
+namespace VantryUI {
+
+// The idle time of the user's desktop session. On X11 the screen-saver extension tells the time
+// since the last input of the display; on Wayland (or when that fails) the compositor's idle
+// monitor on the session bus (GNOME), then logind's idle hint of the session, which desktops
+// set after their own idle delay and so answers coarsely. Each backend is probed once; one that
+// stops answering is skipped from then on.
+class SessionIdleTimeSource final : public IdleTimeSource {
+public:
+    enum class Backend { None, X11ScreenSaver, CompositorIdleMonitor, Logind };
+
+    SessionIdleTimeSource();
+    ~SessionIdleTimeSource() override;
+
+    std::optional<Milliseconds> idleTime() override;
+    // The backend that answered last.
+    Backend activeBackend() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace VantryUI

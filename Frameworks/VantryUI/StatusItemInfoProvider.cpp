@@ -1,0 +1,262 @@
+#include "Frameworks/VantryUI/StatusItemInfoProvider.h"
+
+#include "Frameworks/VantryDatabase/AppActivity.h"
+#include "Frameworks/VantryDatabase/DurationFormatter.h"
+#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryUI/ActivityWriter.h"
+#include "Frameworks/VantryUI/DatabaseWrapper.h"
+#include "Frameworks/VantryUI/HelperHelper.h"
+#include "Frameworks/VantryUI/InfoLogger.h"
+#include "Frameworks/VantryUI/InfoLoggerCallDetector.h"
+#include "Frameworks/VantryUI/OngoingTaskActivityManager.h"
+#include "Frameworks/VantryUI/OngoingTaskActivityManagerUpdatedNotification.h"
+#include "Frameworks/VantryUI/StatusItemPresenter.h"
+#include "Platform/AppKit/MenuItem.h"
+#include "Platform/AppKit/StatusItem.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/DistributedNotificationCenter.h"
+#include "Platform/Foundation/Localization.h"
+
+#include <QHash>
+#include <QLoggingCategory>
+#include <QObject>
+
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcStatusItemInfo, "vantry.statusitem")
+
+namespace VantryUI {
+
+using VantryDatabase::AppActivity;
+using VantryDatabase::Project;
+
+namespace {
+
+// Often enough that the minutes in the title are never more than a little behind.
+constexpr Platform::Milliseconds timerRefreshInterval{20 * 1000};
+
+QDateTime startOfToday(const QDateTime &now, int hourShift)
+{
+    QDateTime start = HelperHelper::startOfNextDay(now.addSecs(-26 * 3600), hourShift);
+    for (QDateTime next = HelperHelper::startOfNextDay(start, hourShift); next <= now;
+         next = HelperHelper::startOfNextDay(start, hourShift))
+        start = next;
+    return start;
+}
+
+QString timerName(const OngoingTaskActivityInfo &info)
+{
+    if (info.taskActivity.title && !info.taskActivity.title->isEmpty())
+        return *info.taskActivity.title;
+    if (info.project)
+        return info.project->title;
+    return VTR("Untitled Timer", "Status Menu: Name of a running timer that has neither title nor project.");
+}
+
+} // namespace
+
+StatusItemInfoProvider &StatusItemInfoProvider::sharedInstance()
+{
+    static StatusItemInfoProvider instance;
+    return instance;
+}
+
+StatusItemInfoProvider::StatusItemInfoProvider()
+    : m_observerOwner(std::make_unique<QObject>()), m_alive(std::make_shared<bool>(true))
+{
+}
+
+StatusItemInfoProvider::~StatusItemInfoProvider()
+{
+    *m_alive = false;
+    m_timerRefresh.cancel();
+}
+
+InfoLogger &StatusItemInfoProvider::infoLogger() const
+{
+    return m_infoLogger ? *m_infoLogger : InfoLogger::sharedInstance();
+}
+
+void StatusItemInfoProvider::setPresenter(StatusItemPresenter *presenter)
+{
+    m_presenter = presenter;
+    Platform::DistributedNotificationCenter::defaultCenter().removeObserver(m_observerOwner.get());
+    if (!presenter)
+        return;
+    Platform::DistributedNotificationCenter::defaultCenter().addObserver(
+        OngoingTaskActivityManagerUpdatedNotification::notificationName, m_observerOwner.get(),
+        [this](const Platform::Notification &) { dispatchStatusUpdateRequest(QStringLiteral("timer")); });
+}
+
+void StatusItemInfoProvider::dispatchStatusUpdateRequest(const std::optional<QString> &reason)
+{
+    if (m_updatePending)
+        return;
+    m_updatePending = true;
+    qCDebug(lcStatusItemInfo) << "Status update requested:" << reason.value_or(QStringLiteral("(nil)"));
+    Platform::DispatchQueue::main().async([this, alive = m_alive] {
+        if (!*alive)
+            return;
+        m_updatePending = false;
+        if (m_presenter)
+            m_presenter->updateStatusItemProperties();
+    });
+}
+
+void StatusItemInfoProvider::scheduleTimerRefresh()
+{
+    if (m_timerRefresh.isValid() && !m_timerRefresh.isCancelled())
+        return;
+    m_timerRefresh = Platform::Scheduler::shared().schedule(timerRefreshInterval, [this, alive = m_alive] {
+        if (!*alive)
+            return;
+        m_timerRefresh = Platform::ScheduledWork();
+        dispatchStatusUpdateRequest(QStringLiteral("timerRefresh"));
+    });
+}
+
+void StatusItemInfoProvider::updateStatusItem(Platform::StatusItem &statusItem, Platform::MenuItem *productivityScoreMenuItem,
+                                              Platform::MenuItem *taskInfoMenuItem)
+{
+    const QDateTime now = Platform::Scheduler::shared().now();
+    const auto database = DatabaseWrapper::sharedInstance();
+    std::optional<OngoingTaskActivityInfo> running;
+    if (database && database->activityWriter())
+        running = database->activityWriter()->ongoingTaskActivityManager().runningTaskActivityInfo();
+
+    if (running) {
+        const qint64 seconds = std::max<qint64>(0, running->taskActivity.startDate.secsTo(now));
+        statusItem.setImage(Platform::SymbolImage::named(QStringLiteral("timer")));
+        statusItem.setTitle(elapsedTimeText(seconds) + QStringLiteral(" · ") + timerName(*running));
+        scheduleTimerRefresh();
+    } else {
+        statusItem.setImage(Platform::SymbolImage::named(QStringLiteral("clock")));
+        statusItem.setTitle(QString());
+        m_timerRefresh.cancel();
+    }
+
+    InfoLogger &logger = infoLogger();
+    QString toolTip;
+    if (!logger.shouldTrack())
+        toolTip = VTR("Tracking is paused", "Status Item: Tool tip while app tracking is paused.");
+    else if (logger.isIdle())
+        toolTip = VTR("Not recording while you are away", "Status Item: Tool tip while the user is idle.");
+    else
+        toolTip = VTR("Tracking your activities", "Status Item: Tool tip while app tracking runs.");
+    if (InfoLoggerCallDetector *calls = logger.callDetector()) {
+        if (const auto description = calls->descriptionOfRunningCalls())
+            toolTip += u'\n' + *description;
+    }
+    statusItem.setToolTip(toolTip);
+
+    if (taskInfoMenuItem) {
+        if (running) {
+            const double seconds = double(std::max<qint64>(0, running->taskActivity.startDate.secsTo(now)));
+            taskInfoMenuItem->setTitle(VTRF("Timer: %@ (%@)", "Status Menu: Title of the item that shows the running timer's name and elapsed time.",
+                                            timerName(*running),
+                                            VantryDatabase::DurationFormatter::format(seconds, VantryDatabase::DurationFormatter::Abbreviated)));
+            taskInfoMenuItem->setHidden(false);
+        } else {
+            taskInfoMenuItem->setHidden(true);
+        }
+    }
+
+    if (productivityScoreMenuItem) {
+        std::optional<int> score;
+        if (database) {
+            try {
+                const int hourShift = VantryLegacy::MainAppPreferences::sharedInstance().hourShift();
+                const auto activities = AppActivity::fetch(database->db(), VantryDatabase::DateRange(startOfToday(now, hourShift), now));
+                score = productivityScorePercent(activities, Project::fetchAll(database->db()));
+            } catch (const std::exception &error) {
+                qCWarning(lcStatusItemInfo) << "Could not read today's activities:" << error.what();
+            }
+        }
+        if (score) {
+            productivityScoreMenuItem->setTitle(VTRF("Productivity Score Today: %@%%", "Status Menu: Title of the item that shows today's productivity score in percent.",
+                                                     QString::number(*score)));
+            productivityScoreMenuItem->setHidden(false);
+        } else {
+            productivityScoreMenuItem->setHidden(true);
+        }
+    }
+}
+
+void StatusItemInfoProvider::prepareSyncStatusMenuItem(Platform::MenuItem &item)
+{
+    getSyncStatusDescription(std::nullopt, true, [&item](const std::optional<QString> &text) {
+        if (text)
+            item.setTitle(*text);
+    });
+}
+
+void StatusItemInfoProvider::getSyncStatusDescription(std::optional<SyncManager::State> state, bool includeLastSuccessfulSync,
+                                                      const std::function<void(const std::optional<QString> &)> &completion)
+{
+    const auto database = DatabaseWrapper::sharedInstance();
+    std::optional<QDateTime> lastSync;
+    if (!state) {
+        if (!database) {
+            completion(std::nullopt);
+            return;
+        }
+        state = database->syncManager().state();
+        lastSync = database->syncManager().lastSuccessfulSync();
+    }
+    QString text;
+    switch (*state) {
+    case SyncManager::State::unavailable:
+        text = VTR("Sync Unavailable", "Status Menu: Sync status when sync cannot run.");
+        break;
+    case SyncManager::State::idle:
+        text = VTR("Synced", "Status Menu: Sync status when nothing is waiting to be synced.");
+        break;
+    case SyncManager::State::syncing:
+        text = VTR("Syncing…", "Status Menu: Sync status while a sync runs.");
+        break;
+    case SyncManager::State::failed:
+        text = VTR("Sync Failed", "Status Menu: Sync status after a failed sync.");
+        break;
+    }
+    if (includeLastSuccessfulSync && lastSync)
+        text += QStringLiteral(" (") +
+                VTRF("last synced %@", "Status Menu: Part of the sync status: when the last sync succeeded.",
+                     QLocale().toString(lastSync->toLocalTime(), QLocale::ShortFormat)) +
+                u')';
+    completion(text);
+}
+
+std::optional<int> StatusItemInfoProvider::productivityScorePercent(const std::vector<AppActivity> &activities,
+                                                                    const std::vector<Project> &projects)
+{
+    QHash<qint64, double> scores;
+    for (const Project &project : projects)
+        scores.insert(project.id.rawValue, std::clamp(project.productivityScore, -1.0, 1.0));
+    double weighted = 0;
+    double total = 0;
+    for (const AppActivity &activity : activities) {
+        if (!activity.projectID)
+            continue;
+        const auto score = scores.constFind(activity.projectID->rawValue);
+        if (score == scores.cend())
+            continue;
+        const double seconds = double(activity.startDate.msecsTo(activity.endDate)) / 1000.0;
+        if (seconds <= 0)
+            continue;
+        weighted += seconds * *score;
+        total += seconds;
+    }
+    if (total <= 0)
+        return std::nullopt;
+    return int(std::lround(50.0 * (1.0 + weighted / total)));
+}
+
+QString StatusItemInfoProvider::elapsedTimeText(qint64 seconds)
+{
+    const qint64 minutes = std::max<qint64>(0, seconds) / 60;
+    return QString::number(minutes / 60) + u':' + QStringLiteral("%1").arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace VantryUI

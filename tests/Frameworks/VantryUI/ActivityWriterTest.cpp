@@ -1,0 +1,116 @@
+#include "SamplingFakes.h"
+
+#include "Frameworks/VantryDatabase/AppActivity.h"
+#include "Frameworks/VantryDatabase/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryUI/ActivityWriter.h"
+#include "Platform/Foundation/Scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+using VantryDatabase::AppActivity;
+using VantryUI::ActivityWriter;
+
+namespace {
+
+class ActivityWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        clock.install();
+        VantryDatabase::Database::Options options;
+        options.path = path();
+        options.observeExternalChanges = false;
+        options.busyTimeoutMs = 50;
+        db = std::make_unique<VantryDatabase::PotentiallyMutableDatabase>(options);
+        writer = std::make_unique<ActivityWriter>(*db);
+    }
+
+    QString path() const { return QDir(folder.path()).filePath(QStringLiteral("Vantry.sqlite")); }
+    QDateTime at(int seconds) const { return clock.now().addSecs(seconds); }
+    std::vector<AppActivity> all() const
+    {
+        return AppActivity::fetch(*db, VantryDatabase::DateRange(at(-3600), at(3600)));
+    }
+
+    QTemporaryDir folder;
+    Platform::FakeScheduler clock;
+    std::unique_ptr<VantryDatabase::PotentiallyMutableDatabase> db;
+    std::unique_ptr<ActivityWriter> writer;
+};
+
+TEST_F(ActivityWriterTest, WhatIsStoredOfASample)
+{
+    auto activity = VantryTest::makeActivity(QStringLiteral("org.example.Browser"), QStringLiteral("Bank – Statement"));
+    activity->details().setDocumentPath(QStringLiteral("https://bank.example/statement"));
+    activity->details().setPathComponents(QStringList{QStringLiteral("Work")});
+    auto sample = ActivityWriter::sampleFor(*activity);
+    EXPECT_EQ(sample.bundleIdentifier, QStringLiteral("org.example.Browser"));
+    EXPECT_EQ(sample.executable, QStringLiteral("/usr/bin/browser"));
+    EXPECT_EQ(sample.applicationTitle, QStringLiteral("Browser"));
+    EXPECT_EQ(sample.windowTitle, QStringLiteral("Bank – Statement"));
+    EXPECT_EQ(sample.pathComponents, QStringList{QStringLiteral("Work")});
+
+    activity->details().setIsPrivateActivity(true);
+    sample = ActivityWriter::sampleFor(*activity);
+    EXPECT_TRUE(sample.isPrivate);
+    EXPECT_EQ(sample.bundleIdentifier, QStringLiteral("org.example.Browser"));
+    EXPECT_FALSE(sample.windowTitle || sample.documentPath || sample.documentTitle) << "a private window leaves no trace of what it showed";
+    EXPECT_TRUE(sample.pathComponents.isEmpty());
+}
+
+TEST_F(ActivityWriterTest, EndingTheCurrentActivityShortensItOnlyAsFarAsItsStart)
+{
+    auto activity = VantryTest::makeActivity(QStringLiteral("org.example.Writer"), QStringLiteral("Draft"));
+    for (int s = 10; s <= 40; ++s)
+        ASSERT_TRUE(writer->recordActivity(*activity, at(s)));
+    EXPECT_FALSE(writer->endCurrentActivity(at(50))) << "nothing to cut after the end";
+    EXPECT_TRUE(writer->endCurrentActivity(at(20)));
+    ASSERT_EQ(all().size(), 1u);
+    EXPECT_EQ(all()[0].endDate, at(20));
+
+    ASSERT_TRUE(writer->recordActivity(*activity, at(41)));
+    EXPECT_EQ(all().size(), 2u) << "after the idle time the same window starts anew";
+    EXPECT_TRUE(writer->endCurrentActivity(at(0)));
+    EXPECT_EQ(all()[1].endDate, at(41)) << "never before its start";
+}
+
+TEST_F(ActivityWriterTest, AnActivityEditedMeanwhileIsNotShortened)
+{
+    auto activity = VantryTest::makeActivity(QStringLiteral("org.example.Writer"), QStringLiteral("Draft"));
+    for (int s = 0; s <= 10; ++s)
+        writer->recordActivity(*activity, at(s));
+    AppActivity edited = all()[0];
+    edited.endDate = at(30);
+    db->mutate([&](VantryDatabase::DatabaseMutator &m) { m.updateAppActivity(edited); });
+
+    EXPECT_FALSE(writer->endCurrentActivity(at(5)));
+    EXPECT_EQ(all()[0].endDate, at(30));
+}
+
+TEST_F(ActivityWriterTest, AWriteThatCannotGetTheLockIsDroppedAndTheNextOneSucceeds)
+{
+    auto activity = VantryTest::makeActivity(QStringLiteral("org.example.Writer"), QStringLiteral("Draft"));
+    ASSERT_TRUE(writer->recordActivity(*activity, at(0)));
+
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(writer->recordActivity(*activity, at(1)));
+    EXPECT_EQ(writer->failedWriteCount(), 1);
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    const auto recorded = writer->recordActivity(*activity, at(2));
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(all().size(), 1u);
+    EXPECT_EQ(all()[0].endDate, at(2));
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+#include "SamplingFakes.h"
+
+#include "Frameworks/VantryDatabase/AppActivity.h"
+#include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryUI/ActivityWriter.h"
+#include "Frameworks/VantryUI/DatabaseWrapper.h"
+#include "Frameworks/VantryUI/InfoLogger.h"
+#include "Frameworks/VantryUI/OngoingTaskActivityManager.h"
+#include "Frameworks/VantryUI/OngoingTaskActivityManagerUpdatedNotification.h"
+#include "Frameworks/VantryUI/StatusItemInfoProvider.h"
+#include "Frameworks/VantryUI/StatusItemPresenter.h"
+#include "Platform/AppKit/MenuItem.h"
+#include "Platform/AppKit/StatusItem.h"
+#include "Platform/Foundation/DistributedNotificationCenter.h"
+#include "Platform/Foundation/Scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace std::chrono_literals;
+using VantryDatabase::AppActivity;
+using VantryDatabase::Identifier;
+using VantryDatabase::Project;
+using VantryUI::StatusItemInfoProvider;
+
+namespace {
+
+class CountingPresenter final : public VantryUI::StatusItemPresenter {
+public:
+    void updateStatusItemProperties() override { ++updates; }
+    void updateSyncStatusItemWithTitle(const std::optional<QString> &) override {}
+    int updates = 0;
+};
+
+AppActivity spent(int seconds, std::optional<qint64> projectID)
+{
+    AppActivity activity;
+    activity.startDate = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+    activity.endDate = activity.startDate.addSecs(seconds);
+    if (projectID)
+        activity.projectID = Identifier<Project>(*projectID);
+    return activity;
+}
+
+Project scored(qint64 id, double score)
+{
+    Project project;
+    project.id = Identifier<Project>(id);
+    project.productivityScore = score;
+    return project;
+}
+
+TEST(StatusItemInfoProviderValues, ProductivityIsTheTimeWeightedScoreOfAssignedTime)
+{
+    const std::vector<Project> projects{scored(1, 1.0), scored(2, 0.0), scored(3, -1.0)};
+    struct Case {
+        const char *name;
+        std::vector<AppActivity> activities;
+        std::optional<int> expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing recorded", {}, std::nullopt},
+        {"only unassigned time", {spent(600, std::nullopt)}, std::nullopt},
+        {"productive", {spent(600, 1)}, 100},
+        {"distracting", {spent(600, 3)}, 0},
+        {"neutral", {spent(600, 2)}, 50},
+        {"an hour each of productive and neutral", {spent(3600, 1), spent(3600, 2), spent(3600, std::nullopt)}, 75},
+        {"zero-length and unknown projects count nothing", {spent(0, 3), spent(600, 99), spent(600, 1)}, 100},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StatusItemInfoProvider::productivityScorePercent(c.activities, projects), c.expected) << c.name;
+}
+
+TEST(StatusItemInfoProviderValues, ElapsedTimeShowsHoursAndMinutes)
+{
+    for (const auto &[seconds, text] : std::vector<std::pair<qint64, const char *>>{
+             {0, "0:00"}, {59, "0:00"}, {3599, "0:59"}, {3600, "1:00"}, {36300, "10:05"}, {-5, "0:00"}})
+        EXPECT_EQ(StatusItemInfoProvider::elapsedTimeText(seconds), QString::fromLatin1(text)) << seconds;
+}
+
+class StatusItemInfoProviderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        clock.install();
+        VantryUI::DatabaseWrapper::Options options;
+        options.path = QDir(folder.path()).filePath(QStringLiteral("Vantry.sqlite"));
+        options.withActivityWriter = true;
+        options.observeExternalChanges = false;
+        wrapper = VantryUI::DatabaseWrapper::open(options);
+        provider.setInfoLogger(&logger);
+        logger.setShouldTrack(true);
+    }
+    void TearDown() override
+    {
+        wrapper.reset();
+        VantryUI::DatabaseWrapper::clearSharedInstance();
+    }
+
+    QTemporaryDir folder;
+    Platform::FakeScheduler clock;
+    std::shared_ptr<VantryUI::DatabaseWrapper> wrapper;
+    VantryUI::InfoLogger logger;
+    StatusItemInfoProvider provider;
+    Platform::StatusItem statusItem;
+    Platform::MenuItem productivity{QStringLiteral("Productivity")};
+    Platform::MenuItem taskInfo{QStringLiteral("Task")};
+};
+
+TEST_F(StatusItemInfoProviderTest, ARunningTimerShowsInTheTitleAndTheTaskItem)
+{
+    provider.updateStatusItem(statusItem, &productivity, &taskInfo);
+    EXPECT_EQ(statusItem.title(), QString());
+    EXPECT_TRUE(taskInfo.isHidden());
+    EXPECT_TRUE(productivity.isHidden()) << "no assigned time today";
+
+    wrapper->activityWriter()->ongoingTaskActivityManager().startTaskActivity(QStringLiteral("Draft"), std::nullopt);
+    clock.advance(5min);
+    provider.updateStatusItem(statusItem, &productivity, &taskInfo);
+    EXPECT_EQ(statusItem.title(), QStringLiteral("0:05 · Draft"));
+    EXPECT_FALSE(taskInfo.isHidden());
+    EXPECT_TRUE(taskInfo.title().startsWith(QStringLiteral("Timer: Draft ("))) << taskInfo.title().toStdString();
+    EXPECT_EQ(statusItem.toolTip(), QStringLiteral("Tracking your activities"));
+}
+
+TEST_F(StatusItemInfoProviderTest, TheToolTipTellsTheEnginesStateAndRunningCalls)
+{
+    auto log = std::make_shared<QStringList>();
+    VantryTest::RecordingCallDetector calls(log);
+    calls.description = QStringLiteral("Zoom call (5m)");
+    logger.setCallDetector(&calls);
+    logger.setShouldTrack(false);
+    provider.updateStatusItem(statusItem, nullptr, nullptr);
+    EXPECT_EQ(statusItem.toolTip(), QStringLiteral("Tracking is paused\nZoom call (5m)"));
+}
+
+TEST_F(StatusItemInfoProviderTest, UpdateRequestsAreCoalescedAndTimerChangesAskForOne)
+{
+    CountingPresenter presenter;
+    provider.setPresenter(&presenter);
+    provider.dispatchStatusUpdateRequest();
+    provider.dispatchStatusUpdateRequest(QStringLiteral("appearance"));
+    EXPECT_EQ(presenter.updates, 0);
+    clock.runPending();
+    EXPECT_EQ(presenter.updates, 1);
+
+    Platform::DistributedNotificationCenter::defaultCenter().post(VantryUI::OngoingTaskActivityManagerUpdatedNotification::notificationName);
+    clock.runPending();
+    clock.runPending();
+    EXPECT_EQ(presenter.updates, 2);
+    provider.setPresenter(nullptr);
+}
+
+TEST_F(StatusItemInfoProviderTest, SyncStatusIsUnavailable)
+{
+    std::optional<QString> text;
+    provider.getSyncStatusDescription(std::nullopt, true, [&](const std::optional<QString> &t) { text = t; });
+    EXPECT_EQ(text, QStringLiteral("Sync Unavailable"));
+    Platform::MenuItem item(QStringLiteral("Sync Status"));
+    provider.prepareSyncStatusMenuItem(item);
+    EXPECT_EQ(item.title(), QStringLiteral("Sync Unavailable"));
+
+    wrapper.reset();
+    VantryUI::DatabaseWrapper::clearSharedInstance();
+    provider.getSyncStatusDescription(std::nullopt, true, [&](const std::optional<QString> &t) { text = t; });
+    EXPECT_FALSE(text);
+}
+
+} // namespace
