@@ -1,0 +1,953 @@
+#include "Platform/WindowServer/X11WindowServer.h"
+
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/WindowServer/X11TextProperty.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <xcb/res.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+Q_LOGGING_CATEGORY(lcWindowServer, "vantry.windowserver")
+
+namespace Platform {
+
+namespace {
+
+constexpr Milliseconds kReconnectInterval{5'000};
+constexpr uint32_t kTitleLength = 1024;     // in 32-bit units: 4 KB of title
+constexpr uint32_t kListLength = 8192;      // windows in a client list
+constexpr int kMaximumWalk = 32;            // levels from the focus window up to the root
+constexpr int kMaximumFrameDepth = 3;       // frame → decoration → client in reparenting managers
+constexpr uint32_t kAllDesktops = 0xffffffff;
+constexpr xcb_window_t kPointerRoot = 1;
+
+// The Xinerama extension has no xcb binding here; its one request is simple enough to send raw.
+xcb_extension_t xineramaExtension = {"XINERAMA", 0};
+constexpr uint8_t kXineramaQueryScreens = 5;
+
+template <typename T>
+struct FreeDeleter {
+    void operator()(T *pointer) const { std::free(pointer); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeDeleter<T>>;
+
+template <typename T>
+Reply<T> take(T *reply, xcb_generic_error_t *error)
+{
+    std::free(error);
+    return Reply<T>(reply);
+}
+
+enum Atom : std::size_t {
+    NetActiveWindow,
+    NetClientListStacking,
+    NetClientList,
+    NetCurrentDesktop,
+    NetWorkarea,
+    NetWmPid,
+    NetWmName,
+    NetWmDesktop,
+    NetWmWindowOpacity,
+    NetWmWindowType,
+    NetWmWindowTypeDesktop,
+    NetWmWindowTypeDock,
+    NetWmWindowTypeToolbar,
+    NetWmWindowTypeMenu,
+    NetWmWindowTypeUtility,
+    NetWmWindowTypeSplash,
+    NetWmWindowTypeDialog,
+    NetWmWindowTypeDropdownMenu,
+    NetWmWindowTypePopupMenu,
+    NetWmWindowTypeTooltip,
+    NetWmWindowTypeNotification,
+    NetWmWindowTypeCombo,
+    NetWmWindowTypeDnd,
+    NetWmWindowTypeNormal,
+    NetWmState,
+    NetWmStateHidden,
+    NetWmStateFullscreen,
+    NetWmStateAbove,
+    NetWmStateModal,
+    Utf8String,
+    CompoundText,
+    CString,
+    WmState,
+    AtomCount
+};
+
+constexpr std::array<const char *, AtomCount> kAtomNames = {
+    "_NET_ACTIVE_WINDOW",
+    "_NET_CLIENT_LIST_STACKING",
+    "_NET_CLIENT_LIST",
+    "_NET_CURRENT_DESKTOP",
+    "_NET_WORKAREA",
+    "_NET_WM_PID",
+    "_NET_WM_NAME",
+    "_NET_WM_DESKTOP",
+    "_NET_WM_WINDOW_OPACITY",
+    "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_DESKTOP",
+    "_NET_WM_WINDOW_TYPE_DOCK",
+    "_NET_WM_WINDOW_TYPE_TOOLBAR",
+    "_NET_WM_WINDOW_TYPE_MENU",
+    "_NET_WM_WINDOW_TYPE_UTILITY",
+    "_NET_WM_WINDOW_TYPE_SPLASH",
+    "_NET_WM_WINDOW_TYPE_DIALOG",
+    "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
+    "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+    "_NET_WM_WINDOW_TYPE_TOOLTIP",
+    "_NET_WM_WINDOW_TYPE_NOTIFICATION",
+    "_NET_WM_WINDOW_TYPE_COMBO",
+    "_NET_WM_WINDOW_TYPE_DND",
+    "_NET_WM_WINDOW_TYPE_NORMAL",
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_HIDDEN",
+    "_NET_WM_STATE_FULLSCREEN",
+    "_NET_WM_STATE_ABOVE",
+    "_NET_WM_STATE_MODAL",
+    "UTF8_STRING",
+    "COMPOUND_TEXT",
+    "C_STRING",
+    "WM_STATE",
+};
+
+QByteArray propertyBytes(const xcb_get_property_reply_t *reply)
+{
+    if (!reply || reply->type == XCB_ATOM_NONE)
+        return {};
+    return QByteArray(static_cast<const char *>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+}
+
+std::vector<uint32_t> propertyCardinals(const xcb_get_property_reply_t *reply)
+{
+    if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 32)
+        return {};
+    const auto *values = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+    return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply) / 4);
+}
+
+std::optional<uint32_t> propertyCardinal(const xcb_get_property_reply_t *reply)
+{
+    const std::vector<uint32_t> values = propertyCardinals(reply);
+    if (values.empty())
+        return std::nullopt;
+    return values.front();
+}
+
+// Everything one window query learns of a window, beyond what the caller sees.
+struct WindowRecord {
+    WindowInfo info;
+    ApplicationIdentity::WindowClass windowClass;
+    // An application's own window (normal or dialog type, not an override-redirect pop-up).
+    bool isApplicationWindow = false;
+    bool isViewable = false;
+    bool isHidden = false;
+};
+
+} // namespace
+
+struct X11WindowServer::Private {
+    ApplicationIdentity *identity = nullptr;
+    QByteArray displayName;
+
+    QMutex mutex;
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    QRect rootGeometry;
+    std::array<xcb_atom_t, AtomCount> atoms{};
+    bool hasResourceExtension = false;
+    bool hasXinerama = false;
+    std::optional<Milliseconds> lastAttempt;
+    bool reportedUnavailable = false;
+    QByteArray hostName;
+
+    ~Private() { disconnect(); }
+
+    xcb_atom_t atom(Atom which) const { return atoms[which]; }
+
+    void disconnect()
+    {
+        if (connection)
+            xcb_disconnect(connection);
+        connection = nullptr;
+        root = XCB_WINDOW_NONE;
+    }
+
+    void reportUnavailable(const QString &why)
+    {
+        if (reportedUnavailable)
+            return;
+        reportedUnavailable = true;
+        Log::warning(lcWindowServer(), why);
+    }
+
+    bool ensureConnected()
+    {
+        if (connection && !xcb_connection_has_error(connection))
+            return true;
+        if (connection) {
+            disconnect();
+            reportUnavailable(QStringLiteral("The connection to the X11 display was lost; trying again"));
+            reportedUnavailable = false; // the next failure to reconnect is worth a line of its own
+        }
+        const Milliseconds now = Scheduler::shared().uptime();
+        if (lastAttempt && now - *lastAttempt < kReconnectInterval)
+            return false;
+        lastAttempt = now;
+        if (displayName.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY")) {
+            reportUnavailable(qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                                  ? QStringLiteral("No X11 display (DISPLAY is not set): the frontmost window and the window list are unavailable")
+                                  : QStringLiteral("Wayland session without X11 (DISPLAY is not set): Wayland gives other programs no frontmost window and no window list"));
+            return false;
+        }
+        int screenNumber = 0;
+        connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
+        if (!connection || xcb_connection_has_error(connection)) {
+            disconnect();
+            reportUnavailable(QStringLiteral("Cannot open the X11 display %1: the frontmost window and the window list are unavailable")
+                                  .arg(QString::fromLocal8Bit(displayName.isEmpty() ? qgetenv("DISPLAY") : displayName)));
+            return false;
+        }
+        const xcb_setup_t *setup = xcb_get_setup(connection);
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+        for (int i = 0; i < screenNumber && screens.rem; ++i)
+            xcb_screen_next(&screens);
+        if (!screens.rem) {
+            disconnect();
+            reportUnavailable(QStringLiteral("The X11 display has no screen %1").arg(screenNumber));
+            return false;
+        }
+        root = screens.data->root;
+        rootGeometry = QRect(0, 0, screens.data->width_in_pixels, screens.data->height_in_pixels);
+
+        xcb_prefetch_extension_data(connection, &xcb_res_id);
+        xcb_prefetch_extension_data(connection, &xineramaExtension);
+        std::array<xcb_intern_atom_cookie_t, AtomCount> cookies{};
+        for (std::size_t i = 0; i < AtomCount; ++i)
+            cookies[i] = xcb_intern_atom(connection, 0, uint16_t(qstrlen(kAtomNames[i])), kAtomNames[i]);
+        for (std::size_t i = 0; i < AtomCount; ++i) {
+            xcb_generic_error_t *error = nullptr;
+            auto reply = take(xcb_intern_atom_reply(connection, cookies[i], &error), error);
+            atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        }
+
+        hasResourceExtension = false;
+        const xcb_query_extension_reply_t *res = xcb_get_extension_data(connection, &xcb_res_id);
+        if (res && res->present) {
+            xcb_generic_error_t *error = nullptr;
+            auto version = take(xcb_res_query_version_reply(connection, xcb_res_query_version(connection, 1, 2), &error), error);
+            // Client ids arrived in version 1.2.
+            hasResourceExtension = version && (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
+        }
+        const xcb_query_extension_reply_t *xinerama = xcb_get_extension_data(connection, &xineramaExtension);
+        hasXinerama = xinerama && xinerama->present;
+
+        char name[256] = {};
+        if (gethostname(name, sizeof name - 1) == 0)
+            hostName = QByteArray(name).toLower();
+        reportedUnavailable = false;
+        Log::info(lcWindowServer(), QStringLiteral("Reading windows from X11 display %1%2")
+                                      .arg(QString::fromLocal8Bit(displayName.isEmpty() ? qgetenv("DISPLAY") : displayName),
+                                           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                                               ? QString()
+                                               : QStringLiteral(" (Wayland session: only X11 applications are seen)")));
+        return true;
+    }
+
+    xcb_get_property_cookie_t property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type, uint32_t length)
+    {
+        return xcb_get_property(connection, 0, window, name, type, 0, length);
+    }
+
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_cookie_t cookie)
+    {
+        xcb_generic_error_t *error = nullptr;
+        return take(xcb_get_property_reply(connection, cookie, &error), error);
+    }
+
+    // Whether a window manager holds the root's substructure redirect. Root properties that a
+    // manager maintains are stale once it is gone, so they count only while one runs.
+    bool windowManagerRuns(xcb_get_window_attributes_cookie_t cookie)
+    {
+        xcb_generic_error_t *error = nullptr;
+        auto attributes = take(xcb_get_window_attributes_reply(connection, cookie, &error), error);
+        return attributes && (attributes->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
+    }
+
+    bool isLocalMachine(const QByteArray &machine) const
+    {
+        if (machine.isEmpty() || hostName.isEmpty())
+            return true;
+        const QByteArray folded = machine.toLower();
+        if (folded == hostName || folded == "localhost")
+            return true;
+        // One side may give the fully qualified name, the other the short one.
+        const auto shortName = [](const QByteArray &name) { return name.left(name.indexOf('.') < 0 ? name.size() : name.indexOf('.')); };
+        return shortName(folded) == shortName(hostName);
+    }
+
+    int layerFor(const std::vector<uint32_t> &types, const QSet<uint32_t> &states, bool overrideRedirect) const
+    {
+        for (uint32_t type : types) {
+            if (type == atom(NetWmWindowTypeDesktop))
+                return WindowInfo::DesktopLayer;
+            if (type == atom(NetWmWindowTypeDock))
+                return WindowInfo::DockLayer;
+            if (type == atom(NetWmWindowTypeToolbar) || type == atom(NetWmWindowTypeMenu)
+                || type == atom(NetWmWindowTypeUtility) || type == atom(NetWmWindowTypeSplash))
+                return WindowInfo::FloatingLayer;
+            if (type == atom(NetWmWindowTypeDropdownMenu) || type == atom(NetWmWindowTypePopupMenu)
+                || type == atom(NetWmWindowTypeCombo))
+                return WindowInfo::PopUpMenuLayer;
+            if (type == atom(NetWmWindowTypeTooltip))
+                return WindowInfo::HelpLayer;
+            if (type == atom(NetWmWindowTypeNotification))
+                return WindowInfo::StatusLayer;
+            if (type == atom(NetWmWindowTypeDnd))
+                return WindowInfo::DraggingLayer;
+            if (type == atom(NetWmWindowTypeDialog))
+                return states.contains(atom(NetWmStateModal)) ? WindowInfo::ModalPanelLayer : normalLayer(states);
+            if (type == atom(NetWmWindowTypeNormal))
+                return normalLayer(states);
+            // An unknown type: the list may name a known one further on.
+        }
+        return overrideRedirect ? WindowInfo::PopUpMenuLayer : normalLayer(states);
+    }
+
+    int normalLayer(const QSet<uint32_t> &states) const
+    {
+        return states.contains(atom(NetWmStateAbove)) ? WindowInfo::FloatingLayer : WindowInfo::NormalLayer;
+    }
+
+    bool isApplicationType(const std::vector<uint32_t> &types, bool overrideRedirect) const
+    {
+        for (uint32_t type : types) {
+            if (type == atom(NetWmWindowTypeNormal) || type == atom(NetWmWindowTypeDialog))
+                return true;
+            for (Atom other : {NetWmWindowTypeDesktop, NetWmWindowTypeDock, NetWmWindowTypeToolbar, NetWmWindowTypeMenu,
+                               NetWmWindowTypeUtility, NetWmWindowTypeSplash, NetWmWindowTypeDropdownMenu,
+                               NetWmWindowTypePopupMenu, NetWmWindowTypeTooltip, NetWmWindowTypeNotification,
+                               NetWmWindowTypeCombo, NetWmWindowTypeDnd}) {
+                if (type == atom(other))
+                    return false;
+            }
+        }
+        return !overrideRedirect;
+    }
+
+    QString textOf(const xcb_get_property_reply_t *reply) const
+    {
+        X11TextProperty::Encoding encoding = X11TextProperty::Encoding::Other;
+        if (reply->type == atom(Utf8String))
+            encoding = X11TextProperty::Encoding::Utf8String;
+        else if (reply->type == XCB_ATOM_STRING || reply->type == atom(CString))
+            encoding = X11TextProperty::Encoding::String;
+        else if (reply->type == atom(CompoundText))
+            encoding = X11TextProperty::Encoding::CompoundText;
+        return X11TextProperty::decode(encoding, propertyBytes(reply));
+    }
+
+    // Reads everything about the windows at once: all requests go out before the first reply
+    // is awaited, and only the few windows that need more (no _NET_WM_NAME, no answer from the
+    // X-Resource extension) get a second round. Windows that vanished meanwhile are left out.
+    // windowManager: whether a manager runs; its clients are reparented into frames and may sit
+    // on other workspaces than currentDesktop.
+    QList<WindowRecord> query(const std::vector<xcb_window_t> &windows, bool windowManager, std::optional<uint32_t> currentDesktop)
+    {
+        struct Cookies {
+            xcb_get_window_attributes_cookie_t attributes;
+            xcb_get_geometry_cookie_t geometry;
+            std::optional<xcb_translate_coordinates_cookie_t> position;
+            xcb_get_property_cookie_t netName, type, state, opacity, windowClass;
+            std::optional<xcb_get_property_cookie_t> desktop;
+            std::optional<xcb_res_query_client_ids_cookie_t> client;
+        };
+        std::vector<Cookies> cookies;
+        cookies.reserve(windows.size());
+        for (xcb_window_t window : windows) {
+            Cookies c;
+            c.attributes = xcb_get_window_attributes(connection, window);
+            c.geometry = xcb_get_geometry(connection, window);
+            // Without a manager every window here is a child of the root, whose geometry is
+            // already in root coordinates.
+            if (windowManager)
+                c.position = xcb_translate_coordinates(connection, window, root, 0, 0);
+            c.netName = property(window, atom(NetWmName), XCB_GET_PROPERTY_TYPE_ANY, kTitleLength);
+            c.type = property(window, atom(NetWmWindowType), XCB_ATOM_ATOM, 16);
+            c.state = property(window, atom(NetWmState), XCB_ATOM_ATOM, 32);
+            c.opacity = property(window, atom(NetWmWindowOpacity), XCB_ATOM_CARDINAL, 1);
+            c.windowClass = property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 128);
+            if (windowManager && currentDesktop)
+                c.desktop = property(window, atom(NetWmDesktop), XCB_ATOM_CARDINAL, 1);
+            if (hasResourceExtension) {
+                xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+                c.client = xcb_res_query_client_ids(connection, 1, &spec);
+            }
+            cookies.push_back(c);
+        }
+
+        QList<WindowRecord> records;
+        records.reserve(qsizetype(windows.size()));
+        // Per record: whether its title or its process still has to be read.
+        std::vector<bool> needsName;
+        std::vector<bool> needsPid;
+        std::vector<bool> hasNetName;
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            const Cookies &c = cookies[i];
+            xcb_generic_error_t *error = nullptr;
+            auto attributes = take(xcb_get_window_attributes_reply(connection, c.attributes, &error), error);
+            error = nullptr;
+            auto geometry = take(xcb_get_geometry_reply(connection, c.geometry, &error), error);
+            Reply<xcb_translate_coordinates_reply_t> position;
+            if (c.position) {
+                error = nullptr;
+                position = take(xcb_translate_coordinates_reply(connection, *c.position, &error), error);
+            }
+            auto netName = reply(c.netName);
+            auto type = reply(c.type);
+            auto state = reply(c.state);
+            auto opacity = reply(c.opacity);
+            auto windowClass = reply(c.windowClass);
+            Reply<xcb_get_property_reply_t> desktop;
+            if (c.desktop)
+                desktop = reply(*c.desktop);
+            Reply<xcb_res_query_client_ids_reply_t> client;
+            if (c.client) {
+                error = nullptr;
+                client = take(xcb_res_query_client_ids_reply(connection, *c.client, &error), error);
+            }
+            if (!attributes || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
+                continue;
+
+            WindowRecord record;
+            WindowInfo &info = record.info;
+            info.windowNumber = windows[i];
+
+            if (client) {
+                for (auto it = xcb_res_query_client_ids_ids_iterator(client.get()); it.rem; xcb_res_client_id_value_next(&it)) {
+                    if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && xcb_res_client_id_value_value_length(it.data) >= 1) {
+                        const uint32_t pid = *xcb_res_client_id_value_value(it.data);
+                        if (pid > 0 && pid <= uint32_t(std::numeric_limits<qint32>::max()))
+                            info.ownerPID = qint32(pid);
+                    }
+                }
+            }
+
+            const bool named = netName && netName->type != XCB_ATOM_NONE;
+            const QString netTitle = named ? textOf(netName.get()) : QString();
+            if (!netTitle.isEmpty())
+                info.name = netTitle;
+
+            const std::vector<uint32_t> types = propertyCardinals(type.get());
+            const std::vector<uint32_t> stateList = propertyCardinals(state.get());
+            const QSet<uint32_t> states(stateList.begin(), stateList.end());
+            const bool overrideRedirect = attributes->override_redirect;
+            info.layer = layerFor(types, states, overrideRedirect);
+            record.isApplicationWindow = isApplicationType(types, overrideRedirect);
+            record.isViewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            record.isHidden = states.contains(atom(NetWmStateHidden));
+            info.isFullScreen = states.contains(atom(NetWmStateFullscreen));
+
+            if (geometry && (position || !c.position)) {
+                const QPoint origin = position ? QPoint(position->dst_x, position->dst_y) : QPoint(geometry->x, geometry->y);
+                info.bounds = QRect(origin, QSize(geometry->width, geometry->height));
+            }
+            if (const auto value = propertyCardinal(opacity.get()))
+                info.alpha = double(*value) / double(0xffffffffu);
+
+            bool onCurrentDesktop = true;
+            if (const auto windowDesktop = propertyCardinal(desktop.get()))
+                onCurrentDesktop = *windowDesktop == kAllDesktops || *windowDesktop == *currentDesktop;
+            info.isOnScreen = record.isViewable && !record.isHidden && onCurrentDesktop;
+            info.sharingState = WindowInfo::SharingState::ReadOnly;
+
+            const QList<QByteArray> classParts = propertyBytes(windowClass.get()).split('\0');
+            record.windowClass.instance = classParts.size() > 0 ? QString::fromLatin1(classParts.at(0)) : QString();
+            record.windowClass.className = classParts.size() > 1 ? QString::fromLatin1(classParts.at(1)) : QString();
+            records.append(record);
+            needsName.push_back(netTitle.isEmpty());
+            needsPid.push_back(info.ownerPID <= 0);
+            hasNetName.push_back(named);
+        }
+
+        // Second round: WM_NAME for windows without a _NET_WM_NAME title; _NET_WM_PID, with the
+        // machine it was written on, for windows of connections the server could not name.
+        struct Later {
+            std::optional<xcb_get_property_cookie_t> name, pid, machine;
+        };
+        std::vector<Later> later(std::size_t(records.size()));
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            const xcb_window_t window = records.at(i).info.windowNumber;
+            if (needsName[i])
+                later[i].name = property(window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, kTitleLength);
+            if (needsPid[i]) {
+                later[i].pid = property(window, atom(NetWmPid), XCB_ATOM_CARDINAL, 1);
+                later[i].machine = property(window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_GET_PROPERTY_TYPE_ANY, 64);
+            }
+        }
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            WindowInfo &info = records[i].info;
+            if (later[i].name) {
+                auto name = reply(*later[i].name);
+                if (name && name->type != XCB_ATOM_NONE)
+                    info.name = textOf(name.get());
+                else if (hasNetName[i])
+                    info.name = QString();
+            }
+            if (later[i].pid) {
+                auto pid = reply(*later[i].pid);
+                auto machine = reply(*later[i].machine);
+                const auto claimed = propertyCardinal(pid.get());
+                if (claimed && *claimed > 0 && *claimed <= uint32_t(std::numeric_limits<qint32>::max())
+                    && isLocalMachine(propertyBytes(machine.get())))
+                    info.ownerPID = qint32(*claimed);
+            }
+        }
+        return records;
+    }
+
+    // Top-level windows from back to front.
+    std::vector<xcb_window_t> stackingBackToFront(bool windowManager, std::optional<uint32_t> *currentDesktop)
+    {
+        auto stackingCookie = property(root, atom(NetClientListStacking), XCB_ATOM_WINDOW, kListLength);
+        auto desktopCookie = property(root, atom(NetCurrentDesktop), XCB_ATOM_CARDINAL, 1);
+        auto stacking = reply(stackingCookie);
+        auto desktop = reply(desktopCookie);
+        *currentDesktop = windowManager ? propertyCardinal(desktop.get()) : std::nullopt;
+        if (windowManager && stacking && stacking->type != XCB_ATOM_NONE) {
+            const std::vector<uint32_t> list = propertyCardinals(stacking.get());
+            return std::vector<xcb_window_t>(list.begin(), list.end());
+        }
+        const std::vector<xcb_window_t> children = childrenOf(root);
+        return windowManager ? clientsInFrames(children) : children;
+    }
+
+    std::vector<xcb_window_t> childrenOf(xcb_window_t window)
+    {
+        xcb_generic_error_t *error = nullptr;
+        auto tree = take(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), &error), error);
+        if (!tree)
+            return {};
+        const xcb_window_t *children = xcb_query_tree_children(tree.get());
+        return std::vector<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get()));
+    }
+
+    // A reparenting manager without the client list: its frames are the root's children and the
+    // clients (the windows with WM_STATE) sit a level or two inside. A frame without a client is
+    // kept as it is, so windows of other kinds still appear.
+    std::vector<xcb_window_t> clientsInFrames(const std::vector<xcb_window_t> &frames)
+    {
+        std::vector<xcb_window_t> result(frames);
+        std::vector<std::size_t> pending(frames.size());
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            pending[i] = i;
+        // Candidates per frame at the current depth.
+        std::vector<std::vector<xcb_window_t>> level(frames.size());
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            level[i] = {frames[i]};
+        for (int depth = 0; depth < kMaximumFrameDepth && !pending.empty(); ++depth) {
+            std::vector<std::vector<xcb_get_property_cookie_t>> stateCookies(frames.size());
+            std::vector<std::vector<xcb_query_tree_cookie_t>> treeCookies(frames.size());
+            for (std::size_t i : pending) {
+                for (xcb_window_t window : level[i]) {
+                    stateCookies[i].push_back(property(window, atom(WmState), atom(WmState), 2));
+                    treeCookies[i].push_back(xcb_query_tree(connection, window));
+                }
+            }
+            std::vector<std::size_t> stillPending;
+            for (std::size_t i : pending) {
+                std::optional<xcb_window_t> client;
+                std::vector<xcb_window_t> next;
+                for (std::size_t k = 0; k < level[i].size(); ++k) {
+                    auto state = reply(stateCookies[i][k]);
+                    xcb_generic_error_t *error = nullptr;
+                    auto tree = take(xcb_query_tree_reply(connection, treeCookies[i][k], &error), error);
+                    if (!client && state && state->type != XCB_ATOM_NONE)
+                        client = level[i][k];
+                    if (tree) {
+                        const xcb_window_t *children = xcb_query_tree_children(tree.get());
+                        next.insert(next.end(), children, children + xcb_query_tree_children_length(tree.get()));
+                    }
+                }
+                if (client) {
+                    result[i] = *client;
+                } else if (!next.empty()) {
+                    level[i] = std::move(next);
+                    stillPending.push_back(i);
+                }
+            }
+            pending = std::move(stillPending);
+        }
+        return result;
+    }
+
+    // The active window while a manager runs, else the client holding the input focus.
+    std::optional<xcb_window_t> frontmostWindowId(bool *windowManager)
+    {
+        auto rootAttributes = xcb_get_window_attributes(connection, root);
+        auto activeCookie = property(root, atom(NetActiveWindow), XCB_ATOM_WINDOW, 1);
+        auto focusCookie = xcb_get_input_focus(connection);
+        *windowManager = windowManagerRuns(rootAttributes);
+        auto active = reply(activeCookie);
+        xcb_generic_error_t *error = nullptr;
+        auto focus = take(xcb_get_input_focus_reply(connection, focusCookie, &error), error);
+        if (*windowManager) {
+            if (const auto window = propertyCardinal(active.get()); window && *window != XCB_WINDOW_NONE)
+                return xcb_window_t(*window);
+        }
+        if (!focus)
+            return std::nullopt;
+        return clientOf(focus->focus, *windowManager);
+    }
+
+    // The client that holds a focused (sub)window: walking up, the first window with WM_STATE,
+    // else the child of the root. A manager may focus its own frame; then the client inside it.
+    std::optional<xcb_window_t> clientOf(xcb_window_t window, bool windowManager)
+    {
+        if (window == XCB_WINDOW_NONE || window == kPointerRoot || window == root)
+            return std::nullopt;
+        for (int step = 0; step < kMaximumWalk; ++step) {
+            auto stateCookie = property(window, atom(WmState), atom(WmState), 2);
+            auto treeCookie = xcb_query_tree(connection, window);
+            auto state = reply(stateCookie);
+            xcb_generic_error_t *error = nullptr;
+            auto tree = take(xcb_query_tree_reply(connection, treeCookie, &error), error);
+            if (!tree)
+                return std::nullopt;
+            if (state && state->type != XCB_ATOM_NONE)
+                return window;
+            if (tree->parent == root || tree->parent == XCB_WINDOW_NONE)
+                return windowManager ? clientsInFrames({window}).front() : window;
+            window = tree->parent;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<WindowRecord> frontmostRecord()
+    {
+        bool windowManager = false;
+        const auto window = frontmostWindowId(&windowManager);
+        if (!window)
+            return std::nullopt;
+        QList<WindowRecord> records = query({*window}, windowManager, std::nullopt);
+        if (records.isEmpty()) {
+            // A stale active window: fall back to the focus.
+            if (!windowManager)
+                return std::nullopt;
+            xcb_generic_error_t *error = nullptr;
+            auto focus = take(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), &error), error);
+            const auto client = focus ? clientOf(focus->focus, windowManager) : std::nullopt;
+            if (!client || *client == *window)
+                return std::nullopt;
+            records = query({*client}, windowManager, std::nullopt);
+            if (records.isEmpty())
+                return std::nullopt;
+        }
+        // The frontmost window is on screen by being in front, whatever its workspace says.
+        WindowRecord record = records.first();
+        record.info.isOnScreen = record.isViewable && !record.isHidden;
+        return record;
+    }
+
+    QList<WindowRecord> windowRecords()
+    {
+        auto rootAttributes = xcb_get_window_attributes(connection, root);
+        const bool windowManager = windowManagerRuns(rootAttributes);
+        std::optional<uint32_t> currentDesktop;
+        std::vector<xcb_window_t> windows = stackingBackToFront(windowManager, &currentDesktop);
+        std::reverse(windows.begin(), windows.end());
+        return query(windows, windowManager, currentDesktop);
+    }
+
+    std::optional<ProcessIdentity> identityOf(const WindowRecord &record)
+    {
+        return identity->resolve(record.info.ownerPID, record.windowClass);
+    }
+
+    // Identities for one list: most processes own several windows, and asking /proc once per
+    // process instead of once per window keeps a sample cheap.
+    struct Identities {
+        Private *owner;
+        QHash<QString, std::optional<ProcessIdentity>> known;
+
+        std::optional<ProcessIdentity> of(const WindowRecord &record)
+        {
+            const QString key = QString::number(record.info.ownerPID) + QLatin1Char('\n') + record.windowClass.instance
+                                + QLatin1Char('\n') + record.windowClass.className;
+            const auto hit = known.constFind(key);
+            if (hit != known.cend())
+                return *hit;
+            return *known.insert(key, owner->identityOf(record));
+        }
+    };
+
+    static RunningApplication application(qint32 pid, const std::optional<ProcessIdentity> &identity)
+    {
+        RunningApplication application;
+        application.processIdentifier = pid;
+        if (!identity)
+            return application;
+        if (!identity->bundleIdentifier.isEmpty())
+            application.bundleIdentifier = identity->bundleIdentifier;
+        if (!identity->localizedName.isEmpty())
+            application.localizedName = identity->localizedName;
+        if (!identity->executablePath.isEmpty())
+            application.executableURL = QUrl::fromLocalFile(identity->executablePath);
+        if (!identity->desktopFilePath.isEmpty())
+            application.bundleURL = QUrl::fromLocalFile(identity->desktopFilePath);
+        application.desktopFileId = identity->desktopFileId;
+        application.iconName = identity->iconName;
+        application.iconPath = identity->iconPath;
+        application.activationPolicy = identity->noDisplay ? RunningApplication::ActivationPolicy::Accessory
+                                                           : RunningApplication::ActivationPolicy::Regular;
+        application.launchDate = identity->launchDate;
+        return application;
+    }
+
+    QList<Screen> readScreens()
+    {
+        unsigned int xineramaSequence = 0;
+        if (hasXinerama) {
+            struct {
+                uint8_t majorOpcode;
+                uint8_t minorOpcode;
+                uint16_t length;
+            } request{0, kXineramaQueryScreens, 0};
+            std::array<iovec, 3> parts{};
+            parts[2].iov_base = &request;
+            parts[2].iov_len = sizeof request;
+            xcb_protocol_request_t protocol{1, &xineramaExtension, kXineramaQueryScreens, 0};
+            xineramaSequence = xcb_send_request(connection, XCB_REQUEST_CHECKED, parts.data() + 2, &protocol);
+        }
+        auto workareaCookie = property(root, atom(NetWorkarea), XCB_ATOM_CARDINAL, 256);
+        auto desktopCookie = property(root, atom(NetCurrentDesktop), XCB_ATOM_CARDINAL, 1);
+        auto resourcesCookie = property(root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 16384);
+        auto attributesCookie = xcb_get_window_attributes(connection, root);
+        // The root grows and shrinks with the monitors (RandR); the size at connection is stale.
+        auto rootCookie = xcb_get_geometry(connection, root);
+
+        QList<QRect> frames;
+        if (xineramaSequence) {
+            xcb_generic_error_t *error = nullptr;
+            void *raw = xcb_wait_for_reply(connection, xineramaSequence, &error);
+            std::free(error);
+            if (raw) {
+                const auto *bytes = static_cast<const uint8_t *>(raw);
+                uint32_t length = 0;
+                uint32_t count = 0;
+                std::memcpy(&length, bytes + 4, 4);
+                std::memcpy(&count, bytes + 8, 4);
+                if (qsizetype(count) * 8 <= qsizetype(length) * 4) {
+                    for (uint32_t i = 0; i < count; ++i) {
+                        struct {
+                            int16_t x, y;
+                            uint16_t width, height;
+                        } info;
+                        std::memcpy(&info, bytes + 32 + 8 * i, sizeof info);
+                        if (info.width > 0 && info.height > 0)
+                            frames.append(QRect(info.x, info.y, info.width, info.height));
+                    }
+                }
+                std::free(raw);
+            }
+        }
+        xcb_generic_error_t *rootError = nullptr;
+        if (auto geometry = take(xcb_get_geometry_reply(connection, rootCookie, &rootError), rootError))
+            rootGeometry = QRect(0, 0, geometry->width, geometry->height);
+        if (frames.isEmpty())
+            frames.append(rootGeometry);
+
+        const bool windowManager = windowManagerRuns(attributesCookie);
+        auto workarea = reply(workareaCookie);
+        auto desktop = reply(desktopCookie);
+        auto resources = reply(resourcesCookie);
+        std::optional<QRect> workArea;
+        if (windowManager) {
+            const std::vector<uint32_t> areas = propertyCardinals(workarea.get());
+            const std::size_t index = std::size_t(propertyCardinal(desktop.get()).value_or(0)) * 4;
+            if (index + 4 <= areas.size())
+                workArea = QRect(int(areas[index]), int(areas[index + 1]), int(areas[index + 2]), int(areas[index + 3]));
+        }
+        double scale = 1.0;
+        static const QRegularExpression dpi(QStringLiteral("^Xft\\.dpi:\\s*([0-9.]+)\\s*$"),
+                                            QRegularExpression::MultilineOption | QRegularExpression::UseUnicodePropertiesOption);
+        const QRegularExpressionMatch match = dpi.match(QString::fromLatin1(propertyBytes(resources.get())));
+        if (match.hasMatch()) {
+            const double value = match.captured(1).toDouble();
+            if (value >= 48 && value <= 960)
+                scale = value / 96.0;
+        }
+
+        QList<Screen> screens;
+        for (const QRect &frame : frames) {
+            Screen screen;
+            screen.frame = frame;
+            const QRect visible = workArea ? frame.intersected(*workArea) : QRect();
+            screen.visibleFrame = visible.isEmpty() ? frame : visible;
+            screen.scale = scale;
+            screens.append(screen);
+        }
+        return screens;
+    }
+};
+
+X11WindowServer::X11WindowServer(ApplicationIdentity *identity, QByteArray displayName)
+    : d(std::make_unique<Private>())
+{
+    d->identity = identity ? identity : &ApplicationIdentity::shared();
+    d->displayName = std::move(displayName);
+}
+
+X11WindowServer::~X11WindowServer() = default;
+
+bool X11WindowServer::isAvailable()
+{
+    QMutexLocker lock(&d->mutex);
+    return d->ensureConnected();
+}
+
+std::optional<WindowInfo> X11WindowServer::frontmostWindow()
+{
+    QMutexLocker lock(&d->mutex);
+    if (!d->ensureConnected())
+        return std::nullopt;
+    auto record = d->frontmostRecord();
+    if (!record)
+        return std::nullopt;
+    if (const auto identity = d->identityOf(*record); identity && !identity->localizedName.isEmpty())
+        record->info.ownerName = identity->localizedName;
+    return record->info;
+}
+
+std::optional<RunningApplication> X11WindowServer::frontmostApplication()
+{
+    QMutexLocker lock(&d->mutex);
+    if (!d->ensureConnected())
+        return std::nullopt;
+    const auto record = d->frontmostRecord();
+    if (!record)
+        return std::nullopt;
+    RunningApplication application = Private::application(record->info.ownerPID, d->identityOf(*record));
+    application.isActive = true;
+    return application;
+}
+
+QList<RunningApplication> X11WindowServer::runningApplications()
+{
+    QMutexLocker lock(&d->mutex);
+    if (!d->ensureConnected())
+        return {};
+    bool windowManager = false;
+    const auto frontmost = d->frontmostWindowId(&windowManager);
+    const QList<WindowRecord> records = d->windowRecords();
+
+    struct Group {
+        qint32 pid = -1;
+        WindowRecord first;
+        bool regular = false;
+        bool visible = false;
+        bool active = false;
+    };
+    QList<Group> groups;
+    QHash<QString, qsizetype> groupOfKey;
+    for (const WindowRecord &record : records) {
+        // Windows whose process is unknown are told apart by their class.
+        const QString key = record.info.ownerPID > 0 ? QString::number(record.info.ownerPID)
+                                                    : QStringLiteral("class:") + record.windowClass.instance;
+        qsizetype index = groupOfKey.value(key, -1);
+        if (index < 0) {
+            index = groups.size();
+            groupOfKey.insert(key, index);
+            groups.append(Group{record.info.ownerPID, record});
+        }
+        Group &group = groups[index];
+        // Without a manager every unmapped helper window of a toolkit is a root child too.
+        if (record.isApplicationWindow && (windowManager || record.isViewable))
+            group.regular = true;
+        if (record.info.isOnScreen)
+            group.visible = true;
+        if (frontmost && record.info.windowNumber == *frontmost)
+            group.active = true;
+    }
+
+    QList<RunningApplication> applications;
+    for (const Group &group : groups) {
+        RunningApplication application = Private::application(group.pid, d->identityOf(group.first));
+        if (!group.regular) {
+            application.activationPolicy = group.visible ? RunningApplication::ActivationPolicy::Accessory
+                                                         : RunningApplication::ActivationPolicy::Prohibited;
+        }
+        application.isActive = group.active;
+        application.isHidden = application.activationPolicy == RunningApplication::ActivationPolicy::Regular && !group.visible;
+        applications.append(application);
+    }
+    return applications;
+}
+
+std::optional<RunningApplication> X11WindowServer::applicationForPid(qint32 pid)
+{
+    if (pid <= 0)
+        return std::nullopt;
+    for (const RunningApplication &application : runningApplications()) {
+        if (application.processIdentifier == pid)
+            return application;
+    }
+    QMutexLocker lock(&d->mutex);
+    const auto identity = d->identity->resolve(pid);
+    // A process without windows is an application only when a desktop file names it.
+    if (!identity || identity->source == ProcessIdentity::Source::Fallback)
+        return std::nullopt;
+    RunningApplication application = Private::application(pid, identity);
+    application.activationPolicy = RunningApplication::ActivationPolicy::Prohibited;
+    return application;
+}
+
+std::optional<QList<WindowInfo>> X11WindowServer::windowList(bool onScreenOnly, bool excludeDesktop)
+{
+    QMutexLocker lock(&d->mutex);
+    if (!d->ensureConnected())
+        return std::nullopt;
+    const QList<WindowRecord> records = d->windowRecords();
+    QList<WindowInfo> windows;
+    windows.reserve(records.size());
+    Private::Identities identities{d.get(), {}};
+    for (const WindowRecord &record : records) {
+        if (onScreenOnly && !record.info.isOnScreen)
+            continue;
+        if (excludeDesktop && record.info.isDesktopElement())
+            continue;
+        WindowInfo info = record.info;
+        if (const auto identity = identities.of(record); identity && !identity->localizedName.isEmpty())
+            info.ownerName = identity->localizedName;
+        windows.append(info);
+    }
+    return windows;
+}
+
+QList<Screen> X11WindowServer::screens()
+{
+    QMutexLocker lock(&d->mutex);
+    if (!d->ensureConnected())
+        return {};
+    return d->readScreens();
+}
+
+} // namespace Platform

@@ -1,0 +1,321 @@
+// Runs on a display of its own (Xvfb without a window manager); the EWMH cases let the test
+// client take the window manager's part.
+#include "FakeProcesses.h"
+#include "X11TestClient.h"
+
+#include "Platform/WindowServer/ApplicationIdentity.h"
+#include "Platform/WindowServer/X11WindowServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+using namespace Platform;
+
+namespace {
+
+class X11WindowServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(client.isConnected()) << "needs an X11 display (scripts/with-session --x11)";
+        world.addDesktopFile(world.systemApplications(), "org.example.Quarterly.desktop",
+                             "Name=Quarterly Reports\nExec=quarterly\nStartupWMClass=Quarterly\nIcon=quarterly\n");
+    }
+
+    std::optional<WindowInfo> listed(xcb_window_t window, bool onScreenOnly = false, bool excludeDesktop = false)
+    {
+        const auto windows = server.windowList(onScreenOnly, excludeDesktop);
+        if (!windows)
+            return std::nullopt;
+        for (const WindowInfo &info : *windows) {
+            if (info.windowNumber == window)
+                return info;
+        }
+        return std::nullopt;
+    }
+
+    // Positions of the given windows in the front-to-back list, -1 for a window not listed.
+    std::vector<qsizetype> positions(const std::vector<xcb_window_t> &windows, bool onScreenOnly = true)
+    {
+        const QList<WindowInfo> list = server.windowList(onScreenOnly, true).value_or(QList<WindowInfo>{});
+        std::vector<qsizetype> result;
+        for (xcb_window_t window : windows) {
+            qsizetype at = -1;
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                if (list.at(i).windowNumber == window)
+                    at = i;
+            }
+            result.push_back(at);
+        }
+        return result;
+    }
+
+    const qint32 ownPid = qint32(getpid());
+    X11TestClient client;
+    FakeProcesses world;
+    ApplicationIdentity identity{QStringLiteral("/proc"), world.dataDirs()};
+    X11WindowServer server{&identity};
+};
+
+TEST_F(X11WindowServerTest, FrontmostIsTheFocusedTopLevelWindowWithoutAWindowManager)
+{
+    const xcb_window_t report = client.createMapped(QRect(10, 20, 640, 480));
+    client.setNetName(report, QStringLiteral("Quarterly report — Edited"));
+    client.setPid(report, uint32_t(ownPid));
+    client.setClass(report, "quarterly", "Quarterly");
+    const xcb_window_t budget = client.createMapped(QRect(100, 100, 300, 200));
+    client.setNetName(budget, QStringLiteral("Budget"));
+    const xcb_window_t field = client.createMapped(QRect(5, 5, 50, 20), report);
+    ASSERT_TRUE(server.isAvailable());
+
+    client.focus(report);
+    client.sync();
+    auto front = server.frontmostWindow();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->windowNumber, report);
+    EXPECT_EQ(front->name, QStringLiteral("Quarterly report — Edited"));
+    EXPECT_EQ(front->ownerPID, ownPid);
+    EXPECT_EQ(front->ownerName, "Quarterly Reports");
+    EXPECT_EQ(front->bounds, QRect(10, 20, 640, 480));
+    EXPECT_TRUE(front->isOnScreen);
+
+    const auto application = server.frontmostApplication();
+    ASSERT_TRUE(application);
+    EXPECT_EQ(application->processIdentifier, ownPid);
+    EXPECT_EQ(application->bundleIdentifier, "org.example.Quarterly");
+    EXPECT_EQ(application->localizedName, "Quarterly Reports");
+    EXPECT_EQ(application->iconName, "quarterly");
+    EXPECT_TRUE(application->isActive);
+    EXPECT_EQ(application->executablePath(), QFileInfo("/proc/self/exe").symLinkTarget());
+
+    // Another window focused afterwards is the new front.
+    client.focus(budget);
+    client.sync();
+    EXPECT_EQ(server.frontmostWindow()->name, "Budget");
+
+    // Focus inside a window belongs to its top-level window.
+    client.focus(field);
+    client.sync();
+    EXPECT_EQ(server.frontmostWindow()->windowNumber, report);
+
+    client.focus(XCB_INPUT_FOCUS_POINTER_ROOT);
+    client.sync();
+    EXPECT_FALSE(server.frontmostWindow());
+    EXPECT_FALSE(server.frontmostApplication());
+}
+
+TEST_F(X11WindowServerTest, TitlesComeFromNetWmNameElseWmNameInItsEncoding)
+{
+    struct Case {
+        std::optional<QString> netName;
+        QByteArray type;
+        std::optional<QByteArray> wmName;
+        std::optional<QString> title;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Ünïcödé — title"), {}, std::nullopt, QStringLiteral("Ünïcödé — title")},
+        {QStringLiteral("Net name wins"), "STRING", QByteArray("Old name"), QStringLiteral("Net name wins")},
+        {std::nullopt, "STRING", QByteArray("Caf\xe9"), QStringLiteral("Café")},
+        {std::nullopt, "UTF8_STRING", QByteArray("Caf\xc3\xa9"), QStringLiteral("Café")},
+        {std::nullopt, "COMPOUND_TEXT", QByteArray("Caf\xe9 \x1b%G\xe2\x80\x94\x1b%@ done"), QStringLiteral("Café — done")},
+        // An empty _NET_WM_NAME gives way to WM_NAME, and stays the title without one.
+        {QString(), "STRING", QByteArray("Legacy"), QStringLiteral("Legacy")},
+        {QString(), {}, std::nullopt, QString()},
+        {std::nullopt, {}, std::nullopt, std::nullopt},
+    };
+    std::vector<xcb_window_t> windows;
+    for (const Case &c : cases) {
+        const xcb_window_t window = client.createMapped(QRect(0, 0, 100, 100));
+        if (c.netName)
+            client.setNetName(window, *c.netName);
+        if (c.wmName)
+            client.setBytes(window, "WM_NAME", c.type, *c.wmName);
+        windows.push_back(window);
+    }
+    client.sync();
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto info = listed(windows[i]);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->name, cases[i].title);
+    }
+}
+
+TEST_F(X11WindowServerTest, WindowListRunsFrontToBackWithLayersAndVisibility)
+{
+    const xcb_window_t back = client.createMapped(QRect(0, 0, 400, 300));
+    const xcb_window_t middle = client.createMapped(QRect(50, 60, 400, 300));
+    const xcb_window_t front = client.createMapped(QRect(100, 120, 400, 300));
+    const xcb_window_t hidden = client.create(QRect(0, 0, 400, 300));
+    client.sync();
+    EXPECT_EQ(positions({front, middle, back, hidden}), (std::vector<qsizetype>{0, 1, 2, -1}));
+
+    client.raise(back);
+    client.sync();
+    const auto order = positions({back, front, middle});
+    EXPECT_LT(order[0], order[1]);
+    EXPECT_LT(order[1], order[2]);
+
+    // Every window, on screen or not.
+    const auto unmapped = listed(hidden);
+    ASSERT_TRUE(unmapped);
+    EXPECT_FALSE(unmapped->isOnScreen);
+    EXPECT_EQ(listed(middle)->bounds, QRect(50, 60, 400, 300));
+
+    struct Case {
+        QList<QByteArray> types;
+        QList<QByteArray> states;
+        bool overrideRedirect;
+        int layer;
+    };
+    const Case cases[] = {
+        {{"_NET_WM_WINDOW_TYPE_NORMAL"}, {}, false, WindowInfo::NormalLayer},
+        {{}, {}, false, WindowInfo::NormalLayer},
+        {{"_NET_WM_WINDOW_TYPE_DOCK"}, {}, false, WindowInfo::DockLayer},
+        {{"_NET_WM_WINDOW_TYPE_UTILITY"}, {}, false, WindowInfo::FloatingLayer},
+        {{"_NET_WM_WINDOW_TYPE_DIALOG"}, {"_NET_WM_STATE_MODAL"}, false, WindowInfo::ModalPanelLayer},
+        {{"_NET_WM_WINDOW_TYPE_NORMAL"}, {"_NET_WM_STATE_ABOVE"}, false, WindowInfo::FloatingLayer},
+        {{"_KDE_NET_WM_WINDOW_TYPE_OVERRIDE", "_NET_WM_WINDOW_TYPE_TOOLTIP"}, {}, false, WindowInfo::HelpLayer},
+        {{}, {}, true, WindowInfo::PopUpMenuLayer},
+        {{"_NET_WM_WINDOW_TYPE_NOTIFICATION"}, {}, false, WindowInfo::StatusLayer},
+    };
+    std::vector<xcb_window_t> typed;
+    for (const Case &c : cases) {
+        const xcb_window_t window = client.create(QRect(0, 0, 10, 10), XCB_WINDOW_NONE, c.overrideRedirect);
+        if (!c.types.isEmpty())
+            client.setAtoms(window, "_NET_WM_WINDOW_TYPE", c.types);
+        if (!c.states.isEmpty())
+            client.setAtoms(window, "_NET_WM_STATE", c.states);
+        client.map(window);
+        typed.push_back(window);
+    }
+    client.sync();
+    for (std::size_t i = 0; i < typed.size(); ++i)
+        EXPECT_EQ(listed(typed[i])->layer, cases[i].layer) << i;
+
+    const xcb_window_t desktop = client.createMapped(QRect(0, 0, 1280, 800));
+    client.setAtoms(desktop, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DESKTOP"});
+    const xcb_window_t translucent = client.createMapped(QRect(0, 0, 10, 10));
+    client.setCardinals(translucent, "_NET_WM_WINDOW_OPACITY", "CARDINAL", {0x7fffffffu});
+    client.sync();
+    EXPECT_TRUE(listed(desktop, true, false));
+    EXPECT_FALSE(listed(desktop, true, true));
+    EXPECT_NEAR(listed(translucent)->alpha, 0.5, 0.001);
+    EXPECT_DOUBLE_EQ(listed(front)->alpha, 1.0);
+}
+
+TEST_F(X11WindowServerTest, TheServerNamesTheProcessEvenWhenTheWindowClaimsAnother)
+{
+    // A sandboxed client writes a pid of its own namespace; the server knows the connection's.
+    const xcb_window_t claimed = client.createMapped(QRect(0, 0, 10, 10));
+    client.setPid(claimed, 1);
+    const xcb_window_t silent = client.createMapped(QRect(0, 0, 10, 10));
+    client.sync();
+    EXPECT_EQ(listed(claimed)->ownerPID, ownPid);
+    EXPECT_EQ(listed(silent)->ownerPID, ownPid);
+}
+
+TEST_F(X11WindowServerTest, AWindowManagersActiveWindowAndStackingListCountWhileItRuns)
+{
+    const xcb_window_t focused = client.createMapped(QRect(0, 0, 300, 300));
+    const xcb_window_t active = client.createMapped(QRect(0, 0, 300, 300));
+    client.setNetName(active, QStringLiteral("Active one"));
+    const xcb_window_t otherDesktop = client.createMapped(QRect(0, 0, 300, 300));
+    const xcb_window_t minimised = client.createMapped(QRect(0, 0, 300, 300));
+    const xcb_window_t unmanaged = client.createMapped(QRect(0, 0, 300, 300));
+    client.setCardinals(active, "_NET_WM_DESKTOP", "CARDINAL", {0});
+    client.setCardinals(otherDesktop, "_NET_WM_DESKTOP", "CARDINAL", {1});
+    client.setAtoms(minimised, "_NET_WM_STATE", {"_NET_WM_STATE_HIDDEN"});
+    client.focus(focused);
+
+    client.actAsWindowManager(true);
+    client.setCardinals(client.root(), "_NET_CURRENT_DESKTOP", "CARDINAL", {0});
+    // Bottom to top, as the manager keeps it.
+    client.setCardinals(client.root(), "_NET_CLIENT_LIST_STACKING", "WINDOW", {minimised, otherDesktop, active, focused});
+    client.setCardinals(client.root(), "_NET_ACTIVE_WINDOW", "WINDOW", {active});
+    client.setCardinals(client.root(), "_NET_WORKAREA", "CARDINAL", {0, 30, 1280, 770});
+    client.sync();
+
+    EXPECT_EQ(server.frontmostWindow()->windowNumber, active);
+    EXPECT_EQ(server.frontmostApplication()->processIdentifier, ownPid);
+    EXPECT_EQ(positions({focused, active, otherDesktop, minimised, unmanaged}, false), (std::vector<qsizetype>{0, 1, 2, 3, -1}));
+    EXPECT_EQ(positions({focused, active, otherDesktop, minimised}, true), (std::vector<qsizetype>{0, 1, -1, -1}));
+    ASSERT_FALSE(server.screens().isEmpty());
+    EXPECT_EQ(server.screens().first().visibleFrame, QRect(0, 30, 1280, 770));
+
+    // No active window: the focus decides.
+    client.setCardinals(client.root(), "_NET_ACTIVE_WINDOW", "WINDOW", {0});
+    client.sync();
+    EXPECT_EQ(server.frontmostWindow()->windowNumber, focused);
+
+    // Once the manager is gone its root properties are stale and count no more.
+    client.setCardinals(client.root(), "_NET_ACTIVE_WINDOW", "WINDOW", {active});
+    client.actAsWindowManager(false);
+    client.sync();
+    EXPECT_EQ(server.frontmostWindow()->windowNumber, focused);
+    EXPECT_GE(positions({unmanaged}, true)[0], 0);
+    EXPECT_EQ(server.screens().first().visibleFrame, server.screens().first().frame);
+}
+
+TEST_F(X11WindowServerTest, AManagerWithoutAClientListShowsTheClientsInsideItsFrames)
+{
+    client.actAsWindowManager(true);
+    const xcb_window_t frame = client.createMapped(QRect(100, 100, 410, 330));
+    const xcb_window_t decoration = client.createMapped(QRect(0, 0, 410, 330), frame);
+    const xcb_window_t inner = client.createMapped(QRect(5, 25, 400, 300), decoration);
+    client.setCardinals(inner, "WM_STATE", "WM_STATE", {1, 0});
+    client.setNetName(inner, QStringLiteral("Inside a frame"));
+    const xcb_window_t control = client.createMapped(QRect(10, 10, 40, 20), inner);
+    const xcb_window_t bare = client.createMapped(QRect(0, 0, 50, 50));
+    client.focus(control);
+    client.sync();
+
+    const auto framed = listed(inner, true);
+    ASSERT_TRUE(framed);
+    EXPECT_EQ(framed->name, "Inside a frame");
+    EXPECT_EQ(framed->bounds, QRect(105, 125, 400, 300));
+    EXPECT_FALSE(listed(frame));
+    // A root child without a client inside stays in the list as it is.
+    EXPECT_TRUE(listed(bare, true));
+    EXPECT_EQ(server.frontmostWindow()->windowNumber, inner);
+    // The manager focusing its frame still means the client inside.
+    client.focus(frame);
+    client.sync();
+    EXPECT_EQ(server.frontmostWindow()->windowNumber, inner);
+}
+
+TEST_F(X11WindowServerTest, RunningApplicationsAreTheProcessesOwningWindows)
+{
+    const xcb_window_t window = client.createMapped(QRect(0, 0, 300, 300));
+    client.setClass(window, "quarterly", "Quarterly");
+    client.focus(window);
+    client.sync();
+
+    const QList<RunningApplication> applications = server.runningApplications();
+    const auto own = std::find_if(applications.begin(), applications.end(),
+                                  [&](const RunningApplication &application) { return application.processIdentifier == ownPid; });
+    ASSERT_NE(own, applications.end());
+    EXPECT_TRUE(own->isActive);
+    EXPECT_FALSE(own->isHidden);
+    EXPECT_EQ(own->activationPolicy, RunningApplication::ActivationPolicy::Regular);
+    EXPECT_EQ(server.applicationForPid(ownPid)->processIdentifier, ownPid);
+    EXPECT_FALSE(server.applicationForPid(0));
+}
+
+TEST_F(X11WindowServerTest, ScreensComeFromTheServerWithTheDesktopScale)
+{
+    QList<Screen> screens = server.screens();
+    ASSERT_EQ(screens.size(), 1);
+    EXPECT_EQ(screens.first().frame, QRect(0, 0, 1280, 800));
+    EXPECT_EQ(screens.first().visibleFrame, screens.first().frame);
+    EXPECT_DOUBLE_EQ(screens.first().scale, 1.0);
+
+    client.setRootText("RESOURCE_MANAGER", "Xft.antialias:\t1\nXft.dpi:\t192\n");
+    client.sync();
+    EXPECT_DOUBLE_EQ(server.screens().first().scale, 2.0);
+}
+
+} // namespace
