@@ -1,5 +1,7 @@
 #include "Frameworks/VantryLegacy/VQHelper.h"
 
+#include "Platform/Foundation/Bundle.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -12,6 +14,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <csignal>
+#include <sys/types.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcHelperControl, "vantry.helpercontrol")
@@ -28,6 +32,20 @@ QString &helperPathOverride()
 QString executableOf(qint64 pid)
 {
     return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+}
+
+// Only this build's helper is known to be of this build's version; any other executable's
+// version cannot be told without running it.
+std::optional<QString> shortVersionOf(const QString &executable, const QString &ownHelper)
+{
+    if (executable.isEmpty() || ownHelper.isEmpty())
+        return std::nullopt;
+    if (QFileInfo(executable).canonicalFilePath() != ownHelper)
+        return std::nullopt;
+    const QString version = Platform::Bundle::main().version();
+    if (version.isEmpty())
+        return std::nullopt;
+    return version;
 }
 
 struct Seams {
@@ -220,8 +238,11 @@ QList<RunningHelper> VQHelper::runningHelpers()
         if (registered.isValid()) {
             if (registered.value()) {
                 const auto pid = bus.interface()->servicePid(busName());
-                if (pid.isValid())
-                    helpers.append({qint64(pid.value()), executableOf(pid.value())});
+                if (pid.isValid()) {
+                    const QString exe = executableOf(pid.value());
+                    const QString own = QFileInfo(helperExecutablePath()).canonicalFilePath();
+                    helpers.append({qint64(pid.value()), exe, shortVersionOf(exe, own)});
+                }
             }
             return helpers;
         }
@@ -237,9 +258,27 @@ QList<RunningHelper> VQHelper::runningHelpers()
             continue;
         const QString exe = executableOf(pid);
         if (!exe.isEmpty() && exe == wanted)
-            helpers.append({pid, exe});
+            helpers.append({pid, exe, shortVersionOf(exe, wanted)});
     }
     return helpers;
+}
+
+bool VQHelper::terminateHelper(const RunningHelper &helper)
+{
+    if (helper.processIdentifier <= 0)
+        return false;
+    // The process may have ended and its number been reused since it was found.
+    const auto current = getPathForProcess(helper.processIdentifier);
+    if (!current || (!helper.executablePath.isEmpty() && *current != helper.executablePath)) {
+        qCInfo(lcHelperControl) << "Helper process" << helper.processIdentifier << "is gone; not terminating";
+        return false;
+    }
+    if (::kill(pid_t(helper.processIdentifier), SIGTERM) != 0) {
+        qCWarning(lcHelperControl) << "Could not terminate helper process" << helper.processIdentifier;
+        return false;
+    }
+    qCInfo(lcHelperControl) << "Asked helper process" << helper.processIdentifier << "to quit";
+    return true;
 }
 
 } // namespace VantryLegacy

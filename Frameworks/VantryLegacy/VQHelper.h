@@ -13,6 +13,9 @@ namespace VantryLegacy {
 struct RunningHelper {
     qint64 processIdentifier = 0;
     QString executablePath;
+    // The short version of the build the process runs ("2.0.0"), when it can be told: a helper
+    // started from this build's executable is of this build's version. Nothing otherwise.
+    std::optional<QString> shortVersion;
 };
 
 // Control of the helper program from the main application.
@@ -32,6 +35,9 @@ public:
     // The helpers running for this user: the owner of the helper's bus name, or without a session
     // bus the processes running the helper executable.
     static QList<RunningHelper> runningHelpers();
+    // Asks a running helper to quit (SIGTERM), after checking that the process still runs the
+    // executable it was found with. Answers whether the request was sent.
+    static bool terminateHelper(const RunningHelper &helper);
 
     // The executable a process runs, or nothing when it cannot be told (gone, another user's).
     static std::optional<QString> getPathForProcess(qint64 processIdentifier);

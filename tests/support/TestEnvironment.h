@@ -17,6 +17,7 @@ QString programPath(const QString &name);
 QString fixturePath(const QString &relative);
 
 // Runs the Qt event loop until condition holds or timeoutMs passes; answers whether it held.
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
+// The default is generous: sanitizer builds on a busy machine start peer programs slowly.
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000);
 
 } // namespace VantryTest

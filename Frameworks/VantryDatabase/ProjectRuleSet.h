@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Frameworks/VantryDatabase/Identifier.h"
+#include "Frameworks/VantryDatabase/Predicate.h"
+#include "Frameworks/VantryDatabase/Project.h"
+
+#include <QHash>
+
+#include <optional>
+#include <vector>
+
+namespace VantryDatabase {
+
+class CombinedProjectsHolder;
+struct AppActivityWithStrings;
+struct Project;
+
+// The project rules in the order they are tried: the personal projects first, then each team
+// membership's, and within each, the higher ruleListPosition first. The first project whose
+// rule holds takes the activity. Archived projects (or those under an archived parent) and
+// projects without conditions take nothing.
+class ProjectRuleSet {
+public:
+    ProjectRuleSet() = default;
+    explicit ProjectRuleSet(const CombinedProjectsHolder &projects);
+
+    struct Rule {
+        Identifier<Project> projectID;
+        Predicate predicate;
+        Project project;
+    };
+    const std::vector<Rule> &rules() const { return m_rules; }
+    bool isEmpty() const { return m_rules.empty(); }
+
+    std::optional<Identifier<Project>> matchingProject(const AppActivityWithStrings &activity) const;
+    // The activity's own project when it has one, else the rules' choice.
+    std::optional<Identifier<Project>> effectiveProject(const AppActivityWithStrings &activity) const;
+
+private:
+    std::vector<Rule> m_rules;
+};
+
+} // namespace VantryDatabase

@@ -1,0 +1,87 @@
+#include "Platform/Accessibility/AXBackend.h"
+
+#include <atomic>
+
+namespace Platform {
+
+namespace {
+std::atomic<std::uint64_t> nextBackendId{1};
+}
+
+AXBackend::AXBackend() : m_id(nextBackendId.fetch_add(1)) {}
+
+AXBackend::~AXBackend() = default;
+
+AXNode *AXBackend::ownNode(const AXElement &element) const
+{
+    AXNode *node = element.node();
+    return node && node->backendId() == m_id ? node : nullptr;
+}
+
+AXError AXBackend::check(const AXElement &element) const
+{
+    if (!element.isValid())
+        return AXError::IllegalArgument;
+    return ownNode(element) ? AXError::Success : AXError::InvalidElement;
+}
+
+AXError AXBackend::getAttributeValueCount(const AXElement &element, const QString &attribute, qint64 *count)
+{
+    if (!count)
+        return AXError::IllegalArgument;
+    AXValue value;
+    const AXError error = copyAttributeValue(element, attribute, &value);
+    if (error != AXError::Success)
+        return error;
+    if (!value.isArray())
+        return AXError::IllegalArgument;
+    *count = value.toArray().size();
+    return AXError::Success;
+}
+
+AXError AXBackend::copyMultipleAttributeValues(const AXElement &element, const QStringList &attributes,
+                                               AXCopyMultipleOptions options, QList<AXValue> *values)
+{
+    if (!values)
+        return AXError::IllegalArgument;
+    if (const AXError error = check(element); error != AXError::Success)
+        return error;
+    QList<AXValue> result;
+    result.reserve(attributes.size());
+    for (const QString &attribute : attributes) {
+        AXValue value;
+        const AXError error = copyAttributeValue(element, attribute, &value);
+        if (error != AXError::Success) {
+            if (options == AXCopyMultipleOptions::StopOnError)
+                return error;
+            value = AXValue::error(error);
+        }
+        result.append(value);
+    }
+    *values = result;
+    return AXError::Success;
+}
+
+AXError AXBackend::setMessagingTimeout(const AXElement &element, Milliseconds timeout)
+{
+    if (const AXError error = check(element); error != AXError::Success)
+        return error;
+    if (timeout < Milliseconds(0))
+        return AXError::IllegalArgument;
+    AXNode *node = element.node();
+    if (node->isSystemWide())
+        m_globalTimeout = timeout == Milliseconds(0) ? defaultMessagingTimeout : timeout;
+    else
+        node->setMessagingTimeout(timeout);
+    return AXError::Success;
+}
+
+Milliseconds AXBackend::messagingTimeout(const AXElement &element) const
+{
+    const AXNode *node = ownNode(element);
+    if (node && !node->isSystemWide() && node->messagingTimeout() > Milliseconds(0))
+        return node->messagingTimeout();
+    return m_globalTimeout;
+}
+
+} // namespace Platform

@@ -1,0 +1,7 @@
+#include "Platform/Accessibility/AXNode.h"
+
+namespace Platform {
+
+AXNode::~AXNode() = default;
+
+} // namespace Platform

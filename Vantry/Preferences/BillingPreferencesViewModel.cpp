@@ -1,0 +1,6 @@
+#include "Vantry/Preferences/BillingPreferencesViewModel.h"
+
+BillingPreferencesViewModel::BillingPreferencesViewModel(VantryDatabase::PotentiallyMutableDatabase *db)
+    : m_db(db)
+{
+}

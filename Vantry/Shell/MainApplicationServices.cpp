@@ -1,0 +1,240 @@
+#include "Vantry/Shell/MainApplicationServices.h"
+
+#include "Vantry/ActivityLists/GroupingListElement.h"
+#include "Vantry/MainWindow/MainWindowController.h"
+#include "Vantry/Shell/ClosableWindowController.h"
+#include "Vantry/Shell/OnboardingWindowControllerV2.h"
+#include "Vantry/Shell/AboutWindowController.h"
+#include "Vantry/Shell/BackupImportController.h"
+#include "Frameworks/Packages/SupportTickets/SupportRequestClient.h"
+#include "Frameworks/VantryUI/DatabaseWrapper.h"
+#include "Frameworks/VantryUI/HelperHelper.h"
+#include "Frameworks/VantryUI/SampleDataGenerator.h"
+#include "Frameworks/VantryUI/URLHandler.h"
+
+#include "Frameworks/Packages/SoftwareUpdate/AlertUserDriver.h"
+#include "Frameworks/Packages/SoftwareUpdate/Updater.h"
+#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/SampleDataGenerator.h"
+#include "Frameworks/VantryLegacy/VQStartupManager.h"
+
+#include "Platform/AppKit/ViewController.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Localization.h"
+#include "Platform/Foundation/PlatformInfo.h"
+#include "Platform/Foundation/Scheduler.h"
+
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcShellServices, "vantry.shell")
+
+namespace {
+
+// A page with one text, for the pages whose own screens are not part of this program yet.
+class TextPageViewController final : public Platform::ViewController {
+public:
+    explicit TextPageViewController(QString text) : m_text(std::move(text)) {}
+
+protected:
+    void loadView() override
+    {
+        auto *view = new QWidget;
+        auto *layout = new QVBoxLayout(view);
+        auto *label = new QLabel(m_text, view);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignCenter);
+        label->setTextFormat(Qt::PlainText);
+        layout->addWidget(label);
+        setView(view);
+    }
+
+private:
+    QString m_text;
+};
+
+QUrl configuredSiteAddress()
+{
+    const QString configured = qEnvironmentVariable("VANTRY_SITE_ADDRESS");
+    const QUrl url(configured, QUrl::StrictMode);
+    if (!configured.isEmpty() && url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http"))
+        return url;
+    return QUrl(QStringLiteral("https://norvaxel.info"));
+}
+
+QString siteURL(const QUrl &site, const QString &pathAndQuery)
+{
+    QString base = site.toString(QUrl::StripTrailingSlash);
+    return base + pathAndQuery;
+}
+
+// Until the framework's description of a selection is connected: the titles, each project with
+// the number of its subprojects when asked for.
+std::optional<QString> describeElements(const QList<GroupingListElement> &elements, bool includeSubprojectCount)
+{
+    if (elements.isEmpty())
+        return std::nullopt;
+    QStringList parts;
+    for (const GroupingListElement &element : elements) {
+        QString title = element.title();
+        if (title.isEmpty())
+            continue;
+        if (includeSubprojectCount && element.kind() == GroupingListElement::Kind::project && element.projectWrapper()) {
+            const auto count = element.projectWrapper()->children().size();
+            if (count > 0)
+                title = VTRF("%@ (+%@)", "AppleScript Project Selection: A project and the number of its subprojects.",
+                             title, QString::number(count));
+        }
+        parts.append(title);
+    }
+    if (parts.isEmpty())
+        return std::nullopt;
+    return parts.join(QStringLiteral(", "));
+}
+
+bool handleEditTimeEntryLink(const QUrl &url, const std::function<void(qint64)> &editTaskActivity)
+{
+    if (url.scheme() != u"vantry2" || url.host().compare(u"editTimeEntry", Qt::CaseInsensitive) != 0)
+        return false;
+    static const QRegularExpression identifier(QStringLiteral("^/(-?[0-9]{1,19})/?$"));
+    const auto match = identifier.match(url.path());
+    bool ok = false;
+    const qint64 id = match.hasMatch() ? match.captured(1).toLongLong(&ok) : 0;
+    if (!ok) {
+        qCInfo(lcShellServices) << "Ignoring an edit-time-entry link without a valid identifier";
+        return true;
+    }
+    if (editTaskActivity)
+        editTaskActivity(id);
+    return true;
+}
+
+SoftwareUpdate::UserDriver &sharedUserDriver()
+{
+    static SoftwareUpdate::AlertUserDriver driver;
+    return driver;
+}
+
+SoftwareUpdate::Updater &sharedUpdater()
+{
+    static SoftwareUpdate::Updater updater(&sharedUserDriver(), Platform::Bundle::main().version());
+    return updater;
+}
+
+} // namespace
+
+MainApplicationServices MainApplicationServices::standard()
+{
+    using VantryLegacy::VQHelper;
+    MainApplicationServices s;
+    s.registerHelper = [] { return VQHelper::registerHelper(); };
+    s.startHelper = [] { return VQHelper::startHelper(); };
+    s.runningHelpers = [] { return VQHelper::runningHelpers(); };
+    s.terminateHelper = [](const VantryLegacy::RunningHelper &helper) { return VQHelper::terminateHelper(helper); };
+    s.migrateInvalidHelperLoginItems = [] { return VantryLegacy::VQStartupManager::migrateInvalidHelperLoginItems(); };
+    s.activateLogging = [] { VantryUI::HelperHelper::activateLogging(); };
+    s.activateRetentionHeartbeat = [] { VantryUI::HelperHelper::activateRetentionHeartbeat(); };
+    s.installDateRangeErrorLogger = [] {};
+
+    s.database = []() -> VantryDatabase::PotentiallyMutableDatabase * {
+        const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance();
+        return wrapper ? &wrapper->db() : nullptr;
+    };
+    s.combinedProjectsHolder = [] {
+        VantryDatabase::PotentiallyMutableDatabase *db = current().database ? current().database() : nullptr;
+        return db ? db->combinedProjectsHolderRelay().value() : nullptr;
+    };
+    s.syncCoordinator = [] { return static_cast<VantryDatabase::SyncCoordinator *>(nullptr); };
+    s.generateSampleDataIfNeeded = [] {
+        if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance())
+            wrapper->generateSampleDataIfNeeded(VantryUI::SampleDataGenerator::defaultSampleDataSources());
+    };
+    // The sample projects and filters come with the sample data above.
+    s.createSampleProjects = [](VantryDatabase::DatabaseMutator &) {};
+    s.createSampleFilters = [](VantryDatabase::DatabaseMutator &) {};
+    s.flushRequestedNotificationName = VantryUI::DatabaseWrapper::FlushRequestedNotification;
+
+    s.whatsNewController = [] { return std::optional<WhatsNewController>(); };
+    s.updateLastLaunchedVersionNumbers = [] {};
+    s.makeScreenTimeOnboardingPage = [](bool) { return static_cast<Platform::ViewController *>(nullptr); };
+    s.makeAIOnboardingWindowController = [] { return static_cast<ClosableWindowController *>(nullptr); };
+    s.makeOnboardingWindowController = [](const QString &invocationPoint) {
+        return new OnboardingWindowControllerV2(invocationPoint);
+    };
+    s.instantiateMainWindowController = []() -> Platform::WindowController * { return new MainWindowController; };
+    s.hasPendingResumableIntegration = [] { return false; };
+    s.processResumableIntegrationSetup = [](VantryDatabase::PotentiallyMutableDatabase &) {
+        return std::optional<IntegrationDescriptor>();
+    };
+
+    s.tryUploadingEvents = [] {};
+    s.touchUpdateHandler = [] { sharedUpdater(); };
+    s.updater = [] { return &sharedUpdater(); };
+    s.userDriver = [] { return &sharedUserDriver(); };
+
+    // The list of this program, asked with its version and the system's version.
+    s.prepareInAppNotificationCheck = [](const QString &) {
+        const auto system = Platform::PlatformInfo::operatingSystemVersion();
+        return InAppNotificationInputs{
+            QStringLiteral("main"),
+            std::pair(std::optional(Platform::Bundle::main().version()),
+                      std::optional(QStringLiteral("%1.%2").arg(system.majorVersion).arg(system.minorVersion)))};
+    };
+    s.notificationsBaseURL = siteURL(configuredSiteAddress(), QStringLiteral("/notifications/"));
+    // There is no in-app notification feed to fetch from; the address is only noted.
+    s.setNotificationsListURL = [](const QUrl &url) { qCDebug(lcShellServices) << "In-app notifications list:" << url; };
+    s.setShowsNotificationsOnFirstLaunch = [](bool) {};
+    s.checkForNotifications = [] {};
+
+    s.handleFrameworkURL = [](const QString &url) {
+        return VantryUI::URLHandler::handle(url, VantryUI::URLHandler::Environment::mainApplication);
+    };
+    s.showRecapURL = QStringLiteral("vantry2://showRecap");
+    s.recapNotificationFrequencyUnit = [] { return quint64(16); };
+    s.presentScreenTimeURL = QStringLiteral("vantry2://presentScreenTime");
+    s.editTimeEntryFromURL = handleEditTimeEntryLink;
+
+    s.describeProjects = describeElements;
+
+    s.siteAddress = configuredSiteAddress();
+    s.baseHelpURL = siteURL(s.siteAddress, QStringLiteral("/help"));
+    s.quickStartGuideURL = siteURL(s.siteAddress, QStringLiteral("/help/quickStart"));
+    s.makeSyncLoginController = [](VantryDatabase::SyncCoordinator *, const QString &) -> Platform::ViewController * {
+        return new TextPageViewController(VTR("Signing in is not available: this version of Vantry has no sync service.",
+                                              "Onboarding: Sync Login: Text shown when no sync service is configured."));
+    };
+    s.makeNewsletterOnboardingController = []() -> Platform::ViewController * {
+        return new TextPageViewController(VTR("News about Vantry appears in its release notes.",
+                                              "Onboarding: Newsletter: Text shown in place of the newsletter sign-up."));
+    };
+    s.createSupportRequest = [](const std::optional<QString> &body, const std::optional<QString> &customSubject,
+                                const QStringList &, const std::optional<QString> &threadId) {
+        const auto result = SupportTickets::SupportRequestClient().createRequest(body, customSubject, {}, threadId);
+        qCInfo(lcShellServices).noquote() << result.message;
+    };
+    s.showAboutWindow = [] { AboutWindowController::shared().showAboutWindow(); };
+    s.importBackupFiles = [](const QStringList &paths) { BackupImportController::importBackupFiles(paths); };
+    return s;
+}
+
+namespace {
+MainApplicationServices &storage()
+{
+    static MainApplicationServices services = MainApplicationServices::standard();
+    return services;
+}
+} // namespace
+
+MainApplicationServices &MainApplicationServices::current()
+{
+    return storage();
+}
+
+void MainApplicationServices::install(MainApplicationServices services)
+{
+    storage() = std::move(services);
+}

@@ -1,0 +1,331 @@
+// The AT-SPI backend against a real Qt window, on an accessibility bus of the test's own.
+#include "Platform/Accessibility/AXNames.h"
+#include "Platform/Accessibility/Accessibility.h"
+#include "Platform/Accessibility/AtSpiAccessibility.h"
+#include "Platform/Accessibility/AtSpiStatus.h"
+
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <functional>
+#include <sys/types.h>
+#include <unistd.h>
+
+using namespace Platform;
+using namespace std::chrono_literals;
+
+namespace {
+
+const char launcherPath[] = "/usr/libexec/at-spi-bus-launcher";
+
+AXValue read(const AXElement &element, const QString &attribute, AXError *error = nullptr)
+{
+    AXValue value;
+    const AXError result = Accessibility::copyAttributeValue(element, attribute, &value);
+    if (error)
+        *error = result;
+    return value;
+}
+
+// Depth-first through the tree, bounded, for the first element the test accepts.
+AXElement find(const AXElement &root, const std::function<bool(const AXElement &)> &test, int depth = 10)
+{
+    if (depth < 0)
+        return {};
+    if (test(root))
+        return root;
+    for (const AXElement &child : read(root, AXAttribute::Children).toElements()) {
+        if (const AXElement found = find(child, test, depth - 1); found.isValid())
+            return found;
+    }
+    return {};
+}
+
+std::function<bool(const AXElement &)> roleAndTitle(const QString &role, const QString &title)
+{
+    return [=](const AXElement &element) {
+        return read(element, AXAttribute::Role).toString() == role && read(element, AXAttribute::Title).toString() == title;
+    };
+}
+
+class AtSpiAccessibilityTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+            skipReason = "needs its own X display and session bus (run through ctest)";
+            return;
+        }
+        if (!QFileInfo::exists(QString::fromLatin1(launcherPath))) {
+            skipReason = "the accessibility bus launcher (package at-spi2-core) is not installed";
+            return;
+        }
+        runtime = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/vantry-a11y-XXXXXX"));
+        QFile::setPermissions(runtime->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        // The launcher keeps the switch in memory only, and puts its socket in a folder of ours,
+        // so the test leaves nothing behind in the user's settings.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime->path());
+        launcher = new QProcess;
+        launcher->setProcessEnvironment(environment);
+        launcher->setChildProcessModifier([] { ::setpgid(0, 0); });
+        launcher->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        launcher->start(QString::fromLatin1(launcherPath), {QStringLiteral("--launch-immediately")});
+        if (!launcher->waitForStarted(5000)) {
+            skipReason = "the accessibility bus launcher did not start";
+            return;
+        }
+        const bool registered = VantryTest::waitFor(
+            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")); },
+            10000);
+        const QString address = registered ? AtSpiStatus::busAddress(2000ms) : QString();
+        if (address.isEmpty()) {
+            skipReason = "the accessibility bus launcher did not offer a bus";
+            return;
+        }
+        // The registry is started on the accessibility bus on first use; without it no
+        // application can be found.
+        QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("registry-probe"));
+        const bool registryAnswers = bus.isConnected() && VantryTest::waitFor([&] {
+            const QDBusMessage call = QDBusMessage::createMethodCall(
+                QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/accessible/root"),
+                QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetChildren"));
+            return bus.call(call, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage;
+        }, 10000);
+        QDBusConnection::disconnectFromBus(QStringLiteral("registry-probe"));
+        if (!registryAnswers)
+            skipReason = "the accessibility registry (at-spi2-registryd) is not reachable on the accessibility bus";
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (launcher && launcher->state() != QProcess::NotRunning) {
+            // The launcher's group holds the bus it started and the registry the bus started.
+            const pid_t group = pid_t(launcher->processId());
+            ::kill(-group, SIGTERM);
+            if (!launcher->waitForFinished(3000))
+                ::kill(-group, SIGKILL);
+            launcher->waitForFinished(3000);
+        }
+        delete launcher;
+        launcher = nullptr;
+        delete runtime;
+        runtime = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!skipReason.isEmpty())
+            GTEST_SKIP() << skipReason.toStdString();
+        Accessibility::setBackend(&backend);
+    }
+
+    void TearDown() override
+    {
+        Accessibility::setBackend(nullptr);
+        stopProbe();
+    }
+
+    // Starts the probe window and waits until its application shows a window on the bus.
+    AXElement startProbe()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        probe.setProcessEnvironment(environment);
+        probe.setProcessChannelMode(QProcess::SeparateChannels);
+        probe.start(QDir(qEnvironmentVariable("VANTRY_BUILD_DIR")).filePath("tests/AccessibilityProbeWindow"), {});
+        if (!probe.waitForStarted(5000))
+            return {};
+        if (!VantryTest::waitFor([&] { return probeOutput().contains("ready"); }, 15000))
+            return {};
+        const AXElement application = Accessibility::createApplication(probe.processId());
+        VantryTest::waitFor([&] { return !read(application, AXAttribute::Windows).toElements().isEmpty(); }, 15000);
+        return application;
+    }
+
+    QByteArray probeOutput()
+    {
+        output += probe.readAllStandardOutput();
+        return output;
+    }
+
+    void stopProbe()
+    {
+        if (probe.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(probe.processId()), SIGCONT);
+        probe.kill();
+        probe.waitForFinished(5000);
+    }
+
+    static bool screenReaderEnabled()
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.freedesktop.DBus.Properties"),
+            QStringLiteral("Get"));
+        message << QStringLiteral("org.a11y.Status") << QStringLiteral("ScreenReaderEnabled");
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(message, QDBus::Block, 2000);
+        return !reply.arguments().isEmpty() && reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+    }
+
+    static inline QString skipReason;
+    static inline QProcess *launcher = nullptr;
+    static inline QTemporaryDir *runtime = nullptr;
+
+    AtSpiAccessibility backend;
+    QProcess probe;
+    QByteArray output;
+};
+
+TEST_F(AtSpiAccessibilityTest, ReadsTheWindowOfAQtApplication)
+{
+    const AXElement app = startProbe();
+    ASSERT_TRUE(app.isValid()) << "probe window did not start";
+    const QList<AXElement> windows = read(app, AXAttribute::Windows).toElements();
+    ASSERT_EQ(windows.size(), 1) << "the probe's window never appeared on the accessibility bus";
+    const AXElement window = windows.first();
+
+    EXPECT_EQ(read(app, AXAttribute::Role).toString(), "AXApplication");
+    EXPECT_EQ(read(window, AXAttribute::Role).toString(), "AXWindow");
+    EXPECT_EQ(read(window, AXAttribute::Subrole).toString(), "AXStandardWindow");
+    EXPECT_EQ(read(window, AXAttribute::Title).toString(), "Vantry Probe Window");
+    EXPECT_EQ(read(window, AXAttribute::Parent).toElement(), app);
+    EXPECT_EQ(read(app, AXAttribute::MainWindow).toElement(), window);
+    // Without a window manager the probe gives itself the input focus.
+    EXPECT_TRUE(VantryTest::waitFor([&] { return read(app, AXAttribute::FocusedWindow).toElement() == window; }, 5000));
+    EXPECT_EQ(read(app, AXAttribute::Frontmost), AXValue(true));
+    EXPECT_EQ(read(Accessibility::createSystemWide(), AXAttribute::FocusedApplication).toElement(), app);
+    EXPECT_EQ(Accessibility::createApplication(probe.processId()), app);
+    qint64 pid = 0;
+    EXPECT_EQ(Accessibility::getPid(window, &pid), AXError::Success);
+    EXPECT_EQ(pid, probe.processId());
+
+    const QRectF frame = read(window, AXAttribute::Frame).toRect();
+    EXPECT_EQ(frame.size(), QSizeF(400, 200));
+    EXPECT_EQ(read(window, AXAttribute::Size).toSize(), QSizeF(400, 200));
+    EXPECT_EQ(read(window, AXAttribute::Position).toPoint(), frame.topLeft());
+    EXPECT_EQ(read(window, AXAttribute::FullScreen), AXValue(false));
+
+    const QList<AXElement> children = read(window, AXAttribute::Children).toElements();
+    ASSERT_FALSE(children.isEmpty());
+    qint64 count = -1;
+    EXPECT_EQ(Accessibility::getAttributeValueCount(window, AXAttribute::Children, &count), AXError::Success);
+    EXPECT_EQ(count, children.size());
+    EXPECT_EQ(read(children.first(), AXAttribute::Parent).toElement(), window);
+
+    const AXElement field = find(window, roleAndTitle("AXTextField", "Address"));
+    ASSERT_TRUE(field.isValid());
+    EXPECT_EQ(read(field, AXAttribute::Value).toString(), "https://example.com/start");
+    QStringList names;
+    EXPECT_EQ(Accessibility::copyAttributeNames(field, &names), AXError::Success);
+    EXPECT_TRUE(names.contains("AXValue"));
+    EXPECT_TRUE(names.contains("AXPosition"));
+    EXPECT_EQ(read(app, AXAttribute::FocusedUIElement).toElement(), field);
+
+    AXError error = AXError::Success;
+    read(window, AXAttribute::URL, &error);
+    EXPECT_EQ(error, AXError::AttributeUnsupported);
+}
+
+TEST_F(AtSpiAccessibilityTest, PressesAButtonAndFindsItByPosition)
+{
+    const AXElement app = startProbe();
+    ASSERT_TRUE(app.isValid());
+    const AXElement window = read(app, AXAttribute::MainWindow).toElement();
+    ASSERT_TRUE(window.isValid());
+    const AXElement button = find(window, roleAndTitle("AXButton", "OK"));
+    ASSERT_TRUE(button.isValid());
+
+    QStringList actions;
+    ASSERT_EQ(Accessibility::copyActionNames(button, &actions), AXError::Success);
+    EXPECT_TRUE(actions.contains("AXPress")) << actions.join(',').toStdString();
+    EXPECT_EQ(Accessibility::performAction(button, "AXPress"), AXError::Success);
+    EXPECT_TRUE(VantryTest::waitFor([&] { return probeOutput().contains("pressed"); }, 5000));
+    EXPECT_EQ(Accessibility::performAction(button, "AXNoSuchAction"), AXError::ActionUnsupported);
+
+    const QRectF frame = read(button, AXAttribute::Frame).toRect();
+    ASSERT_FALSE(frame.isEmpty());
+    AXElement hit;
+    ASSERT_EQ(Accessibility::copyElementAtPosition(app, frame.center(), &hit), AXError::Success);
+    EXPECT_EQ(hit, button);
+    EXPECT_EQ(Accessibility::copyElementAtPosition(app, QPointF(-500, -500), &hit), AXError::NoValue);
+}
+
+TEST_F(AtSpiAccessibilityTest, EnhancedInterfaceSwitchesOnAccessibilityButNeverTheScreenReader)
+{
+    ASSERT_TRUE(AtSpiStatus::setEnabled(false, 2000ms));
+    EXPECT_FALSE(backend.isProcessTrusted());
+    const AXElement app = startProbe();
+    ASSERT_TRUE(app.isValid());
+
+    EXPECT_EQ(read(app, AXAttribute::EnhancedUserInterface), AXValue(false));
+    bool settable = false;
+    EXPECT_EQ(Accessibility::isAttributeSettable(app, AXAttribute::EnhancedUserInterface, &settable), AXError::Success);
+    EXPECT_TRUE(settable);
+    EXPECT_EQ(Accessibility::setAttributeValue(app, AXAttribute::EnhancedUserInterface, 1.0), AXError::Success);
+    EXPECT_TRUE(backend.isProcessTrusted());
+    EXPECT_EQ(read(app, AXAttribute::EnhancedUserInterface), AXValue(true));
+    EXPECT_FALSE(screenReaderEnabled());
+
+    // Never switched off for the whole desktop.
+    EXPECT_EQ(Accessibility::setAttributeValue(app, AXAttribute::ManualAccessibility, false), AXError::Failure);
+    EXPECT_TRUE(backend.isProcessTrusted());
+}
+
+TEST_F(AtSpiAccessibilityTest, HungApplicationTimesOutAndQuitApplicationIsGone)
+{
+    const AXElement app = startProbe();
+    ASSERT_TRUE(app.isValid());
+    const AXElement window = read(app, AXAttribute::MainWindow).toElement();
+    ASSERT_TRUE(window.isValid());
+    ASSERT_EQ(read(window, AXAttribute::Title).toString(), "Vantry Probe Window");
+
+    ASSERT_EQ(Accessibility::setMessagingTimeout(Accessibility::createSystemWide(), 300ms), AXError::Success);
+    ::kill(pid_t(probe.processId()), SIGSTOP);
+    QElapsedTimer timer;
+    timer.start();
+    AXError error = AXError::Success;
+    read(window, AXAttribute::Title, &error);
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_EQ(error, AXError::CannotComplete);
+    EXPECT_GE(elapsed, 250);
+    EXPECT_LT(elapsed, 1500);
+
+    // An element's own time-out wins over the global one.
+    ASSERT_EQ(Accessibility::setMessagingTimeout(window, 100ms), AXError::Success);
+    timer.restart();
+    read(window, AXAttribute::Title, &error);
+    EXPECT_EQ(error, AXError::CannotComplete);
+    EXPECT_LT(timer.elapsed(), 280);
+
+    ::kill(pid_t(probe.processId()), SIGCONT);
+    EXPECT_EQ(read(window, AXAttribute::Title).toString(), "Vantry Probe Window");
+
+    probe.kill();
+    probe.waitForFinished(5000);
+    EXPECT_TRUE(VantryTest::waitFor([&] {
+        read(window, AXAttribute::Title, &error);
+        return error == AXError::InvalidElement;
+    }, 5000)) << axErrorName(error).toStdString();
+    read(app, AXAttribute::Windows, &error);
+    EXPECT_NE(error, AXError::Success);
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+// The application menu's commands: web pages, support, onboarding-type windows and updates.
+#include "ShellTestFixture.h"
+
+#include "Vantry/Shell/OnboardingWindowControllerV2.h"
+
+#include "Frameworks/Packages/PreferencesWindow/PreferencesWindowController.h"
+#include "Frameworks/Packages/SoftwareUpdate/Updater.h"
+#include "Frameworks/Packages/SoftwareUpdate/UserDriver.h"
+#include "Frameworks/VantryLegacy/MainAppPreferences.h"
+
+namespace {
+
+class RecordingUserDriver final : public SoftwareUpdate::UserDriver {
+public:
+    void showUpdateNotFound(const QString &version) override { shown << version; }
+    QStringList shown;
+};
+
+class MenuCommands : public ShellTestFixture {
+protected:
+    void SetUp() override
+    {
+        ShellTestFixture::SetUp();
+        updater = std::make_unique<SoftwareUpdate::Updater>(&driver, QStringLiteral("2.0.0"));
+        services().updater = [this] { return updater.get(); };
+        services().userDriver = [this] { return &driver; };
+        services().siteAddress = QUrl(QStringLiteral("https://site.test"));
+        services().baseHelpURL = QStringLiteral("https://site.test/help");
+        services().quickStartGuideURL = QStringLiteral("https://site.test/quick start");
+        markOnboardingCompleted();
+        setStoredRunCount(9);
+        launch();
+    }
+
+    QStringList openedURLs() const
+    {
+        QStringList urls;
+        for (const auto &call : workspace.callsOf(Platform::RecordingWorkspace::Kind::Open))
+            urls << call.url.toString(QUrl::FullyEncoded);
+        return urls;
+    }
+
+    RecordingUserDriver driver;
+    std::unique_ptr<SoftwareUpdate::Updater> updater;
+};
+
+struct WebCommandCase {
+    const char *name;
+    void (AppDelegate::*command)();
+    QString expectedURL;
+};
+
+class WebCommands : public MenuCommands, public ::testing::WithParamInterface<WebCommandCase> {};
+
+TEST_P(WebCommands, OpenTheirPage)
+{
+    (delegate().*GetParam().command)();
+    EXPECT_EQ(openedURLs(), QStringList{GetParam().expectedURL});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MenuCommands, WebCommands,
+    ::testing::Values(
+        WebCommandCase{"Website", &AppDelegate::openWebsite,
+                       QStringLiteral("https://site.test/?utm_source=app&utm_campaign=openWebsite&utm_medium=link")},
+        WebCommandCase{"Help", &AppDelegate::showHelp,
+                       QStringLiteral("https://site.test/help?utm_source=app&utm_campaign=showHelp&utm_medium=link")},
+        WebCommandCase{"WebAppHelp", &AppDelegate::showWebAppHelp, QStringLiteral("https://site.test/appHelp/webApp")},
+        WebCommandCase{"WebAPIHelp", &AppDelegate::showWebAPIHelp, QStringLiteral("https://site.test/appHelp/webAPI")},
+        WebCommandCase{"ZapierHelp", &AppDelegate::showZapierHelp, QStringLiteral("https://site.test/appHelp/zapier")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MenuCommands, AnAddressThatDoesNotParseIsNotOpened)
+{
+    delegate().showQuickStartGuide();
+    AppDelegate::openURLString(QStringLiteral("not a url"));
+    AppDelegate::openURLString(QString());
+    EXPECT_TRUE(openedURLs().isEmpty());
+}
+
+TEST_F(MenuCommands, ContactingSupportChecksForUpdatesFirstUnlessToldNotTo)
+{
+    delegate().contactSupport();
+    EXPECT_EQ(updater->backgroundCheckCount(), 1);
+    EXPECT_EQ(callsStartingWith(QStringLiteral("createSupportRequest")).size(), 1);
+    EXPECT_EQ(eventsNamed(QStringLiteral("AppDelegate.createSupportRequest")).size(), 1);
+
+    VantryLegacy::MainAppPreferences::sharedInstance().set(true, QStringLiteral("AppDelegate.doNotCheckForUpdatesWhenContactingSupport"));
+    delegate().contactSupport();
+    EXPECT_EQ(updater->backgroundCheckCount(), 1);
+    EXPECT_EQ(callsStartingWith(QStringLiteral("createSupportRequest")).size(), 2);
+    EXPECT_EQ(eventsNamed(QStringLiteral("AppDelegate.createSupportRequest")).size(), 2);
+
+    services().updater = [] { return static_cast<SoftwareUpdate::Updater *>(nullptr); };
+    VantryLegacy::MainAppPreferences::sharedInstance().removeObject(QStringLiteral("AppDelegate.doNotCheckForUpdatesWhenContactingSupport"));
+    delegate().contactSupport();
+    EXPECT_EQ(callsStartingWith(QStringLiteral("createSupportRequest")).size(), 3);
+}
+
+TEST_F(MenuCommands, CheckingForUpdatesTellsTheUserThereIsNone)
+{
+    delegate().checkForUpdates();
+    EXPECT_EQ(updater->userInitiatedCheckCount(), 1);
+    EXPECT_EQ(driver.shown, QStringList{QStringLiteral("2.0.0")});
+    services().updater = [] { return static_cast<SoftwareUpdate::Updater *>(nullptr); };
+    delegate().checkForUpdates();
+    EXPECT_EQ(driver.shown.size(), 1);
+}
+
+TEST_F(MenuCommands, OnlyOneOnboardingTypeWindowAtATime)
+{
+    openDatabase();
+    delegate().showNewsletterSignupForm();
+    auto *newsletter = qobject_cast<OnboardingWindowControllerV2 *>(delegate().onboardingController());
+    ASSERT_NE(newsletter, nullptr);
+    EXPECT_EQ(newsletter->invocationPoint(), QStringLiteral("showNewsletterSignupFormAction"));
+    EXPECT_EQ(newsletter->viewControllers().size(), 1);
+    EXPECT_FALSE(newsletter->isCloseButtonHidden());
+
+    delegate().showOnboarding();
+    delegate().showSyncLoginForm();
+    delegate().showSyncLoginScreen(QStringLiteral("SyncPreferencesController"));
+    EXPECT_EQ(delegate().onboardingController(), newsletter);
+
+    newsletter->close();
+    EXPECT_EQ(delegate().onboardingController(), nullptr);
+    delegate().showSyncLoginForm();
+    auto *signIn = qobject_cast<OnboardingWindowControllerV2 *>(delegate().onboardingController());
+    ASSERT_NE(signIn, nullptr);
+    EXPECT_EQ(signIn->invocationPoint(), QStringLiteral("showSyncLoginFormAction"));
+}
+
+TEST_F(MenuCommands, SignInNeedsADatabase)
+{
+    delegate().showSyncLoginForm();
+    EXPECT_EQ(delegate().onboardingController(), nullptr);
+}
+
+TEST_F(MenuCommands, PreferencesAndAboutAndHelper)
+{
+    delegate().showPreferences();
+    EXPECT_TRUE(delegate().preferencesController().window()->isVisible());
+    delegate().showAboutPanel();
+    EXPECT_TRUE(calls.contains(QStringLiteral("showAboutWindow")));
+    calls.clear();
+    delegate().startHelper();
+    EXPECT_EQ(calls, QStringList{QStringLiteral("startHelper")});
+}
+
+TEST_F(MenuCommands, OpenedFilesGoToTheBackupImport)
+{
+    application().openFiles({QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.vantrysbackup")});
+    EXPECT_EQ(callsStartingWith(QStringLiteral("importBackupFiles:")),
+              QStringList{QStringLiteral("importBackupFiles:/tmp/a.txt,/tmp/b.vantrysbackup")});
+}
+
+} // namespace
