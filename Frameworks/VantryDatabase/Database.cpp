@@ -13,7 +13,11 @@
 #include "Frameworks/VantryDatabase/TaskActivity.h"
 #include "Frameworks/VantryDatabase/TeamMembership.h"
 
+#include <sqlite3.h>
+
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -90,7 +94,19 @@ void Database::openConnection()
     QDir().mkpath(QFileInfo(d->path).absolutePath());
     auto connection = std::make_unique<SQLiteConnection>(d->path);
     connection->setBusyTimeout(d->options.busyTimeoutMs);
-    const QString mode = connection->queryText("PRAGMA journal_mode = WAL");
+    // Two programs opening a new database at once race for the switch to write-ahead logging;
+    // SQLite answers the loser "busy" at once, without waiting, so wait here.
+    QString mode;
+    for (QDeadlineTimer deadline(std::max(d->options.busyTimeoutMs, 1000));;) {
+        try {
+            mode = connection->queryText("PRAGMA journal_mode = WAL");
+            break;
+        } catch (const DatabaseError &error) {
+            if ((error.sqliteCode() & 0xff) != SQLITE_BUSY || deadline.hasExpired())
+                throw;
+            QThread::msleep(10);
+        }
+    }
     if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
         qCWarning(lcVantryDatabase) << "The database is not in write-ahead-log mode:" << mode;
     // In WAL mode a commit that survives a crash of the process needs no sync of its own;
