@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Frameworks/Packages/ActivityRecordCodec/RecordFields.h"
 #include "Frameworks/VantryUI/AutomationConsentState.h"
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -24,6 +26,13 @@ public:
     static inline const QString noInfoExtractorFoundKey = QStringLiteral("noInfoExtractorFound");
 
     VQActivityDetails() = default;
+
+    // The wire form shared with the extraction service. Decoding never fails; on the wire an
+    // empty text is absent, so a decoded record holds no empty texts.
+    static VQActivityDetails fromRecord(const QVariantMap &record);
+    QVariantMap toRecord() const;
+    static VQActivityDetails fromFields(const ActivityRecordCodec::RecordFields &fields);
+    ActivityRecordCodec::RecordFields fields() const;
 
     const std::optional<QString> &documentPath() const { return m_documentPath; }
     void setDocumentPath(std::optional<QString> path) { m_documentPath = std::move(path); }

@@ -6,6 +6,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 
@@ -45,4 +47,47 @@ TEST(InfoExtractorServiceBus, WrongSignatureIsRefused)
     call << QStringLiteral("not a record");
     const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, 10'000);
     EXPECT_EQ(answer.type(), QDBusMessage::ErrorMessage);
+}
+
+namespace {
+
+QString runGdbus(const QString &record, QString *errors)
+{
+    const auto address = infoExtractorServiceAddress();
+    QProcess gdbus;
+    gdbus.start(QStringLiteral("gdbus"),
+                {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"), address.serviceName,
+                 QStringLiteral("--object-path"), address.objectPath, QStringLiteral("--method"),
+                 address.interfaceName + QStringLiteral(".GetDetails"), record, QStringLiteral("999999")});
+    if (!gdbus.waitForFinished(15'000))
+        return {};
+    *errors = QString::fromUtf8(gdbus.readAllStandardError());
+    return QString::fromUtf8(gdbus.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(InfoExtractorServiceBus, GdbusCallNormalisesAMalformedRecord)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty())
+        GTEST_SKIP() << "gdbus is not installed";
+    QString errors;
+    const QString answer = runGdbus(
+        QStringLiteral("{'class': <'VQActivityDetails'>, 'automationConsentState': <int64 99>, "
+                       "'pathComponents': <[1, 2, 3]>, 'windowTitle': <'Inbox'>}"),
+        &errors);
+    ASSERT_FALSE(answer.isEmpty()) << errors.toStdString();
+    EXPECT_TRUE(answer.contains(QStringLiteral("'automationConsentState': <int64 0>"))) << answer.toStdString();
+    EXPECT_FALSE(answer.contains(QStringLiteral("pathComponents"))) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(QStringLiteral("'windowTitle': <'Inbox'>"))) << answer.toStdString();
+}
+
+TEST(InfoExtractorServiceBus, GdbusCallWithAnotherClassIsRefused)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty())
+        GTEST_SKIP() << "gdbus is not installed";
+    QString errors;
+    const QString answer = runGdbus(QStringLiteral("{'class': <'NSDictionary'>, 'windowTitle': <'Inbox'>}"), &errors);
+    EXPECT_TRUE(answer.isEmpty()) << answer.toStdString();
+    EXPECT_FALSE(errors.isEmpty());
 }
