@@ -1,0 +1,322 @@
+#include "SamplingTestSupport.h"
+
+#include "VantryHelper/Sampling/Extractors/CatalystInfoExtractor.h"
+#include "VantryHelper/Sampling/Extractors/WebAreaTitleInfoExtractor.h"
+#include "VantryHelper/Sampling/Extractors/WebAreaURLInfoExtractor.h"
+
+using Platform::AXValue;
+using Platform::SimulatedElement;
+using Platform::SimulatedWindowServer;
+using Platform::WindowInfo;
+
+namespace {
+
+class VQInfoExtractorTest : public SamplingTest {
+protected:
+    void SetUp() override
+    {
+        SamplingTest::SetUp();
+        VQInfoExtractor::setAccessibilityPermissionCheck([this] { return permitted; });
+    }
+    SimulatedElement front(qint32 pid, const QString &bundleIdentifier, const QString &executable = QStringLiteral("/usr/bin/app"))
+    {
+        windowServer.addApplication(SimulatedWindowServer::application(pid, bundleIdentifier, QStringLiteral("App"), executable));
+        windowServer.setFrontmostApplication(pid);
+        return sim.application(pid, bundleIdentifier);
+    }
+    bool permitted = true;
+};
+
+TEST_F(VQInfoExtractorTest, SkipAllTrackingAnswersNothing)
+{
+    front(10, QStringLiteral("org.example.editor")).setMainWindow(sim.application(10).window({{"AXTitle", "A"}}));
+    preferences().set(true, QStringLiteral("VQInfoExtractor_skipAllTracking"));
+    EXPECT_EQ(VQInfoExtractor::currentActivity(), nullptr);
+    windowServer.setFrontmostApplication(-1);
+    preferences().removeObject(QStringLiteral("VQInfoExtractor_skipAllTracking"));
+    EXPECT_EQ(VQInfoExtractor::currentActivity(), nullptr);
+}
+
+TEST_F(VQInfoExtractorTest, AlwaysIgnoredApplicationsAreCounted)
+{
+    const struct {
+        const char *bundle;
+        const char *executable;
+    } cases[] = {{"com.apple.loginwindow", "/usr/bin/x"}, {"com.apple.dock", "/usr/bin/x"},
+                 {"com.apple.ScreenSaver.Engine", "/usr/bin/x"}, {"org.example.backup", "/opt/ccc/ccc_helper"}};
+    qint64 expected = 0;
+    for (const auto &c : cases) {
+        front(20 + int(expected), QString::fromLatin1(c.bundle), QString::fromLatin1(c.executable));
+        EXPECT_EQ(VQInfoExtractor::currentActivity(), nullptr) << c.bundle;
+        EXPECT_EQ(VQInfoExtractor::numberOfTimesWeHaveSeenAlwaysIgnoredApplications(), ++expected);
+        EXPECT_EQ(VQInfoExtractor::lastAlwaysIgnoredApplication(), QString::fromLatin1(c.bundle));
+    }
+    front(40, QStringLiteral("com.apple.Dock")); // membership is case-sensitive
+    EXPECT_NE(VQInfoExtractor::currentActivity(), nullptr);
+}
+
+TEST_F(VQInfoExtractorTest, TheHelperItselfGivesEmptyDetails)
+{
+    auto app = front(50, QStringLiteral("info.norvaxel.VantryHelper"));
+    app.setMainWindow(app.window({{"AXTitle", "Status"}}));
+    windowServer.setWindows({SimulatedWindowServer::window(1, 50, QStringLiteral("Status"))});
+    const auto activity = VQInfoExtractor::currentActivity();
+    ASSERT_NE(activity, nullptr);
+    EXPECT_EQ(activity->details(), VantryUI::VQActivityDetails());
+    EXPECT_FALSE(activity->isFullscreen());
+    EXPECT_FALSE(VQInfoExtractor::hasEnteredAccessibilityBranchAtAll());
+}
+
+TEST_F(VQInfoExtractorTest, EmptyExtraNoAccessibilityListReplacesTheBuiltInOnes)
+{
+    EXPECT_TRUE(VQInfoExtractor::noAccessibilityApplicationBundleIdentifiers().contains(QStringLiteral("org.gephi")));
+    VQInfoExtractor::resetForTesting();
+    preferences().set(QStringList(), QStringLiteral("extraNoAccessibilityApplicationBundleIdentifiers"));
+    EXPECT_TRUE(VQInfoExtractor::noAccessibilityApplicationBundleIdentifiers().isEmpty());
+}
+
+TEST_F(VQInfoExtractorTest, SheetStandsForItsWindowAndOneWindowIsTakenOnce)
+{
+    auto app = front(60, QStringLiteral("org.example.editor"));
+    auto document = app.window({{"AXTitle", "Letter"}, {"AXDocument", "file:///home/u/Letter.odt"}});
+    auto sheet = document.child("AXSheet");
+    app.setMainWindow(sheet).setFocusedWindow(document);
+    const auto activity = VQInfoExtractor::currentActivity();
+    ASSERT_NE(activity, nullptr);
+    EXPECT_EQ(AXUIElement::accessibilityWindows(*activity), QList<Platform::AXElement>{document});
+    EXPECT_EQ(activity->details().windowTitle(), QStringLiteral("Letter"));
+    EXPECT_EQ(activity->details().documentPath(), QStringLiteral("file:///home/u/Letter.odt"));
+    EXPECT_TRUE(VQInfoExtractor::hasSuccessfullyFetchedAccessibilityWindow());
+    EXPECT_TRUE(VQInfoExtractor::hasSuccessfullyUsedAccessibility());
+}
+
+TEST_F(VQInfoExtractorTest, WindowsWithTheSameIdentifierAreOneWindow)
+{
+    auto app = front(61, QStringLiteral("org.example.editor"));
+    auto a = app.window({{"AXIdentifier", "w1"}});
+    auto b = app.window({{"AXIdentifier", "w1"}});
+    app.setMainWindow(a).setFocusedWindow(b);
+    EXPECT_EQ(AXUIElement::accessibilityWindows(*VQInfoExtractor::currentActivity()), QList<Platform::AXElement>{a});
+}
+
+struct FullScreenCase {
+    const char *name;
+    const char *bundle;
+    AXValue fullScreenAttribute;
+    QSizeF size;
+    bool expected;
+};
+
+class FullScreenTest : public VQInfoExtractorTest, public ::testing::WithParamInterface<FullScreenCase> {};
+
+TEST_P(FullScreenTest, FromAttributeOrScreenSize)
+{
+    auto app = front(70, QString::fromLatin1(GetParam().bundle));
+    auto window = app.window({{"AXTitle", "Video"}, {"AXSize", GetParam().size}});
+    if (!GetParam().fullScreenAttribute.isNull())
+        window.set("AXFullScreen", GetParam().fullScreenAttribute);
+    app.setMainWindow(window);
+    EXPECT_EQ(VQInfoExtractor::currentActivity()->isFullscreen(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FullScreenTest,
+    ::testing::Values(FullScreenCase{"attribute", "org.example.player", AXValue(true), QSizeF(10, 10), true},
+                      FullScreenCase{"screen_size", "org.example.player", AXValue(), QSizeF(1440, 900), true},
+                      FullScreenCase{"finder_screen_size", "com.apple.finder", AXValue(), QSizeF(1440, 900), false},
+                      FullScreenCase{"smaller", "org.example.player", AXValue(false), QSizeF(1440, 899), false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(VQInfoExtractorTest, EmptyAccessibilityTitleIsKeptAndWindowListNotAsked)
+{
+    auto app = front(80, QStringLiteral("org.example.editor"));
+    app.setMainWindow(app.window({{"AXTitle", ""}}));
+    windowServer.setWindows({SimulatedWindowServer::window(1, 80, QStringLiteral("From server"))});
+    windowServer.resetCallCounts();
+    EXPECT_EQ(VQInfoExtractor::currentActivity()->details().windowTitle(), QString(""));
+    EXPECT_EQ(windowServer.callCount(SimulatedWindowServer::Call::WindowList), 0);
+}
+
+TEST_F(VQInfoExtractorTest, WithoutPermissionTheWindowListPrefersNormalWindows)
+{
+    permitted = false;
+    front(90, QStringLiteral("org.example.editor"));
+    auto panel = SimulatedWindowServer::window(1, 90, QStringLiteral("Tools"));
+    panel.layer = WindowInfo::FloatingLayer;
+    auto activityWindow = SimulatedWindowServer::window(2, 90, QStringLiteral("Activity window for X"));
+    auto unshared = SimulatedWindowServer::window(3, 90, QStringLiteral("Secret"));
+    unshared.sharingState = WindowInfo::SharingState::None;
+    auto other = SimulatedWindowServer::window(4, 91, QStringLiteral("Other app"));
+    auto document = SimulatedWindowServer::window(5, 90, QStringLiteral("Draft*"), QRect(0, 0, 1440, 900));
+    windowServer.setWindows({panel, activityWindow, unshared, other, document});
+    const auto activity = VQInfoExtractor::currentActivity();
+    EXPECT_EQ(activity->details().windowTitle(), QStringLiteral("Draft"));
+    EXPECT_TRUE(activity->isFullscreen());
+    EXPECT_FALSE(VQInfoExtractor::hasEnteredAccessibilityBranchAtAll());
+
+    preferences().set(true, QStringLiteral("VQInfoExtractor_doNotPreferTitleOfRegularWindow"));
+    EXPECT_EQ(VQInfoExtractor::currentActivity()->details().windowTitle(), QStringLiteral("Tools"));
+    windowServer.setWindows({activityWindow});
+    EXPECT_EQ(VQInfoExtractor::currentActivity()->details().windowTitle(), std::nullopt);
+}
+
+struct CleanUpCase {
+    const char *bundle;
+    const char *windowTitle;
+    const char *documentTitle;
+    const char *expectedWindowTitle;
+    const char *expectedDocumentTitle;
+};
+
+class TitleCleanUpTest : public VQInfoExtractorTest, public ::testing::WithParamInterface<CleanUpCase> {};
+
+TEST_P(TitleCleanUpTest, CleansTitles)
+{
+    const auto &c = GetParam();
+    auto app = front(100, QString::fromLatin1(c.bundle));
+    app.setMainWindow(app.window({{"AXTitle", QString::fromUtf8(c.windowTitle)}}));
+    preferences().set(true, QStringLiteral("VQInfoExtractor_skipTrackingPostprocessing"));
+    EXPECT_EQ(VQInfoExtractor::currentActivity()->details().windowTitle(), QString::fromUtf8(c.windowTitle));
+    preferences().removeObject(QStringLiteral("VQInfoExtractor_skipTrackingPostprocessing"));
+    EXPECT_EQ(VQInfoExtractor::currentActivity()->details().windowTitle(), QString::fromUtf8(c.expectedWindowTitle));
+
+    auto activity = activityFor(100, QString::fromLatin1(c.bundle), {});
+    activity->details().setDocumentTitle(QString::fromUtf8(c.documentTitle));
+    VQInfoExtractor::cleanUpTitles(*activity);
+    EXPECT_EQ(activity->details().documentTitle(), QString::fromUtf8(c.expectedDocumentTitle));
+    EXPECT_EQ(activity->details().windowTitle(), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, TitleCleanUpTest,
+    ::testing::Values(CleanUpCase{"org.example.a", "Quarterly report \u2014 Edited", "Plan - Edited", "Quarterly report", "Plan"},
+                      CleanUpCase{"org.example.a", "Notes\u2013Edited", "", "Notes", ""},
+                      CleanUpCase{"org.example.a", "Edited - Notes", "", "Notes", ""},
+                      CleanUpCase{"org.example.a", "*", "", "", ""},
+                      CleanUpCase{"org.example.a", "Draft.txt*", "", "Draft.txt", ""},
+                      CleanUpCase{"org.example.a", "\u200EInbox\u200F", "", "Inbox", ""},
+                      CleanUpCase{"org.example.a", "Edited", "", "Edited", ""},
+                      CleanUpCase{"org.example.a", "Inbox (3 messages)", "Inbox (3 messages)", "Inbox (3 messages)", "Inbox (3 messages)"},
+                      CleanUpCase{"com.apple.mail", "Inbox", "Inbox (3 messages)", "Inbox", "Inbox"},
+                      CleanUpCase{"com.freron.MailMate", "Inbox", "Inbox \u2013 Edited (12)", "Inbox", "Inbox \u2013 Edited"},
+                      CleanUpCase{"com.apple.mail", "Inbox", "Inbox (no count)", "Inbox", "Inbox (no count)"}));
+
+TEST_F(VQInfoExtractorTest, WindowFetchStatistics)
+{
+    auto app = front(120, QStringLiteral("org.example.empty"));
+    app.setNoValue("AXMainWindow");
+    VQInfoExtractor::currentActivity();
+    VQInfoExtractor::currentActivity();
+    EXPECT_TRUE(VQInfoExtractor::hasEnteredAccessibilityBranchAtAll());
+    EXPECT_TRUE(VQInfoExtractor::hasSuccessfullyFetchedAccessibilityApplication());
+    EXPECT_FALSE(VQInfoExtractor::hasSuccessfullyFetchedAccessibilityWindow());
+    EXPECT_EQ(VQInfoExtractor::unsuccessfulWindowFetchesSinceLastSuccessful(), 2);
+    EXPECT_EQ(VQInfoExtractor::lastApplicationWithoutWindow(), QStringLiteral("org.example.empty"));
+    EXPECT_EQ(VQInfoExtractor::lastWindowFetchError(), qint64(Platform::AXError::NoValue));
+
+    auto main = front(121, QStringLiteral("info.norvaxel.Vantry2"));
+    main.setMainWindow(main.window({{"AXTitle", "Vantry"}}));
+    VQInfoExtractor::currentActivity();
+    EXPECT_FALSE(VQInfoExtractor::hasSuccessfullyFetchedAccessibilityWindow());
+    EXPECT_EQ(VQInfoExtractor::unsuccessfulWindowFetchesSinceLastSuccessful(), 2);
+
+    auto other = front(122, QStringLiteral("org.example.editor"));
+    other.setMainWindow(other.window({{"AXTitle", "Doc"}}));
+    VQInfoExtractor::currentActivity();
+    EXPECT_TRUE(VQInfoExtractor::hasSuccessfullyFetchedAccessibilityWindow());
+    EXPECT_TRUE(VQInfoExtractor::lastSuccessfulAccessibilityWindowFetch().has_value());
+    EXPECT_EQ(VQInfoExtractor::unsuccessfulWindowFetchesSinceLastSuccessful(), 0);
+}
+
+TEST_F(VQInfoExtractorTest, TimeoutIsAppliedOnceFromTheSetting)
+{
+    preferences().set(0.5, QStringLiteral("VQInfoExtractor_globalAccessibilityTimeout"));
+    auto app = front(130, QStringLiteral("org.example.editor"));
+    app.setMainWindow(app.window());
+    VQInfoExtractor::currentActivity();
+    EXPECT_EQ(sim.globalMessagingTimeout(), Platform::Milliseconds(500));
+}
+
+TEST_F(VQInfoExtractorTest, AnUnresponsiveApplicationStillGetsTheServersTitle)
+{
+    front(140, QStringLiteral("org.example.hung"));
+    sim.setUnresponsive(140, true);
+    windowServer.setWindows({SimulatedWindowServer::window(1, 140, QStringLiteral("Frozen"))});
+    EXPECT_EQ(VQInfoExtractor::currentActivity()->details().windowTitle(), QStringLiteral("Frozen"));
+}
+
+// --- registry ---
+
+struct DispatchCase {
+    const char *bundle;
+    const char *expectedClass; // nullptr: no extractor runs
+};
+
+class RegistryTest : public SamplingTest, public ::testing::WithParamInterface<DispatchCase> {
+protected:
+    void SetUp() override
+    {
+        SamplingTest::SetUp();
+        preferences().set(QStringLiteral("org.example.webview"), QStringLiteral("VQInfoExtractor_extraBundleIdentifier_webAreaURL"));
+        preferences().set(QStringLiteral("company.thebrowser.dia"), QStringLiteral("VQInfoExtractor_extraBundleIdentifier_webAreaTitle"));
+        VQInfoExtractor::registerAll();
+    }
+};
+
+TEST_P(RegistryTest, DispatchesToOneExtractor)
+{
+    const auto bundle = GetParam().bundle ? std::optional<QString>(QString::fromLatin1(GetParam().bundle)) : std::nullopt;
+    const auto extractor = VQInfoExtractor::extractorFor(bundle);
+    if (!GetParam().expectedClass) {
+        EXPECT_FALSE(extractor.has_value());
+        return;
+    }
+    ASSERT_TRUE(extractor.has_value());
+    EXPECT_EQ(extractor->className, QString::fromLatin1(GetParam().expectedClass));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Identifiers, RegistryTest,
+    ::testing::Values(DispatchCase{"org.getstation.DesktopApp", "WebAreaURLInfoExtractor"},
+                      DispatchCase{"org.example.webview", "WebAreaURLInfoExtractor"},
+                      // A later row's extra identifier takes an earlier row's identifier over.
+                      DispatchCase{"company.thebrowser.dia", "WebAreaTitleInfoExtractor"},
+                      DispatchCase{"com.anthropic.claudefordesktop", "WebAreaTitleInfoExtractor"},
+                      DispatchCase{"COM.ANTHROPIC.CLAUDEFORDESKTOP", "CatalystInfoExtractor"},
+                      DispatchCase{"org.example.unknown", "CatalystInfoExtractor"},
+                      DispatchCase{nullptr, nullptr}));
+
+struct Recorder {
+    static inline int calls = 0;
+    static QString className() { return QStringLiteral("Recorder"); }
+    static void writeDetailsForActivity(VantryUI::VQActivity &) { ++calls; }
+};
+struct Other {
+    static QString className() { return QStringLiteral("Other"); }
+    static void writeDetailsForActivity(VantryUI::VQActivity &) {}
+};
+
+TEST_F(SamplingTest, RegistrationLastWinsAndEmptyIdentifiersAreIgnored)
+{
+    VQInfoExtractor::addApplicationInfoExtractor<Recorder>(QString());
+    VQInfoExtractor::addApplicationInfoExtractor<Recorder>(std::nullopt);
+    EXPECT_EQ(VQInfoExtractor::extractorFor(QString())->className, QStringLiteral("CatalystInfoExtractor"));
+    VQInfoExtractor::addApplicationInfoExtractor<Other>(QStringLiteral("org.example.x"));
+    VQInfoExtractor::addApplicationInfoExtractor<Recorder>(QStringLiteral("org.example.x"));
+    Recorder::calls = 0;
+    auto activity = activityFor(1, QStringLiteral("org.example.x"), {});
+    VQInfoExtractor::callInfoExtractorForActivity(*activity);
+    EXPECT_EQ(Recorder::calls, 1);
+    auto anonymous = activityFor(1, std::nullopt, {});
+    VQInfoExtractor::callInfoExtractorForActivity(*anonymous);
+    EXPECT_EQ(Recorder::calls, 1);
+}
+
+TEST_F(SamplingTest, EmptyExtraIdentifierRegistersNothing)
+{
+    preferences().set(QString(), QStringLiteral("VQInfoExtractor_extraBundleIdentifier_webAreaURL"));
+    VQInfoExtractor::registerAll();
+    EXPECT_EQ(VQInfoExtractor::extractorFor(QString())->className, QStringLiteral("CatalystInfoExtractor"));
+}
+
+} // namespace
