@@ -19,6 +19,7 @@ struct Predicate::Node {
     // The value as stored, kept for writing back unchanged.
     QJsonValue value;
     QString text;
+    QString folded; // text, case-folded
     std::optional<double> number;
     QRegularExpression regex;
     std::vector<Predicate> subpredicates;
@@ -69,78 +70,47 @@ bool isTextKey(Predicate::Key key)
            && key != Predicate::Key::ProductivityScore;
 }
 
-// What one activity offers to comparisons; texts are absent when the activity has none.
-struct Subject {
-    const AppActivityWithStrings *app = nullptr;
-    const TaskActivity *task = nullptr;
-    const Project *project = nullptr;
-
-    const QString *text(Predicate::Key key, QString &scratch) const
-    {
-        auto from = [](const std::optional<QString> &value) { return value ? &*value : nullptr; };
-        switch (key) {
-        case Predicate::Key::WindowTitle:
-            return app ? from(app->activity.windowTitle) : nullptr;
-        case Predicate::Key::DocumentPath:
-            return app ? from(app->activity.documentPath) : nullptr;
-        case Predicate::Key::DocumentTitle:
-            return app ? from(app->activity.documentTitle) : nullptr;
-        case Predicate::Key::PathComponents:
-            if (!app || app->activity.pathComponents.isEmpty())
-                return nullptr;
-            scratch = app->activity.pathComponents.join(QLatin1Char('/'));
-            return &scratch;
-        case Predicate::Key::ApplicationTitle:
-            return app ? from(app->applicationTitle) : nullptr;
-        case Predicate::Key::BundleIdentifier:
-            return app ? from(app->bundleIdentifier) : nullptr;
-        case Predicate::Key::Executable:
-            return app ? from(app->executable) : nullptr;
-        case Predicate::Key::TaskTitle:
-            return task ? from(task->title) : nullptr;
-        case Predicate::Key::Notes:
-            return task ? from(task->notes) : nullptr;
-        default:
-            return nullptr;
-        }
-    }
-
-    std::optional<double> number(Predicate::Key key) const
-    {
-        if (key == Predicate::Key::ProductivityScore)
-            return project ? std::optional<double>(project->productivityScore) : std::nullopt;
-        if (key == Predicate::Key::ProjectID) {
-            const auto id = app ? app->activity.projectID : task ? task->projectID : std::nullopt;
-            return id ? std::optional<double>(double(id->rawValue)) : std::nullopt;
-        }
-        return std::nullopt;
-    }
-};
-
-bool compareText(const Predicate::Node &node, const QString *text)
+bool compareText(const Predicate::Node &node, const Predicate::Subject &subject, Predicate::Key key)
 {
     using C = Predicate::Comparison;
     // An absent text reads as empty, so "does not contain" holds for it.
     static const QString empty;
-    const QString &value = text ? *text : empty;
+    if (node.comparison == C::Matches) {
+        const QString *text = subject.text(key);
+        return node.regex.isValid() && !node.regex.pattern().isEmpty() && node.regex.match(text ? *text : empty).hasMatch();
+    }
+    // Both sides are folded once, so the comparisons below can be exact ones.
+    const QString *folded = subject.foldedText(key);
+    const QString &value = folded ? *folded : empty;
     switch (node.comparison) {
     case C::Contains:
-        return !node.text.isEmpty() && value.contains(node.text, Qt::CaseInsensitive);
+        return !node.folded.isEmpty() && value.contains(node.folded);
     case C::DoesNotContain:
-        return node.text.isEmpty() || !value.contains(node.text, Qt::CaseInsensitive);
+        return node.folded.isEmpty() || !value.contains(node.folded);
     case C::Equals:
-        return value.compare(node.text, Qt::CaseInsensitive) == 0;
+        return value == node.folded;
     case C::NotEquals:
-        return value.compare(node.text, Qt::CaseInsensitive) != 0;
+        return value != node.folded;
     case C::BeginsWith:
-        return !node.text.isEmpty() && value.startsWith(node.text, Qt::CaseInsensitive);
+        return !node.folded.isEmpty() && value.startsWith(node.folded);
     case C::EndsWith:
-        return !node.text.isEmpty() && value.endsWith(node.text, Qt::CaseInsensitive);
-    case C::Matches:
-        return node.regex.isValid() && !node.regex.pattern().isEmpty() && node.regex.match(value).hasMatch();
+        return !node.folded.isEmpty() && value.endsWith(node.folded);
     default:
         return false;
     }
+}
+
+std::optional<double> numberOf(const Predicate::Subject &subject, const Project *project, Predicate::Key key)
+{
+    if (key == Predicate::Key::ProductivityScore)
+        return project ? std::optional<double>(project->productivityScore) : std::nullopt;
+    if (key == Predicate::Key::ProjectID) {
+        const auto *app = subject.appActivity();
+        const auto *task = subject.taskActivity();
+        const auto id = app ? app->activity.projectID : task ? task->projectID : std::nullopt;
+        return id ? std::optional<double>(double(id->rawValue)) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 bool compareNumber(const Predicate::Node &node, std::optional<double> value)
@@ -163,23 +133,23 @@ bool compareNumber(const Predicate::Node &node, std::optional<double> value)
 }
 
 
-bool evaluate(const Predicate &predicate, const Subject &subject)
+bool evaluate(const Predicate &predicate, const Predicate::Subject &subject, const Project *project)
 {
     const Predicate::Node &node = predicate.node();
     switch (node.op) {
     case Predicate::Operator::And:
         for (const auto &sub : node.subpredicates)
-            if (!evaluate(sub, subject))
+            if (!evaluate(sub, subject, project))
                 return false;
         return true;
     case Predicate::Operator::Or:
         for (const auto &sub : node.subpredicates)
-            if (evaluate(sub, subject))
+            if (evaluate(sub, subject, project))
                 return true;
         return false;
     case Predicate::Operator::Not:
         for (const auto &sub : node.subpredicates)
-            if (!evaluate(sub, subject))
+            if (!evaluate(sub, subject, project))
                 return true;
         return false; // "not" of an empty list negates "true"
     case Predicate::Operator::Comparison:
@@ -190,8 +160,7 @@ bool evaluate(const Predicate &predicate, const Subject &subject)
             for (const auto &[key, name] : keyNames()) {
                 if (key == Predicate::Key::AnyText || !isTextKey(key))
                     continue;
-                QString scratch;
-                if (!compareText(node, subject.text(key, scratch)))
+                if (!compareText(node, subject, key))
                     return false;
             }
             return true;
@@ -199,20 +168,17 @@ bool evaluate(const Predicate &predicate, const Subject &subject)
         for (const auto &[key, name] : keyNames()) {
             if (key == Predicate::Key::AnyText || !isTextKey(key))
                 continue;
-            QString scratch;
-            const QString *text = subject.text(key, scratch);
-            if (text && compareText(node, text))
+            if (subject.text(key) && compareText(node, subject, key))
                 return true;
         }
         return false;
     }
     if (isTextKey(node.key)) {
-        QString scratch;
-        return compareText(node, subject.text(node.key, scratch));
+        return compareText(node, subject, node.key);
     }
     if (node.key == Predicate::Key::Unknown)
         return false;
-    return compareNumber(node, subject.number(node.key));
+    return compareNumber(node, numberOf(subject, project, node.key));
 }
 
 } // namespace
@@ -248,8 +214,10 @@ std::shared_ptr<Predicate::Node> Predicate::parse(const QJsonObject &object, int
     node->key = Predicate::keyFromIdentifier(object.value(QLatin1String("key")).toString());
     node->comparison = Predicate::comparisonFromIdentifier(object.value(QLatin1String("comparison")).toString());
     node->value = object.value(QLatin1String("value"));
-    if (node->value.isString())
+    if (node->value.isString()) {
         node->text = node->value.toString();
+        Predicate::foldCase(node->text, node->folded);
+    }
     else if (node->value.isDouble())
         node->number = node->value.toDouble();
     if (isTextKey(node->key) && !node->value.isString())
@@ -259,6 +227,9 @@ std::shared_ptr<Predicate::Node> Predicate::parse(const QJsonObject &object, int
     if (node->comparison == Predicate::Comparison::Matches)
         node->regex = QRegularExpression(node->text, QRegularExpression::CaseInsensitiveOption
                                                          | QRegularExpression::UseUnicodePropertiesOption);
+    // Compiled now: rules are matched from several threads at once.
+    if (node->comparison == Predicate::Comparison::Matches)
+        node->regex.optimize();
     return node;
 }
 
@@ -341,12 +312,102 @@ int Predicate::ruleCount() const
 
 bool Predicate::evaluate(const AppActivityWithStrings &activity, const Project *project) const
 {
-    return VantryDatabase::evaluate(*this, Subject{&activity, nullptr, project});
+    return VantryDatabase::evaluate(*this, Subject(activity), project);
 }
 
 bool Predicate::evaluate(const TaskActivity &activity, const Project *project) const
 {
-    return VantryDatabase::evaluate(*this, Subject{nullptr, &activity, project});
+    return VantryDatabase::evaluate(*this, Subject(activity), project);
+}
+
+bool Predicate::evaluate(const Subject &subject, const Project *project) const
+{
+    return VantryDatabase::evaluate(*this, subject, project);
+}
+
+void Predicate::foldCase(const QString &source, QString &target)
+{
+    const qsizetype size = source.size();
+    target.resize(size);
+    const char16_t *from = reinterpret_cast<const char16_t *>(source.utf16());
+    char16_t *to = reinterpret_cast<char16_t *>(target.data());
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = from[i];
+        if (c < 0x80) {
+            to[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(from[i + 1])) {
+            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(c, from[i + 1]));
+            to[i] = QChar::highSurrogate(folded);
+            to[++i] = QChar::lowSurrogate(folded);
+        } else {
+            to[i] = QChar::toCaseFolded(c);
+        }
+    }
+}
+
+void Predicate::Subject::reset(const AppActivityWithStrings &activity)
+{
+    m_app = &activity;
+    m_task = nullptr;
+    m_foldedMask = 0;
+    m_joinedPath = 0;
+}
+
+void Predicate::Subject::reset(const TaskActivity &activity)
+{
+    m_app = nullptr;
+    m_task = &activity;
+    m_foldedMask = 0;
+    m_joinedPath = 0;
+}
+
+const QString *Predicate::Subject::text(Key key) const
+{
+    auto from = [](const std::optional<QString> &value) { return value ? &*value : nullptr; };
+    const auto *app = m_app;
+    const auto *task = m_task;
+    switch (key) {
+    case Key::WindowTitle:
+        return app ? from(app->activity.windowTitle) : nullptr;
+    case Key::DocumentPath:
+        return app ? from(app->activity.documentPath) : nullptr;
+    case Key::DocumentTitle:
+        return app ? from(app->activity.documentTitle) : nullptr;
+    case Key::PathComponents:
+        if (!app || app->activity.pathComponents.isEmpty())
+            return nullptr;
+        if (!m_joinedPath) {
+            m_path = app->activity.pathComponents.join(QLatin1Char('/'));
+            m_joinedPath = 1;
+        }
+        return &m_path;
+    case Key::ApplicationTitle:
+        return app ? from(app->applicationTitle) : nullptr;
+    case Key::BundleIdentifier:
+        return app ? from(app->bundleIdentifier) : nullptr;
+    case Key::Executable:
+        return app ? from(app->executable) : nullptr;
+    case Key::TaskTitle:
+        return task ? from(task->title) : nullptr;
+    case Key::Notes:
+        return task ? from(task->notes) : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+const QString *Predicate::Subject::foldedText(Key key) const
+{
+    const QString *plain = text(key);
+    if (!plain)
+        return nullptr;
+    const quint32 bit = 1u << int(key);
+    QString &folded = m_folded[size_t(key)];
+    if (!(m_foldedMask & bit)) {
+        foldCase(*plain, folded);
+        m_foldedMask |= bit;
+    }
+    return &folded;
 }
 
 QString Predicate::keyIdentifier(Key key)

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -66,9 +67,42 @@ public:
     const std::vector<Predicate> &subpredicates() const;
     int ruleCount() const;
 
+    // One activity's texts, case-folded on first use and kept, so that testing many
+    // predicates against one activity folds each text once. Reusing one Subject for many
+    // activities (reset()) reuses its buffers. Not shared between threads.
+    class Subject {
+    public:
+        Subject() = default;
+        explicit Subject(const AppActivityWithStrings &activity) { reset(activity); }
+        explicit Subject(const TaskActivity &activity) { reset(activity); }
+        void reset(const AppActivityWithStrings &activity);
+        void reset(const TaskActivity &activity);
+
+        const AppActivityWithStrings *appActivity() const { return m_app; }
+        const TaskActivity *taskActivity() const { return m_task; }
+        // The text of a key as recorded; nullptr when absent.
+        const QString *text(Key key) const;
+        // The same text case-folded; nullptr when absent.
+        const QString *foldedText(Key key) const;
+
+    private:
+        static constexpr int keyCount = int(Key::ProductivityScore) + 1;
+        const AppActivityWithStrings *m_app = nullptr;
+        const TaskActivity *m_task = nullptr;
+        mutable quint32 m_joinedPath = 0;
+        mutable quint32 m_foldedMask = 0;
+        mutable QString m_path;
+        mutable std::array<QString, keyCount> m_folded;
+    };
+
     // project: the activity's project, for the project keys; nullptr when it has none.
     bool evaluate(const AppActivityWithStrings &activity, const Project *project = nullptr) const;
     bool evaluate(const TaskActivity &activity, const Project *project = nullptr) const;
+    bool evaluate(const Subject &subject, const Project *project = nullptr) const;
+
+    // Simple Unicode case folding, code point by code point, as Qt's case-insensitive
+    // comparisons apply it; target keeps its buffer when it can.
+    static void foldCase(const QString &source, QString &target);
 
     static QString keyIdentifier(Key key);
     static Key keyFromIdentifier(const QString &identifier);

@@ -33,8 +33,15 @@ public:
     bool isEmpty() const { return m_rules.empty(); }
 
     std::optional<Identifier<Project>> matchingProject(const AppActivityWithStrings &activity) const;
+    std::optional<Identifier<Project>> matchingProject(const Predicate::Subject &subject) const;
     // The activity's own project when it has one, else the rules' choice.
     std::optional<Identifier<Project>> effectiveProject(const AppActivityWithStrings &activity) const;
+
+    // The same for a whole list, in its order, spread over the processor's cores for long
+    // lists. With onlyUnassigned, activities that have a project keep it (effectiveProject);
+    // without, every activity gets the rules' choice (matchingProject).
+    std::vector<std::optional<Identifier<Project>>> projectsFor(const std::vector<AppActivityWithStrings> &activities,
+                                                                bool onlyUnassigned) const;
 
 private:
     std::vector<Rule> m_rules;

@@ -73,8 +73,10 @@ void finish(BuildNode &build, const ActivityTreeBuilder::Input &input, qint64 th
     }
     build.node->mutableChildren() = std::move(children);
     auto &activities = build.node->mutableActivities();
-    std::stable_sort(activities.begin(), activities.end(),
-                     [](const ActivityWrapper &a, const ActivityWrapper &b) { return a.startMs() < b.startMs(); });
+    const auto earlier = [](const ActivityWrapper &a, const ActivityWrapper &b) { return a.startMs() < b.startMs(); };
+    // Lists arrive in time order, so this is mostly a check.
+    if (!std::is_sorted(activities.begin(), activities.end(), earlier))
+        std::stable_sort(activities.begin(), activities.end(), earlier);
 }
 
 } // namespace
@@ -169,10 +171,16 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
         current->node->mutableActivities().push_back(activity);
     };
 
-    if (input.appActivities) {
-        for (const auto &app : *input.appActivities) {
-            const auto project = input.rules ? input.rules->effectiveProject(app) : app.activity.projectID;
-            add(ActivityWrapper(&app), appLevels, project);
+    if (input.appActivities && !appLevels.empty()) {
+        const auto &apps = *input.appActivities;
+        if (input.rules && !input.rules->isEmpty()) {
+            // Rule matching is the costly part; it runs for all activities at once, in parallel.
+            const auto projects = input.rules->projectsFor(apps, true);
+            for (size_t i = 0; i < apps.size(); ++i)
+                add(ActivityWrapper(&apps[i]), appLevels, projects[i]);
+        } else {
+            for (const auto &app : apps)
+                add(ActivityWrapper(&app), appLevels, app.activity.projectID);
         }
     }
     if (input.taskActivities) {

@@ -164,3 +164,67 @@ TEST(ProjectRuleSetTest, RuleOrderDecidesOverlapsAndArchivedProjectsTakeNothing)
     assigned.activity.projectID = Identifier<Project>(4);
     EXPECT_EQ(rules.effectiveProject(assigned), Identifier<Project>(4)); // an explicit assignment wins
 }
+
+TEST(PredicateTest, CaseIsIgnoredBeyondAscii)
+{
+    struct Case {
+        const char *title;
+        const char *comparison;
+        const char *value;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"STRAßE UND ÄRGER", "contains", "ärger", true},
+        {"Οδυσσεύς", "contains", "ΟΔΥΣΣ", true},
+        {"Résumé Final", "beginsWith", "RÉSUMÉ", true},
+        {"Résumé Final", "endsWith", "FINAL", true},
+        {"Résumé Final", "equals", "résumé final", true},
+        {"Résumé Final", "notEquals", "RÉSUMÉ FINAL", false},
+        {"𐐀 deseret", "contains", "𐐨", true}, // a letter outside the basic plane and its lowercase
+        {"Report", "doesNotContain", "REPORTS", true},
+        {"Report", "contains", "", false},
+    };
+    for (const auto &c : cases) {
+        const auto predicate = Predicate::fromStored(StoredPredicate(QJsonObject{
+            {QStringLiteral("key"), QStringLiteral("windowTitle")},
+            {QStringLiteral("comparison"), QString::fromUtf8(c.comparison)},
+            {QStringLiteral("value"), QString::fromUtf8(c.value)}}));
+        const auto activity = app(QString::fromUtf8(c.title));
+        EXPECT_EQ(predicate.evaluate(activity), c.expected) << c.title << " " << c.comparison << " " << c.value;
+        // The same answer as Qt's own comparison where it has one.
+        if (QByteArray(c.comparison) == "contains" && *c.value) {
+            EXPECT_EQ(c.expected, QString::fromUtf8(c.title).contains(QString::fromUtf8(c.value), Qt::CaseInsensitive));
+        }
+    }
+}
+
+TEST(ProjectRuleSetTest, ListMatchingInParallelAgreesWithOneByOne)
+{
+    CombinedProjectsHolder holder(std::vector{
+        project(1, 2, stored(R"({"key":"windowTitle","comparison":"contains","value":"REPORT"})")),
+        project(2, 1, stored(R"({"key":"windowTitle","comparison":"matches","value":"^mail \\d+$"})")),
+    });
+    const ProjectRuleSet rules(holder);
+    std::vector<AppActivityWithStrings> activities;
+    for (int i = 0; i < 20000; ++i) {
+        auto a = app(i % 3 == 0 ? QStringLiteral("Quarterly report %1").arg(i)
+                     : i % 3 == 1 ? QStringLiteral("Mail %1").arg(i)
+                                  : QStringLiteral("News %1").arg(i));
+        if (i % 7 == 0)
+            a.activity.projectID = Identifier<Project>(9);
+        activities.push_back(std::move(a));
+    }
+    for (const bool onlyUnassigned : {false, true}) {
+        const auto projects = rules.projectsFor(activities, onlyUnassigned);
+        ASSERT_EQ(projects.size(), activities.size());
+        qint64 mismatches = 0;
+        for (size_t i = 0; i < activities.size(); ++i) {
+            const auto expected = onlyUnassigned ? rules.effectiveProject(activities[i]) : rules.matchingProject(activities[i]);
+            mismatches += projects[i] != expected;
+        }
+        EXPECT_EQ(mismatches, 0) << onlyUnassigned;
+        EXPECT_EQ(projects[0], onlyUnassigned ? std::optional(Identifier<Project>(9)) : std::optional(Identifier<Project>(1)));
+        EXPECT_EQ(projects[1], std::optional(Identifier<Project>(2)));
+        EXPECT_EQ(projects[2], std::nullopt);
+    }
+}

@@ -17,10 +17,10 @@ public:
         if (m_capacity == 0)
             return;
         if (m_values.size() < m_capacity) {
-            m_values.push_back(value);
+            m_values.push_back(Slot{value});
             return;
         }
-        m_values[m_head] = value;
+        m_values[m_head].value = value;
         m_head = (m_head + 1) % m_capacity;
     }
 
@@ -34,7 +34,7 @@ public:
     std::size_t size() const { return m_values.size(); }
 
     // The newest value; the buffer must not be empty.
-    const T &latest() const { return m_values[(m_head + m_values.size() - 1) % m_values.size()]; }
+    const T &latest() const { return m_values[(m_head + m_values.size() - 1) % m_values.size()].value; }
 
     // The values, oldest first.
     std::vector<T> values() const
@@ -42,14 +42,18 @@ public:
         std::vector<T> out;
         out.reserve(m_values.size());
         for (std::size_t i = 0; i < m_values.size(); ++i)
-            out.push_back(m_values[(m_head + i) % m_values.size()]);
+            out.push_back(m_values[(m_head + i) % m_values.size()].value);
         return out;
     }
 
 private:
+    // A wrapper, so that std::vector<bool> cannot hand out references to temporaries.
+    struct Slot {
+        T value;
+    };
     std::size_t m_capacity;
     std::size_t m_head = 0;  // index of the oldest value once full
-    std::vector<T> m_values;
+    std::vector<Slot> m_values;
 };
 
 } // namespace Rx::detail

@@ -31,6 +31,16 @@ TEST(Relay, BehaviorRelayGivesTheCurrentValueThenChanges)
     EXPECT_EQ(seen.back(), QStringLiteral("d"));
 }
 
+TEST(Relay, BoolRelayValueIsReadSafely)
+{
+    // A bool relay once handed out a reference into a temporary; the sanitizer build catches it.
+    BehaviorRelay<bool> relay(false);
+    relay.accept(true);
+    EXPECT_TRUE(relay.value());
+    relay.accept(false);
+    EXPECT_FALSE(relay.value());
+}
+
 TEST(Relay, PublishAndReplayKinds)
 {
     PublishRelay<int> publish;
