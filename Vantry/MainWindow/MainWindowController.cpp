@@ -73,12 +73,62 @@ void MainWindowController::windowDidLoad()
     if (m_dateRangePicker)
         m_dateRangePicker->setDateRange(first);
     window()->installEventFilter(this);
+
+    if (m_welcomeViewSource)
+        m_welcomeViewSource()
+            .subscribe([this](const std::shared_ptr<QWidget> &view) { showWelcomeView(view); })
+            .disposed(m_disposeBag);
+}
+
+void MainWindowController::showWelcomeView(const std::shared_ptr<QWidget> &view)
+{
+    if (view && view.get() == m_welcomeView)
+        return;
+    if (QWidget *old = m_welcomeView.data()) {
+        m_welcomeView = nullptr;
+        old->hide();
+        old->deleteLater();
+    }
+    if (!view)
+        return;
+    // Over the content area, so the sidebar stays usable; the window's centre when there is none.
+    QWidget *host = nullptr;
+    if (MainWindowContentViewController *content = currentContentViewController())
+        host = content->view();
+    if (!host)
+        if (auto *main = qobject_cast<QMainWindow *>(window()))
+            host = main->centralWidget();
+    if (!host)
+        return;
+    if (host != m_welcomeViewHost) {
+        if (m_welcomeViewHost)
+            m_welcomeViewHost->removeEventFilter(this);
+        m_welcomeViewHost = host;
+        host->installEventFilter(this);
+    }
+    m_welcomeView = view.get();
+    // A child of the window laid over the host: containers such as splitters would otherwise
+    // take it in as one of their own panes.
+    m_welcomeView->setParent(window());
+    m_welcomeView->setAutoFillBackground(true);
+    fitWelcomeView();
+    m_welcomeView->raise();
+    m_welcomeView->show();
+}
+
+void MainWindowController::fitWelcomeView()
+{
+    if (m_welcomeView && m_welcomeViewHost)
+        m_welcomeView->setGeometry(
+            QRect(m_welcomeViewHost->mapTo(window(), QPoint(0, 0)), m_welcomeViewHost->size()));
 }
 
 bool MainWindowController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == window() && event->type() == QEvent::WindowActivate)
         requestDatabaseFlush();
+    if (watched == m_welcomeViewHost && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        fitWelcomeView();
     return Platform::WindowController::eventFilter(watched, event);
 }
 

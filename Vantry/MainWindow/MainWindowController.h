@@ -2,11 +2,15 @@
 
 #include "Vantry/MainWindow/CustomizedDateRangePickerView.h"
 
+#include "Frameworks/Packages/Rx/DisposeBag.h"
+#include "Frameworks/Packages/Rx/Observable.h"
+
 #include "Platform/AppKit/WindowController.h"
 
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -53,6 +57,13 @@ public:
     // The application's menu bar, shown in the window.
     void setMainMenu(std::shared_ptr<Platform::Menu> menu);
 
+    // Where the welcome screen comes from: asked once, when the window loads; each view it
+    // delivers replaces the one shown, and null takes it away. Set before the window loads.
+    using WelcomeViewSource = std::function<Rx::Observable<std::shared_ptr<QWidget>>()>;
+    void setWelcomeViewSource(WelcomeViewSource source) { m_welcomeViewSource = std::move(source); }
+    // The welcome screen on show, laid over the content area; null when none is.
+    QWidget *welcomeView() const { return m_welcomeView; }
+
 protected:
     void loadWindow() override;
     void windowDidLoad() override;
@@ -60,10 +71,17 @@ protected:
 
 private:
     void requestDatabaseFlush();
+    void showWelcomeView(const std::shared_ptr<QWidget> &view);
+    void fitWelcomeView();
 
     std::unique_ptr<DetailLayout> m_detailLayout;
     QPointer<CustomizedDateRangePickerView> m_dateRangePicker;
     std::shared_ptr<Platform::Menu> m_mainMenu;
     int m_currentLayout = 0;
     std::optional<int> m_sidebarSelection = 0;
+    WelcomeViewSource m_welcomeViewSource;
+    QPointer<QWidget> m_welcomeView;
+    QPointer<QWidget> m_welcomeViewHost;
+    // Last, so its subscriptions end before the members they use go.
+    Rx::DisposeBag m_disposeBag;
 };

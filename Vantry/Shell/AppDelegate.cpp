@@ -342,6 +342,8 @@ void AppDelegate::showMainWindow()
     }
     setMainWindowController(controller);
     controller->setMainMenu(mainMenu());
+    if (services().welcomeViewObservable)
+        controller->setWelcomeViewSource(services().welcomeViewObservable);
     controller->showWindow();
 }
 

@@ -6,6 +6,7 @@
 #include "Vantry/Shell/OnboardingWindowControllerV2.h"
 #include "Vantry/Shell/AboutWindowController.h"
 #include "Vantry/Shell/BackupImportController.h"
+#include "Vantry/Shell/WelcomeView.h"
 #include "Frameworks/Packages/SupportTickets/SupportRequestClient.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/HelperHelper.h"
@@ -166,6 +167,11 @@ MainApplicationServices MainApplicationServices::standard()
         return new OnboardingWindowControllerV2(invocationPoint);
     };
     s.instantiateMainWindowController = []() -> Platform::WindowController * { return new MainWindowController; };
+    s.welcomeViewObservable = [] {
+        return ::welcomeViewObservable().map([](const std::shared_ptr<WelcomeView> &view) {
+            return std::shared_ptr<QWidget>(view);
+        });
+    };
     s.hasPendingResumableIntegration = [] { return false; };
     s.processResumableIntegrationSetup = [](VantryDatabase::PotentiallyMutableDatabase &) {
         return std::optional<IntegrationDescriptor>();

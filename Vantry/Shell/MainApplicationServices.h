@@ -3,6 +3,7 @@
 #include "Vantry/Preferences/IntegrationDescriptor.h"
 #include "Vantry/Shell/WhatsNewController.h"
 
+#include "Frameworks/Packages/Rx/Observable.h"
 #include "Frameworks/VantryLegacy/VQHelper.h"
 
 #include <QList>
@@ -16,6 +17,7 @@
 #include <utility>
 
 class ClosableWindowController;
+class QWidget;
 class GroupingListElement;
 class OnboardingWindowControllerV2;
 
@@ -71,6 +73,8 @@ struct MainApplicationServices {
     std::function<OnboardingWindowControllerV2 *(const QString &invocationPoint)> makeOnboardingWindowController;
     // The main window's controller as the interface file would make it; null when it cannot.
     std::function<Platform::WindowController *()> instantiateMainWindowController;
+    // The welcome screen the main window shows while it has little to show (empty: none).
+    std::function<Rx::Observable<std::shared_ptr<QWidget>>()> welcomeViewObservable;
 
     // An integration set-up that was interrupted and can be taken up again.
     std::function<bool()> hasPendingResumableIntegration;

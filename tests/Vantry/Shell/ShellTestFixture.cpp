@@ -67,6 +67,8 @@ void ShellTestFixture::SetUp()
                                     const std::optional<QString> &) { calls << QStringLiteral("createSupportRequest"); };
     s.showAboutWindow = [this] { calls << QStringLiteral("showAboutWindow"); };
     s.importBackupFiles = [this](const QStringList &paths) { calls << QStringLiteral("importBackupFiles:") + paths.join(u','); };
+    // The welcome screen has tests of its own; here it would only add its usage events.
+    s.welcomeViewObservable = nullptr;
     MainApplicationServices::install(std::move(s));
 
     m_application = std::make_unique<Platform::Application>();
