@@ -284,6 +284,18 @@ INSTANTIATE_TEST_SUITE_P(
                       DispatchCase{"com.anthropic.claudefordesktop", "WebAreaTitleInfoExtractor"},
                       DispatchCase{"COM.ANTHROPIC.CLAUDEFORDESKTOP", "CatalystInfoExtractor"},
                       DispatchCase{"org.example.unknown", "CatalystInfoExtractor"},
+                      DispatchCase{"com.apple.FinalCutPro", "FinalCutInfoExtractor"},
+                      DispatchCase{"org.mozilla.firefox", "FirefoxInfoExtractor"},
+                      DispatchCase{"com.apple.Safari", "SafariInfoExtractor"},
+                      DispatchCase{"com.openai.atlas", "ChatGPTAtlasInfoExtractor"},
+                      DispatchCase{"com.tinyspeck.slackmacgap", "SlackInfoExtractor"},
+                      DispatchCase{"desktop.WhatsApp", "WhatsAppInfoExtractor"},
+                      DispatchCase{"com.microsoft.teams2", "MicrosoftTeamsInfoExtractor"},
+                      DispatchCase{"com.readdle.SparkDesktop.appstore", "SparkInfoExtractor"},
+                      DispatchCase{"com.openai.chat", "ChatGPTInfoExtractor"},
+                      DispatchCase{"org.chromium.Chromium", "ChromeProfileInfoExtractor"},
+                      DispatchCase{"com.adobe.PremierePro.24", "AdobeProjectPathInfoExtractor"},
+                      DispatchCase{"com.adobe.PremierePro.30", "CatalystInfoExtractor"},
                       DispatchCase{nullptr, nullptr}));
 
 struct Recorder {
