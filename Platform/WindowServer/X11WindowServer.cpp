@@ -398,8 +398,8 @@ struct X11WindowServer::Private {
             if (windowManager && currentDesktop)
                 c.desktop = property(window, atom(NetWmDesktop), XCB_ATOM_CARDINAL, 1);
             if (hasResourceExtension) {
-                xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-                c.client = xcb_res_query_client_ids(connection, 1, &spec);
+                xcb_res_client_id_spec_t clientIdQuery{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+                c.client = xcb_res_query_client_ids(connection, 1, &clientIdQuery);
             }
             cookies.push_back(c);
         }

@@ -35,14 +35,14 @@ namespace {
 
 int holdAudioCall(const char *captureDevice)
 {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, 8000, 1};
+    const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, 8000, 1};
     int error = 0;
-    pa_simple *capture = pa_simple_new(nullptr, "PowerTestPeer", PA_STREAM_RECORD, captureDevice, "capture", &spec, nullptr, nullptr, &error);
+    pa_simple *capture = pa_simple_new(nullptr, "PowerTestPeer", PA_STREAM_RECORD, captureDevice, "capture", &sampleFormat, nullptr, nullptr, &error);
     if (!capture) {
         std::fprintf(stderr, "capture stream: %s\n", pa_strerror(error));
         return 1;
     }
-    pa_simple *playback = pa_simple_new(nullptr, "PowerTestPeer", PA_STREAM_PLAYBACK, nullptr, "playback", &spec, nullptr, nullptr, &error);
+    pa_simple *playback = pa_simple_new(nullptr, "PowerTestPeer", PA_STREAM_PLAYBACK, nullptr, "playback", &sampleFormat, nullptr, nullptr, &error);
     if (!playback) {
         std::fprintf(stderr, "playback stream: %s\n", pa_strerror(error));
         pa_simple_free(capture);
