@@ -204,9 +204,20 @@ DistributedNotificationCenter::DistributedNotificationCenter(std::optional<QDBus
         d->bus = bus;
         d->listening = d->bus->connect(QString(), ObjectPath, Interface, SignalName, this,
                                        SLOT(receivePosted(QDBusMessage)));
-        if (!d->listening)
+        if (!d->listening) {
             qCWarning(lcDistributed) << "Could not listen for distributed notifications:"
                                      << d->bus->lastError().message();
+        } else {
+            // The subscription travels to the bus without an answer. One round trip makes sure
+            // the bus has taken it, so a post made right after start-up, ours or a peer's, is
+            // not missed here.
+            const QDBusMessage ping = QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+            const QDBusMessage reply = d->bus->call(ping, QDBus::Block, 5000);
+            if (reply.type() != QDBusMessage::ReplyMessage)
+                qCInfo(lcDistributed) << "The session bus did not answer after subscribing:" << reply.errorMessage();
+        }
     }
 }
 
