@@ -4,32 +4,40 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 
 namespace {
 
-QString describe(const RelativeDateRange &range)
+using DateRangePicker::CalendarUnit;
+using DateRangePicker::PickedDateRange;
+
+QString describe(const PickedDateRange &range)
 {
-    if (range.unit == RelativeDateRange::dayUnit && range.offset == 0)
+    if (!range.isRelative()) {
+        const QString first = QLocale().toString(range.firstDay(), QLocale::ShortFormat);
+        if (range.firstDay() == range.lastDay())
+            return first;
+        return VTRF("%@ – %@", "Date Range Picker: An absolute range from its first to its last day.", first,
+                    QLocale().toString(range.lastDay(), QLocale::ShortFormat));
+    }
+    if (range.unit() == CalendarUnit::Day && range.offset() == 0)
         return VTR("Today", "Date Range Picker: Title of the range that is the current day.");
     QString unit;
-    switch (range.unit) {
-    case RelativeDateRange::dayUnit:
+    switch (range.unit()) {
+    case CalendarUnit::Day:
         unit = VTR("Day", "Date Range Picker: Name of the day unit.");
         break;
-    case RelativeDateRange::weekUnit:
+    case CalendarUnit::Week:
         unit = VTR("Week", "Date Range Picker: Name of the week unit.");
         break;
-    case RelativeDateRange::monthUnit:
+    case CalendarUnit::Month:
         unit = VTR("Month", "Date Range Picker: Name of the month unit.");
         break;
-    case RelativeDateRange::yearUnit:
+    case CalendarUnit::Year:
         unit = VTR("Year", "Date Range Picker: Name of the year unit.");
         break;
-    default:
-        unit = QString::number(range.unit);
-        break;
     }
-    const QString offset = range.offset > 0 ? QStringLiteral("+%1").arg(range.offset) : QString::number(range.offset);
+    const QString offset = range.offset() > 0 ? QStringLiteral("+%1").arg(range.offset()) : QString::number(range.offset());
     return VTRF("%@ %@", "Date Range Picker: A unit and how many of it lie between the range and now.", unit, offset);
 }
 
@@ -44,7 +52,7 @@ CustomizedDateRangePickerView::CustomizedDateRangePickerView(QWidget *parent)
     setDateRange(m_dateRange);
 }
 
-void CustomizedDateRangePickerView::setDateRange(const RelativeDateRange &range)
+void CustomizedDateRangePickerView::setDateRange(const DateRangePicker::PickedDateRange &range)
 {
     const bool changed = !(range == m_dateRange);
     m_dateRange = range;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vantry/MainWindow/RelativeDateRange.h"
+#include "Frameworks/Packages/DateRangePicker/PickedDateRange.h"
 
 #include <QWidget>
 
@@ -12,13 +12,13 @@ class CustomizedDateRangePickerView : public QWidget {
 public:
     explicit CustomizedDateRangePickerView(QWidget *parent = nullptr);
 
-    RelativeDateRange dateRange() const { return m_dateRange; }
-    void setDateRange(const RelativeDateRange &range);
+    DateRangePicker::PickedDateRange dateRange() const { return m_dateRange; }
+    void setDateRange(const DateRangePicker::PickedDateRange &range);
 
 Q_SIGNALS:
-    void dateRangeChanged(const RelativeDateRange &range);
+    void dateRangeChanged(const DateRangePicker::PickedDateRange &range);
 
 private:
-    RelativeDateRange m_dateRange;
+    DateRangePicker::PickedDateRange m_dateRange;
     QLabel *m_label;
 };

@@ -63,11 +63,13 @@ void MainWindowController::loadWindow()
 void MainWindowController::windowDidLoad()
 {
     const int hourShift = VantryLegacy::MainAppPreferences::sharedInstance().hourShift();
-    RelativeDateRange first = RelativeDateRange::today(hourShift);
+    using DateRangePicker::PickedDateRange;
+    PickedDateRange first = PickedDateRange::relative(0, DateRangePicker::CalendarUnit::Day, hourShift);
     if (const auto pending = PendingInitialDateRange::value()) {
-        first = RelativeDateRange{pending->offset, pending->unit, hourShift};
+        if (const auto unit = DateRangePicker::calendarUnitFromRawValue(pending->unit))
+            first = PickedDateRange::relative(pending->offset, *unit, hourShift);
     } else if (const auto stored = VantryLegacy::MainAppPreferences::sharedInstance().getData(dateRangeKey)) {
-        if (const auto decoded = RelativeDateRange::decode(*stored))
+        if (const auto decoded = PickedDateRange::decode(*stored))
             first = *decoded;
     }
     if (m_dateRangePicker)

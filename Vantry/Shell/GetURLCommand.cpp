@@ -92,14 +92,17 @@ void showRangeInMainWindow(const PendingInitialDateRange::Value &range)
     MainWindowController *window = delegate ? delegate->mainWindowController() : nullptr;
     if (!window || !window->dateRangePicker())
         return;
-    window->dateRangePicker()->setDateRange(
-        RelativeDateRange{range.offset, range.unit, VantryLegacy::MainAppPreferences::sharedInstance().hourShift()});
+    const auto unit = DateRangePicker::calendarUnitFromRawValue(range.unit);
+    if (!unit)
+        return;
+    window->dateRangePicker()->setDateRange(DateRangePicker::PickedDateRange::relative(
+        range.offset, *unit, VantryLegacy::MainAppPreferences::sharedInstance().hourShift()));
 }
 
 void handleRecapLink(const QString &urlString)
 {
     MainApplicationServices &s = MainApplicationServices::current();
-    quint64 unit = s.recapNotificationFrequencyUnit ? s.recapNotificationFrequencyUnit() : RelativeDateRange::dayUnit;
+    quint64 unit = s.recapNotificationFrequencyUnit ? s.recapNotificationFrequencyUnit() : quint64(DateRangePicker::CalendarUnit::Day);
     qint64 offset = -1;
     const QUrl url(urlString, QUrl::TolerantMode);
     if (url.isValid() && url.hasQuery()) {
@@ -107,7 +110,7 @@ void handleRecapLink(const QString &urlString)
         if (const auto text = firstQueryValue(query, QStringLiteral("unit"))) {
             const auto parsed = parseUnsigned(*text);
             // A unit the calendar does not know would give the main window a range it cannot show.
-            if (parsed && RelativeDateRange::isKnownUnit(*parsed))
+            if (parsed && DateRangePicker::calendarUnitFromRawValue(*parsed))
                 unit = *parsed;
             else
                 qCInfo(lcLinks) << "Recap link: ignoring a unit that is no known calendar unit";
@@ -125,8 +128,9 @@ void handleRecapLink(const QString &urlString)
 
 void handleScreenTimeLink()
 {
-    PendingInitialDateRange::set(RelativeDateRange::dayUnit, 0);
-    showRangeInMainWindow({RelativeDateRange::dayUnit, 0});
+    constexpr quint64 day = quint64(DateRangePicker::CalendarUnit::Day);
+    PendingInitialDateRange::set(day, 0);
+    showRangeInMainWindow({day, 0});
     AppDelegate *delegate = AppDelegate::shared();
     MainWindowController *window = delegate ? delegate->mainWindowController() : nullptr;
     if (!window)

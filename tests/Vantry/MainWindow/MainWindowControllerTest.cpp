@@ -51,11 +51,16 @@ protected:
     QList<VantryLegacy::AnalyticsEvent> events;
 };
 
+DateRangePicker::PickedDateRange range(qint64 offset, quint64 unit, int hourShift)
+{
+    return DateRangePicker::PickedDateRange::relative(offset, *DateRangePicker::calendarUnitFromRawValue(unit), hourShift);
+}
+
 struct InitialRangeCase {
     const char *name;
     std::optional<PendingInitialDateRange::Value> pending;
     std::optional<QByteArray> stored;
-    RelativeDateRange expected;
+    DateRangePicker::PickedDateRange expected;
 };
 
 class InitialRange : public MainWindowControllerTest, public ::testing::WithParamInterface<InitialRangeCase> {};
@@ -78,21 +83,25 @@ TEST_P(InitialRange, ComesFromTheLinkTheStoredRangeOrToday)
 INSTANTIATE_TEST_SUITE_P(
     MainWindowController, InitialRange,
     ::testing::Values(
-        InitialRangeCase{"Nothing", std::nullopt, std::nullopt, {0, 16, 3}},
-        InitialRangeCase{"Pending", PendingInitialDateRange::Value{8192, -1}, std::nullopt, {-1, 8192, 3}},
-        InitialRangeCase{"PendingWinsOverStored", PendingInitialDateRange::Value{16, 0},
-                         RelativeDateRange{-4, 8, 0}.encode(), {0, 16, 3}},
-        InitialRangeCase{"Stored", std::nullopt, RelativeDateRange{-4, 8, 5}.encode(), {-4, 8, 5}},
-        InitialRangeCase{"StoredGarbage", std::nullopt, QByteArray("{not json"), {0, 16, 3}},
+        InitialRangeCase{"Nothing", std::nullopt, std::nullopt, range(0, 16, 3)},
+        InitialRangeCase{"Pending", PendingInitialDateRange::Value{8192, -1}, std::nullopt, range(-1, 8192, 3)},
+        InitialRangeCase{"PendingWinsOverStored", PendingInitialDateRange::Value{16, 0}, range(-4, 8, 0).encode(),
+                         range(0, 16, 3)},
+        InitialRangeCase{"Stored", std::nullopt, range(-4, 8, 5).encode(), range(-4, 8, 5)},
+        InitialRangeCase{"StoredGarbage", std::nullopt, QByteArray("{not json"), range(0, 16, 3)},
         InitialRangeCase{"StoredUnknownUnit", std::nullopt, QByteArray(R"({"kind":"relative","offset":1,"unit":32})"),
-                         {0, 16, 3}}),
+                         range(0, 16, 3)}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(MainWindowControllerTest, RelativeRangesSurviveTheirStoredForm)
+TEST_F(MainWindowControllerTest, AStoredAbsoluteRangeIsShownAsStored)
 {
-    for (const RelativeDateRange &range : {RelativeDateRange{0, 16, 0}, RelativeDateRange{-9'000'000'000LL, 4, -2},
-                                           RelativeDateRange{3, 8192, 23}})
-        EXPECT_EQ(RelativeDateRange::decode(range.encode()), range);
+    const auto stored = range(0, 16, 0);
+    const auto absolute = DateRangePicker::PickedDateRange::absolute(QDate(2026, 3, 2), QDate(2026, 3, 8), 2);
+    MainAppPreferences::sharedInstance().set(absolute.encode(), MainWindowController::dateRangeKey);
+    MainWindowController controller;
+    controller.window();
+    EXPECT_EQ(controller.dateRangePicker()->dateRange(), absolute);
+    EXPECT_NE(controller.dateRangePicker()->dateRange(), stored);
 }
 
 struct LayoutCase {

@@ -172,7 +172,7 @@ TEST_F(GetURLCommandTest, RecapLinkMovesAnOpenMainWindowToo)
     MainAppPreferences::sharedInstance().setHourShift(4);
     launchToMainWindow();
     GetURLCommand::handleVantryURL(services().showRecapURL + QStringLiteral("?unit=16&offset=-2"));
-    EXPECT_EQ(delegate().mainWindowController()->dateRangePicker()->dateRange(), (RelativeDateRange{-2, 16, 4}));
+    EXPECT_EQ(delegate().mainWindowController()->dateRangePicker()->dateRange(), DateRangePicker::PickedDateRange::relative(-2, DateRangePicker::CalendarUnit::Day, 4));
 }
 
 TEST_F(GetURLCommandTest, ScreenTimeLinkShowsTodayInTheFirstGroupingMode)
@@ -182,13 +182,13 @@ TEST_F(GetURLCommandTest, ScreenTimeLinkShowsTodayInTheFirstGroupingMode)
     window->selectLayout(2);
     window->detailLayout().modeSegment()->setCurrentIndex(2);
     window->detailLayout().segmentSelected(nullptr);
-    window->dateRangePicker()->setDateRange({-5, 8, 0});
+    window->dateRangePicker()->setDateRange(DateRangePicker::PickedDateRange::relative(-5, DateRangePicker::CalendarUnit::Month));
     events.clear();
 
     GetURLCommand::handleVantryURL(services().presentScreenTimeURL);
 
     EXPECT_EQ(PendingInitialDateRange::value(), (PendingInitialDateRange::Value{16, 0}));
-    EXPECT_EQ(window->dateRangePicker()->dateRange(), RelativeDateRange::today(0));
+    EXPECT_EQ(window->dateRangePicker()->dateRange(), DateRangePicker::PickedDateRange());
     EXPECT_EQ(window->currentLayoutIndex(), 0);
     EXPECT_EQ(window->detailLayout().activeGroupingMode(), 0);
     EXPECT_EQ(MainAppPreferences::sharedInstance().getInt(QStringLiteral("DetailLayout_selectedSection")), 0);
