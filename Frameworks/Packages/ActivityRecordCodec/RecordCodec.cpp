@@ -107,4 +107,62 @@ bool RecordCodec::isRecordOfClass(const QVariantMap &record)
     return name.metaType().id() == QMetaType::QString && name.toString() == recordClassName;
 }
 
+namespace {
+
+QString orNil(const std::optional<QString> &text)
+{
+    return text ? *text : QStringLiteral("(nil)");
+}
+
+bool canonicallyEqual(const QString &a, const QString &b)
+{
+    return a == b || a.normalized(QString::NormalizationForm_D) == b.normalized(QString::NormalizationForm_D);
+}
+
+bool canonicallyEqual(const std::optional<QString> &a, const std::optional<QString> &b)
+{
+    if (a.has_value() != b.has_value())
+        return false;
+    return !a || canonicallyEqual(*a, *b);
+}
+
+} // namespace
+
+QString RecordCodec::describe(const RecordFields &fields)
+{
+    QString components = QStringLiteral("(nil)");
+    if (fields.pathComponents) {
+        QStringList quoted;
+        quoted.reserve(fields.pathComponents->size());
+        for (const QString &component : *fields.pathComponents)
+            quoted.append(u'"' + component + u'"');
+        components = u'[' + quoted.join(QStringLiteral(", ")) + u']';
+    }
+    QString text = QStringLiteral("pathComponents: ") + components + QStringLiteral("\ndocumentPath: ") +
+                   orNil(fields.documentPath) + QStringLiteral("\ndocumentTitle: ") + orNil(fields.documentTitle) +
+                   QStringLiteral("\nwindowTitle: ") + orNil(fields.windowTitle) + QStringLiteral("\nprivate: ") +
+                   (fields.isPrivateActivity ? QStringLiteral("true") : QStringLiteral("false")) +
+                   QStringLiteral(" automationConsentState: ") + QString::number(fields.automationConsentState);
+    if (fields.noInfoExtractorFound)
+        text += QStringLiteral(" noInfoExtractorFound");
+    return text;
+}
+
+bool RecordCodec::equivalent(const RecordFields &a, const RecordFields &b)
+{
+    if (a.pathComponents.has_value() != b.pathComponents.has_value())
+        return false;
+    if (a.pathComponents) {
+        if (a.pathComponents->size() != b.pathComponents->size())
+            return false;
+        for (qsizetype i = 0; i < a.pathComponents->size(); ++i) {
+            if (!canonicallyEqual(a.pathComponents->at(i), b.pathComponents->at(i)))
+                return false;
+        }
+    }
+    return canonicallyEqual(a.documentPath, b.documentPath) && canonicallyEqual(a.documentTitle, b.documentTitle) &&
+           canonicallyEqual(a.windowTitle, b.windowTitle) && a.isPrivateActivity == b.isPrivateActivity &&
+           a.automationConsentState == b.automationConsentState && a.noInfoExtractorFound == b.noInfoExtractorFound;
+}
+
 } // namespace ActivityRecordCodec

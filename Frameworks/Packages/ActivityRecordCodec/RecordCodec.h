@@ -31,6 +31,12 @@ public:
     static RecordFields decode(const QVariantMap &record);
     // Whether the record names the details class.
     static bool isRecordOfClass(const QVariantMap &record);
+
+    // The fields as the logs show them, absent texts as "(nil)".
+    static QString describe(const RecordFields &fields);
+    // Equal field by field, texts compared by canonical equivalence (a precomposed and a
+    // decomposed accent are the same title).
+    static bool equivalent(const RecordFields &a, const RecordFields &b);
 };
 
 } // namespace ActivityRecordCodec
