@@ -25,7 +25,9 @@ bool isInteger(const QVariant &value)
     }
 }
 
-std::optional<qint64> integerValue(const QVariantMap &dictionary, const QString &key)
+} // namespace
+
+std::optional<qint64> PowerAssertionValue::integer(const QVariantMap &dictionary, const QString &key)
 {
     const auto it = dictionary.constFind(key);
     if (it == dictionary.cend() || !isInteger(*it))
@@ -39,7 +41,7 @@ std::optional<qint64> integerValue(const QVariantMap &dictionary, const QString 
     return it->toLongLong();
 }
 
-std::optional<QString> stringValue(const QVariantMap &dictionary, const QString &key)
+std::optional<QString> PowerAssertionValue::string(const QVariantMap &dictionary, const QString &key)
 {
     const auto it = dictionary.constFind(key);
     if (it == dictionary.cend() || it->typeId() != QMetaType::QString)
@@ -47,7 +49,7 @@ std::optional<QString> stringValue(const QVariantMap &dictionary, const QString 
     return it->toString();
 }
 
-std::optional<QStringList> stringListValue(const QVariantMap &dictionary, const QString &key)
+std::optional<QStringList> PowerAssertionValue::stringList(const QVariantMap &dictionary, const QString &key)
 {
     const auto it = dictionary.constFind(key);
     if (it == dictionary.cend())
@@ -65,7 +67,6 @@ std::optional<QStringList> stringListValue(const QVariantMap &dictionary, const 
     return strings;
 }
 
-} // namespace
 
 QVariantMap PowerAssertion::toDictionary() const
 {
@@ -93,18 +94,18 @@ PowerAssertion PowerAssertion::fromDictionary(qint64 pid, const QVariantMap &dic
 {
     PowerAssertion assertion;
     assertion.pid = pid;
-    assertion.type = stringValue(dictionary, TypeKey);
-    assertion.trueType = stringValue(dictionary, TrueTypeKey);
-    assertion.name = stringValue(dictionary, NameKey);
-    if (const auto level = integerValue(dictionary, LevelKey);
+    assertion.type = PowerAssertionValue::string(dictionary, TypeKey);
+    assertion.trueType = PowerAssertionValue::string(dictionary, TrueTypeKey);
+    assertion.name = PowerAssertionValue::string(dictionary, NameKey);
+    if (const auto level = PowerAssertionValue::integer(dictionary, LevelKey);
         level && *level >= std::numeric_limits<int>::min() && *level <= std::numeric_limits<int>::max())
         assertion.level = int(*level);
     if (const auto it = dictionary.constFind(StartDateKey);
         it != dictionary.cend() && it->typeId() == QMetaType::QDateTime && it->toDateTime().isValid())
         assertion.startDate = it->toDateTime().toUTC();
-    assertion.resources = stringListValue(dictionary, ResourcesKey);
-    assertion.processName = stringValue(dictionary, ProcessNameKey);
-    assertion.onBehalfOfPid = integerValue(dictionary, OnBehalfOfPidKey);
+    assertion.resources = PowerAssertionValue::stringList(dictionary, ResourcesKey);
+    assertion.processName = PowerAssertionValue::string(dictionary, ProcessNameKey);
+    assertion.onBehalfOfPid = PowerAssertionValue::integer(dictionary, OnBehalfOfPidKey);
     return assertion;
 }
 

@@ -73,6 +73,15 @@ struct PowerAssertion {
     friend bool operator==(const PowerAssertion &, const PowerAssertion &) = default;
 };
 
+// Typed reads of one entry of an assertion dictionary; a value of another kind is absent (an
+// integer stored as a real or a string is not an integer, an unsigned beyond qint64 neither).
+namespace PowerAssertionValue {
+std::optional<qint64> integer(const QVariantMap &dictionary, const QString &key);
+std::optional<QString> string(const QVariantMap &dictionary, const QString &key);
+// A list of texts only; a list holding anything else is absent.
+std::optional<QStringList> stringList(const QVariantMap &dictionary, const QString &key);
+} // namespace PowerAssertionValue
+
 // The assertions of every process, keyed by the process they are listed under.
 using PowerAssertionsByProcess = QMap<qint64, QList<PowerAssertion>>;
 // The same in raw form: per process, its assertion dictionaries.

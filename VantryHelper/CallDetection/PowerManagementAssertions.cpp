@@ -17,33 +17,9 @@ namespace {
 
 using Platform::PowerAssertion;
 
-bool isIntegerVariant(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::optional<qint64> integer(const QVariantMap &dictionary, const QString &key)
 {
-    const auto it = dictionary.constFind(key);
-    if (it == dictionary.constEnd() || !isIntegerVariant(*it))
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = it->toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
+    return Platform::PowerAssertionValue::integer(dictionary, key);
 }
 
 std::optional<qint32> int32(const QVariantMap &dictionary, const QString &key)
@@ -56,10 +32,7 @@ std::optional<qint32> int32(const QVariantMap &dictionary, const QString &key)
 
 std::optional<QString> string(const QVariantMap &dictionary, const QString &key)
 {
-    const auto it = dictionary.constFind(key);
-    if (it == dictionary.constEnd() || it->typeId() != QMetaType::QString)
-        return std::nullopt;
-    return it->toString();
+    return Platform::PowerAssertionValue::string(dictionary, key);
 }
 
 std::optional<QDateTime> date(const QVariantMap &dictionary, const QString &key)
@@ -72,22 +45,10 @@ std::optional<QDateTime> date(const QVariantMap &dictionary, const QString &key)
 
 std::optional<QSet<QString>> stringSet(const QVariantMap &dictionary, const QString &key)
 {
-    const auto it = dictionary.constFind(key);
-    if (it == dictionary.constEnd())
+    const auto list = Platform::PowerAssertionValue::stringList(dictionary, key);
+    if (!list)
         return std::nullopt;
-    if (it->typeId() == QMetaType::QStringList) {
-        const QStringList list = it->toStringList();
-        return QSet<QString>(list.begin(), list.end());
-    }
-    if (it->typeId() != QMetaType::QVariantList)
-        return std::nullopt;
-    QSet<QString> result;
-    for (const QVariant &item : it->toList()) {
-        if (item.typeId() != QMetaType::QString)
-            return std::nullopt;
-        result.insert(item.toString());
-    }
-    return result;
+    return QSet<QString>(list->begin(), list->end());
 }
 
 QString dateText(const QDateTime &date)
