@@ -1,0 +1,71 @@
+#include "Frameworks/VantryUI/ActivityData/FlatActivityGroup.h"
+
+#include "Platform/Foundation/Localization.h"
+
+namespace VantryUI {
+
+std::optional<VantryDatabase::DateRange> FlatActivityGroupProtocol::dateRange() const
+{
+    if (m_activityCount == 0 || m_endMs < m_startMs)
+        return std::nullopt;
+    return VantryDatabase::DateRange::fromMilliseconds(m_startMs, m_endMs);
+}
+
+std::vector<VantryDatabase::AppActivityWithStrings> FlatActivityGroupProtocol::appActivities() const
+{
+    std::vector<VantryDatabase::AppActivityWithStrings> result;
+    for (const auto &activity : m_activities)
+        if (const auto *app = activity.appActivity())
+            result.push_back(*app);
+    return result;
+}
+
+void FlatActivityGroupProtocol::setTotals(qint64 durationMs, qint64 startMs, qint64 endMs, qint64 activityCount)
+{
+    m_durationMs = durationMs;
+    m_startMs = startMs;
+    m_endMs = endMs;
+    m_activityCount = activityCount;
+}
+
+void FlatActivityGroupProtocol::setActivities(std::vector<ActivityWrapper> activities, std::shared_ptr<const void> owner)
+{
+    m_activities = std::move(activities);
+    m_owner = std::move(owner);
+}
+
+QString flatGroupTitle(const FlatAppActivityGroupingModeNodeType &node, const FlatActivityGroupProtocol &group)
+{
+    using Kind = FlatAppActivityGroupingModeNodeType::Kind;
+    if (node.kind() == Kind::application) {
+        for (const auto &activity : group.activities()) {
+            const auto *app = activity.appActivity();
+            if (!app)
+                continue;
+            for (const auto *text : {&app->applicationTitle, &app->executable, &app->bundleIdentifier})
+                if (*text && !(*text)->isEmpty())
+                    return **text;
+        }
+        return VTR("Unknown Application", "Review: Title of an application that has no name.");
+    }
+    if (node.text().isEmpty())
+        return VTR("(No Title)", "Review: Title of the row of windows without a title.");
+    return node.text();
+}
+
+QString flatGroupTitle(const ReportRowDescriptorWithHash &node, const FlatActivityGroupProtocol &)
+{
+    return node.descriptor.title.value_or(QString());
+}
+
+QString flatGroupPlainString(const FlatAppActivityGroupingModeNodeType &node)
+{
+    return node.plainStringRepresentation();
+}
+
+QString flatGroupPlainString(const ReportRowDescriptorWithHash &node)
+{
+    return node.descriptor.title.value_or(QString());
+}
+
+} // namespace VantryUI
