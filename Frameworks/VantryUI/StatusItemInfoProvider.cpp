@@ -159,6 +159,9 @@ void StatusItemInfoProvider::updateStatusItem(Platform::StatusItem &statusItem, 
                                             VantryDatabase::DurationFormatter::format(seconds, VantryDatabase::DurationFormatter::Abbreviated)));
             taskInfoMenuItem->setHidden(false);
         } else {
+            // The status menu shows this item whatever the provider does; it must not show a
+            // timer that has ended.
+            taskInfoMenuItem->setTitle(VTR("No Timer Running", "Status Menu: Timer: Title of the timer item while no timer runs."));
             taskInfoMenuItem->setHidden(true);
         }
     }

@@ -1,6 +1,11 @@
+#include "tests/VantryHelper/Frame/RecordingHelperServices.h"
+
+#include "VantryHelper/Sampling/SamplingEngineWiring.h"
 #include "VantryHelper/Sampling/VQHelperAppDelegate.h"
 
+#include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryUI/ActivityWriter.h"
+#include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/InfoLogger.h"
 #include "Platform/AppKit/Application.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -8,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+
 #include <chrono>
+#include <csignal>
 
 using namespace std::chrono_literals;
 
@@ -19,40 +29,39 @@ protected:
     void SetUp() override
     {
         scheduler.install();
-        delegate.setInfoLogger(&logger);
-        delegate.setStartsSampling(false);
+        delegate.setInfoLogger(&services.logger);
         application.setDelegate(&delegate);
         Platform::Application::setShared(&application);
+        services.startsAtLogin = true;
+        ASSERT_FALSE(delegate.awakeFromNib());
         application.finishLaunching();
+        services.takeCalls();
     }
-    void TearDown() override { Platform::Application::setShared(nullptr); }
-
-    void needsFlush(bool needs)
+    void TearDown() override
     {
-        delegate.setShutdownPreparation([this, needs] {
-            ++preparations;
-            return needs;
-        });
+        Platform::Application::setShared(nullptr);
+        VantryUI::DatabaseWrapper::clearSharedInstance();
     }
 
     Platform::FakeScheduler scheduler;
-    VantryUI::InfoLogger logger;
-    VQHelperAppDelegate delegate;
+    RecordingHelperServices services;
+    VQHelperAppDelegate delegate{&services};
     Platform::Application application;
-    int preparations = 0;
 };
 
 TEST_F(HelperShutdownTest, QuitsAtOnceWhenNothingNeedsFlushing)
 {
-    needsFlush(false);
+    services.needsFlush = false;
     application.terminate();
-    EXPECT_EQ(preparations, 1);
     EXPECT_EQ(application.phase(), Platform::Application::Phase::Terminated);
+    EXPECT_EQ(services.takeCalls(), (QStringList{QStringLiteral("removeStatusItem"), QStringLiteral("prepareEngineForShutdown"),
+                                                 QStringLiteral("stopSamplingEngine")}))
+        << "the engine is asked to flush once, then only stopped";
 }
 
 TEST_F(HelperShutdownTest, WaitsForTheFlushNotification)
 {
-    needsFlush(true);
+    services.needsFlush = true;
     application.terminate();
     EXPECT_EQ(application.phase(), Platform::Application::Phase::AwaitingTerminationReply);
     scheduler.advance(2s);
@@ -60,12 +69,13 @@ TEST_F(HelperShutdownTest, WaitsForTheFlushNotification)
 
     Platform::NotificationCenter::defaultCenter().post(VantryUI::ActivityWriter::flushAndSyncFinishedNotification);
     EXPECT_EQ(application.phase(), Platform::Application::Phase::Terminated);
-    EXPECT_EQ(scheduler.pendingCount(), 0) << "the time-out is cancelled";
+    EXPECT_EQ(services.prepareForShutdownCount, 1);
+    EXPECT_EQ(services.stopCount, 1);
 }
 
 TEST_F(HelperShutdownTest, GivesUpWaitingAfterFiveSeconds)
 {
-    needsFlush(true);
+    services.needsFlush = true;
     application.terminate();
     scheduler.advance(4999ms);
     EXPECT_EQ(application.phase(), Platform::Application::Phase::AwaitingTerminationReply);
@@ -75,6 +85,59 @@ TEST_F(HelperShutdownTest, GivesUpWaitingAfterFiveSeconds)
     // A late notification after the time-out changes nothing.
     Platform::NotificationCenter::defaultCenter().post(VantryUI::ActivityWriter::flushAndSyncFinishedNotification);
     EXPECT_EQ(application.phase(), Platform::Application::Phase::Terminated);
+    EXPECT_EQ(services.prepareForShutdownCount, 1);
+}
+
+TEST_F(HelperShutdownTest, TerminationClearsTheSharedDatabase)
+{
+    QTemporaryDir folder;
+    VantryUI::DatabaseWrapper::Options options;
+    options.path = folder.filePath(QStringLiteral("Vantry.sqlite"));
+    options.observeExternalChanges = false;
+    VantryUI::DatabaseWrapper::open(options);
+    application.terminate();
+    EXPECT_FALSE(VantryUI::DatabaseWrapper::sharedInstance());
+}
+
+TEST_F(HelperShutdownTest, TheSignalToTerminateQuitsInOrder)
+{
+    // A session logout or `kill` quits through the same path as the Quit item.
+    application.installTerminationSignalHandlers();
+    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    for (int i = 0; i < 200 && application.phase() != Platform::Application::Phase::Terminated; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(application.phase(), Platform::Application::Phase::Terminated);
+    EXPECT_EQ(services.takeCalls(), (QStringList{QStringLiteral("removeStatusItem"), QStringLiteral("prepareEngineForShutdown"),
+                                                 QStringLiteral("stopSamplingEngine")}));
+}
+
+TEST(SamplingEngineWiringTest, StoppingDoesNotFlushAgain)
+{
+    // The quit asks the engine to flush and sync; stopping the wiring afterwards must not.
+    QTemporaryDir folder;
+    VantryUI::DatabaseWrapper::Options options;
+    options.path = folder.filePath(QStringLiteral("Vantry.sqlite"));
+    options.withActivityWriter = true;
+    options.observeExternalChanges = false;
+    VantryUI::DatabaseWrapper::open(options);
+    int preparations = 0;
+    VantryLegacy::AnalyticsWrapper::setRecorderForTesting([&](const VantryLegacy::AnalyticsEvent &event) {
+        if (event.name == QLatin1String("InfoLogger.prepareForShutdown"))
+            ++preparations;
+    });
+    Platform::FakeScheduler scheduler;
+    scheduler.install();
+    VantryUI::InfoLogger logger;
+    {
+        SamplingEngineWiring wiring(logger);
+        ASSERT_TRUE(wiring.start());
+        EXPECT_TRUE(logger.isStarted());
+        wiring.stop();
+        EXPECT_FALSE(logger.isStarted());
+    }
+    EXPECT_EQ(preparations, 0);
+    VantryLegacy::AnalyticsWrapper::setRecorderForTesting({});
+    VantryUI::DatabaseWrapper::clearSharedInstance();
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "tests/VantryHelper/Frame/RecordingHelperServices.h"
+
 #include "VantryHelper/Sampling/VQHelperAppDelegate.h"
 #include "VantryHelper/Sampling/VQPauseTrackingCommand.h"
 #include "VantryHelper/Sampling/VQResumeTrackingCommand.h"
@@ -24,7 +26,6 @@ protected:
     {
         scheduler.install();
         delegate.setInfoLogger(&logger);
-        delegate.setStartsSampling(false);
         delegate.buildStatusMenu();
         application.setDelegate(&delegate);
         Platform::Application::setShared(&application);
@@ -55,7 +56,8 @@ protected:
 
     Platform::FakeScheduler scheduler;
     VantryUI::InfoLogger logger;
-    VQHelperAppDelegate delegate;
+    RecordingHelperServices services;
+    VQHelperAppDelegate delegate{&services};
     Platform::Application application;
 };
 
