@@ -418,3 +418,48 @@ TEST_F(HelperStartupTest, FollowsTheThemeAndTheFrameworksNotifications)
 }
 
 } // namespace
+
+TEST_F(HelperStartupTest, ASelfRelaunchGoesOnWithThePauseItWasIn)
+{
+    struct Case {
+        const char *name;
+        std::optional<std::optional<qint64>> carriedSecondsFromNow; // none: no carried pause
+        bool tracking;
+        std::optional<qint64> resumesInSeconds;
+    };
+    const Case cases[] = {
+        {"NoCarriedPause", std::nullopt, true, std::nullopt},
+        {"TimedPause", std::optional<qint64>(1800), false, 1800},
+        {"PauseWithoutEnd", std::optional<qint64>(), false, std::nullopt},
+        {"PauseThatRanOut", std::optional<qint64>(-5), true, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VQHelperAppDelegate relaunched{&services};
+        relaunched.setInfoLogger(&services.logger);
+        int trackingChanges = 0;
+        VQHelperAppDelegate::FrameHooks hooks;
+        hooks.takeCarriedPause = [&]() -> std::optional<std::optional<QDateTime>> {
+            if (!c.carriedSecondsFromNow)
+                return std::nullopt;
+            if (!*c.carriedSecondsFromNow)
+                return std::optional<QDateTime>();
+            return scheduler.now().addSecs(**c.carriedSecondsFromNow);
+        };
+        hooks.trackingStateChanged = [&] { ++trackingChanges; };
+        relaunched.setFrameHooks(hooks);
+        services.arguments_ = {QStringLiteral("VantryHelper")};
+        ASSERT_EQ(relaunched.awakeFromNib(), std::nullopt);
+        EXPECT_EQ(services.logger.shouldTrack(), c.tracking);
+        if (c.resumesInSeconds) {
+            ASSERT_TRUE(relaunched.resumeTrackingFireDate());
+            EXPECT_EQ(scheduler.now().secsTo(*relaunched.resumeTrackingFireDate()), *c.resumesInSeconds);
+            scheduler.advance(std::chrono::seconds(*c.resumesInSeconds));
+            EXPECT_TRUE(services.logger.shouldTrack()) << "the pause still ends at its time";
+        } else {
+            EXPECT_FALSE(relaunched.resumeTrackingFireDate());
+        }
+        EXPECT_EQ(trackingChanges > 0, !c.tracking) << "the relauncher hears of every pause";
+        relaunched.applicationWillTerminate(Platform::Application::shared());
+    }
+}
