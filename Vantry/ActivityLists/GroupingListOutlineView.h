@@ -1,30 +1,32 @@
 #pragma once
 
+#include "Vantry/ActivityLists/CombinedGroupingListViewModel.h"
 #include "Vantry/ActivityLists/GroupingListElement.h"
 
+#include "Frameworks/VantryUI/GroupingList/GroupingListItemModel.h"
+
 #include <QList>
+#include <QSet>
 #include <QTreeView>
 
+#include <functional>
+#include <memory>
 #include <optional>
-#include <vector>
-
-class QStandardItem;
-class QStandardItemModel;
 
 // The tree of the grouping list, answering in rows as the list's code thinks of them: row i is
 // the i-th row on screen, counting only rows whose ancestors are all expanded.
 class GroupingListOutlineView : public QTreeView {
     Q_OBJECT
 public:
-    struct Node {
-        GroupingListElement element;
-        QList<Node> children;
-    };
+    using Node = VantryUI::GroupingListItemModel::Node;
 
     explicit GroupingListOutlineView(QWidget *parent = nullptr);
     ~GroupingListOutlineView() override;
 
-    // Replaces the whole tree; every row starts collapsed and nothing is selected.
+    VantryUI::GroupingListItemModel &itemModel() const { return *m_model; }
+    // Shows the view model's elements and follows its changes.
+    void setViewModel(std::shared_ptr<CombinedGroupingListViewModel> viewModel);
+    // Shows a fixed tree instead; rows that stand for the same things keep their state.
     void setNodes(const QList<Node> &nodes);
 
     int numberOfRows() const;
@@ -32,7 +34,7 @@ public:
     // -1 when the element has no visible row.
     int rowForItem(const GroupingListElement &element) const;
 
-    void expandItem(const GroupingListElement &element);
+    void expandItem(const GroupingListElement &element, bool expandChildren = false);
     bool isItemExpanded(const GroupingListElement &element) const;
 
     // Ascending.
@@ -44,15 +46,35 @@ public:
     int clickedRow() const { return m_clickedRow; }
     void setClickedRow(int row) { m_clickedRow = row; }
 
+    // Expanded rows are remembered under this name, by the view model's persistent objects, and
+    // opened again when their rows appear; empty: not remembered.
+    void setAutosaveName(const QString &name);
+    QString autosaveName() const { return m_autosaveName; }
+    static QString autosaveKey(const QString &name) { return QStringLiteral("NSOutlineView Items ") + name; }
+
+    // The text drawn at the right of a row; none draws no badge.
+    void setBadgeTextProvider(std::function<std::optional<QString>(const GroupingListElement &)> provider)
+    {
+        m_badgeText = std::move(provider);
+    }
+    std::optional<QString> badgeTextForIndex(const QModelIndex &index) const;
+
+Q_SIGNALS:
+    void itemDidExpand(const QModelIndex &index);
+    void itemDidCollapse(const QModelIndex &index);
+
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     QList<QModelIndex> visibleIndexes() const;
-    QModelIndex indexOf(const GroupingListElement &element) const;
-    void addNode(QStandardItem *parent, const Node &node);
+    void saveExpandedItems();
+    void restoreExpandedItems(const QModelIndex &parent, int first, int last);
 
-    QStandardItemModel *m_model;
-    std::vector<GroupingListElement> m_elements;
+    VantryUI::GroupingListItemModel *m_model;
     int m_clickedRow = -1;
+    QString m_autosaveName;
+    QSet<QString> m_savedExpanded;
+    bool m_restoring = false;
+    std::function<std::optional<QString>(const GroupingListElement &)> m_badgeText;
 };

@@ -4,36 +4,80 @@
 #include "Vantry/ActivityLists/GroupingListElement.h"
 #include "Vantry/ActivityLists/GroupingListOutlineView.h"
 
+#include "Frameworks/Packages/Rx/BehaviorRelay.h"
+#include "Frameworks/Packages/Rx/DisposeBag.h"
 #include "Platform/AppKit/ViewController.h"
 
 #include <QList>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 namespace Platform {
 class MenuItem;
 }
 
-// The list of projects and filters beside the activity lists.
+namespace VantryDatabase {
+class PotentiallyMutableDatabase;
+}
+
+namespace VantryUI {
+class ReapplyRulesBehavior;
+}
+
+// The list of projects or filters beside the activity lists: an outline over the interface
+// framework's grouping list model, which decides what is shown, selected and badged.
 class GroupingListViewController : public Platform::ViewController {
     Q_OBJECT
 public:
+    enum class ContentType { projects = 0, filters = 1 };
+
     explicit GroupingListViewController(QObject *parent = nullptr);
     ~GroupingListViewController() override;
+
+    // Called once by the owner before the list is shown.
+    void configure(VantryDatabase::PotentiallyMutableDatabase *db, std::shared_ptr<CombinedGroupingListViewModel> model,
+                   Rx::Observable<bool> hasFinishedLoadingActivities, ContentType contentType,
+                   VantryUI::ReapplyRulesBehavior *reapplyRulesBehavior, const QString &identifierName, bool inPopover);
 
     // Present once the view has loaded.
     GroupingListOutlineView *outlineView() const { return m_outlineView; }
     const std::shared_ptr<CombinedGroupingListViewModel> &model() const { return m_model; }
+    // The model whose decisions the list follows; configure() also shows its elements.
     void setModel(std::shared_ptr<CombinedGroupingListViewModel> model) { m_model = std::move(model); }
+    VantryDatabase::PotentiallyMutableDatabase *db() const { return m_db; }
+    ContentType contentType() const { return m_contentType; }
+    const QString &identifierName() const { return m_identifierName; }
+    VantryUI::ReapplyRulesBehavior *reapplyRulesBehavior() const { return m_reapplyRulesBehavior; }
+    const Rx::BehaviorRelay<bool> &visible() const { return m_visible; }
+    const Rx::BehaviorRelay<bool> &hasFinishedLoadingActivitiesRelay() const { return m_hasFinishedLoadingActivities; }
+    bool isReloading() const { return m_reloading; }
+
+    // Reloads keeping the selection.
+    void reloadData();
 
     // The right-clicked row alone when it lies outside the selection, else the selected rows;
     // in ascending row order. Empty without an outline view.
     QList<GroupingListElement> clickedOrSelectedItems() const;
+    std::optional<GroupingListElement> clickedElement() const;
 
+    // Selects the rows that the model chooses for the items (its default selection for none).
+    void reveal(const QList<GroupingListElement> &items);
     // Selects exactly the rows that show items; with expandParents, first expands every
     // ancestor of each item, the nearest first. An empty list clears the selection.
     void reveal(const QList<GroupingListElement> &items, bool expandParents);
+
+    QList<int> rowsToSelect(const QList<GroupingListElement> &proposedItems, bool alsoIncludeChildren) const;
+    // Hands the selection to the model: a collapsed row brings its displayed descendants.
+    void passSelectionToModel();
+    // A collapsed element's badge includes its subelements, an expanded one's does not.
+    std::optional<QString> badgeText(const GroupingListElement &element) const;
+    bool alwaysIncludeSubprojectDurationsInBadges() const;
+    void toggleArchivedProjectVisibility();
+    void expandParents(const std::optional<GroupingListElement> &element);
+    // Whether every project may be archived by this user.
+    bool canArchiveProjects(const QList<std::shared_ptr<const VantryDatabase::ProjectWrapper>> &projects) const;
 
     // The new-project command. The sender tells the usage event where the command came from:
     // a menu item, a toolbar item (a QAction in a QToolBar), a button, or anything else.
@@ -46,10 +90,32 @@ Q_SIGNALS:
 
 protected:
     void loadView() override;
+    void viewWillAppear() override;
+    void viewDidDisappear() override;
 
 private:
     void addProjectFrom(const QString &eventSource);
+    void outlineViewSelectionDidChange();
+    void itemDidExpandOrCollapse(const QModelIndex &index);
+    void firstRunPass();
+    QList<GroupingListElement> selectedItems() const;
+    void selectRows(QList<int> rows);
 
     QPointer<GroupingListOutlineView> m_outlineView;
     std::shared_ptr<CombinedGroupingListViewModel> m_model;
+    VantryDatabase::PotentiallyMutableDatabase *m_db = nullptr;
+    VantryUI::ReapplyRulesBehavior *m_reapplyRulesBehavior = nullptr;
+    Rx::DisposeBag m_disposeBag;
+    Rx::BehaviorRelay<bool> m_hasFinishedLoadingActivities{false};
+    Rx::BehaviorRelay<bool> m_visible{false};
+    ContentType m_contentType = ContentType::projects;
+    QString m_identifierName;
+    bool m_inPopover = false;
+    bool m_reloading = false;
+    // Set while the list selects rows itself, so the selection rules do not run again on them.
+    bool m_selecting = false;
+    mutable std::optional<bool> m_alwaysIncludeSubprojectDurationsInBadges;
+    bool m_firstPassDone = false;
+    bool m_initializedBefore = false;
+    bool m_hasBeenInitializedBefore = false;
 };

@@ -18,7 +18,10 @@
 
 class ClosableWindowController;
 class QWidget;
+namespace VantryUI {
 class GroupingListElement;
+}
+using GroupingListElement = VantryUI::GroupingListElement;
 class OnboardingWindowControllerV2;
 
 namespace Platform {
