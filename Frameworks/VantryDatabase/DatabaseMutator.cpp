@@ -253,8 +253,19 @@ void DatabaseMutator::captureUpdate(DatabaseTable table, qint64 id, const std::v
     }
     if (missing.empty())
         return;
-    const auto current = readRow(table, id);
-    if (!current)
+    // Only the columns about to change: reading whole rows (with their texts) dominated large
+    // reassignments.
+    const TableDefinition &definition = tableDefinition(table);
+    std::string sql = "SELECT ";
+    for (size_t i = 0; i < missing.size(); ++i) {
+        if (i)
+            sql += ", ";
+        sql += definition.columns[size_t(missing[i])];
+    }
+    sql.append(" FROM ").append(definition.name).append(" WHERE id = ?1");
+    auto s = m_connection.statement(sql);
+    s->bind(1, id);
+    if (!s->step())
         return;
     if (!image) {
         m_captured.insert(qMakePair(int(table), id), m_step.rows.size());
@@ -262,9 +273,9 @@ void DatabaseMutator::captureUpdate(DatabaseTable table, qint64 id, const std::v
         image = &m_step.rows.back();
     }
     // Columns not changed yet in this mutation still hold their values from before it.
-    for (int column : missing) {
-        image->columns.push_back(column);
-        image->values.push_back((*current)[size_t(column)]);
+    for (size_t i = 0; i < missing.size(); ++i) {
+        image->columns.push_back(missing[i]);
+        image->values.push_back(s->value(int(i)));
     }
 }
 

@@ -310,6 +310,16 @@ int Predicate::ruleCount() const
     return toStored().ruleCount();
 }
 
+bool Predicate::refersTo(Key key) const
+{
+    if (m_node->op == Operator::Comparison)
+        return m_node->key == key;
+    for (const auto &sub : m_node->subpredicates)
+        if (sub.refersTo(key))
+            return true;
+    return false;
+}
+
 bool Predicate::evaluate(const AppActivityWithStrings &activity, const Project *project) const
 {
     return VantryDatabase::evaluate(*this, Subject(activity), project);

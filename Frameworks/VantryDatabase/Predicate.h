@@ -66,6 +66,8 @@ public:
     Operator op() const;
     const std::vector<Predicate> &subpredicates() const;
     int ruleCount() const;
+    // Whether some comparison, however deeply nested, tests the key.
+    bool refersTo(Key key) const;
 
     // One activity's texts, case-folded on first use and kept, so that testing many
     // predicates against one activity folds each text once. Reusing one Subject for many

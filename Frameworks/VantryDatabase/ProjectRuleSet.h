@@ -15,8 +15,8 @@ class CombinedProjectsHolder;
 struct AppActivityWithStrings;
 struct Project;
 
-// The project rules in the order they are tried: the personal projects first, then each team
-// membership's, and within each, the higher ruleListPosition first. The first project whose
+// The project rules in the order they are tried: each team membership's projects first, then
+// the personal ones, and within each, the higher ruleListPosition first. The first project whose
 // rule holds takes the activity. Archived projects (or those under an archived parent) and
 // projects without conditions take nothing.
 class ProjectRuleSet {
@@ -38,13 +38,16 @@ public:
     std::optional<Identifier<Project>> effectiveProject(const AppActivityWithStrings &activity) const;
 
     // The same for a whole list, in its order, spread over the processor's cores for long
-    // lists. With onlyUnassigned, activities that have a project keep it (effectiveProject);
-    // without, every activity gets the rules' choice (matchingProject).
+    // lists; activities with equal texts are matched once. With onlyUnassigned, activities
+    // that have a project keep it (effectiveProject); without, every activity gets the rules'
+    // choice (matchingProject).
     std::vector<std::optional<Identifier<Project>>> projectsFor(const std::vector<AppActivityWithStrings> &activities,
                                                                 bool onlyUnassigned) const;
 
 private:
     std::vector<Rule> m_rules;
+    // Whether some rule tests the activity's own project.
+    bool m_testsOwnProject = false;
 };
 
 } // namespace VantryDatabase

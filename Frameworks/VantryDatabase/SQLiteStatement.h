@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -47,6 +48,8 @@ public:
     double real(int column) const;
     QString text(int column) const;
     std::optional<QString> optionalText(int column) const;
+    // The text as stored (UTF-8), valid until the next step; empty for null.
+    QByteArrayView textBytes(int column) const;
     std::optional<qint64> optionalInt64(int column) const;
     QByteArray blob(int column) const;
     // The column as a variant of its stored type (null, qint64, double, QString or QByteArray).
