@@ -147,9 +147,12 @@ bool X11ShortcutBackend::grab(quint8 keycode, quint16 modifiers)
 
 void X11ShortcutBackend::ungrab(quint8 keycode, quint16 modifiers)
 {
+    xcb_void_cookie_t last{};
     for (const quint16 lock : ignoredLockMasks)
-        xcb_ungrab_key(m_connection, keycode, m_root, quint16(modifiers | lock));
-    xcb_flush(m_connection);
+        last = xcb_ungrab_key_checked(m_connection, keycode, m_root, quint16(modifiers | lock));
+    // Wait until the server has let go, so that once this returns another program can take the key.
+    if (xcb_generic_error_t *error = xcb_request_check(m_connection, last))
+        std::free(error);
 }
 
 int X11ShortcutBackend::registerShortcut(const Shortcut &shortcut, Activation activation)
