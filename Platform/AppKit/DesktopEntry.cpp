@@ -1,5 +1,7 @@
 #include "Platform/AppKit/DesktopEntry.h"
 
+#include "Platform/Foundation/DesktopEntryValue.h"
+
 #include <QFile>
 #include <QLocale>
 #include <QStandardPaths>
@@ -7,32 +9,6 @@
 namespace Platform {
 
 namespace {
-
-// Escapes of string values: \s \n \t \r \\.
-QString unescapeValue(const QString &raw)
-{
-    QString out;
-    out.reserve(raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const QChar c = raw.at(i);
-        if (c != QLatin1Char('\\') || i + 1 >= raw.size()) {
-            out.append(c);
-            continue;
-        }
-        const QChar next = raw.at(++i);
-        switch (next.unicode()) {
-        case 's': out.append(QLatin1Char(' ')); break;
-        case 'n': out.append(QLatin1Char('\n')); break;
-        case 't': out.append(QLatin1Char('\t')); break;
-        case 'r': out.append(QLatin1Char('\r')); break;
-        case '\\': out.append(QLatin1Char('\\')); break;
-        default:
-            out.append(QLatin1Char('\\'));
-            out.append(next);
-        }
-    }
-    return out;
-}
 
 QString fileArgument(const QUrl &url)
 {
@@ -73,7 +49,7 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray &contents, cons
         const QString key = line.left(equals).trimmed();
         // The first occurrence of a key wins.
         if (!entry.m_values.contains(key))
-            entry.m_values.insert(key, unescapeValue(line.mid(equals + 1).trimmed()));
+            entry.m_values.insert(key, unescapeDesktopEntryValue(line.mid(equals + 1).trimmed()));
     }
     if (!sawGroup)
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "Platform/WindowServer/DesktopFileEntry.h"
 
+#include "Platform/Foundation/DesktopEntryValue.h"
+
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
@@ -7,32 +9,6 @@
 namespace Platform {
 
 namespace {
-
-// Escapes of string values: \s \n \t \r \\.
-QString unescapeValue(QStringView raw)
-{
-    QString out;
-    out.reserve(raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const QChar c = raw.at(i);
-        if (c != QLatin1Char('\\') || i + 1 >= raw.size()) {
-            out.append(c);
-            continue;
-        }
-        const QChar next = raw.at(++i);
-        switch (next.unicode()) {
-        case 's': out.append(QLatin1Char(' ')); break;
-        case 'n': out.append(QLatin1Char('\n')); break;
-        case 't': out.append(QLatin1Char('\t')); break;
-        case 'r': out.append(QLatin1Char('\r')); break;
-        case '\\': out.append(QLatin1Char('\\')); break;
-        default:
-            out.append(QLatin1Char('\\'));
-            out.append(next);
-        }
-    }
-    return out;
-}
 
 // The first word of an Exec line, honouring double quotes; the rest does not matter here.
 QStringList leadingWords(const QString &exec, int count)
@@ -147,7 +123,7 @@ std::optional<DesktopFileEntry> DesktopFileEntry::parse(const QByteArray &conten
             continue;
         const QString key = QString::fromUtf8(rawKey);
         if (!values.contains(key))
-            values.insert(key, unescapeValue(QString::fromUtf8(rawLine.mid(equals + 1).trimmed())));
+            values.insert(key, unescapeDesktopEntryValue(QString::fromUtf8(rawLine.mid(equals + 1).trimmed())));
     }
     if (!sawGroup)
         return std::nullopt;
