@@ -271,8 +271,12 @@ bool DistributedNotificationCenter::post(const QString &name, const QVariantMap 
     if (isConnectedToBus()) {
         QDBusMessage signal = QDBusMessage::createSignal(ObjectPath, Interface, SignalName);
         signal << name << QVariant::fromValue(*info);
-        if (d->bus->send(signal))
-            return true; // this process gets it back from the bus like every other observer
+        if (d->bus->send(signal)) {
+            // The bus's copy of our own post can arrive after a later one, so this process is
+            // told directly, in the order it posted, and the copy is ignored.
+            deliverLocally(Notification{name, nullptr, *info});
+            return true;
+        }
         qCWarning(lcDistributed) << "Could not send" << name << "on the session bus:" << d->bus->lastError().message()
                                  << "; delivering it in this process only";
     }
@@ -296,6 +300,8 @@ void DistributedNotificationCenter::receivePosted(const QDBusMessage &message)
                                  << "from" << message.service();
         return;
     }
+    if (message.service() == d->bus->baseService())
+        return; // delivered when it was posted
     if (!d->senderIsOwnUser(message.service())) {
         qCWarning(lcDistributed) << "Ignored a distributed notification from" << message.service()
                                  << ", which does not run as this user";

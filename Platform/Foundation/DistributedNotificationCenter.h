@@ -15,9 +15,9 @@ namespace Platform {
 
 // Named notifications between the processes of the user's session. A post is broadcast on the
 // session bus as the signal Posted(s name, a{sv} userInfo) of ObjectPath / Interface, and every
-// process observing the name receives it, the posting process included (exactly once). Without a
-// session bus a post is delivered within the process only, through the main queue
-// (DispatchQueue::main(), so a test with a FakeScheduler runs it with runPending()). Observers
+// process observing the name receives it, the posting process included (exactly once, in the
+// order it posted, through the main queue: DispatchQueue::main(), so a test with a FakeScheduler
+// runs it with runPending()). Without a session bus a post stays within the process. Observers
 // are called on the main thread; they end with their owner or on removeObserver(). Posts from a
 // process that runs as another user are ignored. Notifications carry no sender object.
 class DistributedNotificationCenter : public QObject {
