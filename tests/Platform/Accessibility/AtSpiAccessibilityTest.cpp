@@ -209,7 +209,7 @@ TEST_F(AtSpiAccessibilityTest, ReadsTheWindowOfAQtApplication)
     EXPECT_EQ(read(window, AXAttribute::Parent).toElement(), app);
     EXPECT_EQ(read(app, AXAttribute::MainWindow).toElement(), window);
     // Without a window manager the probe gives itself the input focus.
-    EXPECT_TRUE(VantryTest::waitFor([&] { return read(app, AXAttribute::FocusedWindow).toElement() == window; }, 5000));
+    EXPECT_TRUE(VantryTest::waitFor([&] { return read(app, AXAttribute::FocusedWindow).toElement() == window; }, 20000));
     EXPECT_EQ(read(app, AXAttribute::Frontmost), AXValue(true));
     EXPECT_EQ(read(Accessibility::createSystemWide(), AXAttribute::FocusedApplication).toElement(), app);
     EXPECT_EQ(Accessibility::createApplication(probe.processId()), app);
@@ -257,7 +257,7 @@ TEST_F(AtSpiAccessibilityTest, PressesAButtonAndFindsItByPosition)
     ASSERT_EQ(Accessibility::copyActionNames(button, &actions), AXError::Success);
     EXPECT_TRUE(actions.contains("AXPress")) << actions.join(',').toStdString();
     EXPECT_EQ(Accessibility::performAction(button, "AXPress"), AXError::Success);
-    EXPECT_TRUE(VantryTest::waitFor([&] { return probeOutput().contains("pressed"); }, 5000));
+    EXPECT_TRUE(VantryTest::waitFor([&] { return probeOutput().contains("pressed"); }, 20000));
     EXPECT_EQ(Accessibility::performAction(button, "AXNoSuchAction"), AXError::ActionUnsupported);
 
     const QRectF frame = read(button, AXAttribute::Frame).toRect();

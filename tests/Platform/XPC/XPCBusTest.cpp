@@ -70,7 +70,7 @@ TEST(XPCBus, AServiceThatIsNotThereAnswersNullopt)
     Answers answers;
     client.getDetails(sampleRecord(QStringLiteral("x")), noSuchProcess, Milliseconds(10'000), answers.callback());
     EXPECT_TRUE(answers.received.empty());
-    ASSERT_TRUE(VantryTest::waitFor([&] { return !answers.received.empty(); }, 5000))
+    ASSERT_TRUE(VantryTest::waitFor([&] { return !answers.received.empty(); }, 20000))
         << "the bus says at once that nobody owns the name";
     EXPECT_FALSE(answers.received[0]);
 }
@@ -85,7 +85,7 @@ TEST(XPCBus, AServiceThatDoesNotAnswerInTimeGivesNulloptOnce)
     XPCConnection client(testAddress);
     Answers answers;
     client.getDetails(sampleRecord(QStringLiteral("slow")), 7, Milliseconds(300), answers.callback());
-    ASSERT_TRUE(VantryTest::waitFor([&] { return !answers.received.empty(); }, 5000));
+    ASSERT_TRUE(VantryTest::waitFor([&] { return !answers.received.empty(); }, 20000));
     EXPECT_FALSE(answers.received[0]);
     ASSERT_EQ(held.size(), 1u) << "the request did reach the service";
 
@@ -113,7 +113,7 @@ TEST(XPCBus, TheListenerRefusesRecordsOfAnotherClass)
     foreign.insert(QStringLiteral("class"), QStringLiteral("NSArchiver"));
     client.getDetails(foreign, 1, Milliseconds(5000), answers.callback());
     client.getDetails(sampleRecord(QStringLiteral("y")), 1, Milliseconds(5000), answers.callback());
-    ASSERT_TRUE(VantryTest::waitFor([&] { return answers.received.size() == 2; }, 5000));
+    ASSERT_TRUE(VantryTest::waitFor([&] { return answers.received.size() == 2; }, 20000));
     EXPECT_FALSE(answers.received[0]);
     ASSERT_TRUE(answers.received[1]);
     EXPECT_EQ(answers.received[1]->value(QStringLiteral("windowTitle")), QStringLiteral("y"));

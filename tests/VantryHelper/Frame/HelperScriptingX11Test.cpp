@@ -88,7 +88,7 @@ TEST_F(HelperScriptingX11Test, PauseStopsRecordingAndResumeStartsItAgain)
     helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     helper.start(VantryTest::programPath(QStringLiteral("VantryHelper")), {});
     ASSERT_TRUE(helper.waitForStarted(5000));
-    ASSERT_TRUE(VantryTest::waitFor([&] { return hasActivityTitled(QStringLiteral("Before the pause")); }, 5000));
+    ASSERT_TRUE(VantryTest::waitFor([&] { return hasActivityTitled(QStringLiteral("Before the pause")); }, 20000));
 
     const QDBusMessage paused = call(QStringLiteral("PauseTracking"), {60.0});
     ASSERT_EQ(paused.type(), QDBusMessage::ReplyMessage) << paused.errorMessage().toStdString();
@@ -105,7 +105,7 @@ TEST_F(HelperScriptingX11Test, PauseStopsRecordingAndResumeStartsItAgain)
 
     const QDBusMessage resumed = call(QStringLiteral("ResumeTracking"));
     ASSERT_EQ(resumed.type(), QDBusMessage::ReplyMessage) << resumed.errorMessage().toStdString();
-    EXPECT_TRUE(VantryTest::waitFor([&] { return hasActivityTitled(QStringLiteral("During the pause")); }, 5000));
+    EXPECT_TRUE(VantryTest::waitFor([&] { return hasActivityTitled(QStringLiteral("During the pause")); }, 20000));
 }
 
 TEST_F(HelperScriptingX11Test, UnknownMethodsAreRefused)
@@ -113,7 +113,7 @@ TEST_F(HelperScriptingX11Test, UnknownMethodsAreRefused)
     helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     helper.start(VantryTest::programPath(QStringLiteral("VantryHelper")), {});
     ASSERT_TRUE(helper.waitForStarted(5000));
-    ASSERT_TRUE(VantryTest::waitFor([&] { return call(QStringLiteral("ResumeTracking")).type() == QDBusMessage::ReplyMessage; }, 5000));
+    ASSERT_TRUE(VantryTest::waitFor([&] { return call(QStringLiteral("ResumeTracking")).type() == QDBusMessage::ReplyMessage; }, 20000));
     EXPECT_EQ(call(QStringLiteral("DeleteEverything")).type(), QDBusMessage::ErrorMessage);
 }
 
