@@ -80,6 +80,8 @@ TEST_F(HelperStartupTest, RunsItsStepsInOrder)
         [&](VantryUI::DatabaseWrapper &) { services.calls << QStringLiteral("setUpDatabase"); },
         [&](double) { services.calls << QStringLiteral("schedulePeriodicRelaunch"); },
         {},
+        {},
+        {},
     });
 
     EXPECT_FALSE(startWith({}));
@@ -124,7 +126,7 @@ TEST_F(HelperStartupTest, WithoutDatabaseOrIntervalTheirStepsAreSkipped)
 {
     int databaseSetUps = 0;
     int relaunchSchedules = 0;
-    delegate.setFrameHooks({{}, [&](VantryUI::DatabaseWrapper &) { ++databaseSetUps; }, [&](double) { ++relaunchSchedules; }, {}});
+    delegate.setFrameHooks({{}, [&](VantryUI::DatabaseWrapper &) { ++databaseSetUps; }, [&](double) { ++relaunchSchedules; }, {}, {}, {}});
     services.preferences.set(-5.0, VQHelperAppDelegate::relaunchIntervalKey);
     EXPECT_FALSE(startWith({}));
     EXPECT_EQ(databaseSetUps, 0);
