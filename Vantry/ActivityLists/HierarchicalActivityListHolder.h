@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Vantry/ActivityLists/ActivityListHolder.h"
+
+#include "Frameworks/Packages/Rx/Observable.h"
+#include "Frameworks/Packages/Rx/PublishRelay.h"
+#include "Frameworks/Packages/Rx/Unit.h"
+#include "Frameworks/VantryUI/ActivityData/ActivityListHierarchyNode.h"
+
+#include <functional>
+
+namespace VantryUI {
+class HierarchicalActivityHolder;
+}
+
+// The activity tree as list rows: the tree of a prepared HierarchicalActivityHolder, or a tree
+// set directly. Items are the tree's nodes.
+class HierarchicalActivityListHolder : public ActivityHolder {
+public:
+    using Node = VantryUI::ActivityListHierarchyNode;
+    using TitleForSpecifier = std::function<QString(const VantryUI::DetailedGroupSpecifier &)>;
+
+    explicit HierarchicalActivityListHolder(std::shared_ptr<VantryUI::HierarchicalActivityHolder> holder);
+    // A fixed tree; setRoot() replaces it.
+    HierarchicalActivityListHolder();
+
+    void setRoot(Node::Pointer root);
+    void setRecommendsExpandingAll(bool recommends) { m_recommendsExpandingAll = recommends; }
+    // Row titles; the specifier's plain text without one (projects need their names).
+    void setTitleForSpecifier(TitleForSpecifier title) { m_title = std::move(title); }
+
+    Node::Pointer root() const;
+    bool recommendsExpandingAll() const;
+    // One value after every new tree.
+    Rx::Observable<Rx::Unit> didUpdate() const;
+    const std::shared_ptr<VantryUI::HierarchicalActivityHolder> &holder() const { return m_holder; }
+
+    static const Node *node(const Item &item) { return static_cast<const Node *>(item.get()); }
+    static Item item(const Node::Pointer &node) { return node; }
+
+    std::vector<Item> children(const Item &item) const override;
+    bool isItemExpandable(const Item &item) const override;
+    bool writeItems(const std::vector<Item> &items, QMimeData &pasteboard) const override;
+    std::optional<ActivityListDisplayable> displayable(const Item &item) const override;
+    Item parent(const Item &item) const override;
+
+    QString title(const Node &node) const;
+
+private:
+    std::shared_ptr<VantryUI::HierarchicalActivityHolder> m_holder;
+    Node::Pointer m_root;
+    bool m_recommendsExpandingAll = false;
+    TitleForSpecifier m_title;
+    Rx::PublishRelay<Rx::Unit> m_didUpdate;
+};
