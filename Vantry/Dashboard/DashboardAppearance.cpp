@@ -1,0 +1,62 @@
+#include "Vantry/Dashboard/DashboardAppearance.h"
+
+#include <QApplication>
+#include <QPalette>
+
+#include <algorithm>
+#include <cmath>
+
+namespace DashboardAppearance {
+
+QFont dashboardItemTitle()
+{
+    QFont font = QApplication::font();
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QFont overviewBigMetric()
+{
+    QFont font = QApplication::font();
+    font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 2.2 : 24);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+QFont overviewMetricSmallExplanation()
+{
+    QFont font = QApplication::font();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 0.9);
+    return font;
+}
+
+QColor label() { return QApplication::palette().color(QPalette::WindowText); }
+QColor link() { return QApplication::palette().color(QPalette::Link); }
+
+QColor cardHeaderUnderline()
+{
+    QColor color = label();
+    color.setAlphaF(0.1f);
+    return color;
+}
+
+QColor overviewSmallMetricExtra() { return QApplication::palette().color(QPalette::PlaceholderText); }
+
+QColor colorForProductivityScore(double score)
+{
+    const double s = std::isfinite(score) ? std::clamp(score, -1.0, 1.0) : 0.0;
+    const QColor neutral(142, 142, 147), good(52, 199, 89), bad(255, 59, 48);
+    const QColor &end = s >= 0 ? good : bad;
+    const double t = std::abs(s);
+    auto mix = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
+    return QColor(mix(neutral.red(), end.red()), mix(neutral.green(), end.green()), mix(neutral.blue(), end.blue()));
+}
+
+QColor darkened(const QColor &color, double amount)
+{
+    const double a = std::clamp(amount, 0.0, 1.0);
+    return QColor::fromRgbF(float(color.redF() * a), float(color.greenF() * a), float(color.blueF() * a), color.alphaF());
+}
+
+} // namespace DashboardAppearance

@@ -1,0 +1,33 @@
+#include "Vantry/Dashboard/PieChartViewController.h"
+
+#include "Frameworks/VantryUI/ActivityData/GraphDataHolder.h"
+
+#include <QPieSeries>
+
+PieChartViewController::PieChartViewController(QObject *parent) : Platform::ViewController(parent)
+{
+    m_pieChartView = new PieChartView;
+}
+
+PieChartViewController::~PieChartViewController()
+{
+    // Made up front, so that updates can arrive before the view is shown.
+    if (!isViewLoaded() && m_pieChartView && !m_pieChartView->parentWidget())
+        delete m_pieChartView.data();
+}
+
+void PieChartViewController::loadView()
+{
+    m_pieChartView->chart()->setTitle(QString());
+    m_pieChartView->chart()->legend()->hide();
+    m_pieChartView->setNoDataText(VantryUI::GraphEmptyMessage::noData());
+    m_pieChartView->setHoleSize(0.42);
+    setView(m_pieChartView);
+}
+
+void PieChartViewController::withPieChartView(const PieChartUpdate &update)
+{
+    loadViewIfNeeded();
+    if (update && m_pieChartView)
+        update(*m_pieChartView);
+}
