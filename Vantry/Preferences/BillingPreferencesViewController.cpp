@@ -1,6 +1,10 @@
 #include "Vantry/Preferences/BillingPreferencesViewController.h"
 
+#include "Vantry/Preferences/BillingPreferencesView.h"
+
 #include "Platform/Foundation/Localization.h"
+
+#include <QVBoxLayout>
 
 BillingPreferencesViewController::BillingPreferencesViewController(VantryDatabase::PotentiallyMutableDatabase *db,
                                                                    std::unique_ptr<BillingPreferencesViewModel> viewModel,
@@ -20,6 +24,19 @@ QString BillingPreferencesViewController::preferenceTitle() const
 
 void BillingPreferencesViewController::loadView()
 {
-    PreferencePaneViewController::loadView();
-    m_hostingController = view();
+    auto *view = new QWidget;
+    view->setObjectName(paneName());
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    delete m_hostingController.data();
+    m_hostingController = new BillingPreferencesView(*m_viewModel, view);
+    layout->addWidget(m_hostingController);
+    setView(view);
+}
+
+void BillingPreferencesViewController::viewDidLoad()
+{
+    PreferencePaneViewController::viewDidLoad();
+    view()->resize(preferredContentSize);
+    view()->setMinimumSize(preferredContentSize);
 }

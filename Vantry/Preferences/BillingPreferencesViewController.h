@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Vantry/Preferences/BillingPreferencesView.h"
 #include "Vantry/Preferences/BillingPreferencesViewModel.h"
 #include "Vantry/Preferences/PreferencePaneViewController.h"
 
 #include <QPointer>
+#include <QSize>
 
 #include <memory>
 
@@ -21,15 +23,18 @@ public:
 
     VantryDatabase::PotentiallyMutableDatabase *db() const { return m_db; }
     BillingPreferencesViewModel &viewModel() const { return *m_viewModel; }
+    static constexpr QSize preferredContentSize{700, 200};
+
     // The hosted view of the pane's settings, made when the view loads.
-    QWidget *hostingController() const { return m_hostingController; }
+    BillingPreferencesView *hostingController() const { return m_hostingController; }
 
 protected:
     QString iconSymbolName() const override { return QStringLiteral("dollarsign.circle"); }
     void loadView() override;
+    void viewDidLoad() override;
 
 private:
     VantryDatabase::PotentiallyMutableDatabase *m_db;
     std::unique_ptr<BillingPreferencesViewModel> m_viewModel;
-    QPointer<QWidget> m_hostingController;
+    QPointer<BillingPreferencesView> m_hostingController;
 };

@@ -164,4 +164,21 @@ TEST_F(PreferencesPaneList, TheAccountPaneAsksForTheSignInScreen)
     EXPECT_FALSE(onboarding->isCloseButtonHidden());
 }
 
+TEST_F(PreferencesPaneList, EveryPaneShowsItsOwnSettings)
+{
+    openDatabase();
+    delegate().showPreferences();
+    PreferencesWindow::PreferencesWindowController &controller = delegate().preferencesController();
+    for (Platform::ViewController *pane : delegate().preferencesControllerPanes()) {
+        controller.selectViewController(pane, false);
+        EXPECT_EQ(controller.currentViewController(), pane);
+        EXPECT_TRUE(pane->isViewLoaded());
+        EXPECT_TRUE(pane->view()->isVisible()) << pane->metaObject()->className();
+    }
+    for (const char *name : {"shouldStartHelperAtLoginCheckBox", "workingHoursStartPopUpButton"})
+        EXPECT_NE(delegate().preferencesControllerPanes().at(0)->view()->findChild<QWidget *>(QLatin1String(name)), nullptr) << name;
+    EXPECT_NE(delegate().preferencesControllerPanes().at(1)->view()->findChild<QWidget *>(QStringLiteral("shortcutView")), nullptr);
+    EXPECT_NE(delegate().preferencesControllerPanes().at(7)->view()->findChild<QWidget *>(QStringLiteral("predicateEditor")), nullptr);
+}
+
 } // namespace
