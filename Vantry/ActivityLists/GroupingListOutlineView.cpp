@@ -1,6 +1,9 @@
 #include "Vantry/ActivityLists/GroupingListOutlineView.h"
 
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Platform/AppKit/Menu.h"
+
+#include <QMenu>
 
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>
@@ -66,6 +69,11 @@ GroupingListOutlineView::GroupingListOutlineView(QWidget *parent)
     setDefaultDropAction(Qt::MoveAction);
     setItemDelegate(new GroupingListItemDelegate(this));
     setModel(m_model);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        m_clickedRow = int(visibleIndexes().indexOf(index));
+        Q_EMIT rowDoubleClicked();
+        m_clickedRow = -1;
+    });
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
         saveExpandedItems();
         Q_EMIT itemDidExpand(index);
@@ -231,6 +239,9 @@ void GroupingListOutlineView::contextMenuEvent(QContextMenuEvent *event)
 {
     const QModelIndex index = indexAt(event->pos());
     m_clickedRow = index.isValid() ? int(visibleIndexes().indexOf(index)) : -1;
-    QTreeView::contextMenuEvent(event);
+    if (m_contextMenu)
+        m_contextMenu->qmenu()->exec(event->globalPos());
+    else
+        QTreeView::contextMenuEvent(event);
     m_clickedRow = -1;
 }

@@ -11,10 +11,15 @@
 
 #include <functional>
 #include <memory>
+#include <memory>
 #include <optional>
 
 // The tree of the grouping list, answering in rows as the list's code thinks of them: row i is
 // the i-th row on screen, counting only rows whose ancestors are all expanded.
+namespace Platform {
+class Menu;
+}
+
 class GroupingListOutlineView : public QTreeView {
     Q_OBJECT
 public:
@@ -59,9 +64,14 @@ public:
     }
     std::optional<QString> badgeTextForIndex(const QModelIndex &index) const;
 
+    // Opened on a right click, with clickedRow() set while it is open.
+    void setContextMenu(std::shared_ptr<Platform::Menu> menu) { m_contextMenu = std::move(menu); }
+
 Q_SIGNALS:
     void itemDidExpand(const QModelIndex &index);
     void itemDidCollapse(const QModelIndex &index);
+    // A row was double-clicked; clickedRow() tells which while the signal is handled.
+    void rowDoubleClicked();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -77,4 +87,5 @@ private:
     QSet<QString> m_savedExpanded;
     bool m_restoring = false;
     std::function<std::optional<QString>(const GroupingListElement &)> m_badgeText;
+    std::shared_ptr<Platform::Menu> m_contextMenu;
 };

@@ -6,6 +6,7 @@
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryLegacy/PerformanceLogger.h"
 
+#include "Platform/AppKit/Menu.h"
 #include "Platform/AppKit/MenuItem.h"
 
 #include <QAbstractButton>
@@ -49,6 +50,18 @@ void GroupingListViewController::loadView()
             &GroupingListViewController::outlineViewSelectionDidChange);
     connect(m_outlineView, &GroupingListOutlineView::itemDidExpand, this, &GroupingListViewController::itemDidExpandOrCollapse);
     connect(m_outlineView, &GroupingListOutlineView::itemDidCollapse, this, &GroupingListViewController::itemDidExpandOrCollapse);
+    m_contextMenu = Platform::Menu::create();
+    m_contextMenu->setDelegate(this);
+    m_contextMenu->setItemValidator(this);
+    m_outlineView->setContextMenu(m_contextMenu);
+    connect(m_outlineView, &GroupingListOutlineView::rowDoubleClicked, this, &GroupingListViewController::doubleClick);
+    m_outlineView->itemModel().setDropHandler(
+        [this](const VantryUI::GroupingListDropResult &result, const std::optional<GroupingListElement> &target) {
+            handleDropResult(result, target);
+        });
+    m_outlineView->itemModel().setRenameHandler([this](const GroupingListElement &element, const QString &title) {
+        titleDidEndEditing(element, title);
+    });
     layout->addWidget(m_outlineView);
     setView(view);
 }

@@ -6,15 +6,28 @@
 
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
 #include "Frameworks/Packages/Rx/DisposeBag.h"
+#include "Platform/AppKit/MenuDelegate.h"
+#include "Platform/AppKit/MenuItemValidation.h"
+#include "Platform/AppKit/ModifierFlags.h"
 #include "Platform/AppKit/ViewController.h"
+
+#include "Frameworks/VantryDatabase/Filter.h"
+#include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryUI/GroupingList/GroupingListViewModel.h"
 
 #include <QList>
 #include <QPointer>
 
+#include <QRect>
+
+#include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 namespace Platform {
+class Menu;
 class MenuItem;
 }
 
@@ -28,7 +41,9 @@ class ReapplyRulesBehavior;
 
 // The list of projects or filters beside the activity lists: an outline over the interface
 // framework's grouping list model, which decides what is shown, selected and badged.
-class GroupingListViewController : public Platform::ViewController {
+class GroupingListViewController : public Platform::ViewController,
+                                   public Platform::MenuDelegate,
+                                   public Platform::MenuItemValidation {
     Q_OBJECT
 public:
     enum class ContentType { projects = 0, filters = 1 };
@@ -84,6 +99,73 @@ public:
     void addProject(const QObject *sender);
     void addProject(const Platform::MenuItem &sender);
 
+    // The context menu, rebuilt each time it opens.
+    std::shared_ptr<Platform::Menu> contextMenu() const { return m_contextMenu; }
+    void menuNeedsUpdate(Platform::Menu &menu) override;
+    bool validateMenuItem(Platform::MenuItem &item) override;
+    void buildGroupingListMenu(Platform::Menu &menu);
+    // Whether menu items carry images.
+    static bool menuItemsShowImages();
+
+    // Opens the project or filter editor beside rect of the outline view; answers its window.
+    struct GroupingEditorRequest {
+        std::variant<VantryDatabase::Project, VantryDatabase::Filter> entity;
+        bool forCreating = false;
+        QRect relativeTo;
+    };
+    using GroupingEditorPresenter = std::function<QWidget *(const GroupingEditorRequest &)>;
+    void setGroupingEditorPresenter(GroupingEditorPresenter presenter) { m_editorPresenter = std::move(presenter); }
+    QWidget *groupingEditorPopover() const { return m_groupingEditorPopover; }
+    // Opens the start-timer popover beside rect; answers its window.
+    using StartTimerPresenter = std::function<QWidget *(const QRect &relativeTo, VantryDatabase::Identifier<VantryDatabase::Project>)>;
+    void setStartTimerPresenter(StartTimerPresenter presenter) { m_startTimerPresenter = std::move(presenter); }
+    QWidget *taskActivityEditorPopover() const { return m_taskActivityEditorPopover; }
+    // The modifier keys held right now (replaceable for tests).
+    void setModifierFlagsProvider(std::function<Platform::ModifierFlags()> provider) { m_modifierFlags = std::move(provider); }
+
+    // Creation and renaming.
+    void createProject(const std::shared_ptr<const VantryDatabase::ProjectWrapper> &parent,
+                       std::optional<VantryDatabase::Identifier<VantryDatabase::TeamMembership>> membershipID);
+    // Runs on the database's queue.
+    void createFilter();
+    void showEditor(const std::optional<GroupingListElement> &element,
+                    const std::variant<VantryDatabase::Project, VantryDatabase::Filter> &entity, bool forCreating);
+    void createSubItem();
+    void renameClickedItem();
+    // The title field may stop editing only with a title.
+    static bool textShouldEndEditing(const QString &text) { return !text.isEmpty(); }
+    // Writes the edited title of the element's row.
+    void titleDidEndEditing(const GroupingListElement &element, const QString &title);
+
+    // Item commands.
+    void editClickedItem();
+    void doubleClick() { editClickedItem(); }
+    void startTimerForClickedProject();
+    void reapplyRulesForSelectedProjects();
+    void sortClickedItemsChildrenAlphabetically();
+    void deleteClickedItem();
+    void duplicateClickedItem();
+    void toggleClickedItemArchived();
+    void migrateClickedProjects(const Platform::MenuItem &sender);
+
+    // The colour for a new project under parentID: the palette colour its siblings use least.
+    static QString nextProjectColor(VantryDatabase::PotentiallyMutableDatabase &db,
+                                    std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> parentID);
+
+    // After the model has taken a drop onto target (none: the root): usage events, hints, and
+    // opening the target when the model asks for it.
+    void handleDropResult(const VantryUI::GroupingListDropResult &result, const std::optional<GroupingListElement> &target);
+    enum class DropHint { optionDragElementOntoProject, draggedAppActivityIsAssociatedWithTask };
+    // Where a hint points: a view and a rectangle in it; none once the target row is gone.
+    using HintAnchor = std::optional<std::pair<QWidget *, QRect>>;
+    // Shows a hint, possibly later; time entries are given, earliest first, for the warning.
+    using DropHintPresenter = std::function<void(DropHint, const std::vector<VantryDatabase::TaskActivity> &,
+                                                 std::function<HintAnchor()> anchor)>;
+    void setDropHintPresenter(DropHintPresenter presenter) { m_dropHintPresenter = std::move(presenter); }
+    // How often the user has dropped onto a project or filter, plainly and with Option.
+    static inline int numberOfDropsOntoGroupingItem = 0;
+    static inline int numberOfOptionDropsOntoGroupingItem = 0;
+
 Q_SIGNALS:
     // The list adds the new project; until its editing is connected, others may answer this.
     void addProjectRequested();
@@ -101,6 +183,19 @@ private:
     QList<GroupingListElement> selectedItems() const;
     void selectRows(QList<int> rows);
 
+    QWidget *topmostWindow();
+    void revealNewProject(const VantryDatabase::Project &project,
+                          std::optional<VantryDatabase::Identifier<VantryDatabase::TeamMembership>> membershipID);
+    void revealNewFilter(const VantryDatabase::Filter &filter);
+    void confirmDeletion(QWidget *window, const QList<GroupingListElement> &deletables);
+
+    std::shared_ptr<Platform::Menu> m_contextMenu;
+    DropHintPresenter m_dropHintPresenter;
+    GroupingEditorPresenter m_editorPresenter;
+    StartTimerPresenter m_startTimerPresenter;
+    QPointer<QWidget> m_groupingEditorPopover;
+    QPointer<QWidget> m_taskActivityEditorPopover;
+    std::function<Platform::ModifierFlags()> m_modifierFlags;
     QPointer<GroupingListOutlineView> m_outlineView;
     std::shared_ptr<CombinedGroupingListViewModel> m_model;
     VantryDatabase::PotentiallyMutableDatabase *m_db = nullptr;
