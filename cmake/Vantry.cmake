@@ -1,6 +1,11 @@
 # Shared build helpers: one function for libraries, one for programs, one for tests.
 
 set(VANTRY_WARNINGS -Wall -Wextra)
+# GCC 12's optimiser reports std::optional members it cannot follow as maybe uninitialised
+# (Qt's implicitly shared types in particular); those reports are noise, not faults.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND VANTRY_WARNINGS -Wno-maybe-uninitialized)
+endif()
 
 function(vantry_apply_common target)
   target_compile_options(${target} PRIVATE ${VANTRY_WARNINGS})
