@@ -151,8 +151,6 @@ struct DistributedNotificationCenter::Private {
     {
         if (sender.isEmpty() || !bus)
             return false;
-        if (sender == bus->baseService())
-            return true;
         {
             QMutexLocker lock(&peersMutex);
             const auto it = peerIsOwnUser.constFind(sender);

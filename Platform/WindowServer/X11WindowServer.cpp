@@ -699,29 +699,6 @@ struct X11WindowServer::Private {
         }
     };
 
-    static RunningApplication application(qint32 pid, const std::optional<ProcessIdentity> &identity)
-    {
-        RunningApplication application;
-        application.processIdentifier = pid;
-        if (!identity)
-            return application;
-        if (!identity->bundleIdentifier.isEmpty())
-            application.bundleIdentifier = identity->bundleIdentifier;
-        if (!identity->localizedName.isEmpty())
-            application.localizedName = identity->localizedName;
-        if (!identity->executablePath.isEmpty())
-            application.executableURL = QUrl::fromLocalFile(identity->executablePath);
-        if (!identity->desktopFilePath.isEmpty())
-            application.bundleURL = QUrl::fromLocalFile(identity->desktopFilePath);
-        application.desktopFileId = identity->desktopFileId;
-        application.iconName = identity->iconName;
-        application.iconPath = identity->iconPath;
-        application.activationPolicy = identity->noDisplay ? RunningApplication::ActivationPolicy::Accessory
-                                                           : RunningApplication::ActivationPolicy::Regular;
-        application.launchDate = identity->launchDate;
-        return application;
-    }
-
     QList<Screen> readScreens()
     {
         unsigned int xineramaSequence = 0;
@@ -845,7 +822,7 @@ std::optional<RunningApplication> X11WindowServer::frontmostApplication()
     const auto record = d->frontmostRecord();
     if (!record)
         return std::nullopt;
-    RunningApplication application = Private::application(record->info.ownerPID, d->identityOf(*record));
+    RunningApplication application = RunningApplication::forProcess(record->info.ownerPID, d->identityOf(*record));
     application.isActive = true;
     return application;
 }
@@ -890,7 +867,7 @@ QList<RunningApplication> X11WindowServer::runningApplications()
 
     QList<RunningApplication> applications;
     for (const Group &group : groups) {
-        RunningApplication application = Private::application(group.pid, d->identityOf(group.first));
+        RunningApplication application = RunningApplication::forProcess(group.pid, d->identityOf(group.first));
         if (!group.regular) {
             application.activationPolicy = group.visible ? RunningApplication::ActivationPolicy::Accessory
                                                          : RunningApplication::ActivationPolicy::Prohibited;
@@ -915,7 +892,7 @@ std::optional<RunningApplication> X11WindowServer::applicationForPid(qint32 pid)
     // A process without windows is an application only when a desktop file names it.
     if (!identity || identity->source == ProcessIdentity::Source::Fallback)
         return std::nullopt;
-    RunningApplication application = Private::application(pid, identity);
+    RunningApplication application = RunningApplication::forProcess(pid, identity);
     application.activationPolicy = RunningApplication::ActivationPolicy::Prohibited;
     return application;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Frameworks/Packages/ActivityRecordCodec/AutomationConsentState.h"
 #include "Frameworks/Packages/ActivityRecordCodec/RecordFields.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ public:
     static inline const QString automationConsentStateKey = QStringLiteral("automationConsentState");
     static inline const QString noInfoExtractorFoundKey = QStringLiteral("noInfoExtractorFound");
 
-    static constexpr qint64 maximumConsentState = 6;
+    static constexpr qint64 maximumConsentState = qint64(AutomationConsentState::pending);
 
     static QVariantMap encode(const RecordFields &fields);
     static RecordFields decode(const QVariantMap &record);
