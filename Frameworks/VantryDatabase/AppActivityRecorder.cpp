@@ -3,6 +3,7 @@
 #include "Frameworks/VantryDatabase/ColumnCodec.h"
 #include "Frameworks/VantryDatabase/DatabaseMutator.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/SampleMerge.h"
 
 namespace VantryDatabase {
 
@@ -12,13 +13,6 @@ QString applicationKey(const ActivitySample &sample)
     // \x1f cannot occur in an identifier or a path that a desktop file names.
     return sample.bundleIdentifier.value_or(QString()) + QChar(0x1f) + (sample.bundleIdentifier ? u'1' : u'0')
            + sample.executable.value_or(QString()) + QChar(0x1f) + (sample.executable ? u'1' : u'0');
-}
-
-bool sameDetails(const ActivitySample &a, const ActivitySample &b)
-{
-    return a.bundleIdentifier == b.bundleIdentifier && a.executable == b.executable && a.windowTitle == b.windowTitle
-           && a.documentPath == b.documentPath && a.documentTitle == b.documentTitle
-           && a.pathComponents == b.pathComponents && a.isPrivate == b.isPrivate;
 }
 } // namespace
 
@@ -84,26 +78,21 @@ AppActivity AppActivityRecorder::recordSample(const ActivitySample &sample, cons
                 }
             }
 
-            const qint64 gapLimit = qint64(m_maximumGap.count());
-            if (m_latest) {
-                const qint64 endMs = ColumnCodec::toMs(m_latest->activity.endDate);
-                const bool close = atMs >= endMs && atMs - endMs <= gapLimit;
-                if (close && sameDetails(m_latest->sample, sample)) {
-                    // Only extend the row as this process last wrote it; if someone else changed
-                    // or removed it meanwhile, start a new one instead of overwriting their edit.
-                    auto extend = c.statement("UPDATE app_activities SET end_ms = ?1 WHERE id = ?2 AND end_ms = ?3");
-                    extend->bind(1, atMs).bind(2, m_latest->activity.id.rawValue).bind(3, endMs);
-                    extend->run();
-                    if (c.changes() == 1) {
-                        mutator.markTouched(DatabaseTable::AppActivities);
-                        m_latest->activity.endDate = at;
-                        result = m_latest->activity;
-                        return;
-                    }
-                } else if (close && atMs > endMs) {
-                    auto closeGap = c.statement("UPDATE app_activities SET end_ms = ?1 WHERE id = ?2 AND end_ms = ?3");
-                    closeGap->bind(1, atMs).bind(2, m_latest->activity.id.rawValue).bind(3, endMs);
-                    closeGap->run();
+            std::optional<LatestSampledActivity> latest;
+            if (m_latest)
+                latest = LatestSampledActivity{m_latest->sample, ColumnCodec::toMs(m_latest->activity.endDate)};
+            const SampleMerge merge = decideSampleMerge(latest, sample, atMs, m_maximumGap);
+            if (merge != SampleMerge::startNew) {
+                // Only move the row's end as this process last wrote it; if someone else changed
+                // or removed it meanwhile, start a new one instead of overwriting their edit.
+                auto stretch = c.statement("UPDATE app_activities SET end_ms = ?1 WHERE id = ?2 AND end_ms = ?3");
+                stretch->bind(1, atMs).bind(2, m_latest->activity.id.rawValue).bind(3, latest->endMs);
+                stretch->run();
+                if (merge == SampleMerge::extend && c.changes() == 1) {
+                    mutator.markTouched(DatabaseTable::AppActivities);
+                    m_latest->activity.endDate = at;
+                    result = m_latest->activity;
+                    return;
                 }
             }
 
