@@ -166,6 +166,12 @@ bool PotentiallyMutableDatabase::generateSampleDataIfNeeded(const Mutation &gene
         }
         if (present)
             return;
+        // Sample data is for a new database only: mixed into a user's own record it would
+        // count as work they did.
+        if (mutator.connection().queryInt("SELECT EXISTS (SELECT 1 FROM app_activities WHERE is_sample = 0)"
+                                          " OR EXISTS (SELECT 1 FROM task_activities WHERE is_sample = 0)"
+                                          " OR EXISTS (SELECT 1 FROM projects WHERE is_sample = 0)") != 0)
+            return;
         generate(mutator);
         auto set = mutator.connection().statement("INSERT OR REPLACE INTO metadata (key, value) VALUES (?1, ?2)");
         set->bind(1, QString::fromLatin1(sampleDataMarker)).bind(2, mutator.now().toString(Qt::ISODateWithMs));

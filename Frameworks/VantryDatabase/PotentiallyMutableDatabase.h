@@ -55,8 +55,9 @@ public:
     // The same without presenting: throws DatabaseError (or what the closure threw).
     void mutate(const Mutation &mutation);
 
-    // Runs generate in one transaction unless the database holds the sample-data marker, and
-    // sets the marker in that transaction, so two programs starting at once generate once.
+    // Runs generate in one transaction unless the database holds the sample-data marker or any
+    // activity, time entry or project of the user's own, and sets the marker in that
+    // transaction, so two programs starting at once generate once.
     // Leaves no undo step. Answers whether it generated. Throws DatabaseError.
     bool generateSampleDataIfNeeded(const Mutation &generate);
     bool hasSampleData() const;

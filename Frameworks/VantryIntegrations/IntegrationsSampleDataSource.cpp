@@ -2,9 +2,18 @@
 
 #include "Frameworks/VantryDatabase/DatabaseMutator.h"
 #include "Frameworks/VantryIntegrations/IntegrationsUpdater.h"
+#include "Frameworks/VantryUI/DatabaseWrapper.h"
+#include "Frameworks/VantryUI/SampleDataGenerator.h"
 #include "Platform/Foundation/Localization.h"
 
 namespace VantryIntegrations {
+
+bool IntegrationsSampleDataSource::generateAllSampleDataIfNeeded(VantryUI::DatabaseWrapper &database)
+{
+    const auto integrations = VantryUI::SampleDataGenerator::sampleDataGeneratorConfig().integrations;
+    // The wrapper puts the framework's default sources first and logs and drops an error.
+    return database.generateAllSampleDataIfNeeded({std::make_shared<IntegrationsSampleDataSource>(integrations)});
+}
 
 void IntegrationsSampleDataSource::generateSampleData(VantryDatabase::DatabaseMutator &mutator, const QDateTime &)
 {

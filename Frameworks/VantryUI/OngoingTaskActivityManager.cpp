@@ -181,6 +181,15 @@ void OngoingTaskActivityManager::editTaskActivity(const TaskActivity &taskActivi
     m_presenter->presentEditorForTaskActivity(taskActivity, center);
 }
 
+void OngoingTaskActivityManager::addTaskActivity(const QDateTime &start, const QDateTime &end)
+{
+    if (!m_presenter) {
+        qCInfo(lcTimer) << "No presenter for the new time-entry editor.";
+        return;
+    }
+    m_presenter->presentEditorToAddTaskActivity(start, end);
+}
+
 void OngoingTaskActivityManager::updateEditRunningOrLatestTaskMenuItem(Platform::MenuItem &item) const
 {
     if (hasRunningActivity()) {

@@ -76,6 +76,8 @@ public:
     // The editor for the running entry, else the latest one; nothing when there is none.
     void editRunningOrLatestTask();
     void editTaskActivity(const VantryDatabase::TaskActivity &taskActivity, bool center);
+    // The editor for a new entry from start to end.
+    void addTaskActivity(const QDateTime &start, const QDateTime &end);
     std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> suggestedProjectIDForNewTaskActivity() const;
 
     // Titles the edit item after what it would edit and hides it when there is nothing.

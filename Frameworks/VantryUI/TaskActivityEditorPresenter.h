@@ -2,6 +2,8 @@
 
 #include "Frameworks/VantryDatabase/Identifier.h"
 
+#include <QDateTime>
+
 #include <optional>
 
 namespace VantryDatabase {
@@ -22,6 +24,9 @@ public:
     // The editor for an existing entry; center places it in the middle of the screen instead of
     // at the status item.
     virtual void presentEditorForTaskActivity(const VantryDatabase::TaskActivity &taskActivity, bool center) = 0;
+    // The editor for a new entry over a period that is over (the user was away from the
+    // computer); saving it adds the entry.
+    virtual void presentEditorToAddTaskActivity(const QDateTime &start, const QDateTime &end) = 0;
     // A timer was stopped and the user should hear of it.
     virtual void presentTaskActivityStoppedNotification(const VantryDatabase::TaskActivity &taskActivity,
                                                          bool autoStopped) = 0;

@@ -3,10 +3,13 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/WindowServer/X11TextProperty.h"
+#include "Platform/WindowServer/X11WorkspaceObserver.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -178,8 +181,14 @@ struct X11WindowServer::Private {
     std::optional<Milliseconds> lastAttempt;
     bool reportedUnavailable = false;
     QByteArray hostName;
+    // Owned by the application object as well, so that it goes before the event loop does.
+    QPointer<X11WorkspaceObserver> workspaceObserver;
 
-    ~Private() { disconnect(); }
+    ~Private()
+    {
+        delete workspaceObserver.data();
+        disconnect();
+    }
 
     xcb_atom_t atom(Atom which) const { return atoms[which]; }
 
@@ -925,6 +934,15 @@ QList<Screen> X11WindowServer::screens()
     if (!d->ensureConnected())
         return {};
     return d->readScreens();
+}
+
+void X11WindowServer::observeActiveSpaceChanges()
+{
+    QMutexLocker lock(&d->mutex);
+    // The switches arrive through the application's event loop; without one there is nothing
+    // to deliver them.
+    if (!d->workspaceObserver && QCoreApplication::instance())
+        d->workspaceObserver = new X11WorkspaceObserver(d->displayName, QCoreApplication::instance());
 }
 
 } // namespace Platform

@@ -10,7 +10,7 @@
 #include "Frameworks/Packages/SupportTickets/SupportRequestClient.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/HelperHelper.h"
-#include "Frameworks/VantryUI/SampleDataGenerator.h"
+#include "Frameworks/VantryIntegrations/IntegrationsSampleDataSource.h"
 #include "Frameworks/VantryUI/URLHandler.h"
 
 #include "Frameworks/Packages/SoftwareUpdate/AlertUserDriver.h"
@@ -152,7 +152,7 @@ MainApplicationServices MainApplicationServices::standard()
     s.syncCoordinator = [] { return static_cast<VantryDatabase::SyncCoordinator *>(nullptr); };
     s.generateSampleDataIfNeeded = [] {
         if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance())
-            wrapper->generateSampleDataIfNeeded(VantryUI::SampleDataGenerator::defaultSampleDataSources());
+            VantryIntegrations::IntegrationsSampleDataSource::generateAllSampleDataIfNeeded(*wrapper);
     };
     // The sample projects and filters come with the sample data above.
     s.createSampleProjects = [](VantryDatabase::DatabaseMutator &) {};

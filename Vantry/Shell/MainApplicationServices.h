@@ -61,7 +61,7 @@ struct MainApplicationServices {
     std::function<VantryDatabase::PotentiallyMutableDatabase *()> database;
     std::function<std::shared_ptr<const VantryDatabase::CombinedProjectsHolder>()> combinedProjectsHolder;
     std::function<VantryDatabase::SyncCoordinator *()> syncCoordinator;
-    // Generates the sample data when the database has none yet; may throw.
+    // Generates the sample data of all sources into a new database; may throw.
     std::function<void()> generateSampleDataIfNeeded;
     std::function<void(VantryDatabase::DatabaseMutator &)> createSampleProjects;
     std::function<void(VantryDatabase::DatabaseMutator &)> createSampleFilters;

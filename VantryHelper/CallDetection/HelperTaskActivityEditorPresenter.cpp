@@ -1,5 +1,6 @@
 #include "VantryHelper/CallDetection/HelperTaskActivityEditorPresenter.h"
 
+#include "Frameworks/VantryDatabase/DateRounding.h"
 #include "Frameworks/VantryDatabase/DurationFormatter.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryDatabase/TaskActivity.h"
@@ -16,8 +17,9 @@
 
 namespace {
 
-// The entries the helper's own editor changes.
+// The entries the helper's own editor changes, and those it adds.
 const VantryUI::TaskActivityDescriptor::AnalyticsAttributes editingAttributes{true, 1};
+const VantryUI::TaskActivityDescriptor::AnalyticsAttributes addingAttributes{false, 1};
 
 // The shared wrapper when it holds the manager's database, so an open editor keeps it alive.
 std::shared_ptr<VantryUI::DatabaseWrapper> ownerOf(const VantryDatabase::PotentiallyMutableDatabase &db)
@@ -57,6 +59,17 @@ void HelperTaskActivityEditorPresenter::presentEditorForTaskActivity(const Vantr
     editor->setDatabaseOwner(ownerOf(m_manager.db()));
     // Without a save handler the editor updates the entry itself and stays open when that fails.
     m_lastWindow = VantryUI::presentEditorInPopoverSubstituteWindow(editor, true, center);
+}
+
+void HelperTaskActivityEditorPresenter::presentEditorToAddTaskActivity(const QDateTime &start, const QDateTime &end)
+{
+    auto *editor = new VantryUI::AddOrEditTaskActivityController(m_manager.db(), addingAttributes);
+    editor->setStartDate(VantryDatabase::DateRounding::withoutFractionalSeconds(start));
+    editor->setEndDate(VantryDatabase::DateRounding::withoutFractionalSeconds(end));
+    editor->configureForAddingTaskActivity(false);
+    editor->setDatabaseOwner(ownerOf(m_manager.db()));
+    // Without a save handler the editor adds the entry itself.
+    m_lastWindow = VantryUI::presentEditorInPopoverSubstituteWindow(editor, true, false);
 }
 
 void HelperTaskActivityEditorPresenter::presentTaskActivityStoppedNotification(const VantryDatabase::TaskActivity &taskActivity,

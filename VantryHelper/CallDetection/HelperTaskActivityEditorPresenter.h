@@ -11,8 +11,9 @@ namespace VantryUI {
 class OngoingTaskActivityManager;
 }
 
-// The timer manager's editors in the helper: the start-timer editor and the editor of an entry
-// (the running timer, usually) beside the status item, and a notification when a timer stopped.
+// The timer manager's editors in the helper: the start-timer editor, the editor of an entry
+// (the running timer, usually) and the editor of a new entry beside the status item, and a
+// notification when a timer stopped.
 class HelperTaskActivityEditorPresenter final : public VantryUI::TaskActivityEditorPresenter {
 public:
     explicit HelperTaskActivityEditorPresenter(VantryUI::OngoingTaskActivityManager &manager);
@@ -21,6 +22,8 @@ public:
     void presentEditorToStartTaskActivity(
         std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> suggestedProjectID) override;
     void presentEditorForTaskActivity(const VantryDatabase::TaskActivity &taskActivity, bool center) override;
+    // Whole seconds, as the entry will store them.
+    void presentEditorToAddTaskActivity(const QDateTime &start, const QDateTime &end) override;
     void presentTaskActivityStoppedNotification(const VantryDatabase::TaskActivity &taskActivity, bool autoStopped) override;
 
     // The window of the editor shown last, while it is open.

@@ -259,6 +259,7 @@ bool RunningCallDetector::handleEndIfOver(const QString &bundleIdentifier, const
                                SamplingFrequency::medium, Flag::sensitive);
 
     QString actionTaken = QStringLiteral("tooShort");
+    bool actionAwaitsPermission = false;
     auto &preferences = VantryLegacy::HelperPreferences::sharedInstance();
     const double minimum = preferences.getDouble(QStringLiteral("RunningCallDetector_minimumCallDurationForNotifying")).value_or(60.0);
     const std::shared_ptr<VantryUI::DatabaseWrapper> database = VantryUI::DatabaseWrapper::sharedInstance();
@@ -287,6 +288,8 @@ bool RunningCallDetector::handleEndIfOver(const QString &bundleIdentifier, const
             actionTaken = QStringLiteral("popover");
             presentEditorForCall(call, bundleIdentifier);
         } else {
+            // The action is settled by the permission answer, which may come after this sample:
+            // the answer records it.
             std::weak_ptr<bool> alive = m_alive;
             Platform::UserNotificationCenter::current().requestAuthorization(
                 Platform::UserNotificationCenter::AuthorizationOption::Alert
@@ -295,13 +298,13 @@ bool RunningCallDetector::handleEndIfOver(const QString &bundleIdentifier, const
                     if (alive.lock())
                         handleNotificationPermission(granted, call, bundleIdentifier);
                 });
+            actionAwaitsPermission = true;
         }
         preferences.set(Platform::Scheduler::shared().now(), QStringLiteral("RunningCallDetector_lastDetectedCallDate"));
     }
 
-    if (!metadata.serviceName)
-        logUnknownApplicationEvent(QStringLiteral("RunningCallDetector.callEndDetected.forUnknownApplication"),
-                                   bundleIdentifier, metadata.appName, {{QStringLiteral("actionTaken"), actionTaken}});
+    if (!actionAwaitsPermission)
+        recordActionTaken(actionTaken, call, bundleIdentifier);
     return false;
 }
 
@@ -311,6 +314,16 @@ void RunningCallDetector::handleNotificationPermission(bool granted, const CallP
         presentCallEndedNotification(call, bundleIdentifier);
     else
         presentEditorForCall(call, bundleIdentifier);
+    recordActionTaken(granted ? QStringLiteral("notification") : QStringLiteral("popover_notificationWasDenied"), call,
+                      bundleIdentifier);
+}
+
+void RunningCallDetector::recordActionTaken(const QString &actionTaken, const CallProperties &call,
+                                            const QString &bundleIdentifier)
+{
+    if (!call.metadata.serviceName)
+        logUnknownApplicationEvent(QStringLiteral("RunningCallDetector.callEndDetected.forUnknownApplication"),
+                                   bundleIdentifier, call.metadata.appName, {{QStringLiteral("actionTaken"), actionTaken}});
 }
 
 void RunningCallDetector::saveTimeEntryFromEditor(const VantryUI::TaskActivityDescriptor &descriptor,

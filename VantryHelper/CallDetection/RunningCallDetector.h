@@ -94,6 +94,8 @@ public:
 
 private:
     void handleNotificationPermission(bool granted, const CallProperties &callProperties, const QString &bundleIdentifier);
+    // The ended call's unknown-application event, with the action its handling settled on.
+    void recordActionTaken(const QString &actionTaken, const CallProperties &callProperties, const QString &bundleIdentifier);
 
     QMap<QString, CallProperties> m_runningCallsByBundleIdentifier;
     QSet<QString> m_analyticsEventsSentForMeetingPMAssertionsWithBundleIdentifiers;

@@ -39,7 +39,12 @@ public:
     {
         stopped.push_back({taskActivity, autoStopped});
     }
+    void presentEditorToAddTaskActivity(const QDateTime &start, const QDateTime &end) override
+    {
+        added.push_back({start, end});
+    }
     std::vector<std::optional<Identifier<Project>>> startEditors;
+    std::vector<std::pair<QDateTime, QDateTime>> added;
     std::vector<std::pair<TaskActivity, bool>> edited;
     std::vector<std::pair<TaskActivity, bool>> stopped;
 };

@@ -4,7 +4,10 @@
 #include "X11TestClient.h"
 
 #include "Platform/WindowServer/ApplicationIdentity.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/WindowServer/WindowServer.h"
 #include "Platform/WindowServer/X11WindowServer.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -319,3 +322,31 @@ TEST_F(X11WindowServerTest, ScreensComeFromTheServerWithTheDesktopScale)
 }
 
 } // namespace
+
+TEST_F(X11WindowServerTest, AWorkspaceSwitchIsPostedOnceTheServerObservesThem)
+{
+    client.setCardinals(client.root(), "_NET_CURRENT_DESKTOP", "CARDINAL", {0});
+    client.sync();
+    int posted = 0;
+    QObject owner;
+    WindowServer::notificationCenter().addObserver(WindowServer::activeSpaceDidChangeNotification, &owner,
+                                                   [&posted](const Notification &) { ++posted; });
+    server.observeActiveSpaceChanges();
+    server.observeActiveSpaceChanges(); // a second call observes nothing twice
+
+    client.setCardinals(client.root(), "_NET_CURRENT_DESKTOP", "CARDINAL", {1});
+    client.sync();
+    ASSERT_TRUE(VantryTest::waitFor([&posted] { return posted >= 1; }, 5000));
+    EXPECT_EQ(posted, 1);
+
+    // A manager writing the same workspace again is no switch: two more switches make exactly
+    // two more notifications.
+    client.setCardinals(client.root(), "_NET_CURRENT_DESKTOP", "CARDINAL", {1});
+    client.setCardinals(client.root(), "_NET_CURRENT_DESKTOP", "CARDINAL", {2});
+    client.sync();
+    ASSERT_TRUE(VantryTest::waitFor([&posted] { return posted >= 2; }, 5000));
+    client.setCardinals(client.root(), "_NET_CURRENT_DESKTOP", "CARDINAL", {0});
+    client.sync();
+    ASSERT_TRUE(VantryTest::waitFor([&posted] { return posted >= 3; }, 5000));
+    EXPECT_EQ(posted, 3);
+}

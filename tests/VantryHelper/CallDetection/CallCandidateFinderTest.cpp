@@ -1,6 +1,7 @@
 #include "CallDetectionTestSupport.h"
 
 #include "Platform/Accessibility/SimulatedAccessibility.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/WindowServer/SimulatedWindowServer.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "VantryHelper/CallDetection/CallCandidateFinder.h"
@@ -147,7 +148,7 @@ TEST_F(CallCandidateFinderTest, NewTeamsTitleNeedsTheInCallToolbar)
     auto level = window.child("AXScrollArea").child("AXWebArea").child("AXGroup").child("AXGroup").child("AXGroup");
     auto toolbar = level.child("AXGroup").child("AXGroup").child("AXGroup").child("AXToolbar", {{"AXDescription", "Meeting controls"}});
     auto sample = activity("com.microsoft.teams2", QStringLiteral("Planning | Microsoft Teams"));
-    sample.setAccessibilityWindows(VantryUI::VQActivity::AccessibilityWindows{CallDetectionAccessibility::handle(window)});
+    sample.setAccessibilityWindows(VantryUI::VQActivity::AccessibilityWindows{AXUIElement::toAccessibilityWindow(window)});
     EXPECT_EQ(CallCandidateFinder::microsoftTeamsMeetingTitle(&sample), QStringLiteral("Planning"));
 
     sample.details().setWindowTitle(QStringLiteral(" | Microsoft Teams"));
@@ -167,7 +168,7 @@ TEST_F(CallCandidateFinderTest, ClassicTeamsNeedsTheChildWindowBody)
     auto group = window.child("AXWebArea").child("AXGroup", {{"AXDOMIdentifier", "other"}});
     group.child("AXGroup").child("AXToolbar").child("AXStaticText", {{"AXSubrole", "AXApplicationTimer"}});
     auto sample = activity("com.microsoft.teams", QStringLiteral("Sync | Microsoft Teams"));
-    sample.setAccessibilityWindows(VantryUI::VQActivity::AccessibilityWindows{CallDetectionAccessibility::handle(window)});
+    sample.setAccessibilityWindows(VantryUI::VQActivity::AccessibilityWindows{AXUIElement::toAccessibilityWindow(window)});
     EXPECT_EQ(CallCandidateFinder::microsoftTeamsMeetingTitle(&sample), std::nullopt);
     group.set("AXDOMIdentifier", "child-window-body");
     EXPECT_EQ(CallCandidateFinder::microsoftTeamsMeetingTitle(&sample), QStringLiteral("Sync"));
@@ -193,6 +194,75 @@ TEST_F(CallCandidateFinderTest, BrowserServicesFromTheFrontTab)
     EXPECT_EQ(plain->metadata.serviceName, std::nullopt);
     EXPECT_FALSE(CallCandidateFinder::browserCandidateCall(app(4, "us.zoom.xos", "zoom.us"), &meet));
     EXPECT_FALSE(CallCandidateFinder::browserCandidateCall(app(5, QString(), "X"), &meet));
+}
+
+// The searches go through the helper's accessibility layer: bounded as the sampler's are, web
+// areas found by hit test when no scroll area holds one, the enhanced interface switched on once.
+TEST_F(CallCandidateFinderTest, ToolbarSearchReadsNothingBelowTheDepthLimit)
+{
+    VantryLegacy::HelperPreferences::sharedInstance().set(2, QStringLiteral("AXUIElement_maxRecursionLevel"));
+    auto teams = accessibility.application(1000, "com.microsoft.teams");
+    auto window = teams.window();
+    auto group = window.child("AXWebArea").child("AXGroup", {{"AXDOMIdentifier", "child-window-body"}});
+    auto one = group.child("AXGroup");
+    auto two = one.child("AXGroup");
+    two.child("AXToolbar").child("AXStaticText", {{"AXSubrole", "AXApplicationTimer"}});
+    auto sample = activity("com.microsoft.teams", QStringLiteral("Sync | Microsoft Teams"));
+    sample.setAccessibilityWindows(VantryUI::VQActivity::AccessibilityWindows{AXUIElement::toAccessibilityWindow(window)});
+
+    // The toolbar lies three levels below the group: out of reach, and the last level in reach
+    // is tested without its children being asked for.
+    EXPECT_EQ(CallCandidateFinder::microsoftTeamsMeetingTitle(&sample), std::nullopt);
+    EXPECT_EQ(two.requestCount("AXChildren"), 0);
+
+    VantryLegacy::HelperPreferences::sharedInstance().set(3, QStringLiteral("AXUIElement_maxRecursionLevel"));
+    AXUIElement::resetMaxRecursionLevelForTesting();
+    EXPECT_EQ(CallCandidateFinder::microsoftTeamsMeetingTitle(&sample), QStringLiteral("Sync"));
+}
+
+TEST_F(CallCandidateFinderTest, NewTeamsWebAreaFoundByHitTest)
+{
+    auto teams = accessibility.application(1000, "com.microsoft.teams2");
+    auto window = teams.window({{"AXPosition", QPointF(0, 0)}, {"AXSize", QSizeF(800, 600)}});
+    // No scroll area holds the web area, as when the page sits in plain groups.
+    auto area = window.child("AXGroup").child("AXWebArea");
+    auto level = area.child("AXGroup").child("AXGroup").child("AXGroup");
+    level.child("AXGroup").child("AXGroup").child("AXGroup").child("AXToolbar", {{"AXDescription", "Calling controls"}});
+    teams.setElementAtPosition(level);
+    auto sample = activity("com.microsoft.teams2", QStringLiteral("Review | Microsoft Teams"));
+    sample.setAccessibilityWindows(VantryUI::VQActivity::AccessibilityWindows{AXUIElement::toAccessibilityWindow(window)});
+    EXPECT_EQ(CallCandidateFinder::microsoftTeamsMeetingTitle(&sample), QStringLiteral("Review"));
+    EXPECT_EQ(accessibility.hitTestPoints().size(), 1);
+}
+
+TEST_F(CallCandidateFinderTest, ClassicTeamsSwitchesTheEnhancedInterfaceOnOnce)
+{
+    const QString bundle = QStringLiteral("com.microsoft.teams");
+    Platform::UserDefaults::suite(bundle).removeObject(AdvancedAccessibility::voiceOverOnOffKey);
+    VantryLegacy::HelperPreferences::sharedInstance().setAdvancedAccessibilityTrackingEnabled(true);
+    auto teams = accessibility.application(1000, bundle);
+    teams.set("AXEnhancedUserInterface", false).setSettable("AXEnhancedUserInterface");
+    auto window = teams.window();
+    auto sample = activity(bundle, QStringLiteral("Sync | Microsoft Teams"));
+    sample.setAccessibilityWindows(VantryUI::VQActivity::AccessibilityWindows{AXUIElement::toAccessibilityWindow(window)});
+    accessibility.setRecordsRequests(true);
+    const auto sets = [this] {
+        int n = 0;
+        for (const auto &request : accessibility.requests())
+            n += request.operation == Platform::SimulatedAccessibility::Operation::SetAttributeValue
+                 && request.name == u"AXEnhancedUserInterface";
+        return n;
+    };
+
+    CallCandidateFinder::microsoftTeamsMeetingTitle(&sample);
+    EXPECT_EQ(sets(), 1);
+    EXPECT_EQ(teams.value("AXEnhancedUserInterface"), Platform::AXValue(1.0));
+    // Later samples find it on and leave it alone.
+    teams.set("AXEnhancedUserInterface", true);
+    CallCandidateFinder::microsoftTeamsMeetingTitle(&sample);
+    CallCandidateFinder::microsoftTeamsMeetingTitle(&sample);
+    EXPECT_EQ(sets(), 1);
+    Platform::UserDefaults::suite(bundle).removeObject(AdvancedAccessibility::voiceOverOnOffKey);
 }
 
 } // namespace

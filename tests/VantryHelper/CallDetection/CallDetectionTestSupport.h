@@ -2,7 +2,8 @@
 
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Platform/WindowServer/RunningApplication.h"
-#include "VantryHelper/CallDetection/CallDetectionAccessibility.h"
+#include "VantryHelper/Sampling/AXUIElement.h"
+#include "VantryHelper/Sampling/AdvancedAccessibility.h"
 #include "VantryHelper/CallDetection/CallDetectionSettings.h"
 #include "VantryHelper/CallDetection/ProcessApplicationLookup.h"
 
@@ -63,5 +64,6 @@ inline void resetCallDetectionPreferences(const QStringList &keys = {})
     for (const QString &key : known + keys)
         preferences.set(QVariant(), key);
     CallDetectionSettings::resetForTesting();
-    CallDetectionAccessibility::resetForTesting();
+    AXUIElement::resetMaxRecursionLevelForTesting();
+    AdvancedAccessibility::resetForTesting();
 }

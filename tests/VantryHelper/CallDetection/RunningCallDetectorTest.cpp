@@ -269,6 +269,37 @@ TEST_F(RunningCallDetectorTest, RefusedNotificationsOfferTheEditor)
     EXPECT_EQ(editors.requests.size(), 1);
 }
 
+TEST_F(RunningCallDetectorTest, ThePermissionAnswerSettlesTheRecordedAction)
+{
+    const struct {
+        const char *name;
+        bool permitted;
+        bool answersLater;
+        const char *action;
+    } cases[] = {
+        {"permitted", true, false, "notification"},
+        {"refused", false, false, "popover_notificationWasDenied"},
+        {"permitted, answered after the sample", true, true, "notification"},
+        {"refused, answered after the sample", false, true, "popover_notificationWasDenied"},
+    };
+    openDatabase();
+    qint32 pid = 20;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        center.setAvailable(c.permitted);
+        center.setAnswersLater(c.answersLater);
+        runCall(120s, ++pid, QStringLiteral("org.example.Foo"));
+        if (c.answersLater) {
+            EXPECT_TRUE(eventsNamed("RunningCallDetector.callEndDetected.forUnknownApplication").isEmpty());
+            center.answerPending();
+        }
+        const auto unknown = eventsNamed("RunningCallDetector.callEndDetected.forUnknownApplication");
+        ASSERT_EQ(unknown.size(), 1);
+        EXPECT_EQ(unknown[0].attributes.value("actionTaken").toString(), QString::fromLatin1(c.action));
+    }
+}
+
 TEST_F(RunningCallDetectorTest, FalsePositiveReportAttachesTheDump)
 {
     const auto result = detector->reportFalsePositive({});

@@ -7,6 +7,8 @@
 #include "Platform/AppKit/MenuItem.h"
 #include "Platform/AppKit/StatusItem.h"
 #include "Platform/Foundation/Scheduler.h"
+#include "Platform/WindowServer/SimulatedWindowServer.h"
+#include "Platform/WindowServer/WindowServer.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +102,25 @@ TEST_F(HelperStatusItemTest, AppearanceIsNotFollowedWhenSwitchedOff)
     Q_EMIT Platform::Appearance::shared().changed(Platform::Appearance::Name::Dark);
     EXPECT_FALSE(services.provider.hasPendingStatusUpdate());
     EXPECT_FALSE(delegate->lastEffectiveAppearanceChangeDispatched());
+}
+
+TEST_F(HelperStatusItemTest, AWorkspaceSwitchAsksForAStatusUpdate)
+{
+    Platform::SimulatedWindowServer windowServer;
+    Platform::WindowServer::setBackend(&windowServer);
+    {
+        auto delegate = start();
+        EXPECT_TRUE(windowServer.observesActiveSpaceChanges());
+        EXPECT_FALSE(services.provider.hasPendingStatusUpdate());
+        windowServer.switchWorkspace();
+        EXPECT_TRUE(services.provider.hasPendingStatusUpdate());
+        scheduler.runPending();
+        EXPECT_FALSE(services.provider.hasPendingStatusUpdate());
+    }
+    // A delegate that is gone observes nothing.
+    windowServer.switchWorkspace();
+    EXPECT_FALSE(services.provider.hasPendingStatusUpdate());
+    Platform::WindowServer::setBackend(nullptr);
 }
 
 TEST_F(HelperStatusItemTest, TheSyncStatusItem)

@@ -35,6 +35,7 @@ public:
         calls << QStringLiteral("start");
     }
     void presentEditorForTaskActivity(const VantryDatabase::TaskActivity &, bool) override { calls << QStringLiteral("edit"); }
+    void presentEditorToAddTaskActivity(const QDateTime &, const QDateTime &) override { calls << QStringLiteral("add"); }
     void presentTaskActivityStoppedNotification(const VantryDatabase::TaskActivity &, bool autoStopped) override
     {
         calls << (autoStopped ? QStringLiteral("stopped automatically") : QStringLiteral("stopped"));
