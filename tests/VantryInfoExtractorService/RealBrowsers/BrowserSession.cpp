@@ -173,7 +173,8 @@ bool BrowserProcess::isInstalled(Kind kind)
 QStringList BrowserProcess::commonArguments() const
 {
     if (m_kind == Kind::Firefox)
-        return {QStringLiteral("--no-remote"), QStringLiteral("--profile"), m_profile.path()};
+        // Not --no-remote: a private window is opened through the running instance.
+        return {QStringLiteral("--profile"), m_profile.path()};
     QStringList arguments{QStringLiteral("--user-data-dir=") + m_profile.path(),
                           QStringLiteral("--no-first-run"),
                           QStringLiteral("--disable-background-networking"),
@@ -237,7 +238,6 @@ bool BrowserProcess::openPrivateWindow(const QString &url)
         arguments << QStringLiteral("--incognito") << url;
     } else {
         // The running instance is reached through its profile.
-        arguments.removeAll(QStringLiteral("--no-remote"));
         arguments << QStringLiteral("--private-window") << url;
     }
     QProcess opener;
@@ -257,6 +257,26 @@ void BrowserProcess::stop()
 }
 
 qint64 BrowserProcess::pid() const { return m_process ? m_process->processId() : 0; }
+
+QString BrowserDesktop::start(const QList<BrowserProcess::Kind> &browsers)
+{
+    for (const BrowserProcess::Kind kind : browsers) {
+        if (!BrowserProcess::isInstalled(kind))
+            return kind == BrowserProcess::Kind::Chromium ? QStringLiteral("needs chromium")
+                                                          : QStringLiteral("needs firefox-esr");
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        return QStringLiteral("needs xdotool");
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return QStringLiteral("needs its own X display and session bus (run through ctest)");
+    if (!useTestWorldForActivatedServices())
+        return QStringLiteral("the session bus refused the activation environment");
+    if (const QString reason = m_bus.start(); !reason.isEmpty())
+        return reason;
+    if (!m_pages.listen())
+        return QStringLiteral("no local port for the pages");
+    return {};
+}
 
 bool focusWindowNamed(const QString &pattern, int timeoutMs)
 {

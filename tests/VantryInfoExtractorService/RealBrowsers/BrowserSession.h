@@ -76,6 +76,20 @@ private:
     std::unique_ptr<QProcess> m_process;
 };
 
+// What every real-browser test stands on: the checks that it can run here, the services the
+// test's session bus starts pointed at the test's world, the test's own accessibility bus
+// (switched on) and the page server.
+class BrowserDesktop {
+public:
+    // Empty on success, else why the test cannot run here (a reason to skip).
+    QString start(const QList<BrowserProcess::Kind> &browsers);
+    LocalPageServer &pages() { return m_pages; }
+
+private:
+    PrivateAccessibilityBus m_bus;
+    LocalPageServer m_pages;
+};
+
 // Gives the X input focus to the first top-level window whose name matches the pattern
 // (xdotool's regular expression), as a click would without a window manager. Answers whether
 // such a window was found and focused.

@@ -13,7 +13,6 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QStandardPaths>
 
 #include <memory>
 
@@ -57,29 +56,12 @@ class ChromiumExtractionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!BrowserProcess::isInstalled(BrowserProcess::Kind::Chromium)
-            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-            skipReason = "needs chromium and xdotool";
-            return;
-        }
-        if (qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-            skipReason = "needs its own X display and session bus (run through ctest)";
-            return;
-        }
-        if (!useTestWorldForActivatedServices()) {
-            skipReason = "the session bus refused the activation environment";
-            return;
-        }
-        bus = new PrivateAccessibilityBus;
-        if (const QString reason = bus->start(); !reason.isEmpty()) {
+        desktop = new BrowserDesktop;
+        if (const QString reason = desktop->start({BrowserProcess::Kind::Chromium}); !reason.isEmpty()) {
             skipReason = reason.toStdString();
             return;
         }
-        pages = new LocalPageServer;
-        if (!pages->listen()) {
-            skipReason = "no local port for the pages";
-            return;
-        }
+        pages = &desktop->pages();
         pages->addPage(alphaPath, alphaTitle);
         pages->addPage(secretPath, secretTitle);
         accessibility = new AtSpiAccessibility;
@@ -98,10 +80,9 @@ protected:
         Accessibility::setBackend(nullptr);
         delete accessibility;
         accessibility = nullptr;
-        delete pages;
         pages = nullptr;
-        delete bus;
-        bus = nullptr;
+        delete desktop;
+        desktop = nullptr;
     }
 
     void SetUp() override
@@ -149,7 +130,7 @@ protected:
 
     static inline std::string skipReason;
     static inline std::string startFailure;
-    static inline PrivateAccessibilityBus *bus = nullptr;
+    static inline BrowserDesktop *desktop = nullptr;
     static inline LocalPageServer *pages = nullptr;
     static inline AtSpiAccessibility *accessibility = nullptr;
     static inline BrowserProcess *browser = nullptr;
