@@ -75,7 +75,9 @@ AXError queryAtSpi(AtSpiAccessibility &backend, const AtSpiNode &window, const Q
     for (const AtSpiReference &match : std::as_const(matches)) {
         if (match.isNull())
             continue;
-        // A node of the backend's own kind, so that every attribute of the element reads as any other.
+        // A node of the backend's own kind, so that every attribute of the element reads as any
+        // other's. It is not the backend's shared node of that object: callers read these
+        // elements, they do not compare them with others.
         auto node = std::make_shared<AtSpiNode>(backend.id(), AtSpiNode::Kind::Object, match.service, match.path, 0);
         node->role = ATSPI_ROLE_DOCUMENT_WEB;
         node->topLevel = false;

@@ -254,6 +254,9 @@ TEST(BrowserAccessibilityEvents, IncognitoTitles)
     } cases[] = {
         {"Secret Page - Chromium (Incognito)", true},
         {"Geheim - Chromium (anonym)", true},
+        {"Secret - Brave (Private)", true},
+        {"Geheim - Brave (Privat)", true},
+        {"Secret - Brave(Private)", false},
         {"New Incognito tab - Chromium", false},
         {"Notes (Incognito) - Chromium", false},
         {"Page - Chromium(Incognito)", false},
