@@ -231,21 +231,31 @@ bool BrowserProcess::start(const QString &url)
 
 bool BrowserProcess::openPrivateWindow(const QString &url)
 {
+    return openInRunningBrowser(QStringList{m_kind == Kind::Chromium ? QStringLiteral("--incognito")
+                                                                     : QStringLiteral("--private-window"),
+                                            url});
+}
+
+bool BrowserProcess::openTab(const QString &url)
+{
+    return openInRunningBrowser(QStringList{m_kind == Kind::Chromium ? QString() : QStringLiteral("--new-tab"), url});
+}
+
+bool BrowserProcess::openInRunningBrowser(const QStringList &arguments)
+{
     if (!m_process || m_process->state() == QProcess::NotRunning)
         return false;
-    QStringList arguments = commonArguments();
-    if (m_kind == Kind::Chromium) {
-        arguments << QStringLiteral("--incognito") << url;
-    } else {
-        // The running instance is reached through its profile.
-        arguments << QStringLiteral("--private-window") << url;
+    QStringList all = commonArguments();
+    for (const QString &argument : arguments) {
+        if (!argument.isEmpty())
+            all << argument;
     }
     QProcess opener;
     opener.setProcessEnvironment(environment());
     opener.setStandardOutputFile(QProcess::nullDevice());
     opener.setStandardErrorFile(QProcess::nullDevice());
-    opener.start(m_kind == Kind::Chromium ? QStringLiteral("chromium") : QStringLiteral("firefox-esr"), arguments);
-    // It hands the address to the running browser and ends.
+    // The running instance is reached through the profile; the opener hands it the address and ends.
+    opener.start(m_kind == Kind::Chromium ? QStringLiteral("chromium") : QStringLiteral("firefox-esr"), all);
     return opener.waitForFinished(30000) && opener.exitStatus() == QProcess::NormalExit;
 }
 

@@ -63,6 +63,8 @@ public:
     bool start(const QString &url);
     // Opens url in a private (Firefox) or incognito (Chromium) window of the running browser.
     bool openPrivateWindow(const QString &url);
+    // Opens url in the running browser, as a new tab of its last normal window.
+    bool openTab(const QString &url);
     void stop();
 
     qint64 pid() const;
@@ -70,6 +72,7 @@ public:
 private:
     QStringList commonArguments() const;
     QProcessEnvironment environment() const;
+    bool openInRunningBrowser(const QStringList &arguments);
 
     Kind m_kind;
     QTemporaryDir m_profile;

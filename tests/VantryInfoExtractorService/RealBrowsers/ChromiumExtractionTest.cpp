@@ -25,6 +25,8 @@ const QString alphaPath = QStringLiteral("/alpha.html");
 const QString secretPath = QStringLiteral("/secret-incognito.html");
 const QString alphaTitle = QStringLiteral("Alpha Page");
 const QString secretTitle = QStringLiteral("Secret Incognito Page");
+const QString betaPath = QStringLiteral("/beta.html");
+const QString betaTitle = QStringLiteral("Beta Page");
 
 // One GetDetails call as the helper makes it: the record it has filled and the browser's pid.
 QVariantMap getDetails(const QString &windowTitle, qint64 pid, QString *error)
@@ -64,6 +66,7 @@ protected:
         pages = &desktop->pages();
         pages->addPage(alphaPath, alphaTitle);
         pages->addPage(secretPath, secretTitle);
+        pages->addPage(betaPath, betaTitle);
         accessibility = new AtSpiAccessibility;
         Accessibility::setBackend(accessibility);
         browser = new BrowserProcess(BrowserProcess::Kind::Chromium);
@@ -174,6 +177,20 @@ TEST_F(ChromiumExtractionTest, AnIncognitoWindowInFrontIsPrivateAndItsPageStaysI
     });
     EXPECT_EQ(normal.value(QStringLiteral("documentPath")).toString(), pages->url(alphaPath));
     EXPECT_FALSE(normal.value(QStringLiteral("privateActivity")).toBool());
+}
+
+TEST_F(ChromiumExtractionTest, TheActiveTabIsAnsweredNotTheOneBehindIt)
+{
+    // A new tab in the normal window (it replaces the window's title): the first page stays
+    // loaded behind it.
+    ASSERT_TRUE(browser->openTab(pages->url(betaPath)));
+    ASSERT_TRUE(waitForFrame(betaTitle + QStringLiteral(" - Chromium")));
+    ASSERT_TRUE(focusWindowNamed(QStringLiteral("^Beta Page - Chromium$")));
+    const QVariantMap reply = askUntil(QStringLiteral("Beta Page - Chromium"), [](const QVariantMap &r) {
+        return r.value(QStringLiteral("documentPath")).toString().endsWith(betaPath);
+    });
+    EXPECT_EQ(reply.value(QStringLiteral("documentPath")).toString(), pages->url(betaPath));
+    EXPECT_EQ(reply.value(QStringLiteral("windowTitle")).toString(), betaTitle);
 }
 
 } // namespace
