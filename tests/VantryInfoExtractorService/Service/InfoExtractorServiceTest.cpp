@@ -29,6 +29,19 @@ void fakeExtractor(VQActivity &activity)
 }
 
 const VQInfoExtractorClass fakeClass{QStringLiteral("FakeExtractor"), &fakeExtractor};
+
+// Reads a private window as the browsers' extractors do: the page and the flag together.
+void privateWindowExtractor(VQActivity &activity)
+{
+    ++extractorCalls;
+    VQActivityDetails &details = activity.details();
+    details.setWindowTitle(QStringLiteral("Secret plans"));
+    details.setDocumentPath(QStringLiteral("https://example.com/secret"));
+    details.setPathComponents(QStringList{QStringLiteral("Secret"), QStringLiteral("plans")});
+    details.setIsPrivateActivity(true);
+    details.setAutomationConsentState(AutomationConsentState::allowed);
+}
+const VQInfoExtractorClass privateClass{QStringLiteral("PrivateWindowExtractor"), &privateWindowExtractor};
 const VQInfoExtractorClass chromeLike{QStringLiteral("VQChromeInfoExtractor"), &fakeExtractor};
 
 Platform::RunningApplication application(qint32 pid, const QString &bundleIdentifier)
@@ -306,6 +319,32 @@ TEST_F(ServiceTest, TwoClientsAreServedInTurnEachExactlyOnce)
     EXPECT_TRUE(unknown.noInfoExtractorFound());
     EXPECT_FALSE(unknown.windowTitle());
     EXPECT_EQ(unknown.automationConsentState(), AutomationConsentState::notChecked);
+}
+
+TEST_F(ServiceTest, APrivateRecordLeavesWithItsFlagsButNothingOfItsPage)
+{
+    VQAppleScriptInfoExtractorRegistry::addApplicationInfoExtractor(privateClass, QStringLiteral("org.example.App"));
+    Platform::XPCConnection connection(std::make_shared<Platform::InProcessXPCTransport>(service.listener()));
+    VQActivityDetails sent;
+    sent.setWindowTitle(QStringLiteral("Secret plans - Browser"));
+    sent.setDocumentTitle(QStringLiteral("Secret plans"));
+    std::optional<QVariantMap> reply;
+    bool answered = false;
+    connection.getDetails(sent.toRecord(), 42, [&](std::optional<QVariantMap> r) {
+        reply = r;
+        answered = true;
+    });
+    ASSERT_TRUE(VantryTest::waitFor([&] { return answered; }));
+    ASSERT_TRUE(reply);
+    const VQActivityDetails served = VQActivityDetails::fromRecord(*reply);
+    EXPECT_TRUE(served.isPrivateActivity());
+    EXPECT_EQ(served.automationConsentState(), AutomationConsentState::allowed);
+    EXPECT_FALSE(served.windowTitle());
+    EXPECT_FALSE(served.documentTitle());
+    EXPECT_FALSE(served.documentPath());
+    EXPECT_FALSE(served.pathComponents());
+    for (const QVariant &value : *reply)
+        EXPECT_FALSE(value.toString().contains(QLatin1String("ecret"))) << value.toString().toStdString();
 }
 
 TEST_F(ServiceTest, RecordsOfAnotherClassAreRefused)
