@@ -101,6 +101,8 @@ QString PrivateDesktopSession::folder() const
 
 bool PrivateDesktopSession::startSettingsStore()
 {
+    if (d->settingsStore.state() != QProcess::NotRunning)
+        return true;
     startInGroup(d->settingsStore, QString::fromLatin1(settingsStorePath), {});
     return d->settingsStore.waitForStarted(5000)
         && VantryTest::waitFor([] { return nameOnBus(QStringLiteral("ca.desrt.dconf")); }, 10000);
@@ -108,6 +110,8 @@ bool PrivateDesktopSession::startSettingsStore()
 
 bool PrivateDesktopSession::startLauncher()
 {
+    if (d->launcher.state() != QProcess::NotRunning)
+        return true;
     startInGroup(d->launcher, QString::fromLatin1(launcherPath), {QStringLiteral("--launch-immediately")});
     if (!d->launcher.waitForStarted(5000))
         return false;
@@ -121,18 +125,36 @@ void PrivateDesktopSession::stopLauncher()
     VantryTest::waitFor([] { return !nameOnBus(QStringLiteral("org.a11y.Bus")); }, 5000);
 }
 
-std::optional<bool> PrivateDesktopSession::storedValue(const char *schemaName, const char *key)
+namespace {
+
+GSettings *settingsFor(const char *schemaName)
 {
     GSettingsSchemaSource *source = g_settings_schema_source_get_default();
     GSettingsSchema *schema = source ? g_settings_schema_source_lookup(source, schemaName, TRUE) : nullptr;
     if (!schema)
-        return std::nullopt;
+        return nullptr;
     GSettings *settings = g_settings_new_full(schema, nullptr, nullptr);
     g_settings_schema_unref(schema);
-    // Writes of other processes reach this one through the store's change signal.
-    g_settings_sync();
-    while (g_main_context_iteration(nullptr, FALSE)) {
+    return settings;
+}
+
+} // namespace
+
+void PrivateDesktopSession::resetStoredValue(const char *schemaName, const char *key)
+{
+    if (GSettings *settings = settingsFor(schemaName)) {
+        g_settings_reset(settings, key);
+        g_settings_sync();
+        g_object_unref(settings);
     }
+}
+
+std::optional<bool> PrivateDesktopSession::storedValue(const char *schemaName, const char *key)
+{
+    GSettings *settings = settingsFor(schemaName);
+    if (!settings)
+        return std::nullopt;
+    // The store's database is read anew once another process has written it.
     GVariant *value = g_settings_get_user_value(settings, key);
     std::optional<bool> result;
     if (value) {

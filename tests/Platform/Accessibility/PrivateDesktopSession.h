@@ -20,6 +20,7 @@ public:
     // Why the session cannot run here; empty when it can.
     QString unavailableReason() const;
 
+    // Each starts its service unless it runs already.
     bool startSettingsStore();
     // Starts the launcher and waits until it offers its bus. A launcher started anew reads the
     // lasting setting again, as at the start of a new login session.
@@ -29,6 +30,8 @@ public:
     // The settings store's own value for a key (nothing when unset, whatever the default), read
     // through GSettings.
     static std::optional<bool> storedValue(const char *schema, const char *key);
+    // Removes the store's value, so that the key reads as its default again.
+    static void resetStoredValue(const char *schema, const char *key);
     // org.a11y.Status's property; nothing without an answer.
     static std::optional<bool> statusProperty(const QString &name);
     // Sets org.a11y.Status IsEnabled as another program would.
