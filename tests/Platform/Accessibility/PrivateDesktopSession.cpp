@@ -25,27 +25,6 @@ namespace {
 const char launcherPath[] = "/usr/libexec/at-spi-bus-launcher";
 const char settingsStorePath[] = "/usr/libexec/dconf-service";
 
-// Each process in a group of its own, so that stopping it also stops what it started (the
-// launcher starts the accessibility bus and the bus starts the registry).
-void startInGroup(QProcess &process, const QString &program, const QStringList &arguments)
-{
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-}
-
-void stopGroup(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    const pid_t group = pid_t(process.processId());
-    ::kill(-group, SIGTERM);
-    if (!process.waitForFinished(3000))
-        ::kill(-group, SIGKILL);
-    process.waitForFinished(3000);
-}
-
 bool nameOnBus(const QString &name)
 {
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(name);
@@ -81,6 +60,26 @@ PrivateDesktopSession::PrivateDesktopSession() : d(std::make_unique<Private>())
     qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     qunsetenv("AT_SPI_BUS_ADDRESS");
     qunsetenv("GSETTINGS_BACKEND");
+}
+
+// The launcher starts the accessibility bus, and the bus starts the registry.
+void PrivateDesktopSession::startInGroup(QProcess &process, const QString &program, const QStringList &arguments)
+{
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+}
+
+void PrivateDesktopSession::stopGroup(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    const pid_t group = pid_t(process.processId());
+    ::kill(-group, SIGTERM);
+    if (!process.waitForFinished(3000))
+        ::kill(-group, SIGKILL);
+    process.waitForFinished(3000);
 }
 
 PrivateDesktopSession::~PrivateDesktopSession()

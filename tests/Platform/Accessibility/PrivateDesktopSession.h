@@ -39,6 +39,10 @@ public:
 
     QString folder() const;
 
+    // A program in a process group of its own, so that stopping it also stops what it started.
+    static void startInGroup(QProcess &process, const QString &program, const QStringList &arguments);
+    static void stopGroup(QProcess &process);
+
 private:
     struct Private;
     std::unique_ptr<Private> d;

@@ -190,23 +190,11 @@ protected:
                               page.toString()};
         if (::geteuid() == 0)
             arguments.prepend(QStringLiteral("--no-sandbox"));
-        chromium.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        chromium.setStandardOutputFile(QProcess::nullDevice());
-        chromium.setChildProcessModifier([] { ::setpgid(0, 0); });
-        chromium.start(QStringLiteral("chromium"), arguments);
+        PrivateDesktopSession::startInGroup(chromium, QStringLiteral("chromium"), arguments);
         ASSERT_TRUE(chromium.waitForStarted(10000));
     }
 
-    void stopChromium()
-    {
-        if (chromium.state() == QProcess::NotRunning)
-            return;
-        const pid_t group = pid_t(chromium.processId());
-        ::kill(-group, SIGTERM);
-        if (!chromium.waitForFinished(5000))
-            ::kill(-group, SIGKILL);
-        chromium.waitForFinished(5000);
-    }
+    void stopChromium() { PrivateDesktopSession::stopGroup(chromium); }
 
     static inline PrivateDesktopSession *session = nullptr;
     Platform::FakeScheduler scheduler;
