@@ -1,4 +1,6 @@
+#define G_SETTINGS_ENABLE_BACKEND
 #include <gio/gio.h>
+#include <gio/gsettingsbackend.h>
 
 #include "Platform/Accessibility/DesktopAccessibilitySettings.h"
 
@@ -37,6 +39,16 @@ SettingsPointer interfaceSettings()
     return settings;
 }
 
+// Without a settings store GSettings keeps values in memory, and they end with the process.
+bool storeKeepsValues()
+{
+    GSettingsBackend *backend = g_settings_backend_get_default();
+    const char *kind = G_OBJECT_TYPE_NAME(backend);
+    const bool keeps = g_strcmp0(kind, "GMemorySettingsBackend") != 0 && g_strcmp0(kind, "GNullSettingsBackend") != 0;
+    g_object_unref(backend);
+    return keeps;
+}
+
 } // namespace
 
 DesktopAccessibilitySettings::Outcome DesktopAccessibilitySettings::switchOnToolkitAccessibility()
@@ -46,6 +58,10 @@ DesktopAccessibilitySettings::Outcome DesktopAccessibilitySettings::switchOnTool
         return Outcome::noSchema;
     if (g_settings_get_boolean(settings.get(), toolkitAccessibilityKey))
         return Outcome::alreadyOn;
+    if (!storeKeepsValues()) {
+        qCWarning(lcDesktopAccessibility) << "The desktop has no settings store to keep its accessibility setting";
+        return Outcome::failed;
+    }
     if (!g_settings_is_writable(settings.get(), toolkitAccessibilityKey)) {
         qCWarning(lcDesktopAccessibility) << "The desktop's accessibility setting is locked";
         return Outcome::notWritable;

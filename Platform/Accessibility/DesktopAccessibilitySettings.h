@@ -18,7 +18,7 @@ public:
         alreadyOn,    // nothing to write
         noSchema,     // this desktop has no such setting
         notWritable,  // locked down by the administrator
-        failed,       // written, but the settings store did not keep it
+        failed,       // no settings store, or it did not keep the value
     };
 
     // Turns the setting on, waits until the settings store has it, and answers what happened.

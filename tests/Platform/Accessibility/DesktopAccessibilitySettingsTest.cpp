@@ -59,4 +59,15 @@ TEST(DesktopAccessibilitySettingsDeathTest, DesktopsWithoutTheSchemaHaveNoSettin
         ::testing::ExitedWithCode(0), "");
 }
 
+TEST(DesktopAccessibilitySettingsDeathTest, ValuesKeptOnlyInMemoryAreNoLastingSetting)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            qputenv("GSETTINGS_BACKEND", "memory");
+            std::exit(DesktopAccessibilitySettings::switchOnToolkitAccessibility() == Outcome::failed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace
