@@ -1,18 +1,18 @@
 #include "Frameworks/VantryLegacy/VQHelper.h"
 
+#include "Frameworks/VantryLegacy/HelperPreferences.h"
+#include "Platform/Accessibility/AtSpiStatus.h"
+#include "Platform/Accessibility/DesktopAccessibilitySettings.h"
 #include "Platform/Foundation/Bundle.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <csignal>
 #include <sys/types.h>
@@ -51,8 +51,7 @@ std::optional<QString> shortVersionOf(const QString &executable, const QString &
 struct Seams {
     QMutex mutex;
     std::optional<bool> accessibilityAvailable;
-    VQHelper::Launcher launcher;
-    VQHelper::ExecutableFinder finder;
+    VQHelper::AccessibilitySwitch accessibilitySwitch;
 };
 
 Seams &seams()
@@ -61,25 +60,39 @@ Seams &seams()
     return instance;
 }
 
-struct SettingsTool {
-    QString desktop;   // as XDG_CURRENT_DESKTOP names it
-    QString program;
-    QStringList arguments;
-    friend bool operator==(const SettingsTool &, const SettingsTool &) = default;
-};
+// Long enough for the session bus to start the accessibility launcher on first use.
+constexpr Platform::Milliseconds accessibilityBusTimeout{2000};
 
-// Each desktop's own accessibility settings, in the order tried when the desktop is unknown.
-const QList<SettingsTool> &settingsTools()
+// IsEnabled now, then the lasting setting; never ScreenReaderEnabled, which starts a screen
+// reader on many desktops.
+bool switchOnAccessibilityForApplications()
 {
-    static const QList<SettingsTool> tools = {
-        {QStringLiteral("GNOME"), QStringLiteral("gnome-control-center"), {QStringLiteral("universal-access")}},
-        {QStringLiteral("KDE"), QStringLiteral("systemsettings"), {QStringLiteral("kcm_access")}},
-        {QStringLiteral("KDE"), QStringLiteral("systemsettings5"), {QStringLiteral("kcm_access")}},
-        {QStringLiteral("XFCE"), QStringLiteral("xfce4-accessibility-settings"), {}},
-        {QStringLiteral("MATE"), QStringLiteral("mate-at-properties"), {}},
-        {QStringLiteral("X-Cinnamon"), QStringLiteral("cinnamon-settings"), {QStringLiteral("accessibility")}},
-    };
-    return tools;
+    VQHelper::AccessibilitySwitch accessibilitySwitch;
+    {
+        Seams &s = seams();
+        QMutexLocker lock(&s.mutex);
+        accessibilitySwitch = s.accessibilitySwitch;
+    }
+    if (accessibilitySwitch)
+        return accessibilitySwitch();
+
+    const bool enabled = Platform::AtSpiStatus::setEnabled(true, accessibilityBusTimeout);
+    if (!enabled)
+        qCWarning(lcHelperControl) << "The accessibility bus did not take the switch; is at-spi2-core installed?";
+    using Outcome = Platform::DesktopAccessibilitySettings::Outcome;
+    switch (Platform::DesktopAccessibilitySettings::switchOnToolkitAccessibility()) {
+    case Outcome::switchedOn:
+    case Outcome::alreadyOn:
+        break;
+    case Outcome::noSchema:
+        qCInfo(lcHelperControl) << "This desktop keeps no lasting accessibility setting";
+        break;
+    case Outcome::notWritable:
+    case Outcome::failed:
+        qCWarning(lcHelperControl) << "Accessibility stays on for this session only";
+        break;
+    }
+    return enabled;
 }
 } // namespace
 
@@ -127,63 +140,36 @@ bool VQHelper::accessibilityAvailable()
         if (s.accessibilityAvailable)
             return *s.accessibilityAvailable;
     }
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                       QStringLiteral("Get"));
-    call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
-    // Long enough for the bus to start the accessibility launcher on first use.
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 2000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        qCDebug(lcHelperControl) << "No answer about accessibility:" << reply.errorMessage();
+    const auto enabled = Platform::AtSpiStatus::isEnabled(accessibilityBusTimeout);
+    if (!enabled) {
+        qCDebug(lcHelperControl) << "No answer about accessibility";
         return false;
     }
-    const QVariant value = reply.arguments().constFirst().value<QDBusVariant>().variant();
-    return value.typeId() == QMetaType::Bool && value.toBool();
+    return *enabled && !Platform::AtSpiStatus::busAddress(accessibilityBusTimeout).isEmpty();
 }
 
 bool VQHelper::openAccessibilityPreferencePane()
 {
-    Launcher launcher;
-    ExecutableFinder finder;
-    {
-        Seams &s = seams();
-        QMutexLocker lock(&s.mutex);
-        launcher = s.launcher;
-        finder = s.finder;
-    }
-    if (!launcher)
-        launcher = [](const QString &program, const QStringList &arguments) {
-            return QProcess::startDetached(program, arguments);
-        };
-    if (!finder)
-        finder = [](const QString &name) { return QStandardPaths::findExecutable(name); };
+    // The choice counts even when the switch fails now: a later start tries again.
+    HelperPreferences::sharedInstance().set(true, accessibilityAcceptedKey);
+    const bool enabled = switchOnAccessibilityForApplications();
+    if (enabled)
+        qCInfo(lcHelperControl) << "Switched on the desktop's accessibility support for applications";
+    return enabled;
+}
 
-    // The running desktop's tools first, then the rest.
-    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts);
-    QList<SettingsTool> ordered;
-    for (const QString &desktop : desktops)
-        for (const SettingsTool &tool : settingsTools())
-            if (tool.desktop.compare(desktop, Qt::CaseInsensitive) == 0 && !ordered.contains(tool))
-                ordered.append(tool);
-    for (const SettingsTool &tool : settingsTools())
-        if (!ordered.contains(tool))
-            ordered.append(tool);
+bool VQHelper::accessibilityAccepted()
+{
+    return HelperPreferences::sharedInstance().getBool(accessibilityAcceptedKey).value_or(false);
+}
 
-    for (const SettingsTool &tool : ordered) {
-        const QString path = finder(tool.program);
-        if (path.isEmpty())
-            continue;
-        if (launcher(path, tool.arguments)) {
-            qCInfo(lcHelperControl) << "Opened the accessibility settings with" << path;
-            return true;
-        }
-        qCWarning(lcHelperControl) << "Could not start" << path;
-    }
-    qCWarning(lcHelperControl) << "Found no accessibility settings tool for this desktop";
-    return false;
+bool VQHelper::switchOnAccessibilityIfAccepted()
+{
+    if (!accessibilityAccepted())
+        return false;
+    if (!switchOnAccessibilityForApplications())
+        qCWarning(lcHelperControl) << "Could not switch the desktop's accessibility support on again";
+    return true;
 }
 
 void VQHelper::setAccessibilityAvailableForTesting(std::optional<bool> available)
@@ -193,18 +179,11 @@ void VQHelper::setAccessibilityAvailableForTesting(std::optional<bool> available
     s.accessibilityAvailable = available;
 }
 
-void VQHelper::setLauncherForTesting(Launcher launcher)
+void VQHelper::setAccessibilitySwitchForTesting(AccessibilitySwitch accessibilitySwitch)
 {
     Seams &s = seams();
     QMutexLocker lock(&s.mutex);
-    s.launcher = std::move(launcher);
-}
-
-void VQHelper::setExecutableFinderForTesting(ExecutableFinder finder)
-{
-    Seams &s = seams();
-    QMutexLocker lock(&s.mutex);
-    s.finder = std::move(finder);
+    s.accessibilitySwitch = std::move(accessibilitySwitch);
 }
 
 bool VQHelper::registerHelper()

@@ -44,25 +44,33 @@ public:
     // The identifier under which the helper finds the main application to open it.
     static QString mainAppBundleIdentifierForLaunching();
 
-    // Whether the desktop's accessibility support is on, so that other programs expose their
-    // windows: the session bus's org.a11y.Bus object answers IsEnabled of org.a11y.Status. Asked
-    // anew on every call (one short bus call); false without a session bus or an answer.
+    // Whether other programs can be read: the accessibility bus answers (the session bus's
+    // org.a11y.Bus gives its address) and applications are asked to expose their trees
+    // (org.a11y.Status IsEnabled). Asked anew on every call; false without a session bus or an
+    // answer.
     static bool accessibilityAvailable();
-    // Opens the desktop's accessibility settings with the first settings tool found for the
-    // running desktop (GNOME, KDE Plasma, Xfce, MATE, Cinnamon, in XDG_CURRENT_DESKTOP's order
-    // first). Answers whether a tool was started; logs when none is installed.
+    // The desktop has no settings pane that grants this, so the offer's button switches the
+    // desktop's accessibility support on for applications itself: IsEnabled at once, for the
+    // programs started from now on, and the desktop's lasting setting (GSettings
+    // toolkit-accessibility, where that schema exists), for later sessions. Never the screen
+    // reader. Records that the user asked for it, whatever the outcome. Answers whether IsEnabled
+    // is on now.
     static bool openAccessibilityPreferencePane();
+    // Once the user has asked for it, each start of the tracker turns IsEnabled on again, before
+    // anything is read (another program or the user may have turned it off since). Answers
+    // whether the user had asked for it; does nothing otherwise.
+    static bool switchOnAccessibilityIfAccepted();
+    // Whether the user has asked for accessibility support, kept in the helper's defaults.
+    static bool accessibilityAccepted();
+    static inline const QString accessibilityAcceptedKey = QStringLiteral("VQHelper_accessibilityForApplicationsAccepted");
 
     // Overrides the helper executable (tests).
     static void setHelperExecutablePathForTesting(const QString &path);
     // Test seams: a fixed answer for accessibilityAvailable (nothing restores the bus query), and
-    // what starts a settings tool (program, arguments → started).
+    // what switches the desktop's accessibility on (nothing restores the real switch).
     static void setAccessibilityAvailableForTesting(std::optional<bool> available);
-    using Launcher = std::function<bool(const QString &program, const QStringList &arguments)>;
-    static void setLauncherForTesting(Launcher launcher);
-    // Test seam: how a tool's name is looked up on PATH (empty answer: not installed).
-    using ExecutableFinder = std::function<QString(const QString &name)>;
-    static void setExecutableFinderForTesting(ExecutableFinder finder);
+    using AccessibilitySwitch = std::function<bool()>;
+    static void setAccessibilitySwitchForTesting(AccessibilitySwitch accessibilitySwitch);
 };
 
 } // namespace VantryLegacy

@@ -17,8 +17,9 @@ public:
 
     // IsEnabled; nothing when the session bus or the launcher cannot be reached.
     static std::optional<bool> isEnabled(Milliseconds timeout);
-    // Sets IsEnabled; answers whether the launcher took it. The desktop keeps the setting
-    // (toolkits that start afterwards expose their windows).
+    // Sets IsEnabled; answers whether the launcher took it. Toolkits that start afterwards
+    // expose their windows; most of those already running do not look again. The launcher
+    // also stores it in the desktop's settings where it has them (DesktopAccessibilitySettings).
     static bool setEnabled(bool enabled, Milliseconds timeout);
     // The address of the accessibility bus: AT_SPI_BUS_ADDRESS when set, else the launcher's
     // answer; empty when there is none.

@@ -39,7 +39,7 @@ protected:
                    {HelperPreferences::startTaskShortcutKey, QStringLiteral("shouldSuspendTrackingUponIdle")});
         workspace.install();
     }
-    void TearDown() override { VQHelper::setLauncherForTesting({}); }
+    void TearDown() override { VQHelper::setAccessibilitySwitchForTesting({}); }
 
     std::optional<Shortcut> stored() const
     {
@@ -177,16 +177,15 @@ TEST_F(TrackingPane, AccessibilityButtonTitleFollowsThePermission)
 TEST_F(TrackingPane, ButtonsOpenTheSettingsAndTheHelpPage)
 {
     VQHelper::setAccessibilityAvailableForTesting(true);
-    int launches = 0;
-    VQHelper::setLauncherForTesting([&](const QString &, const QStringList &) {
-        ++launches;
+    // The button switches the desktop's accessibility support on for applications.
+    int switches = 0;
+    VQHelper::setAccessibilitySwitchForTesting([&] {
+        ++switches;
         return true;
     });
-    VQHelper::setExecutableFinderForTesting([](const QString &name) { return QStringLiteral("/usr/bin/") + name; });
     showPaneOnce(pane);
     pane.accessibilityPreferencesButton()->click();
-    EXPECT_EQ(launches, 1);
-    VQHelper::setExecutableFinderForTesting({});
+    EXPECT_EQ(switches, 1);
 
     pane.view()->findChild<QPushButton *>(QStringLiteral("accessibilityHelpButton"))->click();
     ASSERT_EQ(workspace.calls().size(), 1);

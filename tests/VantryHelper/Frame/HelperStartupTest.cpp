@@ -89,7 +89,8 @@ TEST_F(HelperStartupTest, RunsItsStepsInOrder)
         QStringLiteral("preparePreferenceHolders"),       // 1
         QStringLiteral("activateLogging"),                // 2
         QStringLiteral("shouldStartAtLogin"),             // 5
-        QStringLiteral("accessibilityAvailable"),         // 6
+        QStringLiteral("switchOnAccessibilityIfAccepted"), // 6
+        QStringLiteral("accessibilityAvailable"),
         QStringLiteral("makeStatusItem"),                 // 7
         QStringLiteral("callDetector"),                   // 8
         QStringLiteral("installCallNotificationDelegate"),
@@ -278,20 +279,31 @@ TEST_F(HelperStartupTest, LaunchAtLoginOffer)
 
 TEST_F(HelperStartupTest, AccessibilityOffer)
 {
+    const QString confirmation = QStringLiteral("Accessibility support is now on for your applications.");
+    const QString failure = QStringLiteral("Vantry could not switch on accessibility support.");
     struct Case {
         const char *name;
         bool available;
         bool onboarded;
+        bool acceptedBefore;
+        bool switchWorks;
         int button;
         bool checkBox;
         bool offered;
-        bool opensSettings;
+        bool switchesOn;
+        QString afterwards; // the second alert's message, when there is one
+        bool availableAfter;
     };
     const QList<Case> cases{
-        {"permission given", true, true, 0, false, false, false},
-        {"before onboarding", false, false, 0, false, false, false},
-        {"open settings", false, true, 0, false, true, true},
-        {"continue anyway, suppressed", false, true, 1, true, true, false},
+        {"permission given", true, true, false, true, 0, false, false, false, {}, true},
+        {"before onboarding", false, false, false, true, 0, false, false, false, {}, false},
+        {"switch on", false, true, false, true, 0, false, true, true, confirmation, true},
+        {"switch on, suppressed", false, true, false, true, 0, true, true, true, confirmation, true},
+        {"switch fails", false, true, false, false, 0, false, true, true, failure, false},
+        {"continue anyway, suppressed", false, true, false, true, 1, true, true, false, {}, false},
+        // Something turned the switch off since the user asked for it: on again, no offer.
+        {"accepted before", false, true, true, true, 0, false, false, false, {}, true},
+        {"accepted before, switch fails", false, true, true, false, 0, false, false, false, {}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,32 +313,55 @@ TEST_F(HelperStartupTest, AccessibilityOffer)
         recording.startsAtLogin = true; // no launch-at-login offer in the way
         recording.accessibility = c.available;
         recording.onboarded = c.onboarded;
+        recording.accessibilityAccepted = c.acceptedBefore;
+        recording.accessibilitySwitchWorks = c.switchWorks;
         presenter.enqueueAnswer(c.button, c.checkBox);
         VQHelperAppDelegate fresh(&recording);
         fresh.setInfoLogger(&recording.logger);
         EXPECT_FALSE(fresh.awakeFromNib());
         EXPECT_TRUE(fresh.isRunning()) << "start-up continues in every case";
-        ASSERT_EQ(presenter.presentedCount(), c.offered ? 1 : 0);
+        ASSERT_EQ(presenter.presentedCount(), (c.offered ? 1 : 0) + (c.afterwards.isEmpty() ? 0 : 1));
         if (c.offered) {
-            const auto &shown = presenter.last();
+            const auto &shown = presenter.presented().first();
+            EXPECT_EQ(shown.style, Platform::Alert::Style::Warning);
             EXPECT_EQ(shown.messageText, QStringLiteral("To track your work, Vantry needs permission to use your Mac’s Accessibility features."));
             EXPECT_EQ(shown.informativeText,
                       QStringLiteral("Would you like to launch System Settings so that you can enable \"Vantry Tracker\" in the Accessibility list?"));
             EXPECT_EQ(shown.buttonTitles, (QStringList{QStringLiteral("Open System Settings"), QStringLiteral("Continue Anyway")}));
             EXPECT_TRUE(shown.showsSuppressionButton);
         }
-        EXPECT_EQ(recording.calls.contains(QStringLiteral("openAccessibilityPreferencePane")), c.opensSettings);
-        EXPECT_EQ(recording.preferences.getBool(VQHelperAppDelegate::dontNotifyAboutDisabledAccessibilityAPIKey).value_or(false), c.checkBox);
-
-        // The next start does not ask again once suppressed.
-        if (c.checkBox) {
-            Platform::ScriptedAlertPresenter next;
-            next.install();
-            VQHelperAppDelegate again(&recording);
-            again.setInfoLogger(&recording.logger);
-            again.awakeFromNib();
-            EXPECT_EQ(next.presentedCount(), 0);
+        if (!c.afterwards.isEmpty()) {
+            const auto &told = presenter.last();
+            EXPECT_EQ(told.messageText, c.afterwards);
+            EXPECT_FALSE(told.informativeText.isEmpty());
+            EXPECT_EQ(told.buttonTitles, QStringList{QStringLiteral("OK")});
+            EXPECT_FALSE(told.showsSuppressionButton);
         }
+        if (c.afterwards == confirmation) {
+            EXPECT_TRUE(presenter.last().informativeText.contains(QStringLiteral("restart")))
+                << "running applications need a restart";
+        }
+        EXPECT_EQ(recording.calls.contains(QStringLiteral("openAccessibilityPreferencePane")), c.switchesOn);
+        EXPECT_EQ(recording.preferences.getBool(VQHelperAppDelegate::dontNotifyAboutDisabledAccessibilityAPIKey).value_or(false), c.checkBox);
+        EXPECT_EQ(recording.accessibility, c.availableAfter);
+        // The switch is renewed before the first sample.
+        const QStringList &calls = recording.calls;
+        EXPECT_LT(calls.indexOf(QStringLiteral("switchOnAccessibilityIfAccepted")), calls.indexOf(QStringLiteral("startSamplingEngine")));
+        EXPECT_LT(calls.indexOf(QStringLiteral("openAccessibilityPreferencePane")), calls.indexOf(QStringLiteral("startSamplingEngine")));
+
+        // The next start asks again only when the user neither suppressed the offer nor
+        // accepted it. A new session may begin with the switch off; the start turns it on.
+        Platform::ScriptedAlertPresenter next;
+        next.install();
+        next.setDefaultAnswer({1, std::nullopt});
+        recording.accessibility = false;
+        recording.calls.clear();
+        VQHelperAppDelegate again(&recording);
+        again.setInfoLogger(&recording.logger);
+        again.awakeFromNib();
+        const bool askedAgain = c.onboarded && !c.checkBox && !c.switchesOn && !c.acceptedBefore;
+        EXPECT_EQ(next.presentedCount(), askedAgain ? 1 : 0);
+        EXPECT_EQ(recording.accessibility, (c.switchesOn || c.acceptedBefore) && c.switchWorks);
     }
 }
 

@@ -32,6 +32,8 @@ public:
     bool startsAtLogin = false;
     bool onboarded = false;
     bool accessibility = true;
+    bool accessibilityAccepted = false;
+    bool accessibilitySwitchWorks = true;
     bool needsFlush = false;
     double random = 0.0;
     QList<Platform::Milliseconds> waits;
@@ -94,7 +96,23 @@ public:
         calls << QStringLiteral("accessibilityAvailable");
         return accessibility;
     }
-    void openAccessibilityPreferencePane() override { calls << QStringLiteral("openAccessibilityPreferencePane"); }
+    // The desktop's switch: the offer's button records the user's choice and, when the switch
+    // works, makes accessibility available.
+    bool openAccessibilityPreferencePane() override
+    {
+        calls << QStringLiteral("openAccessibilityPreferencePane");
+        accessibilityAccepted = true;
+        if (accessibilitySwitchWorks)
+            accessibility = true;
+        return accessibilitySwitchWorks;
+    }
+    bool switchOnAccessibilityIfAccepted() override
+    {
+        calls << QStringLiteral("switchOnAccessibilityIfAccepted");
+        if (accessibilityAccepted && accessibilitySwitchWorks)
+            accessibility = true;
+        return accessibilityAccepted;
+    }
     std::shared_ptr<Platform::StatusItem> makeStatusItem() override
     {
         calls << QStringLiteral("makeStatusItem");
