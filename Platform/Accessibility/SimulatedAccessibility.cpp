@@ -445,10 +445,16 @@ AXElement SimulatedAccessibility::hitTest(SimulatedNode *node, QPointF point, in
 {
     if (depth >= maximumHitTestDepth)
         return {};
-    // An application's windows come first: they are what lies on screen.
+    // An application's windows come first: they are what lies on screen. Its focused window is
+    // in front of the others, so where windows overlap it is the one a hit test finds, as it is on
+    // the desktop.
     QList<AXElement> candidates;
-    if (const AXValue *windows = node->isApplication ? node->find(AXAttribute::Windows) : nullptr)
-        candidates = windows->toElements();
+    if (node->isApplication) {
+        if (const AXValue *focused = node->find(AXAttribute::FocusedWindow); focused && focused->isElement())
+            candidates.append(focused->toElement());
+        if (const AXValue *windows = node->find(AXAttribute::Windows))
+            candidates += windows->toElements();
+    }
     if (const AXValue *children = node->find(AXAttribute::Children))
         candidates += children->toElements();
     for (const AXElement &candidate : candidates) {

@@ -21,6 +21,11 @@ namespace Platform {
 // a parent chain that returns to itself): a request reads one element, and the one request that
 // descends (the hit test) never visits an element twice, so none of them loops.
 //
+// The hit test answers the deepest element whose frame ("AXFrame", else "AXPosition" and
+// "AXSize") holds the point, looking only below the element it is given. On an application it
+// looks at the focused window first, then at the others in order: the focused window is the one in
+// front, so two overlapping windows of one application answer from the focused one.
+//
 //     SimulatedAccessibility sim;
 //     sim.install();
 //     auto app = sim.application(501, "com.example.Chat");

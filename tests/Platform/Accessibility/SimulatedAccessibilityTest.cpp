@@ -324,6 +324,27 @@ TEST_F(SimulatedAccessibilityTest, HitTestFindsTheDeepestElementUnderThePoint)
     EXPECT_EQ(sim.requestCount(app), 5);
 }
 
+// Two windows of one application at the same place: the application answers from the one in
+// front (focused), a window only from itself.
+TEST_F(SimulatedAccessibilityTest, HitTestOfAnApplicationFindsItsFrontWindowAndOfAWindowOnlyItself)
+{
+    const QRectF frame(0, 0, 800, 600);
+    window.set("AXFrame", frame);
+    const SimulatedElement page = window.child("AXWebArea", {{"AXFrame", frame}});
+    const SimulatedElement front = app.window({{"AXFrame", frame}});
+    const SimulatedElement frontPage = front.child("AXWebArea", {{"AXFrame", frame}});
+
+    AXElement hit;
+    EXPECT_EQ(Accessibility::copyElementAtPosition(app, QPointF(400, 300), &hit), AXError::Success);
+    EXPECT_EQ(hit, page) << "without a focused window the first one in the list is in front";
+    app.setFocusedWindow(front);
+    EXPECT_EQ(Accessibility::copyElementAtPosition(app, QPointF(400, 300), &hit), AXError::Success);
+    EXPECT_EQ(hit, frontPage);
+    EXPECT_EQ(Accessibility::copyElementAtPosition(window, QPointF(400, 300), &hit), AXError::Success);
+    EXPECT_EQ(hit, page);
+    EXPECT_EQ(Accessibility::copyElementAtPosition(window, QPointF(900, 300), &hit), AXError::NoValue);
+}
+
 TEST_F(SimulatedAccessibilityTest, CountingAListNeedsAList)
 {
     window.child("AXGroup");
