@@ -3,6 +3,7 @@
 #include "Platform/Accessibility/AXNames.h"
 #include "Platform/Accessibility/Accessibility.h"
 #include "Platform/Accessibility/SimulatedAccessibilityFixture.h"
+#include "Platform/Accessibility/WindowTitleDocument.h"
 
 #include <QSet>
 
@@ -259,6 +260,21 @@ AXError SimulatedAccessibility::copyAttributeValue(const AXElement &element, con
         return error;
     const AXValue *found = node->find(attribute);
     AXError result = AXError::Success;
+    if (!found && m_documentsFromTitles && attribute == AXAttribute::Document) {
+        // As the desktop backend does for editors that offer no document: the file the window's
+        // title names.
+        const AXValue *role = node->find(AXAttribute::Role);
+        const AXValue *title = node->find(AXAttribute::Title);
+        if (role && role->isString() && role->toString() == AXRole::Window) {
+            const QString address =
+                title && title->isString() ? WindowTitleDocument::fileAddress(title->toString()) : QString();
+            result = address.isEmpty() ? AXError::NoValue : AXError::Success;
+            if (result == AXError::Success)
+                *value = address;
+            finish(result);
+            return result;
+        }
+    }
     if (!found)
         result = AXError::AttributeUnsupported;
     else if (found->isNull())

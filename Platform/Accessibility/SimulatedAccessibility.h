@@ -89,6 +89,10 @@ public:
     void setUnresponsive(qint64 pid, bool unresponsive);
 
     void setProcessTrusted(bool trusted) { m_trusted = trusted; }
+    // Whether a window without "AXDocument" reads as its document the existing file its title
+    // names, as the desktop backend answers for editors that offer no document (off by default,
+    // so trees read exactly as built).
+    void setWindowDocumentsFromTitles(bool on) { m_documentsFromTitles = on; }
 
     int totalRequestCount() const { return m_totalRequests; }
     int requestCount(const AXElement &element, const QString &attribute) const;
@@ -141,6 +145,7 @@ private:
     std::shared_ptr<SimulatedNode> m_systemWide;
     QHash<QString, AXElement> m_ids;
     bool m_trusted = true;
+    bool m_documentsFromTitles = false;
     bool m_installed = false;
     int m_totalRequests = 0;
     bool m_recordsRequests = false;

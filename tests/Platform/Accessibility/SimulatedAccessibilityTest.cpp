@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
 #include <functional>
 #include <memory>
 
@@ -343,6 +347,27 @@ TEST_F(SimulatedAccessibilityTest, HitTestOfAnApplicationFindsItsFrontWindowAndO
     EXPECT_EQ(Accessibility::copyElementAtPosition(window, QPointF(400, 300), &hit), AXError::Success);
     EXPECT_EQ(hit, page);
     EXPECT_EQ(Accessibility::copyElementAtPosition(window, QPointF(900, 300), &hit), AXError::NoValue);
+}
+
+TEST_F(SimulatedAccessibilityTest, WindowDocumentFromItsTitleOnlyWhenAskedFor)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("notes.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    window.set("AXTitle", QString(path + QStringLiteral(" - Mousepad")));
+    const SimulatedElement group = window.child("AXGroup", {{"AXTitle", path}});
+    const SimulatedElement saved = app.window({{"AXTitle", path}, {"AXDocument", "file:///elsewhere.txt"}});
+
+    EXPECT_EQ(readError(window, "AXDocument"), AXError::AttributeUnsupported);
+    sim.setWindowDocumentsFromTitles(true);
+    EXPECT_EQ(QUrl(read(window, "AXDocument").toString()).toLocalFile(), path);
+    EXPECT_EQ(read(saved, "AXDocument").toString(), "file:///elsewhere.txt");
+    EXPECT_EQ(readError(group, "AXDocument"), AXError::AttributeUnsupported);
+    window.set("AXTitle", "Untitled 1 - Mousepad");
+    EXPECT_EQ(readError(window, "AXDocument"), AXError::NoValue);
+    EXPECT_EQ(sim.requestCount(window, "AXDocument"), 3);
 }
 
 TEST_F(SimulatedAccessibilityTest, CountingAListNeedsAList)
