@@ -29,14 +29,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-AXValue read(const AXElement &element, const QString &attribute, AXError *error = nullptr)
-{
-    AXValue value;
-    const AXError result = Accessibility::copyAttributeValue(element, attribute, &value);
-    if (error)
-        *error = result;
-    return value;
-}
+using AtSpiTest::read;
 
 // Depth-first through the tree, bounded, for the first element the test accepts.
 AXElement find(const AXElement &root, const std::function<bool(const AXElement &)> &test, int depth = 10)

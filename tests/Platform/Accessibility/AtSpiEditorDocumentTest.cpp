@@ -21,25 +21,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-AXValue read(const AXElement &element, const QString &attribute, AXError *error = nullptr)
-{
-    AXValue value;
-    const AXError result = Accessibility::copyAttributeValue(element, attribute, &value);
-    if (error)
-        *error = result;
-    return value;
-}
+using AtSpiTest::read;
+using AtSpiTest::windowTitled;
 
 QString titleOf(const AXElement &element) { return read(element, AXAttribute::Title).toString(); }
-
-AXElement windowTitled(const AXElement &application, const QString &part)
-{
-    for (const AXElement &window : read(application, AXAttribute::Windows).toElements()) {
-        if (titleOf(window).contains(part))
-            return window;
-    }
-    return {};
-}
 
 class AtSpiEditorDocumentTest : public ::testing::Test {
 protected:

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Platform/Accessibility/AXNames.h"
+#include "Platform/Accessibility/Accessibility.h"
+
 #include <QString>
 
 class QProcess;
@@ -19,3 +22,28 @@ private:
     static inline QProcess *launcher = nullptr;
     static inline QTemporaryDir *runtime = nullptr;
 };
+
+namespace AtSpiTest {
+
+// One attribute read through the installed backend; the error goes to error when asked for.
+inline Platform::AXValue read(const Platform::AXElement &element, const QString &attribute,
+                              Platform::AXError *error = nullptr)
+{
+    Platform::AXValue value;
+    const Platform::AXError result = Platform::Accessibility::copyAttributeValue(element, attribute, &value);
+    if (error)
+        *error = result;
+    return value;
+}
+
+// The first window of application whose title contains part (browsers list untitled frames too).
+inline Platform::AXElement windowTitled(const Platform::AXElement &application, const QString &part)
+{
+    for (const Platform::AXElement &window : read(application, Platform::AXAttribute::Windows).toElements()) {
+        if (read(window, Platform::AXAttribute::Title).toString().contains(part))
+            return window;
+    }
+    return {};
+}
+
+} // namespace AtSpiTest

@@ -29,22 +29,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-AXValue read(const AXElement &element, const QString &attribute)
-{
-    AXValue value;
-    Accessibility::copyAttributeValue(element, attribute, &value);
-    return value;
-}
-
-// The titled window (a browser may list untitled frames beside it) whose title contains part.
-AXElement windowTitled(const AXElement &application, const QString &part)
-{
-    for (const AXElement &window : read(application, AXAttribute::Windows).toElements()) {
-        if (read(window, AXAttribute::Title).toString().contains(part))
-            return window;
-    }
-    return {};
-}
+using AtSpiTest::read;
+using AtSpiTest::windowTitled;
 
 QStringList webAreaAddresses(const AXElement &window)
 {
