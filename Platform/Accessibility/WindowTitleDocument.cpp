@@ -37,10 +37,12 @@ QStringList headsOf(const QString &title)
     return heads;
 }
 
-// Editors mark a modified document with a star after its name ("report.txt * — Kate").
+// Editors mark a modified document after its name: a star ("report.txt * — Kate"), a plus
+// ("notes.txt + (/tmp/docs) - VIM"), or a word.
 QString withoutTrailingMark(const QString &text)
 {
-    for (const QLatin1String mark : {QLatin1String(" *"), QLatin1String(" [modified]"), QLatin1String(" [Modified]")}) {
+    for (const QLatin1String mark : {QLatin1String(" *"), QLatin1String(" +"), QLatin1String(" [modified]"),
+                                     QLatin1String(" [Modified]")}) {
         if (text.endsWith(mark))
             return text.chopped(mark.size()).trimmed();
     }
@@ -74,9 +76,13 @@ QStringList pathsIn(const QString &part, const QString &homeFolder)
              open = part.indexOf(QLatin1String(" ("), open + 1)) {
             const QString name = part.left(open).trimmed();
             const QString folder = expandedFolder(part.mid(open + 2).chopped(1).trimmed(), homeFolder);
-            if (!isPlainFileName(name) || !folder.startsWith(QLatin1Char('/')))
+            if (!folder.startsWith(QLatin1Char('/')))
                 continue;
-            paths.append(QDir(folder).filePath(name));
+            for (const QString &candidate : {name, withoutTrailingMark(name)}) {
+                const QString path = QDir(folder).filePath(candidate);
+                if (isPlainFileName(candidate) && !paths.contains(path))
+                    paths.append(path);
+            }
         }
     }
     return paths;

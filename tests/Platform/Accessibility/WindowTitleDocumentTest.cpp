@@ -83,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"modified_prefix", "*{T}/notes-2027.txt - Mousepad", "{T}/notes-2027.txt"},
         TitleCase{"modified_prefix_with_folder", "*report.txt ({T}/docs) - gedit", "{T}/docs/report.txt"},
         TitleCase{"modified_mark_after_the_name", "{T}/docs/report.txt * \u2014 Kate", "{T}/docs/report.txt"},
+        TitleCase{"modified_mark_before_the_folder", "report.txt + ({T}/docs) - VIM", "{T}/docs/report.txt"},
         TitleCase{"star_that_belongs_to_the_name", "{T}/star*.txt - Mousepad", "{T}/star*.txt"},
         // What names nothing.
         TitleCase{"missing_file", "{T}/gone.txt - Mousepad", ""},
