@@ -456,6 +456,21 @@ AXError SimulatedAccessibility::performAction(const AXElement &element, const QS
     return AXError::ActionUnsupported;
 }
 
+bool SimulatedAccessibility::isInside(const AXElement &element, const AXElement &ancestor) const
+{
+    QSet<const AXNode *> visited;
+    AXElement current = element;
+    while (current.isValid() && !visited.contains(current.node())) {
+        if (current == ancestor)
+            return true;
+        visited.insert(current.node());
+        const auto *node = static_cast<const SimulatedNode *>(ownNode(current));
+        const AXValue *parent = node ? node->find(AXAttribute::Parent) : nullptr;
+        current = parent && parent->isElement() ? parent->toElement() : AXElement();
+    }
+    return false;
+}
+
 AXElement SimulatedAccessibility::hitTest(SimulatedNode *node, QPointF point, int depth,
                                           QSet<const AXNode *> &visited) const
 {
@@ -498,6 +513,15 @@ AXError SimulatedAccessibility::copyElementAtPosition(const AXElement &element, 
     if (node->elementAtPosition) {
         *result = *node->elementAtPosition;
         return AXError::Success;
+    }
+    // An application's fixed answer stands for what lies at the point: a window gives it only
+    // when it lies inside that window.
+    if (!node->isSystemWide() && !node->isApplication && node->application) {
+        const auto application = m_applications.value(node->application->pid);
+        if (application && application->elementAtPosition && isInside(*application->elementAtPosition, element)) {
+            *result = *application->elementAtPosition;
+            return AXError::Success;
+        }
     }
     QSet<const AXNode *> visited{node};
     AXElement found;

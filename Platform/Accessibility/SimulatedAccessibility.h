@@ -24,7 +24,9 @@ namespace Platform {
 // The hit test answers the deepest element whose frame ("AXFrame", else "AXPosition" and
 // "AXSize") holds the point, looking only below the element it is given. On an application it
 // looks at the focused window first, then at the others in order: the focused window is the one in
-// front, so two overlapping windows of one application answer from the focused one.
+// front, so two overlapping windows of one application answer from the focused one. An element
+// fixed with setElementAtPosition() on an application is also the answer of its windows that
+// hold it, and of no other.
 //
 //     SimulatedAccessibility sim;
 //     sim.install();
@@ -138,6 +140,8 @@ private:
     AXError answer(const AXElement &element, const SimulatedFailure &failure);
     void finish(AXError result);
     AXElement hitTest(SimulatedNode *node, QPointF point, int depth, QSet<const AXNode *> &visited) const;
+    // Whether ancestor is element or on its parent chain (read without counting requests).
+    bool isInside(const AXElement &element, const AXElement &ancestor) const;
 
     std::vector<std::shared_ptr<SimulatedNode>> m_nodes;
     QHash<qint64, std::shared_ptr<SimulatedNode>> m_applications;

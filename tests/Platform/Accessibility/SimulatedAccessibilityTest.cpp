@@ -347,6 +347,14 @@ TEST_F(SimulatedAccessibilityTest, HitTestOfAnApplicationFindsItsFrontWindowAndO
     EXPECT_EQ(Accessibility::copyElementAtPosition(window, QPointF(400, 300), &hit), AXError::Success);
     EXPECT_EQ(hit, page);
     EXPECT_EQ(Accessibility::copyElementAtPosition(window, QPointF(900, 300), &hit), AXError::NoValue);
+
+    // A fixed answer of the application is the answer of the window that holds it, only.
+    const SimulatedElement link = frontPage.child("AXLink");
+    app.setElementAtPosition(link);
+    EXPECT_EQ(Accessibility::copyElementAtPosition(front, QPointF(1, 1), &hit), AXError::Success);
+    EXPECT_EQ(hit, link);
+    EXPECT_EQ(Accessibility::copyElementAtPosition(window, QPointF(400, 300), &hit), AXError::Success);
+    EXPECT_EQ(hit, page);
 }
 
 TEST_F(SimulatedAccessibilityTest, WindowDocumentFromItsTitleOnlyWhenAskedFor)

@@ -225,7 +225,7 @@ TEST_F(AccessibilityLayerTest, WebAreaFoundByHitTestAtTheWindowsMiddle)
     auto window = app.window({{"AXPosition", QPointF(100, 200)}, {"AXSize", QSizeF(801, 601)}});
     auto area = window.child("AXGroup").child("AXWebArea");
     auto text = area.child("AXStaticText");
-    window.setElementAtPosition(text);
+    app.setElementAtPosition(text);
     EXPECT_EQ(AXUIElement::webAreas(window, nullptr), (QList<Platform::AXElement>{area}));
     ASSERT_EQ(sim.hitTestPoints().size(), 1);
     EXPECT_EQ(sim.hitTestPoints().first(), QPointF(500, 500));
