@@ -61,8 +61,9 @@ public:
     virtual AXError performAction(const AXElement &element, const QString &action) = 0;
 
     // The deepest element at a point in screen coordinates (origin at the top-left corner of the
-    // primary screen), within an application (or anywhere, for the system-wide element).
-    // AXError::NoValue when nothing is there.
+    // primary screen) inside element: an application (its window in front where windows overlap),
+    // a window or anything in one (only what lies inside it, whatever covers it on screen), or
+    // anywhere, for the system-wide element. AXError::NoValue when nothing of it is there.
     virtual AXError copyElementAtPosition(const AXElement &element, QPointF point, AXElement *result) = 0;
 
     virtual AXError getPid(const AXElement &element, qint64 *pid) = 0;

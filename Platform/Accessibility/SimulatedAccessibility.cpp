@@ -3,6 +3,7 @@
 #include "Platform/Accessibility/AXNames.h"
 #include "Platform/Accessibility/Accessibility.h"
 #include "Platform/Accessibility/SimulatedAccessibilityFixture.h"
+#include "Platform/Accessibility/WindowTitleDocument.h"
 
 #include <QSet>
 
@@ -259,6 +260,21 @@ AXError SimulatedAccessibility::copyAttributeValue(const AXElement &element, con
         return error;
     const AXValue *found = node->find(attribute);
     AXError result = AXError::Success;
+    if (!found && m_documentsFromTitles && attribute == AXAttribute::Document) {
+        // As the desktop backend does for editors that offer no document: the file the window's
+        // title names.
+        const AXValue *role = node->find(AXAttribute::Role);
+        const AXValue *title = node->find(AXAttribute::Title);
+        if (role && role->isString() && role->toString() == AXRole::Window) {
+            const QString address =
+                title && title->isString() ? WindowTitleDocument::fileAddress(title->toString()) : QString();
+            result = address.isEmpty() ? AXError::NoValue : AXError::Success;
+            if (result == AXError::Success)
+                *value = address;
+            finish(result);
+            return result;
+        }
+    }
     if (!found)
         result = AXError::AttributeUnsupported;
     else if (found->isNull())
@@ -440,15 +456,36 @@ AXError SimulatedAccessibility::performAction(const AXElement &element, const QS
     return AXError::ActionUnsupported;
 }
 
+bool SimulatedAccessibility::isInside(const AXElement &element, const AXElement &ancestor) const
+{
+    QSet<const AXNode *> visited;
+    AXElement current = element;
+    while (current.isValid() && !visited.contains(current.node())) {
+        if (current == ancestor)
+            return true;
+        visited.insert(current.node());
+        const auto *node = static_cast<const SimulatedNode *>(ownNode(current));
+        const AXValue *parent = node ? node->find(AXAttribute::Parent) : nullptr;
+        current = parent && parent->isElement() ? parent->toElement() : AXElement();
+    }
+    return false;
+}
+
 AXElement SimulatedAccessibility::hitTest(SimulatedNode *node, QPointF point, int depth,
                                           QSet<const AXNode *> &visited) const
 {
     if (depth >= maximumHitTestDepth)
         return {};
-    // An application's windows come first: they are what lies on screen.
+    // An application's windows come first: they are what lies on screen. Its focused window is
+    // in front of the others, so where windows overlap it is the one a hit test finds, as it is on
+    // the desktop.
     QList<AXElement> candidates;
-    if (const AXValue *windows = node->isApplication ? node->find(AXAttribute::Windows) : nullptr)
-        candidates = windows->toElements();
+    if (node->isApplication) {
+        if (const AXValue *focused = node->find(AXAttribute::FocusedWindow); focused && focused->isElement())
+            candidates.append(focused->toElement());
+        if (const AXValue *windows = node->find(AXAttribute::Windows))
+            candidates += windows->toElements();
+    }
     if (const AXValue *children = node->find(AXAttribute::Children))
         candidates += children->toElements();
     for (const AXElement &candidate : candidates) {
@@ -476,6 +513,15 @@ AXError SimulatedAccessibility::copyElementAtPosition(const AXElement &element, 
     if (node->elementAtPosition) {
         *result = *node->elementAtPosition;
         return AXError::Success;
+    }
+    // An application's fixed answer stands for what lies at the point: a window gives it only
+    // when it lies inside that window.
+    if (!node->isSystemWide() && !node->isApplication && node->application) {
+        const auto application = m_applications.value(node->application->pid);
+        if (application && application->elementAtPosition && isInside(*application->elementAtPosition, element)) {
+            *result = *application->elementAtPosition;
+            return AXError::Success;
+        }
     }
     QSet<const AXNode *> visited{node};
     AXElement found;

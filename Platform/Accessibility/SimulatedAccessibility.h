@@ -21,6 +21,13 @@ namespace Platform {
 // a parent chain that returns to itself): a request reads one element, and the one request that
 // descends (the hit test) never visits an element twice, so none of them loops.
 //
+// The hit test answers the deepest element whose frame ("AXFrame", else "AXPosition" and
+// "AXSize") holds the point, looking only below the element it is given. On an application it
+// looks at the focused window first, then at the others in order: the focused window is the one in
+// front, so two overlapping windows of one application answer from the focused one. An element
+// fixed with setElementAtPosition() on an application is also the answer of its windows that
+// hold it, and of no other.
+//
 //     SimulatedAccessibility sim;
 //     sim.install();
 //     auto app = sim.application(501, "com.example.Chat");
@@ -84,6 +91,10 @@ public:
     void setUnresponsive(qint64 pid, bool unresponsive);
 
     void setProcessTrusted(bool trusted) { m_trusted = trusted; }
+    // Whether a window without "AXDocument" reads as its document the existing file its title
+    // names, as the desktop backend answers for editors that offer no document (off by default,
+    // so trees read exactly as built).
+    void setWindowDocumentsFromTitles(bool on) { m_documentsFromTitles = on; }
 
     int totalRequestCount() const { return m_totalRequests; }
     int requestCount(const AXElement &element, const QString &attribute) const;
@@ -129,6 +140,8 @@ private:
     AXError answer(const AXElement &element, const SimulatedFailure &failure);
     void finish(AXError result);
     AXElement hitTest(SimulatedNode *node, QPointF point, int depth, QSet<const AXNode *> &visited) const;
+    // Whether ancestor is element or on its parent chain (read without counting requests).
+    bool isInside(const AXElement &element, const AXElement &ancestor) const;
 
     std::vector<std::shared_ptr<SimulatedNode>> m_nodes;
     QHash<qint64, std::shared_ptr<SimulatedNode>> m_applications;
@@ -136,6 +149,7 @@ private:
     std::shared_ptr<SimulatedNode> m_systemWide;
     QHash<QString, AXElement> m_ids;
     bool m_trusted = true;
+    bool m_documentsFromTitles = false;
     bool m_installed = false;
     int m_totalRequests = 0;
     bool m_recordsRequests = false;

@@ -58,7 +58,8 @@ public:
     const SimulatedElement &timeOutAll() const;
     const SimulatedElement &clearFailures() const;
 
-    // The answer of copyElementAtPosition() on this element, wherever the point lies.
+    // The answer of copyElementAtPosition() on this element, wherever the point lies; set on an
+    // application, also on each of its windows that holds it.
     const SimulatedElement &setElementAtPosition(const AXElement &element) const;
 
     // The element leaves the interface: every request on it answers AXError::InvalidElement.

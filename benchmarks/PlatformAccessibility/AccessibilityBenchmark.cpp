@@ -7,10 +7,13 @@
 #include "Platform/Accessibility/AXNames.h"
 #include "Platform/Accessibility/AtSpiAccessibility.h"
 #include "Platform/Accessibility/SimulatedAccessibility.h"
+#include "Platform/Accessibility/WindowTitleDocument.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace Platform;
 
@@ -88,6 +91,25 @@ void BM_SimulatedHitTest(benchmark::State &state)
 }
 BENCHMARK(BM_SimulatedHitTest);
 
+// What a window without a document interface costs on every sample: the title read as a path,
+// looked up (never opened). Arg 0: an editor's title naming a file; 1: a browser's, naming none.
+void BM_WindowTitleDocument(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("notes-2027.txt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
+    file.close();
+    const QString title = state.range(0) == 0 ? path + QStringLiteral(" - Mousepad")
+                                              : QStringLiteral("Normal Page \u2014 Mozilla Firefox");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WindowTitleDocument::filePath(title, QStringLiteral("/home/nobody")));
+}
+BENCHMARK(BM_WindowTitleDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 qint64 atSpiTarget(benchmark::State &state)
 {
     const qint64 pid = qEnvironmentVariableIntValue("VANTRY_BENCH_ATSPI_PID");
@@ -134,6 +156,37 @@ void BM_AtSpiKnownWindowTitle(benchmark::State &state)
     }
 }
 BENCHMARK(BM_AtSpiKnownWindowTitle)->Unit(benchmark::kMicrosecond);
+
+// Arg 0: the main window's document (for an editor without a document interface: from its
+// title); 1: the hit test at its middle that looks for a web area, answered from inside that
+// window only.
+void BM_AtSpiKnownWindowDocumentOrHitTest(benchmark::State &state)
+{
+    const qint64 pid = atSpiTarget(state);
+    if (pid <= 0)
+        return;
+    AtSpiAccessibility backend;
+    AXValue window;
+    AXValue frame;
+    if (backend.copyAttributeValue(backend.createApplication(pid), AXAttribute::MainWindow, &window) != AXError::Success
+        || backend.copyAttributeValue(window.toElement(), AXAttribute::Frame, &frame) != AXError::Success) {
+        state.SkipWithError("the application shows no window");
+        return;
+    }
+    const QPointF middle = frame.toRect().center();
+    const bool hitTest = state.range(0) == 1;
+    for (auto _ : state) {
+        AXValue document;
+        AXElement hit;
+        if (hitTest)
+            backend.copyElementAtPosition(window.toElement(), middle, &hit);
+        else
+            backend.copyAttributeValue(window.toElement(), AXAttribute::Document, &document);
+        benchmark::DoNotOptimize(document);
+        benchmark::DoNotOptimize(hit);
+    }
+}
+BENCHMARK(BM_AtSpiKnownWindowDocumentOrHitTest)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "Platform/Accessibility/AtSpiAccessibility.h"
 #include "Platform/Accessibility/AtSpiStatus.h"
 
+#include "AtSpiTestBus.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -28,16 +29,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const char launcherPath[] = "/usr/libexec/at-spi-bus-launcher";
-
-AXValue read(const AXElement &element, const QString &attribute, AXError *error = nullptr)
-{
-    AXValue value;
-    const AXError result = Accessibility::copyAttributeValue(element, attribute, &value);
-    if (error)
-        *error = result;
-    return value;
-}
+using AtSpiTest::read;
 
 // Depth-first through the tree, bounded, for the first element the test accepts.
 AXElement find(const AXElement &root, const std::function<bool(const AXElement &)> &test, int depth = 10)
@@ -62,70 +54,8 @@ std::function<bool(const AXElement &)> roleAndTitle(const QString &role, const Q
 
 class AtSpiAccessibilityTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-            skipReason = "needs its own X display and session bus (run through ctest)";
-            return;
-        }
-        if (!QFileInfo::exists(QString::fromLatin1(launcherPath))) {
-            skipReason = "the accessibility bus launcher (package at-spi2-core) is not installed";
-            return;
-        }
-        runtime = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/vantry-a11y-XXXXXX"));
-        QFile::setPermissions(runtime->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-        // The launcher keeps the switch in memory only, and puts its socket in a folder of ours,
-        // so the test leaves nothing behind in the user's settings.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime->path());
-        launcher = new QProcess;
-        launcher->setProcessEnvironment(environment);
-        launcher->setChildProcessModifier([] { ::setpgid(0, 0); });
-        launcher->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        launcher->start(QString::fromLatin1(launcherPath), {QStringLiteral("--launch-immediately")});
-        if (!launcher->waitForStarted(5000)) {
-            skipReason = "the accessibility bus launcher did not start";
-            return;
-        }
-        const bool registered = VantryTest::waitFor(
-            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")); },
-            10000);
-        const QString address = registered ? AtSpiStatus::busAddress(2000ms) : QString();
-        if (address.isEmpty()) {
-            skipReason = "the accessibility bus launcher did not offer a bus";
-            return;
-        }
-        // The registry is started on the accessibility bus on first use; without it no
-        // application can be found.
-        QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("registry-probe"));
-        const bool registryAnswers = bus.isConnected() && VantryTest::waitFor([&] {
-            const QDBusMessage call = QDBusMessage::createMethodCall(
-                QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/accessible/root"),
-                QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetChildren"));
-            return bus.call(call, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage;
-        }, 10000);
-        QDBusConnection::disconnectFromBus(QStringLiteral("registry-probe"));
-        if (!registryAnswers)
-            skipReason = "the accessibility registry (at-spi2-registryd) is not reachable on the accessibility bus";
-    }
-
-    static void TearDownTestSuite()
-    {
-        if (launcher && launcher->state() != QProcess::NotRunning) {
-            // The launcher's group holds the bus it started and the registry the bus started.
-            const pid_t group = pid_t(launcher->processId());
-            ::kill(-group, SIGTERM);
-            if (!launcher->waitForFinished(3000))
-                ::kill(-group, SIGKILL);
-            launcher->waitForFinished(3000);
-        }
-        delete launcher;
-        launcher = nullptr;
-        delete runtime;
-        runtime = nullptr;
-    }
+    static void SetUpTestSuite() { skipReason = AtSpiTestBus::start(); }
+    static void TearDownTestSuite() { AtSpiTestBus::stop(); }
 
     void SetUp() override
     {
@@ -186,8 +116,6 @@ protected:
     }
 
     static inline QString skipReason;
-    static inline QProcess *launcher = nullptr;
-    static inline QTemporaryDir *runtime = nullptr;
 
     AtSpiAccessibility backend;
     QProcess probe;

@@ -176,10 +176,14 @@ TEST(AtSpiMappingTest, AttributeNamesFollowWhatTheElementOffers)
 
     const QStringList frame = AtSpiMapping::objectAttributeNames(
         ATSPI_ROLE_FRAME, 0, {ATSPI_DBUS_INTERFACE_ACCESSIBLE, ATSPI_DBUS_INTERFACE_COMPONENT}, {});
-    for (const char *name : {"AXMain", "AXMinimized", "AXModal", "AXFullScreen", "AXPosition", "AXSize"})
+    // A window names a document even without the interface (its title may name a file).
+    for (const char *name : {"AXMain", "AXMinimized", "AXModal", "AXFullScreen", "AXPosition", "AXSize", "AXDocument"})
         EXPECT_TRUE(frame.contains(name)) << name;
-    for (const char *name : {"AXURL", "AXDocument", "AXValue", "AXDOMIdentifier"})
+    for (const char *name : {"AXURL", "AXValue", "AXDOMIdentifier"})
         EXPECT_FALSE(frame.contains(name)) << name;
+    const QStringList panel = AtSpiMapping::objectAttributeNames(
+        ATSPI_ROLE_PANEL, 0, {ATSPI_DBUS_INTERFACE_ACCESSIBLE, ATSPI_DBUS_INTERFACE_COMPONENT}, {});
+    EXPECT_FALSE(panel.contains("AXDocument"));
 
     EXPECT_TRUE(AtSpiMapping::applicationAttributeNames().contains("AXEnhancedUserInterface"));
     EXPECT_TRUE(AtSpiMapping::systemWideAttributeNames().contains("AXFocusedApplication"));

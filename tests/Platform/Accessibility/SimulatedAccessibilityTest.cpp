@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
 #include <functional>
 #include <memory>
 
@@ -322,6 +326,56 @@ TEST_F(SimulatedAccessibilityTest, HitTestFindsTheDeepestElementUnderThePoint)
     EXPECT_EQ(sim.hitTestPoints().size(), 6);
     EXPECT_EQ(sim.hitTestPoints().last(), QPointF(1, 1));
     EXPECT_EQ(sim.requestCount(app), 5);
+}
+
+// Two windows of one application at the same place: the application answers from the one in
+// front (focused), a window only from itself.
+TEST_F(SimulatedAccessibilityTest, HitTestOfAnApplicationFindsItsFrontWindowAndOfAWindowOnlyItself)
+{
+    const QRectF frame(0, 0, 800, 600);
+    window.set("AXFrame", frame);
+    const SimulatedElement page = window.child("AXWebArea", {{"AXFrame", frame}});
+    const SimulatedElement front = app.window({{"AXFrame", frame}});
+    const SimulatedElement frontPage = front.child("AXWebArea", {{"AXFrame", frame}});
+
+    AXElement hit;
+    EXPECT_EQ(Accessibility::copyElementAtPosition(app, QPointF(400, 300), &hit), AXError::Success);
+    EXPECT_EQ(hit, page) << "without a focused window the first one in the list is in front";
+    app.setFocusedWindow(front);
+    EXPECT_EQ(Accessibility::copyElementAtPosition(app, QPointF(400, 300), &hit), AXError::Success);
+    EXPECT_EQ(hit, frontPage);
+    EXPECT_EQ(Accessibility::copyElementAtPosition(window, QPointF(400, 300), &hit), AXError::Success);
+    EXPECT_EQ(hit, page);
+    EXPECT_EQ(Accessibility::copyElementAtPosition(window, QPointF(900, 300), &hit), AXError::NoValue);
+
+    // A fixed answer of the application is the answer of the window that holds it, only.
+    const SimulatedElement link = frontPage.child("AXLink");
+    app.setElementAtPosition(link);
+    EXPECT_EQ(Accessibility::copyElementAtPosition(front, QPointF(1, 1), &hit), AXError::Success);
+    EXPECT_EQ(hit, link);
+    EXPECT_EQ(Accessibility::copyElementAtPosition(window, QPointF(400, 300), &hit), AXError::Success);
+    EXPECT_EQ(hit, page);
+}
+
+TEST_F(SimulatedAccessibilityTest, WindowDocumentFromItsTitleOnlyWhenAskedFor)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("notes.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    window.set("AXTitle", QString(path + QStringLiteral(" - Mousepad")));
+    const SimulatedElement group = window.child("AXGroup", {{"AXTitle", path}});
+    const SimulatedElement saved = app.window({{"AXTitle", path}, {"AXDocument", "file:///elsewhere.txt"}});
+
+    EXPECT_EQ(readError(window, "AXDocument"), AXError::AttributeUnsupported);
+    sim.setWindowDocumentsFromTitles(true);
+    EXPECT_EQ(QUrl(read(window, "AXDocument").toString()).toLocalFile(), path);
+    EXPECT_EQ(read(saved, "AXDocument").toString(), "file:///elsewhere.txt");
+    EXPECT_EQ(readError(group, "AXDocument"), AXError::AttributeUnsupported);
+    window.set("AXTitle", "Untitled 1 - Mousepad");
+    EXPECT_EQ(readError(window, "AXDocument"), AXError::NoValue);
+    EXPECT_EQ(sim.requestCount(window, "AXDocument"), 3);
 }
 
 TEST_F(SimulatedAccessibilityTest, CountingAListNeedsAList)

@@ -80,6 +80,35 @@ TEST_F(WindowsDumpTest, PrintsMainWindowWithWebAreasThenTheOtherWindowsByListInd
                                             "role='AXWindow' document='file:///tmp/draft.txt' title='Draft'\n"));
 }
 
+// A browser with a normal window and a private one in front of it, at the same place on screen,
+// each with a page that only a hit test finds (no scroll area holds it), as Chromium shows them.
+TEST_F(WindowsDumpTest, EachWindowIsListedWithItsOwnWebAreaWhileAnotherWindowIsInFront)
+{
+    const QRectF frame(0, 0, 800, 600);
+    const auto browserWindow = [&](const char *title, const char *address) {
+        auto window = app.window({{"AXTitle", title}, {"AXFrame", frame}});
+        window.child("AXGroup", {{"AXFrame", frame}})
+            .child("AXWebArea", {{"AXFrame", frame}, {"AXURL", QUrl(QString::fromUtf8(address))}});
+        return window;
+    };
+    auto normal = browserWindow("Normal", "https://example.com/normal");
+    auto incognito = browserWindow("Incognito", "https://example.com/private");
+    app.setMainWindow(normal).setFocusedWindow(incognito);
+
+    EXPECT_EQ(dumpBrowser(), QStringLiteral("\n\nMain Window:\n"
+                                            "role='AXWindow' title='Normal'\n"
+                                            "|\t(0) role='AXGroup'\n"
+                                            "|\t(0) |\t(0) role='AXWebArea' url='https://example.com/normal'\n"
+                                            "\n\nMain Window web area #0:\n"
+                                            "role='AXWebArea' url='https://example.com/normal'\n"
+                                            "\n\nFocused Window:\n"
+                                            "role='AXWindow' title='Incognito'\n"
+                                            "|\t(0) role='AXGroup'\n"
+                                            "|\t(0) |\t(0) role='AXWebArea' url='https://example.com/private'\n"
+                                            "\n\nFocused Window web area #0:\n"
+                                            "role='AXWebArea' url='https://example.com/private'\n"));
+}
+
 struct WindowRolesCase {
     const char *name;
     int mainWindow;    // index into the window list, -1 for none

@@ -231,6 +231,27 @@ TEST_F(AccessibilityLayerTest, WebAreaFoundByHitTestAtTheWindowsMiddle)
     EXPECT_EQ(sim.hitTestPoints().first(), QPointF(500, 500));
 }
 
+// Two windows of one browser on top of each other, the other one in front (focused): each
+// window's web area is its own, whatever the application would answer for that point.
+TEST_F(AccessibilityLayerTest, HitTestAnswersFromTheWindowAskedAboutNotTheOneInFront)
+{
+    const QRectF frame(0, 0, 800, 600);
+    const auto browserWindow = [&](const char *title) {
+        auto window = app.window({{"AXTitle", title}, {"AXFrame", frame}});
+        auto area = window.child("AXGroup", {{"AXFrame", frame}}).child("AXWebArea", {{"AXFrame", frame}, {"AXTitle", title}});
+        area.child("AXStaticText", {{"AXFrame", frame}});
+        return std::pair{window, area};
+    };
+    const auto [normal, normalArea] = browserWindow("Normal page");
+    const auto [secret, secretArea] = browserWindow("Private page");
+    app.setMainWindow(secret).setFocusedWindow(secret);
+
+    auto activity = activityFor(501, QStringLiteral("com.example.browser"), {normal});
+    EXPECT_EQ(AXUIElement::webAreas(normal, activity.get()), (QList<Platform::AXElement>{normalArea}));
+    EXPECT_EQ(activity->details().windowTitle(), QStringLiteral("Normal page"));
+    EXPECT_EQ(AXUIElement::webAreas(secret, nullptr), (QList<Platform::AXElement>{secretArea}));
+}
+
 struct TitleCase {
     const char *name;
     std::optional<QString> before;

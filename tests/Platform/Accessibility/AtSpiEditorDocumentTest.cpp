@@ -1,0 +1,92 @@
+// The AT-SPI backend against the GTK editor Mousepad (from Debian), on an accessibility bus and an
+// X display of the test's own: the editor offers no document to accessibility, so its window's
+// document is the file its title names.
+#include "Platform/Accessibility/AXNames.h"
+#include "Platform/Accessibility/Accessibility.h"
+#include "Platform/Accessibility/AtSpiAccessibility.h"
+
+#include "AtSpiTestBus.h"
+#include "DesktopPrograms.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+using namespace Platform;
+using namespace std::chrono_literals;
+
+namespace {
+
+using AtSpiTest::read;
+using AtSpiTest::windowTitled;
+
+QString titleOf(const AXElement &element) { return read(element, AXAttribute::Title).toString(); }
+
+class AtSpiEditorDocumentTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { skipReason = AtSpiTestBus::start(); }
+    static void TearDownTestSuite() { AtSpiTestBus::stop(); }
+
+    void SetUp() override
+    {
+        if (!skipReason.isEmpty())
+            GTEST_SKIP() << skipReason.toStdString();
+        Accessibility::setBackend(&backend);
+    }
+    void TearDown() override { Accessibility::setBackend(nullptr); }
+
+    static inline QString skipReason;
+    AtSpiAccessibility backend;
+    DesktopPrograms programs;
+};
+
+TEST_F(AtSpiEditorDocumentTest, MousepadWindowsDocumentIsTheFileItsTitleNames)
+{
+    // Outside the editor's home folder, so that the title shows the whole path.
+    const QString path = programs.folder() + QStringLiteral("/notes/notes-2027.txt");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Notes for 2027\n");
+    file.close();
+
+    QProcess *mousepad = programs.start(QStringLiteral("mousepad"), {path});
+    if (!mousepad)
+        GTEST_SKIP() << "mousepad is not installed";
+    const AXElement application = Accessibility::createApplication(mousepad->processId());
+    AXElement window;
+    VantryTest::waitFor([&] { return (window = windowTitled(application, QStringLiteral("notes-2027.txt"))).isValid(); },
+                        60000);
+    ASSERT_TRUE(window.isValid()) << "Mousepad showed no window for the file; it wrote:\n"
+                                  << programs.log(QStringLiteral("mousepad")).toStdString();
+
+    AXError error = AXError::Success;
+    const AXValue document = read(window, AXAttribute::Document, &error);
+    ASSERT_EQ(error, AXError::Success) << axErrorName(error).toStdString() << " for the title "
+                                       << titleOf(window).toStdString();
+    EXPECT_TRUE(document.toString().startsWith(QStringLiteral("file:///"))) << document.toString().toStdString();
+    EXPECT_EQ(QUrl(document.toString()).toLocalFile(), path);
+    QStringList names;
+    ASSERT_EQ(Accessibility::copyAttributeNames(window, &names), AXError::Success);
+    EXPECT_TRUE(names.contains(QLatin1String(AXAttribute::Document)));
+
+    // Modified, the title gains a star in front; the document stays the same file.
+    ASSERT_TRUE(DesktopPrograms::focusWindowTitled(QStringLiteral("notes-2027.txt")));
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("x")});
+    ASSERT_TRUE(xdotool.waitForFinished(20000));
+    ASSERT_TRUE(VantryTest::waitFor([&] { return titleOf(window).startsWith(QLatin1Char('*')); }, 20000))
+        << titleOf(window).toStdString();
+    EXPECT_EQ(QUrl(read(window, AXAttribute::Document).toString()).toLocalFile(), path);
+
+    // Once the file is gone, the title names nothing.
+    ASSERT_TRUE(QFile::remove(path));
+    read(window, AXAttribute::Document, &error);
+    EXPECT_EQ(error, AXError::NoValue);
+}
+
+} // namespace
