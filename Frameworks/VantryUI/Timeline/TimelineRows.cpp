@@ -1,0 +1,292 @@
+#include "Frameworks/VantryUI/Timeline/TimelineRows.h"
+
+#include "Frameworks/VantryDatabase/ProjectWrapper.h"
+#include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <functional>
+#include <cmath>
+#include <limits>
+#include <queue>
+
+namespace VantryUI {
+
+using namespace VantryDatabase;
+
+std::pair<std::size_t, std::size_t> TimelineRow::overlapping(qint64 startMs, qint64 endMs) const
+{
+    // maxEndUpTo only grows, so the first element that can reach startMs is found by bisection.
+    const auto first = std::lower_bound(maxEndUpTo.begin(), maxEndUpTo.end(), startMs) - maxEndUpTo.begin();
+    const auto last = std::upper_bound(elements.begin(), elements.end(), endMs,
+                                       [](qint64 ms, const AlignedTimelineElement &e) { return ms < e.startMs; })
+                      - elements.begin();
+    return {std::size_t(first), std::size_t(std::max(first, last))};
+}
+
+int TimelineRow::elementAt(qint64 ms, int lane, qint64 runningUntilMs) const
+{
+    auto last = std::upper_bound(elements.begin(), elements.end(), ms,
+                                 [](qint64 v, const AlignedTimelineElement &e) { return v < e.startMs; })
+                - elements.begin();
+    for (auto i = last - 1; i >= 0; --i) {
+        const auto &e = elements[std::size_t(i)];
+        const qint64 end = e.running ? std::max(e.endMs, runningUntilMs) : e.endMs;
+        if (e.lane == lane && ms < std::max(end, e.startMs + 1))
+            return int(i);
+        // Nothing earlier reaches this far (running elements end at the latest anyway).
+        if (i > 0 && maxEndUpTo[std::size_t(i - 1)] <= ms)
+            break;
+    }
+    return -1;
+}
+
+int TimelineRowBuilder::assignLanes(std::vector<AlignedTimelineElement> &elements)
+{
+    // Lanes in use ordered by when they become free; free lanes by number.
+    using Busy = std::pair<qint64, int>;
+    std::priority_queue<Busy, std::vector<Busy>, std::greater<>> busy;
+    std::priority_queue<int, std::vector<int>, std::greater<>> free;
+    int laneCount = 0;
+    for (auto &element : elements) {
+        while (!busy.empty() && busy.top().first <= element.startMs) {
+            free.push(busy.top().second);
+            busy.pop();
+        }
+        if (free.empty()) {
+            element.lane = laneCount++;
+        } else {
+            element.lane = free.top();
+            free.pop();
+        }
+        // A zero-length element still takes its instant.
+        busy.emplace(std::max(element.endMs, element.startMs + 1), element.lane);
+    }
+    return std::max(1, laneCount);
+}
+
+namespace {
+
+bool sameSubject(const AppActivityWithStrings &a, const AppActivityWithStrings &b)
+{
+    return a.activity.applicationID == b.activity.applicationID && a.activity.windowTitle == b.activity.windowTitle
+           && a.activity.documentTitle == b.activity.documentTitle && a.activity.documentPath == b.activity.documentPath
+           && a.activity.pathComponents == b.activity.pathComponents && a.activity.projectID == b.activity.projectID
+           && a.activity.isPrivate == b.activity.isPrivate;
+}
+
+AlignedTimelineElement aligned(TimelineElement element, qint64 startMs, qint64 endMs)
+{
+    AlignedTimelineElement result;
+    result.startMs = startMs;
+    result.endMs = std::max(startMs, endMs);
+    result.element = std::move(element);
+    return result;
+}
+
+unsigned int projectColor(const std::shared_ptr<const CombinedProjectsHolder> &projects,
+                          const std::optional<Identifier<Project>> &id)
+{
+    if (!projects || !id)
+        return 0;
+    const auto wrapper = projects->wrapper(*id);
+    if (!wrapper || !wrapper->backingEntity())
+        return 0;
+    const QColor color = QColor::fromString(wrapper->backingEntity()->color);
+    return color.isValid() ? unsigned(color.rgba()) : 0;
+}
+
+void finish(TimelineRow &row, const TimelineRowBuilder::Input &input, int rowCount, int totalLanes)
+{
+    row.configuration = TimelineRowBuilder::configuration(row.kind, row.configuration.laneCount, input.orientation,
+                                                          input.verticalWidthRecommendation, rowCount, totalLanes);
+}
+
+template <class T>
+bool passes(const T &record, const std::optional<Predicate> &predicate)
+{
+    return !predicate || predicate->evaluate(Predicate::Subject(record));
+}
+
+} // namespace
+
+std::vector<AlignedTimelineElement> TimelineRowBuilder::mergeAppActivities(const std::vector<AppActivityWithStrings> &activities)
+{
+    std::vector<AlignedTimelineElement> merged;
+    merged.reserve(activities.size());
+    const AppActivityWithStrings *previous = nullptr;
+    for (const auto &a : activities) {
+        const qint64 start = a.activity.startDate.toMSecsSinceEpoch();
+        const qint64 end = a.activity.endDate.toMSecsSinceEpoch();
+        if (previous && !merged.empty() && start <= merged.back().endMs && sameSubject(*previous, a)) {
+            auto &last = merged.back();
+            last.endMs = std::max(last.endMs, end);
+            ++last.mergedCount;
+            continue;
+        }
+        merged.push_back(aligned(TimelineElement(a, {}), start, end));
+        previous = &a;
+    }
+    for (auto &m : merged)
+        m.element = TimelineElement(*m.element.appActivity(), m.asDateRangeHolder());
+    return merged;
+}
+
+TimelineDimensionConfiguration TimelineRowBuilder::configuration(TimelineRow::Kind kind, int laneCount,
+                                                                 TimelineOrientation orientation,
+                                                                 const TimelineEventAligner::WidthRecommendation &width,
+                                                                 int rowCount, int totalLanes)
+{
+    TimelineDimensionConfiguration c;
+    c.laneCount = std::max(1, laneCount);
+    c.inset = 4;
+    c.laneSpacing = 2;
+    const bool tasks = kind == TimelineRow::Kind::taskActivities;
+    if (orientation == TimelineOrientation::horizontal) {
+        c.laneSize = tasks ? 26 : 18;
+        return c;
+    }
+    // A vertical timeline shares the recommended width among all lanes of all rows.
+    double laneSize = 28;
+    if (width.maximum > 0 && totalLanes > 0) {
+        const double fixed = 34 + rowCount * 2 * c.inset + std::max(0, totalLanes - rowCount) * c.laneSpacing;
+        laneSize = (width.maximum - fixed) / totalLanes;
+        if (width.minimum > 0)
+            laneSize = std::max(laneSize, (width.minimum - fixed) / totalLanes);
+    }
+    c.laneSize = std::floor(std::clamp(laneSize, 12.0, tasks ? 72.0 : 56.0));
+    return c;
+}
+
+PreparedTimeline TimelineRowBuilder::build(const Input &input)
+{
+    PreparedTimeline prepared;
+    prepared.dateRange = input.dateRange;
+    prepared.orientation = input.orientation;
+    const qint64 rangeStart = input.dateRange.startMs();
+    const qint64 rangeEnd = input.dateRange.endMs();
+    const auto inRange = [&](qint64 start, qint64 end) {
+        return start < rangeEnd && (end > rangeStart || (start == end && start == rangeStart));
+    };
+    const auto search = ActivityListViewModel::searchPredicate(input.searchQuery);
+    const bool filtering = input.predicateForSelectedFilters || input.predicateForSelectedProjects;
+
+    // App activities: all of them merged, and those the filters keep merged (the search only fades).
+    std::vector<AppActivityWithStrings> all;
+    std::vector<AppActivityWithStrings> kept;
+    if (input.appActivities) {
+        all.reserve(input.appActivities->size());
+        for (const auto &a : *input.appActivities) {
+            if (!inRange(a.activity.startDate.toMSecsSinceEpoch(), a.activity.endDate.toMSecsSinceEpoch()))
+                continue;
+            all.push_back(a);
+            if (filtering && passes(a, input.predicateForSelectedFilters) && passes(a, input.predicateForSelectedProjects))
+                kept.push_back(a);
+        }
+        const auto byStart = [](const AppActivityWithStrings &x, const AppActivityWithStrings &y) {
+            return x.activity.startDate < y.activity.startDate;
+        };
+        if (!std::is_sorted(all.begin(), all.end(), byStart)) {
+            std::stable_sort(all.begin(), all.end(), byStart);
+            std::stable_sort(kept.begin(), kept.end(), byStart);
+        }
+    }
+    prepared.allAppActivitiesMerged.first = TimelineHolder<AlignedTimelineElement>{mergeAppActivities(all)};
+    if (filtering)
+        prepared.allAppActivitiesMerged.second = TimelineHolder<AlignedTimelineElement>{mergeAppActivities(kept)};
+
+    TimelineRow apps;
+    apps.kind = TimelineRow::Kind::appActivities;
+    apps.elements = *prepared.allAppActivitiesMerged.effective();
+    for (auto &e : apps.elements) {
+        e.rgb = projectColor(input.projects, e.element.projectID());
+        if (search)
+            e.dimmed = !search->evaluate(Predicate::Subject(*e.element.appActivity()));
+    }
+
+    TimelineRow tasks;
+    tasks.kind = TimelineRow::Kind::taskActivities;
+    if (input.tasksAreAvailable) {
+        const bool filtersAllowTasks = !input.predicateForSelectedFilters
+                                       || ActivityListViewModel::canMatchTaskActivities(*input.predicateForSelectedFilters);
+        if (input.taskActivities && filtersAllowTasks) {
+            for (const auto &t : *input.taskActivities) {
+                if (t.deletedAt || !passes(t, input.predicateForSelectedFilters)
+                    || !passes(t, input.predicateForSelectedProjects))
+                    continue;
+                const DateRange range = t.dateRange(input.now);
+                if (!inRange(range.startMs(), range.endMs()))
+                    continue;
+                auto e = aligned(TimelineElement(t, range), range.startMs(), range.endMs());
+                e.running = t.isRunning || !t.endDate;
+                e.rgb = projectColor(input.projects, t.projectID);
+                e.dimmed = search && !search->evaluate(Predicate::Subject(t));
+                tasks.elements.push_back(std::move(e));
+            }
+        }
+        for (const auto &preview : input.batchTaskPreviews) {
+            if (!inRange(preview.dateRange.startMs(), preview.dateRange.endMs()))
+                continue;
+            auto e = aligned(TimelineElement(preview, preview.dateRange), preview.dateRange.startMs(), preview.dateRange.endMs());
+            e.rgb = projectColor(input.projects, preview.projectID);
+            tasks.elements.push_back(std::move(e));
+        }
+    }
+
+    TimelineRow calendar;
+    calendar.kind = TimelineRow::Kind::calendarEvents;
+    if (input.calendarsAreAvailable)
+        for (const auto &event : input.calendarEvents)
+            if (inRange(event.dateRange.startMs(), event.dateRange.endMs())) {
+                auto e = aligned(TimelineElement(event, event.dateRange), event.dateRange.startMs(), event.dateRange.endMs());
+                const QColor color = QColor::fromString(event.color);
+                e.rgb = color.isValid() ? unsigned(color.rgba()) : 0;
+                calendar.elements.push_back(std::move(e));
+            }
+
+    TimelineRow integrations;
+    integrations.kind = TimelineRow::Kind::integrationEvents;
+    if (input.integrationsAreAvailable)
+        for (const auto &event : input.integrationEvents)
+            if (inRange(event.dateRange.startMs(), event.dateRange.endMs()))
+                integrations.elements.push_back(
+                    aligned(TimelineElement(event, event.dateRange), event.dateRange.startMs(), event.dateRange.endMs()));
+
+    if (all.empty() && tasks.elements.empty() && calendar.elements.empty() && integrations.elements.empty())
+        return prepared;
+
+    // Time entries and app activities always get their rows (a time entry is made by dragging
+    // across an empty one); event rows only when there are events.
+    std::vector<TimelineRow> rows;
+    if (input.tasksAreAvailable)
+        rows.push_back(std::move(tasks));
+    rows.push_back(std::move(apps));
+    if (!calendar.elements.empty())
+        rows.push_back(std::move(calendar));
+    if (!integrations.elements.empty())
+        rows.push_back(std::move(integrations));
+
+    int totalLanes = 0;
+    for (auto &row : rows) {
+        std::stable_sort(row.elements.begin(), row.elements.end(),
+                         [](const AlignedTimelineElement &x, const AlignedTimelineElement &y) { return x.startMs < y.startMs; });
+        row.configuration.laneCount = assignLanes(row.elements);
+        totalLanes += row.configuration.laneCount;
+        row.maxEndUpTo.resize(row.elements.size());
+        qint64 maxEnd = std::numeric_limits<qint64>::min();
+        for (std::size_t i = 0; i < row.elements.size(); ++i) {
+            const auto &e = row.elements[i];
+            // A running timer may grow up to the end of the range while it is shown.
+            const qint64 reach = e.running ? std::max(e.endMs, rangeEnd) : std::max(e.endMs, e.startMs + 1);
+            maxEnd = std::max(maxEnd, reach);
+            row.maxEndUpTo[i] = maxEnd;
+        }
+    }
+    for (auto &row : rows)
+        finish(row, input, int(rows.size()), totalLanes);
+    prepared.rows = std::move(rows);
+    return prepared;
+}
+
+} // namespace VantryUI
