@@ -68,6 +68,9 @@ int TimelineRowBuilder::assignLanes(std::vector<AlignedTimelineElement> &element
 
 namespace {
 
+// The hour labels' column of a vertical timeline.
+constexpr double baseDimensionOfVertical = 34;
+
 bool sameSubject(const AppActivityWithStrings &a, const AppActivityWithStrings &b)
 {
     return a.activity.applicationID == b.activity.applicationID && a.activity.windowTitle == b.activity.windowTitle
@@ -147,15 +150,18 @@ TimelineDimensionConfiguration TimelineRowBuilder::configuration(TimelineRow::Ki
         c.laneSize = tasks ? 26 : 18;
         return c;
     }
-    // A vertical timeline shares the recommended width among all lanes of all rows.
+    // A vertical timeline shares the recommended width among all lanes of all rows: lanes of a
+    // comfortable size, but never narrower than the lower bound nor wider than the upper one.
     double laneSize = 28;
     if (width.maximum > 0 && totalLanes > 0) {
-        const double fixed = 34 + rowCount * 2 * c.inset + std::max(0, totalLanes - rowCount) * c.laneSpacing;
-        laneSize = (width.maximum - fixed) / totalLanes;
+        const double fixed = baseDimensionOfVertical + rowCount * 2 * c.inset + std::max(0, totalLanes - rowCount) * c.laneSpacing;
+        const double widest = (width.maximum - fixed) / totalLanes;
+        laneSize = std::clamp(widest, 12.0, 56.0);
         if (width.minimum > 0)
             laneSize = std::max(laneSize, (width.minimum - fixed) / totalLanes);
+        laneSize = std::min(laneSize, widest);
     }
-    c.laneSize = std::floor(std::clamp(laneSize, 12.0, tasks ? 72.0 : 56.0));
+    c.laneSize = std::floor(std::max(12.0, laneSize));
     return c;
 }
 
