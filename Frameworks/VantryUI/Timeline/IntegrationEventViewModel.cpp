@@ -4,7 +4,7 @@
 
 namespace VantryUI {
 
-IntegrationEventViewModel::IntegrationEventViewModel(VantryDatabase::Database &, Rx::Observable<VantryDatabase::DateRange> dateRange,
+IntegrationEventViewModel::IntegrationEventViewModel(VantryDatabase::Database *, Rx::Observable<VantryDatabase::DateRange> dateRange,
                                                      Rx::Observable<bool> timelineIsActive, Platform::DispatchQueue &)
 {
     m_events = Rx::combineLatest(dateRange, timelineIsActive, false,

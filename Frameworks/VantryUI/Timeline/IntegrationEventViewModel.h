@@ -20,7 +20,7 @@ namespace VantryUI {
 // events in the database yet, so every active range has none; an inactive one sends nothing.
 class IntegrationEventViewModel {
 public:
-    IntegrationEventViewModel(VantryDatabase::Database &db, Rx::Observable<VantryDatabase::DateRange> dateRange,
+    IntegrationEventViewModel(VantryDatabase::Database *db, Rx::Observable<VantryDatabase::DateRange> dateRange,
                               Rx::Observable<bool> timelineIsActive, Platform::DispatchQueue &queueForLongRunningTasks);
 
     const Rx::Observable<std::vector<IntegrationEventWithDetails>> &integrationEvents() const { return m_events; }

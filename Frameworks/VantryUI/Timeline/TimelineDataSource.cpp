@@ -140,7 +140,7 @@ std::optional<FilteredTimelineHolder<AlignedTimelineElement>> TimelineDataSource
     const auto complete = m_complete.value();
     if (!complete)
         return std::nullopt;
-    return complete->timeline->allAppActivitiesMerged;
+    return complete->timeline->allAppActivitiesMerged();
 }
 
 void TimelineDataSource::connectBatchCreateTaskPreviewObservable(Rx::Observable<std::vector<BatchTaskPreview>> previews)

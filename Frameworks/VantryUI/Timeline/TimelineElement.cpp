@@ -34,11 +34,11 @@ QString TimelineElement::title() const
             return text;
         return VTR("Time Entry", "Timeline: name of a time entry without a title");
     case Kind::calendarEvent:
-        return std::get<CalendarEvent>(m_value).title;
+        return calendarEvent()->title;
     case Kind::integrationEvent:
-        return std::get<IntegrationEventWithDetails>(m_value).title;
+        return integrationEvent()->title;
     case Kind::batchTaskPreview:
-        if (const QString text = nonEmpty(std::get<BatchTaskPreview>(m_value).title); !text.isEmpty())
+        if (const QString text = nonEmpty(batchTaskPreview()->title); !text.isEmpty())
             return text;
         return VTR("Suggested Time Entry", "Timeline: name of a time entry a batch creation would make");
     }
@@ -55,9 +55,9 @@ QString TimelineElement::sourceName() const
         return nonEmpty(a.bundleIdentifier);
     }
     case Kind::calendarEvent:
-        return std::get<CalendarEvent>(m_value).calendarTitle;
+        return calendarEvent()->calendarTitle;
     case Kind::integrationEvent:
-        return std::get<IntegrationEventWithDetails>(m_value).integrationName;
+        return integrationEvent()->integrationName;
     default:
         return {};
     }
@@ -71,7 +71,7 @@ QString TimelineElement::location() const
         return a->activity.pathComponents.join(QStringLiteral(" › "));
     }
     if (kind() == Kind::integrationEvent)
-        return nonEmpty(std::get<IntegrationEventWithDetails>(m_value).url);
+        return nonEmpty(integrationEvent()->url);
     return {};
 }
 
@@ -83,7 +83,7 @@ std::optional<Identifier<Project>> TimelineElement::projectID() const
     case Kind::taskActivity:
         return taskActivity()->projectID;
     case Kind::batchTaskPreview:
-        return std::get<BatchTaskPreview>(m_value).projectID;
+        return batchTaskPreview()->projectID;
     default:
         return std::nullopt;
     }

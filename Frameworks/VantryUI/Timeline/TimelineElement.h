@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -46,23 +47,36 @@ struct BatchTaskPreview {
 };
 
 // One thing the timeline shows. The first case is a recorded app activity (after merging,
-// the first of the merged ones, with the merged span).
+// the first of the merged ones, with the merged span). Records are shared, not copied: a day
+// holds tens of thousands of them.
 class TimelineElement {
 public:
-    using Value = std::variant<VantryDatabase::AppActivityWithStrings, VantryDatabase::TaskActivity, CalendarEvent,
-                               IntegrationEventWithDetails, BatchTaskPreview>;
+    using Value = std::variant<std::shared_ptr<const VantryDatabase::AppActivityWithStrings>,
+                               std::shared_ptr<const VantryDatabase::TaskActivity>, std::shared_ptr<const CalendarEvent>,
+                               std::shared_ptr<const IntegrationEventWithDetails>, std::shared_ptr<const BatchTaskPreview>>;
     enum class Kind { appActivity, taskActivity, calendarEvent, integrationEvent, batchTaskPreview };
 
     TimelineElement() = default;
-    TimelineElement(Value value, VantryDatabase::DateRange range) : m_value(std::move(value)), m_range(range) {}
+    TimelineElement(Value value, qint64 startMs, qint64 endMs) : m_value(std::move(value)), m_startMs(startMs), m_endMs(endMs) {}
 
     Kind kind() const { return Kind(m_value.index()); }
     const Value &value() const { return m_value; }
-    const VantryDatabase::AppActivityWithStrings *appActivity() const { return std::get_if<0>(&m_value); }
-    const VantryDatabase::TaskActivity *taskActivity() const { return std::get_if<1>(&m_value); }
+    const VantryDatabase::AppActivityWithStrings *appActivity() const { return get<0>(); }
+    const VantryDatabase::TaskActivity *taskActivity() const { return get<1>(); }
+    const CalendarEvent *calendarEvent() const { return get<2>(); }
+    const IntegrationEventWithDetails *integrationEvent() const { return get<3>(); }
+    const BatchTaskPreview *batchTaskPreview() const { return get<4>(); }
 
     // The span shown (a running time entry's as it was when the rows were made).
-    VantryDatabase::DateRangeHolder asDateRangeHolder() const { return m_range; }
+    VantryDatabase::DateRangeHolder asDateRangeHolder() const
+    {
+        return VantryDatabase::DateRange::fromMilliseconds(m_startMs, m_endMs);
+    }
+    void setSpan(qint64 startMs, qint64 endMs)
+    {
+        m_startMs = startMs;
+        m_endMs = endMs;
+    }
 
     // Texts for hover and accessibility.
     QString title() const;
@@ -75,8 +89,16 @@ public:
     bool operator==(const TimelineElement &) const = default;
 
 private:
+    template <std::size_t I>
+    auto get() const -> typename std::variant_alternative_t<I, Value>::element_type *
+    {
+        const auto *p = std::get_if<I>(&m_value);
+        return p ? p->get() : nullptr;
+    }
+
     Value m_value;
-    VantryDatabase::DateRange m_range;
+    qint64 m_startMs = 0;
+    qint64 m_endMs = 0;
 };
 
 // An element placed in its row: its span in milliseconds and its lane.

@@ -4,6 +4,7 @@
 #include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"
 
 #include <QColor>
+#include <QHash>
 
 #include <algorithm>
 #include <functional>
@@ -79,26 +80,45 @@ bool sameSubject(const AppActivityWithStrings &a, const AppActivityWithStrings &
            && a.activity.isPrivate == b.activity.isPrivate;
 }
 
-AlignedTimelineElement aligned(TimelineElement element, qint64 startMs, qint64 endMs)
+template <class T>
+AlignedTimelineElement aligned(std::shared_ptr<const T> value, qint64 startMs, qint64 endMs)
 {
     AlignedTimelineElement result;
     result.startMs = startMs;
     result.endMs = std::max(startMs, endMs);
-    result.element = std::move(element);
+    result.element = TimelineElement(TimelineElement::Value(std::move(value)), result.startMs, result.endMs);
     return result;
 }
 
-unsigned int projectColor(const std::shared_ptr<const CombinedProjectsHolder> &projects,
-                          const std::optional<Identifier<Project>> &id)
+template <class T>
+AlignedTimelineElement aligned(const T &value, const DateRange &range)
 {
-    if (!projects || !id)
-        return 0;
-    const auto wrapper = projects->wrapper(*id);
-    if (!wrapper || !wrapper->backingEntity())
-        return 0;
-    const QColor color = QColor::fromString(wrapper->backingEntity()->color);
-    return color.isValid() ? unsigned(color.rgba()) : 0;
+    return aligned(std::make_shared<const T>(value), range.startMs(), range.endMs());
 }
+
+// Project colours, parsed once per project and build.
+class ProjectColors {
+public:
+    explicit ProjectColors(std::shared_ptr<const CombinedProjectsHolder> projects) : m_projects(std::move(projects)) {}
+    unsigned int operator()(const std::optional<Identifier<Project>> &id)
+    {
+        if (!m_projects || !id)
+            return 0;
+        if (const auto it = m_cache.constFind(id->rawValue); it != m_cache.constEnd())
+            return *it;
+        unsigned int rgb = 0;
+        if (const auto wrapper = m_projects->wrapper(*id); wrapper && wrapper->backingEntity()) {
+            const QColor color = QColor::fromString(wrapper->backingEntity()->color);
+            rgb = color.isValid() ? unsigned(color.rgba()) : 0;
+        }
+        m_cache.insert(id->rawValue, rgb);
+        return rgb;
+    }
+
+private:
+    std::shared_ptr<const CombinedProjectsHolder> m_projects;
+    QHash<qint64, unsigned int> m_cache;
+};
 
 void finish(TimelineRow &row, const TimelineRowBuilder::Input &input, int rowCount, int totalLanes)
 {
@@ -114,26 +134,48 @@ bool passes(const T &record, const std::optional<Predicate> &predicate)
 
 } // namespace
 
-std::vector<AlignedTimelineElement> TimelineRowBuilder::mergeAppActivities(const std::vector<AppActivityWithStrings> &activities)
+std::vector<AlignedTimelineElement> TimelineRowBuilder::mergeAppActivities(const AppActivityList &activities,
+                                                                           const std::vector<std::uint32_t> *order)
 {
     std::vector<AlignedTimelineElement> merged;
-    merged.reserve(activities.size());
+    if (!activities)
+        return merged;
+    const std::size_t count = order ? order->size() : activities->size();
+    merged.reserve(count);
     const AppActivityWithStrings *previous = nullptr;
-    for (const auto &a : activities) {
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = order ? (*order)[k] : k;
+        const auto &a = (*activities)[i];
         const qint64 start = a.activity.startDate.toMSecsSinceEpoch();
         const qint64 end = a.activity.endDate.toMSecsSinceEpoch();
-        if (previous && !merged.empty() && start <= merged.back().endMs && sameSubject(*previous, a)) {
+        if (previous && start <= merged.back().endMs && sameSubject(*previous, a)) {
             auto &last = merged.back();
             last.endMs = std::max(last.endMs, end);
             ++last.mergedCount;
             continue;
         }
-        merged.push_back(aligned(TimelineElement(a, {}), start, end));
+        // Shares the list, which the element keeps alive.
+        merged.push_back(aligned(std::shared_ptr<const AppActivityWithStrings>(activities, &a), start, end));
         previous = &a;
     }
     for (auto &m : merged)
-        m.element = TimelineElement(*m.element.appActivity(), m.asDateRangeHolder());
+        m.element.setSpan(m.startMs, m.endMs);
     return merged;
+}
+
+FilteredTimelineHolder<AlignedTimelineElement> PreparedTimeline::allAppActivitiesMerged() const
+{
+    FilteredTimelineHolder<AlignedTimelineElement> holder;
+    std::vector<AlignedTimelineElement> shown;
+    if (appActivitiesRow >= 0)
+        shown = rows[std::size_t(appActivitiesRow)].elements;
+    if (allAppActivitiesWhileFiltered) {
+        holder.first = TimelineHolder<AlignedTimelineElement>{*allAppActivitiesWhileFiltered};
+        holder.second = TimelineHolder<AlignedTimelineElement>{std::move(shown)};
+    } else {
+        holder.first = TimelineHolder<AlignedTimelineElement>{std::move(shown)};
+    }
+    return holder;
 }
 
 TimelineDimensionConfiguration TimelineRowBuilder::configuration(TimelineRow::Kind kind, int laneCount,
@@ -179,34 +221,40 @@ PreparedTimeline TimelineRowBuilder::build(const Input &input)
     const bool filtering = input.predicateForSelectedFilters || input.predicateForSelectedProjects;
 
     // App activities: all of them merged, and those the filters keep merged (the search only fades).
-    std::vector<AppActivityWithStrings> all;
-    std::vector<AppActivityWithStrings> kept;
-    if (input.appActivities) {
-        all.reserve(input.appActivities->size());
-        for (const auto &a : *input.appActivities) {
+    std::vector<std::uint32_t> all;
+    std::vector<std::uint32_t> kept;
+    const AppActivityList &list = input.appActivities;
+    if (list) {
+        all.reserve(list->size());
+        for (std::uint32_t i = 0; i < list->size(); ++i) {
+            const auto &a = (*list)[i];
             if (!inRange(a.activity.startDate.toMSecsSinceEpoch(), a.activity.endDate.toMSecsSinceEpoch()))
                 continue;
-            all.push_back(a);
+            all.push_back(i);
             if (filtering && passes(a, input.predicateForSelectedFilters) && passes(a, input.predicateForSelectedProjects))
-                kept.push_back(a);
+                kept.push_back(i);
         }
-        const auto byStart = [](const AppActivityWithStrings &x, const AppActivityWithStrings &y) {
-            return x.activity.startDate < y.activity.startDate;
+        const auto byStart = [&](std::uint32_t x, std::uint32_t y) {
+            return (*list)[x].activity.startDate < (*list)[y].activity.startDate;
         };
         if (!std::is_sorted(all.begin(), all.end(), byStart)) {
             std::stable_sort(all.begin(), all.end(), byStart);
             std::stable_sort(kept.begin(), kept.end(), byStart);
         }
     }
-    prepared.allAppActivitiesMerged.first = TimelineHolder<AlignedTimelineElement>{mergeAppActivities(all)};
-    if (filtering)
-        prepared.allAppActivitiesMerged.second = TimelineHolder<AlignedTimelineElement>{mergeAppActivities(kept)};
-
+    ProjectColors colors(input.projects);
     TimelineRow apps;
     apps.kind = TimelineRow::Kind::appActivities;
-    apps.elements = *prepared.allAppActivitiesMerged.effective();
+    if (filtering) {
+        prepared.allAppActivitiesWhileFiltered = mergeAppActivities(list, &all);
+        for (auto &e : *prepared.allAppActivitiesWhileFiltered)
+            e.rgb = colors(e.element.projectID());
+        apps.elements = mergeAppActivities(list, &kept);
+    } else {
+        apps.elements = mergeAppActivities(list, &all);
+    }
     for (auto &e : apps.elements) {
-        e.rgb = projectColor(input.projects, e.element.projectID());
+        e.rgb = colors(e.element.projectID());
         if (search)
             e.dimmed = !search->evaluate(Predicate::Subject(*e.element.appActivity()));
     }
@@ -224,9 +272,9 @@ PreparedTimeline TimelineRowBuilder::build(const Input &input)
                 const DateRange range = t.dateRange(input.now);
                 if (!inRange(range.startMs(), range.endMs()))
                     continue;
-                auto e = aligned(TimelineElement(t, range), range.startMs(), range.endMs());
+                auto e = aligned(t, range);
                 e.running = t.isRunning || !t.endDate;
-                e.rgb = projectColor(input.projects, t.projectID);
+                e.rgb = colors(t.projectID);
                 e.dimmed = search && !search->evaluate(Predicate::Subject(t));
                 tasks.elements.push_back(std::move(e));
             }
@@ -234,8 +282,8 @@ PreparedTimeline TimelineRowBuilder::build(const Input &input)
         for (const auto &preview : input.batchTaskPreviews) {
             if (!inRange(preview.dateRange.startMs(), preview.dateRange.endMs()))
                 continue;
-            auto e = aligned(TimelineElement(preview, preview.dateRange), preview.dateRange.startMs(), preview.dateRange.endMs());
-            e.rgb = projectColor(input.projects, preview.projectID);
+            auto e = aligned(preview, preview.dateRange);
+            e.rgb = colors(preview.projectID);
             tasks.elements.push_back(std::move(e));
         }
     }
@@ -245,7 +293,7 @@ PreparedTimeline TimelineRowBuilder::build(const Input &input)
     if (input.calendarsAreAvailable)
         for (const auto &event : input.calendarEvents)
             if (inRange(event.dateRange.startMs(), event.dateRange.endMs())) {
-                auto e = aligned(TimelineElement(event, event.dateRange), event.dateRange.startMs(), event.dateRange.endMs());
+                auto e = aligned(event, event.dateRange);
                 const QColor color = QColor::fromString(event.color);
                 e.rgb = color.isValid() ? unsigned(color.rgba()) : 0;
                 calendar.elements.push_back(std::move(e));
@@ -256,10 +304,9 @@ PreparedTimeline TimelineRowBuilder::build(const Input &input)
     if (input.integrationsAreAvailable)
         for (const auto &event : input.integrationEvents)
             if (inRange(event.dateRange.startMs(), event.dateRange.endMs()))
-                integrations.elements.push_back(
-                    aligned(TimelineElement(event, event.dateRange), event.dateRange.startMs(), event.dateRange.endMs()));
+                integrations.elements.push_back(aligned(event, event.dateRange));
 
-    if (all.empty() && tasks.elements.empty() && calendar.elements.empty() && integrations.elements.empty())
+    if (all.empty() && apps.elements.empty() && tasks.elements.empty() && calendar.elements.empty() && integrations.elements.empty())
         return prepared;
 
     // Time entries and app activities always get their rows (a time entry is made by dragging
@@ -267,6 +314,7 @@ PreparedTimeline TimelineRowBuilder::build(const Input &input)
     std::vector<TimelineRow> rows;
     if (input.tasksAreAvailable)
         rows.push_back(std::move(tasks));
+    prepared.appActivitiesRow = int(rows.size());
     rows.push_back(std::move(apps));
     if (!calendar.elements.empty())
         rows.push_back(std::move(calendar));
@@ -275,8 +323,9 @@ PreparedTimeline TimelineRowBuilder::build(const Input &input)
 
     int totalLanes = 0;
     for (auto &row : rows) {
-        std::stable_sort(row.elements.begin(), row.elements.end(),
-                         [](const AlignedTimelineElement &x, const AlignedTimelineElement &y) { return x.startMs < y.startMs; });
+        const auto byStart = [](const AlignedTimelineElement &x, const AlignedTimelineElement &y) { return x.startMs < y.startMs; };
+        if (!std::is_sorted(row.elements.begin(), row.elements.end(), byStart))
+            std::stable_sort(row.elements.begin(), row.elements.end(), byStart);
         row.configuration.laneCount = assignLanes(row.elements);
         totalLanes += row.configuration.laneCount;
         row.maxEndUpTo.resize(row.elements.size());

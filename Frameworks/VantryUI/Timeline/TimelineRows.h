@@ -5,6 +5,7 @@
 #include "Frameworks/VantryUI/ActivityData/ActivityTreeBuilder.h"
 #include "Frameworks/VantryUI/Timeline/TimelineElement.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,8 +53,13 @@ struct PreparedTimeline {
     VantryDatabase::DateRange dateRange;
     TimelineOrientation orientation = TimelineOrientation::horizontal;
     std::vector<TimelineRow> rows;
-    // All recorded app activities of the range, merged, and those the filters leave.
-    FilteredTimelineHolder<AlignedTimelineElement> allAppActivitiesMerged;
+    // Which row holds the app activities; -1 when there are no rows.
+    int appActivitiesRow = -1;
+    // While filters hide some app activities: all of them, merged (the row holds what is kept).
+    std::optional<std::vector<AlignedTimelineElement>> allAppActivitiesWhileFiltered;
+
+    // All recorded app activities of the range, merged, then those the filters keep (a copy).
+    FilteredTimelineHolder<AlignedTimelineElement> allAppActivitiesMerged() const;
 };
 
 // Turns a range's records into rows. A pure function, run on the data processing queue.
@@ -88,7 +94,9 @@ public:
 
     // Joins app activities, ordered by start, that follow each other without a gap and share
     // application, title and path.
-    static std::vector<AlignedTimelineElement> mergeAppActivities(const std::vector<VantryDatabase::AppActivityWithStrings> &activities);
+    // order lists indices of activities, by start; without it, all of them in their order.
+    static std::vector<AlignedTimelineElement> mergeAppActivities(const AppActivityList &activities,
+                                                                  const std::vector<std::uint32_t> *order = nullptr);
 
     // The row's layout for its lane count and the orientation.
     static TimelineDimensionConfiguration configuration(TimelineRow::Kind kind, int laneCount,

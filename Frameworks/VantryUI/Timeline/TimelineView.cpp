@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace VantryUI {
 
@@ -395,54 +396,67 @@ void TimelineContainerView::paintEvent(QPaintEvent *event)
                              Qt::AlignRight | Qt::AlignVCenter, mark.label);
     }
 
-    // Elements of the exposed stretch. Neighbours that meet within a point in one lane and
-    // one colour are drawn as one rectangle, so a day of short samples costs no more than
-    // the pixels it covers.
+    // Elements of the exposed stretch, snapped to whole points. What falls under points already
+    // painted in its lane is skipped, and neighbours of one colour that meet are drawn as one
+    // rectangle, so a day of short samples costs no more than the points it covers.
     const qint64 now = nowMs();
     for (int row = 0; row < int(m_timeline->rows.size()); ++row) {
         const auto &r = m_timeline->rows[std::size_t(row)];
         const auto [first, last] = r.overlapping(fromMs, toMs);
         const auto &c = r.configuration;
         struct Pending {
-            double from = 0, to = -1;
+            int from = 0, to = 0; // [from, to) in points along the time axis
             QColor color;
+            bool active = false;
+            int paintedTo = std::numeric_limits<int>::min();
         };
         std::vector<Pending> pending(std::size_t(std::max(1, c.laneCount)));
         const auto flush = [&](int lane) {
             auto &p = pending[std::size_t(lane)];
-            if (p.to < p.from)
+            if (!p.active)
                 return;
             const double cross = g.rowOffset(row) + c.inset + lane * (c.laneSize + c.laneSpacing);
-            painter.fillRect(g.toView(QRectF(p.from, cross, std::max(1.0, p.to - p.from), c.laneSize)), p.color);
-            p.to = p.from - 1;
+            painter.fillRect(g.toView(QRectF(p.from, cross, p.to - p.from, c.laneSize)), p.color);
+            p.paintedTo = p.to;
+            p.active = false;
         };
         for (std::size_t i = first; i < last; ++i) {
             const auto &e = r.elements[i];
             const qint64 end = e.running ? std::max(e.endMs, now) : e.endMs;
             const double p0 = g.position(std::max(e.startMs, g.startMs));
-            const double p1 = std::max(p0 + 1, g.position(std::min(end, g.endMs)));
-            const QColor color = palette.fill(e);
+            const double p1 = g.position(std::min(end, g.endMs));
+            const int from = int(std::floor(p0));
+            const int to = std::max(from + 1, int(std::lround(p1)));
             auto &p = pending[std::size_t(e.lane)];
-            if (p.to >= p.from && p.color == color && p0 <= p.to + 1) {
-                p.to = std::max(p.to, p1);
+            if (to <= std::max(p.active ? p.to : p.paintedTo, p.paintedTo))
+                continue;
+            const QColor color = palette.fill(e);
+            if (p.active && p.color == color && from <= p.to) {
+                p.to = to;
                 continue;
             }
             flush(e.lane);
-            p = Pending{p0, p1, color};
-            // Titles inside elements long enough to hold some.
-            if (p1 - p0 > 48 && m_orientation == TimelineOrientation::horizontal) {
-                flush(e.lane);
-                const QRectF box = g.elementRect(row, e, end);
+            p.from = std::max(from, p.paintedTo);
+            p.to = to;
+            p.color = color;
+            p.active = true;
+            const bool titled = to - from > 48 && m_orientation == TimelineOrientation::horizontal;
+            const bool preview = e.element.kind() == TimelineElement::Kind::batchTaskPreview;
+            if (!titled && !preview)
+                continue;
+            flush(e.lane);
+            const QRectF box = g.elementRect(row, e, end);
+            if (titled) {
+                // Titles inside elements long enough to hold some.
                 painter.setPen(color.lightnessF() > 0.6 ? QColor(Qt::black) : QColor(Qt::white));
                 const QRectF textBox = box.adjusted(4, 0, -4, 0).intersected(QRectF(exposed));
                 painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
                                  metrics.elidedText(e.element.title(), Qt::ElideRight, int(textBox.width())));
             }
-            if (e.element.kind() == TimelineElement::Kind::batchTaskPreview) {
-                flush(e.lane);
+            if (preview) {
                 painter.setPen(QPen(palette.text, 1, Qt::DashLine));
                 painter.setBrush(Qt::NoBrush);
-                painter.drawRect(g.elementRect(row, e, end).adjusted(0.5, 0.5, -0.5, -0.5));
+                painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
             }
         }
         for (int lane = 0; lane < int(pending.size()); ++lane)

@@ -92,7 +92,7 @@ TEST(TimelineRowsTest, NeighbouringAppActivitiesMergeWhenTheyShowTheSameThing)
         {"a run of many", {{0, 1, QStringLiteral("A")}, {1, 2, QStringLiteral("A")}, {2, 3, QStringLiteral("A")}, {3, 4, QStringLiteral("A")}}, {{0, 4}}, {4}},
     };
     for (const auto &c : cases) {
-        const auto merged = TimelineRowBuilder::mergeAppActivities(*apps(c.activities));
+        const auto merged = TimelineRowBuilder::mergeAppActivities(apps(c.activities));
         std::vector<std::pair<int, int>> minutes;
         std::vector<int> counts;
         for (const auto &m : merged) {
@@ -277,9 +277,10 @@ TEST(TimelineRowsTest, SearchFadesFiltersAndProjectsHide)
         EXPECT_EQ(titles(row(timeline, TimelineRow::Kind::appActivities)), expectedApps) << c.name;
         EXPECT_EQ(titles(row(timeline, TimelineRow::Kind::taskActivities)), expectedTasks) << c.name;
         // The project guess sees every recorded activity, whatever is filtered.
-        ASSERT_TRUE(timeline.allAppActivitiesMerged.first) << c.name;
-        EXPECT_EQ(timeline.allAppActivitiesMerged.first->elements.size(), 3u) << c.name;
-        EXPECT_EQ(timeline.allAppActivitiesMerged.second.has_value(), c.secondHolder) << c.name;
+        const auto merged = timeline.allAppActivitiesMerged();
+        ASSERT_TRUE(merged.first) << c.name;
+        EXPECT_EQ(merged.first->elements.size(), 3u) << c.name;
+        EXPECT_EQ(merged.second.has_value(), c.secondHolder) << c.name;
     }
 }
 
