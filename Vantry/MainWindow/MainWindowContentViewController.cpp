@@ -11,6 +11,7 @@
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/Editors/AddOrEditTaskActivityController.h"
 #include "Frameworks/VantryUI/Editors/PopoverSubstituteWindow.h"
+#include "Frameworks/VantryUI/Timeline/IntegrationEventViewModel.h"
 #include "Frameworks/VantryUI/Timeline/TimelineView.h"
 
 #include "Platform/Foundation/Scheduler.h"
@@ -18,7 +19,8 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTimeZone>
-#include <QVBoxLayout>
+#include <QBoxLayout>
+#include <QEvent>
 
 #include <cmath>
 
@@ -56,18 +58,83 @@ void MainWindowContentViewController::loadView()
 
 void MainWindowContentViewController::placeTimeline(QWidget *content)
 {
-    // The timeline runs across the top of the content; the layout's own view goes below it.
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_timelineViewController->setOrientation(m_timelineOrientation.value());
+    // The timeline runs across the top of the content (horizontal) or down its right side
+    // (vertical); the layout's own view takes the rest.
+    m_contentLayout = new QBoxLayout(QBoxLayout::TopToBottom, content);
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    m_contentLayout->setSpacing(0);
+    m_layoutSlot = new QWidget(content);
+    m_layoutSlot->setObjectName(QStringLiteral("layoutSlot"));
     m_timelineViewController->setDelegate(this);
     m_timelineViewController->setEventResponder(this);
     TimelineView *timeline = m_timelineViewController->timelineView();
-    layout->addWidget(timeline);
-    layout->addStretch(1);
     timeline->hide();
+    content->installEventFilter(this);
+    applyTimelineOrientation();
+    m_timelineOrientation.asObservable()
+        .distinctUntilChanged()
+        .subscribe([this](TimelineOrientation orientation) {
+            if (orientation != MainAppPreferences::sharedInstance().timelineOrientation())
+                MainAppPreferences::sharedInstance().setTimelineOrientation(orientation);
+            // The visible stretch survives the switch; the timeline stays hidden until rows
+            // for the new orientation arrive.
+            m_timelineViewController->setLastVisibleTimelineDateRange(
+                m_timelineViewController->timelineView()->timelineContainer()->currentlyVisibleDateRange());
+            applyTimelineOrientation();
+            updateTimelineVisibility();
+        })
+        .disposed(m_disposeBag);
+}
+
+void MainWindowContentViewController::applyTimelineOrientation()
+{
+    const TimelineOrientation orientation = m_timelineOrientation.value();
+    if (m_appliedOrientation == orientation)
+        return;
+    m_appliedOrientation = orientation;
+    TimelineView *timeline = m_timelineViewController->timelineView();
+    m_contentLayout->removeWidget(timeline);
+    m_contentLayout->removeWidget(m_layoutSlot);
+    m_timelineViewController->setOrientation(orientation);
+    if (orientation == TimelineOrientation::horizontal) {
+        m_contentLayout->setDirection(QBoxLayout::TopToBottom);
+        m_contentLayout->addWidget(timeline);
+        m_contentLayout->addWidget(m_layoutSlot, 1);
+    } else {
+        m_contentLayout->setDirection(QBoxLayout::LeftToRight);
+        m_contentLayout->addWidget(m_layoutSlot, 1);
+        m_contentLayout->addWidget(timeline);
+    }
     updateTimelineDimensionConstraint();
+}
+
+bool MainWindowContentViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && m_contentLayout && watched == m_contentLayout->parentWidget()) {
+        const double width = static_cast<QWidget *>(watched)->width();
+        if (width > 0) {
+            const auto recommendation = recommendedTimelineWidth(width);
+            if (!(recommendation == m_widthRecommendation.value()))
+                m_widthRecommendation.accept(recommendation);
+        }
+    }
+    return Platform::ViewController::eventFilter(watched, event);
+}
+
+TimelineEventAligner::WidthRecommendation MainWindowContentViewController::recommendedTimelineWidth(double w)
+{
+    static const double goldenRatio = (1 + std::sqrt(5.0)) / 2;
+    static const double minimumFraction = MainAppPreferences::sharedInstance()
+                                              .getDouble(recommendedMinTimelineWidthFractionKey)
+                                              .value_or(1 / (goldenRatio + 1));
+    static const double maximumFraction =
+        MainAppPreferences::sharedInstance().getDouble(recommendedMaxTimelineWidthFractionKey).value_or(0.5);
+    return {std::floor(minimumFraction * w), std::floor(maximumFraction * w)};
+}
+
+bool MainWindowContentViewController::timelineHoverEnabled(bool usingSampleData)
+{
+    return !usingSampleData || MainAppPreferences::sharedInstance().getBool(alwaysEnableTimelineHoverKey).value_or(false);
 }
 
 void MainWindowContentViewController::viewDidAppear()
@@ -116,18 +183,21 @@ void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyM
         queueForLongRunningTasks);
     dateRange.map([](const DateRange &range) { return timelineIsActive(range); }).bind(m_timelineIsActive).disposed(m_disposeBag);
     auto always = Rx::Observable<bool>::just(true);
+    m_integrationEvents = std::make_unique<IntegrationEventViewModel>(&db, dateRange, m_timelineIsActive.asObservable(),
+                                                                      queueForLongRunningTasks);
     m_timelineDataSource.prepare(
         &CalendarEventSource::sharedInstance(), dateRange,
         m_unfilteredActivities->normalAppActivities().asObservable().filter([](const AppActivityList &l) { return bool(l); }),
         m_unfilteredActivities->normalTaskActivities().asObservable().filter([](const TaskActivityList &l) { return bool(l); }),
-        Rx::Observable<std::vector<IntegrationEventWithDetails>>::just({}), m_timelineOrientation.asObservable(),
+        m_integrationEvents->integrationEvents(), m_timelineOrientation.asObservable(),
         m_timelineIsActive.asObservable(), always, always, always, always,
         db.combinedProjectsHolderRelay().asObservable(), Rx::Observable<std::optional<QString>>::just(std::nullopt),
         Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
         Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
         m_timelineViewController->timelineView()->effectivePrimaryDimensionHasChanged(),
-        Rx::Observable<TimelineEventAligner::WidthRecommendation>::just({}), queueForLongRunningTasks);
+        m_widthRecommendation.asObservable(), queueForLongRunningTasks);
     m_timelineViewController->prepare(&db, m_timelineDataSource, dateRange);
+    m_timelineViewController->setTimelineHoverEnabled(timelineHoverEnabled(DatabaseWrapper::usingSampleData()));
     m_timelineDataSource.preparedTimelineState()
         .asObservable()
         .subscribe([this](const auto &) {

@@ -14,7 +14,10 @@
 
 class GroupingListViewController;
 
+class QBoxLayout;
+
 namespace VantryUI {
+class IntegrationEventViewModel;
 class UnfilteredActivityListViewModel;
 }
 
@@ -49,6 +52,16 @@ public:
     // The height of a horizontal timeline, the width of a vertical one.
     double recommendedTimelineDimension() const;
     void updateTimelineDimensionConstraint();
+    // The width bounds of a vertical timeline beside content of width w.
+    static VantryUI::TimelineEventAligner::WidthRecommendation recommendedTimelineWidth(double w);
+    static inline const QString recommendedMinTimelineWidthFractionKey =
+        QStringLiteral("MainWindowContentViewController_recommendedMinTimelineWidthFraction");
+    static inline const QString recommendedMaxTimelineWidthFractionKey =
+        QStringLiteral("MainWindowContentViewController_recommendedMaxTimelineWidthFraction");
+    static inline const QString alwaysEnableTimelineHoverKey =
+        QStringLiteral("MainWindowContentViewController_alwaysEnableTimelineHover");
+    // Hover is off over sample data unless the hidden setting keeps it on.
+    static bool timelineHoverEnabled(bool usingSampleData);
 
     // VantryUI::TimelineViewControllerDelegate
     std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> guessProject(
@@ -72,6 +85,8 @@ protected:
 
 private:
     void placeTimeline(QWidget *content);
+    void applyTimelineOrientation();
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void setUpTimelineFromWindow();
     void updateTimelineVisibility();
 
@@ -82,6 +97,11 @@ private:
     Rx::BehaviorRelay<bool> m_timelineIsActive{false};
     VantryDatabase::PotentiallyMutableDatabase *m_db = nullptr;
     std::unique_ptr<VantryUI::UnfilteredActivityListViewModel> m_unfilteredActivities;
+    std::unique_ptr<VantryUI::IntegrationEventViewModel> m_integrationEvents;
+    Rx::BehaviorRelay<VantryUI::TimelineEventAligner::WidthRecommendation> m_widthRecommendation{{}};
+    QBoxLayout *m_contentLayout = nullptr;
+    QWidget *m_layoutSlot = nullptr;
+    std::optional<VantryUI::TimelineOrientation> m_appliedOrientation;
     std::unique_ptr<Platform::DispatchQueue> m_ownQueue;
     std::unique_ptr<Rx::BehaviorRelay<VantryDatabase::DateRange>> m_windowDateRange;
     bool m_timelineSetUp = false;
