@@ -630,6 +630,9 @@ void TimelineContainerView::mouseDoubleClickEvent(QMouseEvent *event)
     const auto hit = elementAt(event->position());
     if (const auto *e = hit ? element(*hit) : nullptr)
         if (const auto *task = e->element.taskActivity()) {
+            // The entry being edited is the selected one, however the clicks arrived.
+            m_pressPoint.reset();
+            selectElement(hit);
             Q_EMIT editRequested(task->id.rawValue);
             return;
         }
