@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Localization.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 namespace VantryUI {
@@ -89,12 +90,20 @@ std::optional<Identifier<Project>> TimelineElement::projectID() const
     }
 }
 
+QString timelineTimeText(const QTime &time)
+{
+    // Some locales' short form still shows seconds, which only crowd the timeline.
+    static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
+    const QLocale locale;
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(seconds);
+    return locale.toString(time, format);
+}
+
 QString timelineTimesDescription(qint64 startMs, qint64 endMs, const QTimeZone &zone)
 {
-    const QLocale locale;
     const auto time = [&](qint64 ms) {
-        return locale.toString(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toTimeZone(zone).time(),
-                               QLocale::ShortFormat);
+        return timelineTimeText(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toTimeZone(zone).time());
     };
     const QString duration = DurationFormatter::format(double(endMs - startMs) / 1000.0, DurationFormatter::Short);
     return VTRF("%@–%@, %@", "Timeline: start, end and duration of an item", time(startMs), time(endMs), duration);

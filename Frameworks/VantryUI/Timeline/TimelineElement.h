@@ -143,6 +143,9 @@ struct FilteredTimelineHolder {
     }
 };
 
+// A time of day in the locale's short form, without seconds ("09:30", "9:30 AM").
+QString timelineTimeText(const QTime &time);
+
 // Start, end and duration as the timeline describes an element ("09:00–09:30, 30 min").
 QString timelineTimesDescription(qint64 startMs, qint64 endMs, const QTimeZone &zone);
 

@@ -1,6 +1,5 @@
 #include "Frameworks/VantryUI/Timeline/TimelineGeometry.h"
 
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -141,7 +140,6 @@ std::vector<TimelineGeometry::HourMark> TimelineGeometry::hourMarks(const QTimeZ
     std::vector<HourMark> marks;
     if (fromMs > toMs)
         return marks;
-    const QLocale locale;
     // Walk whole local hours (a daylight-saving change skips or repeats one) and put the marks
     // inside each hour; a step of several hours keeps the local hours it divides.
     QDateTime local = QDateTime::fromMSecsSinceEpoch(fromMs, Qt::UTC).toTimeZone(zone);
@@ -160,7 +158,7 @@ std::vector<TimelineGeometry::HourMark> TimelineGeometry::hourMarks(const QTimeZ
             if (ms < fromMs || ms > toMs)
                 continue;
             const QTime time = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toTimeZone(zone).time();
-            marks.push_back({ms, locale.toString(time, QLocale::ShortFormat)});
+            marks.push_back({ms, timelineTimeText(time)});
         }
     }
     return marks;

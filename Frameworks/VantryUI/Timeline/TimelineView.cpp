@@ -389,11 +389,14 @@ void TimelineContainerView::paintEvent(QPaintEvent *event)
                          g.toView(QRectF(p, crossLength, 0, 0)).topLeft());
         painter.setPen(palette.secondaryText);
         const int textWidth = metrics.horizontalAdvance(mark.label);
-        if (m_orientation == TimelineOrientation::horizontal)
-            painter.drawText(QRectF(p - textWidth / 2.0 - 2, 2, textWidth + 4, g.header - 6), Qt::AlignCenter, mark.label);
-        else
-            painter.drawText(QRectF(0, p - metrics.height() / 2.0, g.header - 2, metrics.height()),
-                             Qt::AlignRight | Qt::AlignVCenter, mark.label);
+        // Centred on their mark, but kept inside the view at both ends.
+        if (m_orientation == TimelineOrientation::horizontal) {
+            const double x = std::clamp(p - textWidth / 2.0 - 2, 0.0, std::max(0.0, width() - textWidth - 4.0));
+            painter.drawText(QRectF(x, 2, textWidth + 4, g.header - 6), Qt::AlignCenter, mark.label);
+        } else {
+            const double y = std::clamp(p - metrics.height() / 2.0, 0.0, std::max(0.0, height() - double(metrics.height())));
+            painter.drawText(QRectF(0, y, g.header - 2, metrics.height()), Qt::AlignRight | Qt::AlignVCenter, mark.label);
+        }
     }
 
     // Elements of the exposed stretch, snapped to whole points. What falls under points already

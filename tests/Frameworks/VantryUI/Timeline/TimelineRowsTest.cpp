@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QLocale>
 
 using namespace TimelineFixtures;
 
@@ -139,7 +138,6 @@ TEST(TimelineRowsTest, ARangeAcrossADaylightSavingChangeIsLaidOutInRealTime)
 {
     const QTimeZone berlin("Europe/Berlin");
     ASSERT_TRUE(berlin.isValid());
-    const QLocale locale;
     struct Case {
         const char *name;
         QDate date;
@@ -172,7 +170,7 @@ TEST(TimelineRowsTest, ARangeAcrossADaylightSavingChangeIsLaidOutInRealTime)
             EXPECT_EQ((mark.ms - range.startMs()) % (3600 * 1000), 0) << c.name << ": marks an hour apart in real time";
         }
         for (int h : c.labelHours)
-            expected.push_back(locale.toString(QTime(h, 0), QLocale::ShortFormat));
+            expected.push_back(timelineTimeText(QTime(h, 0)));
         EXPECT_EQ(labels, expected) << c.name;
 
         // An element from 01:30 to 03:30 local time lasts one (spring) or three (autumn) real hours.

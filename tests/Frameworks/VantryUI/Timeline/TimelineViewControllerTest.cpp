@@ -1,6 +1,6 @@
 // The timeline controller: the two selection subjects, what reaches the delegate and the
 // responder, the rows of the current orientation only, the visible stretch kept across an
-// orientation switch, and the new entry's editor drawn while it is open.
+// orientation switch, and the clock moving a running timer.
 #include "TimelineFixtures.h"
 
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
@@ -152,7 +152,7 @@ TEST(TimelineViewControllerTest, RowsOfAnotherOrientationWaitAndTheVisibleStretc
     EXPECT_NEAR(double(after->endMs() - visible->endMs()), 0, 10 * 60 * 1000);
 }
 
-TEST(TimelineViewControllerTest, TheNewEntrysRangeIsDrawnAndTheClockMovesTheTimeline)
+TEST(TimelineViewControllerTest, TheClockGrowsARunningTimer)
 {
     Fixture f;
     auto *container = f.container();
