@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QGestureEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLocale>
@@ -36,6 +37,7 @@ TimelineContainerView::TimelineContainerView(TimelineView *owner) : QWidget(owne
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    grabGesture(Qt::PinchGesture);
     m_addOffer = new QToolButton(this);
     m_addOffer->setObjectName(QStringLiteral("timelineAddTimeEntry"));
     m_addOffer->setText(VTR("Add Time Entry", "Timeline: button offered after dragging across an empty stretch"));
@@ -50,7 +52,9 @@ TimelineContainerView::TimelineContainerView(TimelineView *owner) : QWidget(owne
 
 TimelineContainerView::~TimelineContainerView()
 {
-    resetAccessibleChildren();
+    for (unsigned id : accessibleIds)
+        if (id)
+            QAccessible::deleteAccessibleInterface(id);
 }
 
 void TimelineContainerView::setTimeline(std::shared_ptr<const PreparedTimeline> timeline)
@@ -744,6 +748,17 @@ bool TimelineContainerView::event(QEvent *event)
         else
             QToolTip::hideText();
         return true;
+    }
+    if (event->type() == QEvent::Gesture) {
+        auto *gestures = static_cast<QGestureEvent *>(event);
+        if (auto *pinch = static_cast<QPinchGesture *>(gestures->gesture(Qt::PinchGesture))) {
+            if (pinch->changeFlags() & QPinchGesture::ScaleFactorChanged) {
+                const QPointF local = mapFromGlobal(pinch->centerPoint().toPoint());
+                zoom(pinch->scaleFactor(), geometryNow().primaryOf(local) - m_owner->primaryScrollBar()->value());
+            }
+            gestures->accept(pinch);
+            return true;
+        }
     }
     if (event->type() == QEvent::NativeGesture) {
         auto *gesture = static_cast<QNativeGestureEvent *>(event);

@@ -62,6 +62,8 @@ public:
     void setSelectionRange(const std::optional<VantryDatabase::DateRange> &range);
     void setHighlightRanges(std::vector<VantryDatabase::DateRange> ranges);
     void setEditorRange(const std::optional<VantryDatabase::DateRange> &range);
+    // The range of the new time entry whose editor is open, drawn in the time entries' row.
+    std::optional<VantryDatabase::DateRange> editorRange() const { return m_editorRange; }
     void setHoverEnabled(bool enabled) { m_hoverEnabled = enabled; }
     bool hoverEnabled() const { return m_hoverEnabled; }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QTimeZone>
 
@@ -181,4 +182,16 @@ TEST(TimelineContentAreaTest, ARangeSuggestsTheProjectMostOfItsRecordedTimeWentT
         EXPECT_EQ(guess.has_value(), c.suggestsReport) << c.name;
         EXPECT_EQ(f.content.guessProject(c.range, f.content.timelineDataSource()), guess) << c.name;
     }
+}
+
+TEST(TimelineContentAreaTest, AddingFromTheTimelineOpensTheEditorForTheSelectedStretch)
+{
+    ContentFixture f;
+    f.timeline()->setSelectionRange(DateRange(at(9), at(11)));
+    f.content.addTaskActivity(nullptr);
+    // The editor's range is drawn on the timeline while it is open.
+    EXPECT_EQ(f.timeline()->timelineContainer()->editorRange(), DateRange(at(9), at(11)));
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window != f.content.view()->window())
+            window->close();
 }

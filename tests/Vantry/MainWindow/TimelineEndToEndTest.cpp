@@ -208,6 +208,15 @@ TEST_F(TimelineEndToEndTest, TheDaysActivitiesAndTimeEntriesAreOnTheTimeline)
     EXPECT_TRUE(has(QStringLiteral("Quarterly Report.odt"), 9, 0, 9, 30));
     EXPECT_TRUE(has(QStringLiteral("Market News"), 9, 30, 10, 0));
     EXPECT_TRUE(has(QStringLiteral("Quarterly Report.odt"), 10, 0, 10, 45));
+    // Placed by their times: the morning's items left of the afternoon's time entry.
+    const auto left = [&](const QString &title) {
+        for (const AXElement &child : read(timeline, AXAttribute::Children).toElements())
+            if (read(child, AXAttribute::Title).toString() == title)
+                return read(child, AXAttribute::Frame).toRect().left();
+        return -1.0;
+    };
+    EXPECT_LT(left(QStringLiteral("Quarterly Report.odt")), left(QStringLiteral("Market News")));
+    EXPECT_LT(left(QStringLiteral("Market News")), left(QStringLiteral("Write the quarterly report")));
     if (HasFailure())
         for (const auto &[title, description] : items)
             ADD_FAILURE() << "on the timeline: " << title.toStdString() << " | " << description.toStdString();
