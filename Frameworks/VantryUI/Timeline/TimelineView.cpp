@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QGestureEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -74,6 +75,9 @@ void TimelineContainerView::setTimeline(std::shared_ptr<const PreparedTimeline> 
     }
     resetAccessibleChildren();
     relayout();
+    // New rows come often while the tracker records; the pointer keeps its hovered element.
+    if (underMouse())
+        m_hover = elementAt(mapFromGlobal(QCursor::pos()));
     update();
 }
 
