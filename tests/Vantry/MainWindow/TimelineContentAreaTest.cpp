@@ -1,0 +1,197 @@
+// The timeline in the main window's content area: when it is active, its size, where it goes
+// in each orientation, and the project it suggests for a range.
+#include "Vantry/MainWindow/MainWindowContentViewController.h"
+
+#include "Frameworks/Packages/Rx/BehaviorRelay.h"
+#include "Frameworks/VantryDatabase/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryUI/Timeline/TimelineView.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/Scheduler.h"
+
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTimeZone>
+
+using namespace VantryDatabase;
+using namespace VantryUI;
+using namespace std::chrono_literals;
+using VantryLegacy::MainAppPreferences;
+
+namespace {
+
+QDateTime at(int hour, int minute = 0)
+{
+    return QDateTime(QDate(2026, 3, 10), QTime(0, 0), Qt::UTC).addSecs(hour * 3600 + minute * 60);
+}
+
+struct ContentFixture {
+    Platform::FakeScheduler scheduler{at(15)};
+    Platform::DispatchQueue queue{QStringLiteral("Data processing queue"), Platform::QualityOfService::UserInitiated};
+    std::unique_ptr<PotentiallyMutableDatabase> db;
+    Rx::BehaviorRelay<DateRange> range{DateRange(at(0), at(24))};
+    MainWindowContentViewController content;
+
+    ContentFixture()
+    {
+        scheduler.install();
+        MainAppPreferences::sharedInstance().setTimelineOrientation(MainAppPreferences::Orientation::horizontal);
+        Database::Options options;
+        options.path = QDir(VantryTest::temporaryRoot()).filePath(QStringLiteral("content-%1.sqlite").arg(++counter));
+        options.observeExternalChanges = false;
+        db = std::make_unique<PotentiallyMutableDatabase>(options);
+        EXPECT_TRUE(db->mutateOrPresentError(__FILE__, __LINE__, [](DatabaseMutator &m) {
+            const auto project = m.insertProject(std::nullopt, QStringLiteral("Report"), std::nullopt, std::nullopt,
+                                                 QStringLiteral("#d02020"), 0, false, std::nullopt, {});
+            const auto writer = m.applicationID(QStringLiteral("org.example.Writer"), std::nullopt, QStringLiteral("Writer"));
+            const auto browser = m.applicationID(QStringLiteral("org.example.Browser"), std::nullopt, QStringLiteral("Browser"));
+            const auto insert = [&](Identifier<Application> app, const QString &title, QDateTime start, QDateTime end,
+                                    std::optional<Identifier<Project>> projectID) {
+                AppActivity a;
+                a.applicationID = app;
+                a.windowTitle = title;
+                a.startDate = start;
+                a.endDate = end;
+                a.projectID = projectID;
+                m.insertAppActivity(a);
+            };
+            insert(writer, QStringLiteral("Report.odt"), at(9), at(9, 30), project.id);
+            insert(browser, QStringLiteral("News"), at(9, 30), at(10), std::nullopt);
+            insert(writer, QStringLiteral("Report.odt"), at(10), at(11), project.id);
+        }));
+        content.view()->resize(1200, 700);
+        content.setUpTimeline(*db, range.asObservable(), queue);
+        settle();
+    }
+    ~ContentFixture() { Platform::Scheduler::setShared(nullptr); }
+
+    void settle()
+    {
+        for (int i = 0; i < 4; ++i) {
+            queue.waitUntilIdle();
+            scheduler.advance(0ms);
+        }
+    }
+    TimelineView *timeline() { return content.timelineViewController().timelineView(); }
+
+    static inline int counter = 0;
+};
+
+} // namespace
+
+TEST(TimelineContentAreaTest, TheTimelineIsActiveForRangesOfLessThanTwoDays)
+{
+    const QTimeZone utc = QTimeZone::utc();
+    const QTimeZone berlin("Europe/Berlin");
+    const auto local = [&](QDate date, int hour) { return QDateTime(date, QTime(hour, 0), berlin).toUTC(); };
+    struct Case {
+        const char *name;
+        DateRange range;
+        QTimeZone zone;
+        bool active;
+    };
+    const Case cases[] = {
+        {"a day", DateRange(at(0), at(24)), utc, true},
+        {"a day with an hour shift of 4", DateRange(at(4), at(28)), utc, true},
+        {"part of a day", DateRange(at(9), at(12)), utc, true},
+        {"the 23 hours of a daylight-saving day", DateRange(local(QDate(2026, 3, 29), 0), local(QDate(2026, 3, 30), 0)), berlin, true},
+        {"two whole days", DateRange(at(0), at(48)), utc, false},
+        {"a week", DateRange(at(0), at(24 * 7)), utc, false},
+        {"no range", DateRange(), utc, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MainWindowContentViewController::timelineIsActive(c.range, c.zone), c.active) << c.name;
+}
+
+TEST(TimelineContentAreaTest, WidthRecommendationsAreFractionsOfTheContentWidth)
+{
+    const auto r = MainWindowContentViewController::recommendedTimelineWidth(1000);
+    EXPECT_EQ(r.minimum, 381) << "1 / (φ + 1) of it, rounded down";
+    EXPECT_EQ(r.maximum, 500);
+    EXPECT_EQ(MainWindowContentViewController::recommendedTimelineWidth(0), (TimelineEventAligner::WidthRecommendation{0, 0}));
+}
+
+TEST(TimelineContentAreaTest, HoverIsOffOverSampleDataUnlessKeptOn)
+{
+    MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
+    preferences.removeObject(MainWindowContentViewController::alwaysEnableTimelineHoverKey);
+    EXPECT_TRUE(MainWindowContentViewController::timelineHoverEnabled(false));
+    EXPECT_FALSE(MainWindowContentViewController::timelineHoverEnabled(true));
+    preferences.set(true, MainWindowContentViewController::alwaysEnableTimelineHoverKey);
+    EXPECT_TRUE(MainWindowContentViewController::timelineHoverEnabled(true));
+    preferences.removeObject(MainWindowContentViewController::alwaysEnableTimelineHoverKey);
+}
+
+TEST(TimelineContentAreaTest, TheTimelineShowsTheDayAndIsSizedForItsRows)
+{
+    ContentFixture f;
+    ASSERT_EQ(f.content.timelineDataSource().numberOfTimelines(), 2);
+    EXPECT_FALSE(f.timeline()->isHidden());
+    // 36 for the labels and margins, 34 for the time entries' row, 26 for the app activities'.
+    EXPECT_EQ(f.content.recommendedTimelineDimension(), 36 + 34 + 26);
+    EXPECT_EQ(f.timeline()->height(), 96);
+
+    // Two days: the timeline leaves; back to one day: it returns.
+    f.range.accept(DateRange(at(0), at(48)));
+    f.settle();
+    EXPECT_TRUE(f.timeline()->isHidden());
+    EXPECT_EQ(f.content.timelineDataSource().numberOfTimelines(), 0);
+    EXPECT_EQ(f.content.recommendedTimelineDimension(), 36 + 80) << "no rows";
+    f.range.accept(DateRange(at(0), at(24)));
+    f.settle();
+    EXPECT_FALSE(f.timeline()->isHidden());
+
+    // Vertical: a column at the right of the layout, hidden until its rows are made.
+    f.content.timelineOrientation().accept(TimelineOrientation::vertical);
+    EXPECT_TRUE(f.timeline()->isHidden()) << "rows for the old orientation are not shown";
+    f.settle();
+    EXPECT_FALSE(f.timeline()->isHidden());
+    EXPECT_EQ(MainAppPreferences::sharedInstance().timelineOrientation(), MainAppPreferences::Orientation::vertical);
+    EXPECT_EQ(f.timeline()->orientation(), TimelineOrientation::vertical);
+    EXPECT_EQ(f.timeline()->width(), int(f.content.recommendedTimelineDimension()));
+    QWidget *slot = f.content.view()->findChild<QWidget *>(QStringLiteral("layoutSlot"));
+    ASSERT_TRUE(slot);
+    f.content.view()->show();
+    EXPECT_GE(f.timeline()->geometry().left(), slot->geometry().right());
+    f.content.timelineOrientation().accept(TimelineOrientation::horizontal);
+    f.settle();
+    EXPECT_LE(f.timeline()->geometry().bottom(), slot->geometry().top());
+}
+
+TEST(TimelineContentAreaTest, ARangeSuggestsTheProjectMostOfItsRecordedTimeWentTo)
+{
+    ContentFixture f;
+    struct Case {
+        const char *name;
+        DateRange range;
+        bool suggestsReport;
+    };
+    const Case cases[] = {
+        {"the morning: most of it is the report", DateRange(at(9), at(11)), true},
+        {"only the news inside", DateRange(at(9, 30), at(10)), false},
+        {"activities only partly inside do not count", DateRange(at(9, 15), at(9, 45)), false},
+        {"the afternoon: nothing recorded", DateRange(at(13), at(14)), false},
+    };
+    for (const auto &c : cases) {
+        const auto guess = MainWindowContentViewController::guessProjectForRange(c.range, f.content.timelineDataSource());
+        EXPECT_EQ(guess.has_value(), c.suggestsReport) << c.name;
+        EXPECT_EQ(f.content.guessProject(c.range, f.content.timelineDataSource()), guess) << c.name;
+    }
+}
+
+TEST(TimelineContentAreaTest, AddingFromTheTimelineOpensTheEditorForTheSelectedStretch)
+{
+    ContentFixture f;
+    f.timeline()->setSelectionRange(DateRange(at(9), at(11)));
+    f.content.addTaskActivity(nullptr);
+    // The editor's range is drawn on the timeline while it is open.
+    EXPECT_EQ(f.timeline()->timelineContainer()->editorRange(), DateRange(at(9), at(11)));
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window != f.content.view()->window())
+            window->close();
+}
