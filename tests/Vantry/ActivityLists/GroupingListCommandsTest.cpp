@@ -2,10 +2,12 @@
 
 #include "Vantry/ActivityLists/GroupingListViewController.h"
 
+
 #include "Frameworks/VantryDatabase/DatabaseMutator.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/ActivityData/ReapplyRulesBehavior.h"
+#include "Frameworks/VantryUI/Views/HintCriteria.h"
 #include "Platform/AppKit/Menu.h"
 #include "Platform/AppKit/MenuItem.h"
 #include "Platform/AppKit/ScriptedAlertPresenter.h"
@@ -31,8 +33,8 @@ protected:
         preferences.removeObject(QStringLiteral("GroupingListViewController_sortArchivedLast"));
         VantryLegacy::AnalyticsWrapper::setRecorderForTesting(
             [this](const VantryLegacy::AnalyticsEvent &event) { events << event.name; });
-        GroupingListViewController::numberOfDropsOntoGroupingItem = 0;
-        GroupingListViewController::numberOfOptionDropsOntoGroupingItem = 0;
+        VantryUI::HintCriteria::numberOfDropsOntoGroupingItem = 0;
+        VantryUI::HintCriteria::numberOfOptionDropsOntoGroupingItem = 0;
     }
     void TearDown() override
     {
@@ -387,7 +389,7 @@ TEST_F(GroupingListCommandsTest, DropsAreCountedAndHintedAndOpenTheirTarget)
     EXPECT_EQ(events.count(QStringLiteral("GroupingListViewController.DropURL")), 3);
     list->handleDropResult(plain, project(admin));
     EXPECT_EQ(hints.size(), 1u);
-    EXPECT_EQ(GroupingListViewController::numberOfDropsOntoGroupingItem, 5);
+    EXPECT_EQ(VantryUI::HintCriteria::numberOfDropsOntoGroupingItem, 5);
 
     // Activities inside time entries: one warning listing the entries once each, earliest first.
     TaskActivity early, late;
