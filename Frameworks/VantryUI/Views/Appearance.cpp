@@ -63,7 +63,8 @@ bool Appearance::isDark()
 
 bool Appearance::isHighContrast(const QPalette &p)
 {
-    return contrast(p.color(QPalette::Window), p.color(QPalette::WindowText)) >= 15.0;
+    // Ordinary light and dark schemes stay below 19:1; only the black-on-white kind reaches it.
+    return contrast(p.color(QPalette::Window), p.color(QPalette::WindowText)) >= 20.0;
 }
 
 Rx::Observable<bool> Appearance::isDarkMode()
