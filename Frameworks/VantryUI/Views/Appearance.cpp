@@ -142,6 +142,23 @@ QColor Appearance::Colors::chartNoData() const
     return secondaryText();
 }
 
+QColor Appearance::Colors::lightShadow() const
+{
+    QColor shadow = palette().color(QPalette::Shadow);
+    shadow.setAlphaF(Appearance::isDark() ? 0.5f : 0.15f);
+    return shadow;
+}
+
+QColor Appearance::Colors::cardHeaderUnderline() const
+{
+    return separator();
+}
+
+QColor Appearance::Colors::grid() const
+{
+    return tint(0.1);
+}
+
 QColor Appearance::Colors::badgeBackground(bool selected) const
 {
     const QPalette p = palette();

@@ -31,6 +31,9 @@ public:
         QColor hintBackground() const;
         QColor hintText() const;
         QColor chartNoData() const;
+        QColor lightShadow() const;
+        QColor cardHeaderUnderline() const;
+        QColor grid() const;
         QColor badgeBackground(bool selected = false) const;
         QColor badgeText(bool selected = false) const;
     };

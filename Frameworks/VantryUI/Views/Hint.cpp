@@ -1,6 +1,7 @@
 #include "Frameworks/VantryUI/Views/Hint.h"
 
 #include "Frameworks/VantryUI/Views/Appearance.h"
+#include "Frameworks/VantryUI/Views/Markdown.h"
 #include "Frameworks/VantryUI/Views/TextFieldWithLinkSupport.h"
 
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
@@ -67,10 +68,7 @@ std::optional<Hint> Hint::makeDraggedAppActivityIsAssociatedWithTaskWarning(
         const QString title = entry.title.value_or(QString()).isEmpty() ? VTR("Untitled", "Hints: Activity in Time Entry: Entry without title.")
                                                     : *entry.title;
         // Entry titles are the user's text, not Markdown.
-        QString escaped = title;
-        for (const QChar mark : {u'\\', u'*', u'_', u'[', u']'})
-            escaped.replace(mark, QStringLiteral("\\") + mark);
-        lines << QStringLiteral("%1: %2").arg(start, escaped);
+        lines << start + QStringLiteral(": ") + markdownEscaped(title);
     }
     Hint hint;
     hint.identifier = QStringLiteral("draggedAppActivityIsAssociatedWithTask");

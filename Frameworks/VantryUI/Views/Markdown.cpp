@@ -172,6 +172,18 @@ QString markdownAttributed(const QString &markdown, const TextAttributes &defaul
     return QStringLiteral("<span style=\"") + style.join(u';') + QStringLiteral("\">") + body + QStringLiteral("</span>");
 }
 
+QString markdownEscaped(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (QStringLiteral("\\*_[]()").contains(c))
+            escaped += u'\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
 QString markdownPlainText(const QString &markdown)
 {
     return Renderer(markdown, true).render(0, markdown.size());
@@ -179,9 +191,23 @@ QString markdownPlainText(const QString &markdown)
 
 QString emptyStateAttributedString(const QString &title, const QString &message)
 {
-    const QString heading = markdownAttributed(title, {Appearance::fonts.heading(), std::nullopt});
-    const QString body = markdownAttributed(message, {std::nullopt, Appearance::colors.secondaryText()});
-    return QStringLiteral("<div align=\"center\">") + heading + QStringLiteral("<br/>") + body + QStringLiteral("</div>");
+    return emptyStateAttributedString(title, message, std::nullopt, std::nullopt, std::nullopt);
+}
+
+QString emptyStateAttributedString(const QString &title, const QString &message, const std::optional<QColor> &color,
+                                   const std::optional<QFont> &titleFont, const std::optional<QFont> &messageFont,
+                                   const QString &extraLinkText, const QString &extraLinkURL,
+                                   const std::optional<QFont> &extraLinkFont)
+{
+    const QColor textColor = color.value_or(Appearance::colors.secondaryText());
+    QString html = QStringLiteral("<div align=\"center\">")
+        + markdownAttributed(title, {titleFont.value_or(Appearance::fonts.heading()), textColor}) + QStringLiteral("<br/>")
+        + markdownAttributed(message, {messageFont, textColor});
+    if (!extraLinkText.isEmpty() && !extraLinkURL.isEmpty()) {
+        html += QStringLiteral("<br/>")
+            + markdownAttributed(u'[' + markdownEscaped(extraLinkText) + QStringLiteral("](") + extraLinkURL + u')', {extraLinkFont, std::nullopt});
+    }
+    return html + QStringLiteral("</div>");
 }
 
 QString noDataHeading()

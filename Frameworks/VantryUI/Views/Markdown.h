@@ -22,11 +22,20 @@ struct TextAttributes {
 // by accident. A link's address must be a web, mail or application link; others stay text.
 QString markdownAttributed(const QString &markdown, const TextAttributes &defaultAttributes = {});
 
+// Text that shows as typed when placed in Markdown (user data, titles).
+QString markdownEscaped(const QString &text);
+
 // The same text without markup, links reduced to their titles (for accessible names).
 QString markdownPlainText(const QString &markdown);
 
 // A bold title over a message in the secondary colour, centred, for empty lists and charts.
 QString emptyStateAttributedString(const QString &title, const QString &message);
+// The same with the colour and fonts given, and a link after the message when both its text
+// and its address are given (the address must be one markdownAttributed accepts).
+QString emptyStateAttributedString(const QString &title, const QString &message, const std::optional<QColor> &color,
+                                   const std::optional<QFont> &titleFont, const std::optional<QFont> &messageFont,
+                                   const QString &extraLinkText = {}, const QString &extraLinkURL = {},
+                                   const std::optional<QFont> &extraLinkFont = std::nullopt);
 // The title that charts and lists without data show.
 QString noDataHeading();
 

@@ -5,6 +5,9 @@
 #include <QEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace VantryUI {
 
 SolidBackgroundView::SolidBackgroundView(QWidget *parent)
@@ -25,7 +28,26 @@ void SolidBackgroundView::setColorProvider(ColorProvider color)
 
 QColor SolidBackgroundView::backgroundColor() const
 {
-    return m_color ? m_color() : Appearance::colors.windowBackground();
+    const QColor color = m_color ? m_color() : Appearance::colors.windowBackground();
+    return m_fade > 0 ? Appearance::blend(color, Appearance::colors.windowBackground(), m_fade) : color;
+}
+
+void SolidBackgroundView::setSeparatorSettings(double thickness, int orientation, int, double fade, int)
+{
+    m_thickness = thickness;
+    m_orientation = orientation;
+    m_fade = std::clamp(fade, 0.0, 1.0);
+    const int pixels = std::max(1, int(std::lround(thickness)));
+    if (orientation == 0) {
+        setMinimumWidth(0);
+        setMaximumWidth(QWIDGETSIZE_MAX);
+        setFixedHeight(pixels);
+    } else {
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        setFixedWidth(pixels);
+    }
+    update();
 }
 
 void SolidBackgroundView::paintEvent(QPaintEvent *)
@@ -41,7 +63,9 @@ void SolidBackgroundView::changeEvent(QEvent *event)
         update();
 }
 
-MainWindowBackgroundView::MainWindowBackgroundView(QWidget *parent)
+MainWindowBackgroundView::MainWindowBackgroundView(QWidget *parent) : MainWindowBackgroundView(false, parent) {}
+
+MainWindowBackgroundView::MainWindowBackgroundView(bool, QWidget *parent)
     : SolidBackgroundView([] { return Appearance::colors.mainWindowBackground(); }, parent)
 {
     setObjectName(QStringLiteral("mainWindowBackground"));

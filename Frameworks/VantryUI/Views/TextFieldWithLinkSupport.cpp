@@ -53,11 +53,10 @@ void TextFieldWithLinkSupport::render()
     if (source.contains(supportLinkPlaceholder)) {
         QString link;
         if (m_supportAddress.isValid()) {
-            QString title = m_supportTitle.isEmpty() ? VTR("Support", "Views: Link Text: Title of the link to the support page.")
+            const QString title = m_supportTitle.isEmpty() ? VTR("Support", "Views: Link Text: Title of the link to the support page.")
                                                      : m_supportTitle;
             // The title is text, not Markdown.
-            title.replace(u'\\', QStringLiteral("\\\\")).replace(u'[', QStringLiteral("\\[")).replace(u']', QStringLiteral("\\]"));
-            link = u'[' + title + QStringLiteral("](") + m_supportAddress.toString(QUrl::FullyEncoded) + u')';
+            link = u'[' + markdownEscaped(title) + QStringLiteral("](") + m_supportAddress.toString(QUrl::FullyEncoded) + u')';
         }
         source.replace(supportLinkPlaceholder, link);
     }
