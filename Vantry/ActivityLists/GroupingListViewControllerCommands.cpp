@@ -13,6 +13,7 @@
 #include "Frameworks/VantryUI/ActivityData/ReapplyRulesBehavior.h"
 #include "Frameworks/VantryUI/Editors/StartTaskActivityController.h"
 #include "Frameworks/VantryUI/GroupingList/VirtualGroupingListElement.h"
+#include "Frameworks/VantryUI/Views/Appearance.h"
 #include "Frameworks/VantryUI/Views/GroupingEditorController.h"
 #include "Frameworks/VantryUI/Views/Hint.h"
 #include "Frameworks/VantryUI/Views/HintCriteria.h"
@@ -47,15 +48,6 @@ std::optional<Project> storedProject(const GroupingListElement &element)
 std::optional<Filter> storedFilter(const GroupingListElement &element)
 {
     return element.filterWrapper() ? element.filterWrapper()->backingEntity() : std::nullopt;
-}
-
-const QStringList &projectPalette()
-{
-    static const QStringList palette{QStringLiteral("#3366cc"), QStringLiteral("#dc3912"), QStringLiteral("#ff9900"),
-                                     QStringLiteral("#109618"), QStringLiteral("#990099"), QStringLiteral("#0099c6"),
-                                     QStringLiteral("#dd4477"), QStringLiteral("#66aa00"), QStringLiteral("#b82e2e"),
-                                     QStringLiteral("#316395")};
-    return palette;
 }
 
 } // namespace
@@ -210,13 +202,13 @@ QString GroupingListViewController::nextProjectColor(VantryDatabase::Potentially
                                                      std::optional<Identifier<Project>> parentID)
 {
     std::map<QString, int> uses;
-    for (const QString &color : projectPalette())
+    for (const QString &color : VantryUI::Appearance::projectColors())
         uses[color] = 0;
     for (const Project &project : Project::fetchAll(db))
         if (project.parentID == parentID && uses.count(project.color))
             ++uses[project.color];
-    QString best = projectPalette().front();
-    for (const QString &color : projectPalette())
+    QString best = VantryUI::Appearance::projectColors().front();
+    for (const QString &color : VantryUI::Appearance::projectColors())
         if (uses[color] < uses[best])
             best = color;
     return best;

@@ -43,6 +43,15 @@ QColor tint(double fraction)
 
 } // namespace
 
+const QStringList &Appearance::projectColors()
+{
+    static const QStringList colors{QStringLiteral("#3366cc"), QStringLiteral("#dc3912"), QStringLiteral("#ff9900"),
+                                    QStringLiteral("#109618"), QStringLiteral("#990099"), QStringLiteral("#0099c6"),
+                                    QStringLiteral("#dd4477"), QStringLiteral("#66aa00"), QStringLiteral("#b82e2e"),
+                                    QStringLiteral("#316395")};
+    return colors;
+}
+
 QColor Appearance::blend(const QColor &from, const QColor &to, double fraction)
 {
     fraction = std::clamp(fraction, 0.0, 1.0);

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QStringList>
 
 namespace VantryUI {
 
@@ -54,6 +55,9 @@ public:
         int popoverWidth = 320;
         int cornerRadius = 6;
     };
+
+    // The colours a project may take, in the order new projects are given them.
+    static const QStringList &projectColors();
 
     static const Colors colors;
     static const Fonts fonts;

@@ -32,15 +32,6 @@ using VantryDatabase::Project;
 
 namespace {
 
-const QStringList &projectColors()
-{
-    static const QStringList colors{QStringLiteral("#3366cc"), QStringLiteral("#dc3912"), QStringLiteral("#ff9900"),
-                                    QStringLiteral("#109618"), QStringLiteral("#990099"), QStringLiteral("#0099c6"),
-                                    QStringLiteral("#dd4477"), QStringLiteral("#66aa00"), QStringLiteral("#b82e2e"),
-                                    QStringLiteral("#316395")};
-    return colors;
-}
-
 QIcon swatch(const QColor &color)
 {
     QPixmap pixmap(14, 14);
@@ -112,7 +103,7 @@ void GroupingEditorController::loadView()
         m_color = new QComboBox(view);
         m_color->setObjectName(QStringLiteral("groupingEditorColor"));
         m_color->setAccessibleName(VTR("Colour", "Grouping Editor: Label of the colour choice."));
-        QStringList colors = projectColors();
+        QStringList colors = Appearance::projectColors();
         if (!project.color.isEmpty() && !colors.contains(project.color, Qt::CaseInsensitive))
             colors.prepend(project.color);
         for (const QString &color : colors)
