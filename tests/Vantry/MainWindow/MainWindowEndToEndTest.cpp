@@ -8,6 +8,7 @@
 #include "Frameworks/VantryDatabase/AppActivity.h"
 #include "Frameworks/VantryDatabase/DatabaseLocation.h"
 #include "Frameworks/VantryDatabase/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/EntityMutation.h"
 #include "Frameworks/VantryDatabase/PasteboardIDWrapper.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryDatabase/Project.h"
@@ -28,7 +29,9 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
+#include <QDrag>
 #include <QDragEnterEvent>
+#include <QWindow>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
@@ -261,11 +264,92 @@ TEST_F(MainWindowEndToEndTest, NewProjectOpensTheEditorAndTheSavedProjectJoinsTh
         << "the editor stayed open";
 }
 
-// Xvfb has no input driver a test could drag with between two programs, so the drop is driven
-// from inside this process: the same main window, on the same seeded database, gets the drag
-// events a drop from an activity list brings, at the project's row. Everything after the event
-// (the outline view, the list's model, the database and the installed hint presenter) is the
-// product's own.
+// A window of this process that starts a drag of recorded activities when pressed, as an
+// activity list of another window would.
+class ActivityDragSource : public QLabel {
+public:
+    explicit ActivityDragSource(qint64 activityID) : QLabel(QStringLiteral("drag me")), m_id(activityID)
+    {
+        setWindowFlag(Qt::FramelessWindowHint);
+        setGeometry(900, 600, 120, 60);
+    }
+    Qt::DropAction result = Qt::IgnoreAction;
+    bool started = false;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override
+    {
+        started = true;
+        auto *drag = new QDrag(this);
+        auto *data = new QMimeData;
+        VantryDatabase::PasteboardIDWrapper::write(*data, VantryDatabase::PasteboardIDWrapper::Kind::AppActivity,
+                                                   std::vector<qint64>{m_id});
+        drag->setMimeData(data);
+        result = drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    }
+
+private:
+    qint64 m_id;
+};
+
+// A real drag between two programs on the test's display: this process is the drag source,
+// xdotool moves the pointer through the XTest extension, Vantry's own list takes the drop.
+TEST_F(MainWindowEndToEndTest, ADropFromAnotherProgramOntoAProjectShowsItsHintInVantry)
+{
+    const AXElement app = startVantry();
+    ASSERT_TRUE(app.isValid()) << "Vantry did not start";
+    const AXElement row = waitForElement(app, titled(QStringLiteral("Client Work")));
+    ASSERT_TRUE(row.isValid());
+    const QRectF frame = read(row, AXAttribute::Frame).toRect();
+    ASSERT_FALSE(frame.isEmpty());
+    std::optional<qint64> activityID;
+    {
+        VantryDatabase::Database::Options options;
+        options.path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
+        VantryDatabase::PotentiallyMutableDatabase db(options);
+        const auto latest = VantryDatabase::AppActivity::fetchLatest(db);
+        ASSERT_TRUE(latest);
+        activityID = latest->id.rawValue;
+    }
+    ActivityDragSource source(*activityID);
+    source.show();
+    ASSERT_TRUE(VantryTest::waitFor([&] { return source.isVisible() && source.windowHandle()->isExposed(); }, 10000));
+    const QPoint from = source.mapToGlobal(source.rect().center());
+    const QPoint to = frame.center().toPoint();
+    QProcess pointer;
+    pointer.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Small steps with pauses: both programs see every position of the drag.
+    QStringList steps{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()), QStringLiteral("sleep"),
+                      QStringLiteral("0.3"), QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
+                      QStringLiteral("0.5")};
+    for (int i = 1; i <= 8; ++i) {
+        const QPoint at = from + (to - from) * i / 8;
+        steps << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y()) << QStringLiteral("sleep")
+              << QStringLiteral("0.2");
+    }
+    steps << QStringLiteral("mousemove") << QString::number(to.x() + 1) << QString::number(to.y()) << QStringLiteral("sleep")
+          << QStringLiteral("0.5") << QStringLiteral("mouseup") << QStringLiteral("1");
+    pointer.start(QStringLiteral("xdotool"), steps);
+    ASSERT_TRUE(pointer.waitForStarted(5000));
+    ASSERT_TRUE(VantryTest::waitFor([&] { return pointer.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_TRUE(source.started) << "the pointer never pressed the drag source";
+
+    EXPECT_TRUE(VantryTest::waitFor([&] {
+        VantryDatabase::Database::Options options;
+        options.path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
+        VantryDatabase::PotentiallyMutableDatabase db(options);
+        const auto project = storedProject(QStringLiteral("Client Work"));
+        const auto activity = VantryDatabase::AppActivity::fetch(db, VantryDatabase::Identifier<VantryDatabase::AppActivity>(*activityID));
+        return project && activity && activity->projectID == project->id;
+    }, 20000)) << "the drop did not reach the project";
+    EXPECT_TRUE(waitForElement(app, titled(VantryUI::Hint::optionDragElementOntoProject().title)).isValid())
+        << "the hint did not appear in Vantry's window";
+}
+
+// The same drop inside this process, where the bubble itself can be inspected: the same main
+// window, on the same seeded database, gets the drag events a drop from an activity list
+// brings, at the project's row. Everything after the events (the outline view, the list's
+// model, the database and the installed hint presenter) is the product's own.
 TEST_F(MainWindowEndToEndTest, ADropOntoAProjectShowsItsHintThroughTheInstalledPresenter)
 {
     VantryUI::DatabaseWrapper::Options options;
@@ -286,8 +370,14 @@ TEST_F(MainWindowEndToEndTest, ADropOntoAProjectShowsItsHintThroughTheInstalledP
                     target = item;
             return target.has_value();
         }, 10000));
-        const auto recorded = VantryDatabase::AppActivity::fetchLatest(wrapper->db());
+        auto recorded = VantryDatabase::AppActivity::fetchLatest(wrapper->db());
         ASSERT_TRUE(recorded);
+        // Another test may have assigned it already.
+        ASSERT_TRUE(wrapper->db().mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
+            VantryDatabase::AppActivity::SetProjectID(std::nullopt, {recorded->id}).apply(m);
+        }));
+        recorded = VantryDatabase::AppActivity::fetch(wrapper->db(), recorded->id);
+        ASSERT_FALSE(recorded->projectID);
 
         QMimeData data;
         VantryDatabase::PasteboardIDWrapper::write(data, VantryDatabase::PasteboardIDWrapper::Kind::AppActivity,
