@@ -9,6 +9,7 @@
 #include "Frameworks/VantryDatabase/TeamMembership.h"
 #include "Platform/Foundation/Localization.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -203,6 +204,12 @@ void GroupingEditorController::loadView()
     connect(m_title, &QLineEdit::returnPressed, this, [this] { save(); });
     buttons->addWidget(m_save);
     layout->addLayout(buttons);
+
+    auto *cancelKey = new QAction(view);
+    cancelKey->setShortcut(QKeySequence::Cancel);
+    cancelKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(cancelKey, &QAction::triggered, this, &GroupingEditorController::cancel);
+    view->addAction(cancelKey);
 
     setView(view);
     rebuildRuleRows();

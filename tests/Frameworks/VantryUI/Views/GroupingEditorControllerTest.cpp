@@ -4,6 +4,8 @@
 
 #include "Frameworks/VantryDatabase/UndoManager.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QJsonArray>
 
 using namespace VantryDatabase;
@@ -102,6 +104,24 @@ TEST_F(GroupingEditorControllerTest, AnEmptyRuleOrNameIsRefusedAndNothingIsWritt
         EXPECT_EQ(db->undoManager().undoCount(), 0);
         EXPECT_TRUE(errors.presented.empty());
     }
+}
+
+TEST_F(GroupingEditorControllerTest, EscapeCancelsWithoutWritingAndTheWindowCloses)
+{
+    const Project before = stored(admin);
+    QWidget *window = GroupingEditorController::edit(admin, true, db.get(), QRect(0, 0, 10, 10), nullptr);
+    ASSERT_TRUE(window);
+    QPointer<QWidget> guard(window);
+    auto *title = window->findChild<QLineEdit *>(QStringLiteral("groupingEditorTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(window->findChild<QPushButton *>(QStringLiteral("groupingEditorSave"))->text(), QStringLiteral("Create"));
+    title->setText(QStringLiteral("Changed"));
+    for (QAction *action : window->findChild<QWidget *>(QStringLiteral("groupingEditor"))->actions())
+        if (action->shortcut() == QKeySequence(QKeySequence::Cancel))
+            action->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+    EXPECT_EQ(stored(admin), before);
 }
 
 TEST_F(GroupingEditorControllerTest, AProjectCannotBecomeItsOwnOrItsChildsChild)
