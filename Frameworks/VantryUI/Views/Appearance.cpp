@@ -12,6 +12,7 @@ namespace VantryUI {
 const Appearance::Colors Appearance::colors;
 const Appearance::Fonts Appearance::fonts;
 const Appearance::Sizes Appearance::size;
+const Appearance::Spacing Appearance::spacing;
 
 namespace {
 
@@ -86,6 +87,43 @@ Rx::Observable<bool> Appearance::isDarkMode()
                                            });
         return Rx::Disposable::create([connection] { QObject::disconnect(connection); });
     });
+}
+
+QColor Appearance::color(ColorRole role)
+{
+    switch (role) {
+    case ColorRole::label:
+        return colors.label();
+    case ColorRole::brightLabel:
+        return colors.brightLabel();
+    case ColorRole::secondaryText:
+        return colors.secondaryText();
+    case ColorRole::link:
+        return colors.link();
+    case ColorRole::unassignedProject:
+        return colors.unassignedProject();
+    case ColorRole::hintText:
+        return colors.hintText();
+    }
+    return colors.label();
+}
+
+QColor Appearance::Colors::label() const
+{
+    return palette().color(QPalette::WindowText);
+}
+
+QColor Appearance::Colors::brightLabel() const
+{
+    const QPalette p = palette();
+    if (isHighContrast(p))
+        return p.color(QPalette::WindowText);
+    return blend(p.color(QPalette::WindowText), p.color(QPalette::Window), 0.4);
+}
+
+QColor Appearance::Colors::unassignedProject() const
+{
+    return tint(0.35);
 }
 
 QColor Appearance::Colors::textChangingOnSelection(bool selected) const
@@ -215,6 +253,20 @@ QFont Appearance::Fonts::smallChartNoData() const
 QFont Appearance::Fonts::infoLabel() const
 {
     return small();
+}
+
+QFont Appearance::Fonts::preferencesText() const
+{
+    return system();
+}
+
+QFont Appearance::Fonts::system(double pointSize, QFont::Weight weight) const
+{
+    QFont font = system();
+    if (pointSize > 0)
+        font.setPointSizeF(pointSize);
+    font.setWeight(weight);
+    return font;
 }
 
 } // namespace VantryUI

@@ -16,7 +16,16 @@ class Appearance {
 public:
     static constexpr double goldenRatio = 1.6180339887498949;
 
+    // Colours by name, for values that must be asked again when the palette changes.
+    enum class ColorRole { label, brightLabel, secondaryText, link, unassignedProject, hintText };
+    static QColor color(ColorRole role);
+
     struct Colors {
+        // Text of labels, and the paler text of explanations.
+        QColor label() const;
+        QColor brightLabel() const;
+        // Rows and slices of time without a project.
+        QColor unassignedProject() const;
         // Text of a row that turns to the highlighted text colour while the row is selected.
         QColor textChangingOnSelection(bool selected = false) const;
         // Secondary text of such a row (rule counts, archived projects).
@@ -45,6 +54,13 @@ public:
         QFont heading() const;
         QFont smallChartNoData() const;
         QFont infoLabel() const;
+        QFont preferencesText() const;
+        // The system font at a point size and weight.
+        QFont system(double pointSize, QFont::Weight weight) const;
+    };
+    struct Spacing {
+        // How far a checkbox's explanation is indented to line up with the checkbox's title.
+        int checkboxLabelInset = 22;
     };
     struct Sizes {
         int groupingListRowHeight = 24;
@@ -62,6 +78,7 @@ public:
     static const Colors colors;
     static const Fonts fonts;
     static const Sizes size;
+    static const Spacing spacing;
 
     // Whether the palette reads as dark (its window background darker than its text).
     static bool isDark(const QPalette &palette);

@@ -23,16 +23,28 @@ int SpacerElement::height() const
     return Appearance::size.viewSpacing;
 }
 
-TextElement TextElement::system(const QString &text, Weight weight, Color color, Qt::Alignment alignment,
-                                StackGravity gravity, StackedElementSharedProperties sharedProperties)
+TextAttributesSpec TextElement::makeTextAttributes(double fontSize, Weight weight, Appearance::ColorRole color,
+                                                   Qt::Alignment alignment, bool wordWrap,
+                                                   std::optional<double> lineHeightMultiple)
 {
-    return TextElement{text, weight, color, alignment, gravity, sharedProperties, Style::system};
+    return {fontSize, weight, color, alignment, wordWrap, lineHeightMultiple};
 }
 
-TextElement TextElement::infoLabel(const QString &text, Weight weight, Color color, StackGravity gravity)
+TextElement TextElement::system(const QString &text, Weight weight, Appearance::ColorRole color, Qt::Alignment alignment,
+                                StackGravity gravity, StackedElementSharedProperties sharedProperties)
 {
-    TextElement element{text, weight, color, Qt::AlignLeft, gravity, {}, Style::infoLabel};
-    return element;
+    return TextElement{text, {0, weight, color, alignment, true, std::nullopt}, gravity, sharedProperties, Style::system};
+}
+
+TextElement TextElement::infoLabel(const QString &text, Weight weight, Appearance::ColorRole color, StackGravity gravity)
+{
+    return TextElement{text, {0, weight, color, Qt::AlignLeft, true, std::nullopt}, gravity, {}, Style::infoLabel};
+}
+
+TextElement TextElement::withAttributes(const QString &text, const TextAttributesSpec &attributes, StackGravity gravity,
+                                        StackedElementSharedProperties sharedProperties)
+{
+    return TextElement{text, attributes, gravity, sharedProperties, Style::system};
 }
 
 namespace {
@@ -43,7 +55,8 @@ public:
     TextRow(const TextElement &element, QWidget *parent) : TextFieldWithLinkSupport(parent), m_element(element)
     {
         setObjectName(QStringLiteral("stackedText"));
-        setAlignment(element.alignment);
+        setAlignment(element.attributes.alignment);
+        setWordWrap(element.attributes.wordWrap);
         apply();
     }
 
@@ -58,33 +71,34 @@ protected:
 private:
     void apply()
     {
+        const TextAttributesSpec &attributes = m_element.attributes;
         QFont font = m_element.style == TextElement::Style::infoLabel ? Appearance::fonts.infoLabel() : Appearance::fonts.system();
-        if (m_element.weight == TextElement::Weight::bold)
-            font.setBold(true);
-        else if (m_element.weight == TextElement::Weight::medium)
-            font.setWeight(QFont::Medium);
-        const QColor color = m_element.color == TextElement::Color::secondary ? Appearance::colors.secondaryText()
-                                                                                 : Appearance::colors.textChangingOnSelection();
+        if (attributes.fontSize > 0)
+            font.setPointSizeF(attributes.fontSize);
+        font.setWeight(attributes.weight);
+        const QColor color = Appearance::color(attributes.color);
         setFont(font);
+        QString html = markdownAttributed(m_element.text, {font, color});
+        if (attributes.lineHeightMultiple)
+            html = QStringLiteral("<div style=\"line-height:%1%\">").arg(int(*attributes.lineHeightMultiple * 100)) + html
+                + QStringLiteral("</div>");
         setMarkdown(m_element.text, {font, color});
+        if (attributes.lineHeightMultiple)
+            setText(html);
     }
 
     TextElement m_element;
 };
 
-Qt::Alignment alignmentFor(StackGravity gravity)
+Qt::Alignment horizontalAlignmentOf(const StackedElement &element)
 {
-    switch (gravity) {
-    case StackGravity::center:
+    if (const auto *text = std::get_if<TextElement>(&element))
+        return text->attributes.alignment & Qt::AlignHorizontal_Mask;
+    if (const auto *aligned = std::get_if<AlignedElement>(&element))
+        return aligned->alignment & Qt::AlignHorizontal_Mask;
+    if (std::holds_alternative<ImageElement>(element))
         return Qt::AlignHCenter;
-    case StackGravity::trailing:
-        return Qt::AlignRight;
-    case StackGravity::leading:
-        return Qt::AlignLeft;
-    case StackGravity::fill:
-        break;
-    }
-    return {};
+    return Qt::AlignLeft;
 }
 
 const StackedElementSharedProperties *sharedPropertiesOf(const StackedElement &element)
@@ -104,11 +118,13 @@ StackGravity gravityOf(const StackedElement &element)
 {
     if (const auto *custom = std::get_if<CustomViewElement>(&element))
         return custom->gravity;
+    if (const auto *aligned = std::get_if<AlignedElement>(&element))
+        return aligned->element.gravity;
     if (const auto *text = std::get_if<TextElement>(&element))
         return text->gravity;
     if (const auto *image = std::get_if<ImageElement>(&element))
         return image->gravity;
-    return StackGravity::fill;
+    return StackGravity::top;
 }
 
 } // namespace
@@ -134,7 +150,8 @@ QMargins StackedElementsViewController::stackInsets() const
 
 bool StackedElementsViewController::shouldSizeElementToFillWidth(const StackedElement &element) const
 {
-    return gravityOf(element) == StackGravity::fill;
+    // Images and aligned rows keep their own width; text and custom views take the page's.
+    return !std::holds_alternative<ImageElement>(element) && !std::holds_alternative<AlignedElement>(element);
 }
 
 void StackedElementsViewController::loadView()
@@ -145,6 +162,15 @@ void StackedElementsViewController::loadView()
     m_stackLayout = new QVBoxLayout(m_stackView);
     m_stackLayout->setContentsMargins(0, 0, 0, 0);
     m_stackLayout->setSpacing(0);
+    for (size_t i = 0; i < m_gravityLayouts.size(); ++i) {
+        if (i > 0)
+            m_stackLayout->addStretch(1);
+        auto *group = new QVBoxLayout;
+        group->setContentsMargins(0, 0, 0, 0);
+        group->setSpacing(0);
+        m_stackLayout->addLayout(group);
+        m_gravityLayouts[i] = group;
+    }
     setView(view);
     addStackViewConstraints();
     if (buildsViewsImmediately())
@@ -156,8 +182,7 @@ void StackedElementsViewController::addStackViewConstraints()
     QWidget *page = view();
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(stackInsets());
-    layout->addWidget(m_stackView);
-    layout->addStretch(1);
+    layout->addWidget(m_stackView, 1);
 }
 
 void StackedElementsViewController::viewWillAppear()
@@ -223,8 +248,9 @@ void StackedElementsViewController::buildViews(std::optional<QDateTime>)
     loadViewIfNeeded();
     m_built = true;
     ++m_buildCount;
-    while (m_stackLayout->count() > 0)
-        delete m_stackLayout->takeAt(0);
+    for (const QPointer<QVBoxLayout> &group : m_gravityLayouts)
+        while (group->count() > 0)
+            delete group->takeAt(0);
 
     QList<QWidget *> kept;
     QList<QPointer<QWidget>> rows;
@@ -249,9 +275,10 @@ void StackedElementsViewController::buildViews(std::optional<QDateTime>)
             row = inset;
             rows.append(inset);
         }
-        m_stackLayout->addWidget(row, 0, shouldSizeElementToFillWidth(element) ? Qt::Alignment() : alignmentFor(gravityOf(element)));
+        QVBoxLayout *group = m_gravityLayouts[size_t(std::clamp(int(gravityOf(element)), 1, 3) - 1)];
+        group->addWidget(row, 0, shouldSizeElementToFillWidth(element) ? Qt::Alignment() : horizontalAlignmentOf(element));
         if (shared && shared->spacingAfter)
-            m_stackLayout->addSpacing(*shared->spacingAfter);
+            group->addSpacing(*shared->spacingAfter);
     }
     // Rows of the old list that the new one does not hold again go; a rebuild may start from a
     // click on one of them, so not at once.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Frameworks/VantryUI/Views/Appearance.h"
 #include "Platform/AppKit/ViewController.h"
 
 #include <QDateTime>
@@ -7,6 +8,7 @@
 #include <QMargins>
 #include <QPointer>
 
+#include <array>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -25,14 +27,15 @@ struct StackedElementSharedProperties {
     int trailingInset = 0;
 };
 
-// Where a row sits in the stack when it does not fill the width.
-enum class StackGravity { leading, center, trailing, fill };
+// Which part of the page a row belongs to, as vertical stacks group their rows: the rows of the
+// top gravity from the top down, the centre ones in the middle, the bottom ones at the bottom.
+enum class StackGravity { top = 1, center = 2, bottom = 3 };
 
 // One view, shown as it is; the page takes it over when it builds.
 struct CustomViewElement {
     QPointer<QWidget> view;
     StackedElementSharedProperties sharedProperties;
-    StackGravity gravity = StackGravity::fill;
+    StackGravity gravity = StackGravity::top;
     // Whether the view keeps its own height instead of stretching, and whether it is hidden.
     bool keepsIntrinsicHeight = true;
     bool isHidden = false;
@@ -44,6 +47,8 @@ struct SpacerElement {
     Size size = Size::viewSpacing;
     int height() const;
     static SpacerElement viewSpacing() { return {Size::viewSpacing}; }
+    // The kit's standard gap.
+    static SpacerElement normal() { return {Size::viewSpacing}; }
     static SpacerElement small() { return {Size::small}; }
     static SpacerElement outerViewSpacing() { return {Size::outerViewSpacing}; }
 };
@@ -56,32 +61,48 @@ struct AlignedElement {
     std::optional<int> width;
 };
 
+// How a text row looks: its font size (0: the system size), weight, colour, alignment, line
+// breaking and line height (a multiple of the font's; none: the font's own).
+struct TextAttributesSpec {
+    double fontSize = 0;
+    QFont::Weight weight = QFont::Normal;
+    Appearance::ColorRole color = Appearance::ColorRole::label;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    bool wordWrap = true;
+    std::optional<double> lineHeightMultiple;
+};
+
 // A line or paragraph of text, Markdown allowed (links open through the workspace).
 struct TextElement {
-    enum class Weight { regular, medium, bold };
-    enum class Color { primary, secondary };
+    using Weight = QFont::Weight;
     enum class Style { system, infoLabel };
 
     QString text;
-    Weight weight = Weight::regular;
-    Color color = Color::primary;
-    Qt::Alignment alignment = Qt::AlignLeft;
-    StackGravity gravity = StackGravity::fill;
+    TextAttributesSpec attributes;
+    StackGravity gravity = StackGravity::top;
     StackedElementSharedProperties sharedProperties;
     Style style = Style::system;
 
-    static TextElement system(const QString &text, Weight weight = Weight::regular, Color color = Color::primary,
-                              Qt::Alignment alignment = Qt::AlignLeft, StackGravity gravity = StackGravity::fill,
-                              StackedElementSharedProperties sharedProperties = {});
-    static TextElement infoLabel(const QString &text, Weight weight = Weight::regular, Color color = Color::secondary,
-                                 StackGravity gravity = StackGravity::fill);
+    static TextAttributesSpec makeTextAttributes(double fontSize, Weight weight, Appearance::ColorRole color,
+                                                 Qt::Alignment alignment, bool wordWrap = true,
+                                                 std::optional<double> lineHeightMultiple = std::nullopt);
+    static TextElement system(const QString &text, Weight weight = QFont::Normal,
+                              Appearance::ColorRole color = Appearance::ColorRole::label, Qt::Alignment alignment = Qt::AlignLeft,
+                              StackGravity gravity = StackGravity::top, StackedElementSharedProperties sharedProperties = {});
+    static TextElement infoLabel(const QString &text, Weight weight = QFont::Normal,
+                                 Appearance::ColorRole color = Appearance::ColorRole::brightLabel,
+                                 StackGravity gravity = StackGravity::top);
+    // A row of the given attributes.
+    static TextElement withAttributes(const QString &text, const TextAttributesSpec &attributes,
+                                      StackGravity gravity = StackGravity::top,
+                                      StackedElementSharedProperties sharedProperties = {});
 };
 
 // An image (an icon at a size).
 struct ImageElement {
     QIcon icon;
     QSize size{32, 32};
-    StackGravity gravity = StackGravity::center;
+    StackGravity gravity = StackGravity::top;
     QString accessibleName;
     StackedElementSharedProperties sharedProperties;
 };
@@ -117,6 +138,8 @@ protected:
 
     virtual bool buildsViewsImmediately() const { return false; }
     virtual QMargins stackInsets() const;
+    // Rows fill the width unless this answers false; those keep their own width, placed by
+    // their alignment.
     virtual bool shouldSizeElementToFillWidth(const StackedElement &element) const;
     // Places the stack in the page's view.
     virtual void addStackViewConstraints();
@@ -130,6 +153,8 @@ private:
     int m_buildCount = 0;
     QPointer<QWidget> m_stackView;
     QPointer<QVBoxLayout> m_stackLayout;
+    // One box per gravity, top to bottom, with stretch between them.
+    std::array<QPointer<QVBoxLayout>, 3> m_gravityLayouts;
     QList<QPointer<QWidget>> m_rows;
 };
 

@@ -23,12 +23,12 @@ public:
     {
         std::vector<StackedElement> rows;
         rows.push_back(TextElement::system(signedIn ? QStringLiteral("Signed in as **Ada**") : QStringLiteral("Not signed in"),
-                                           TextElement::Weight::bold));
+                                           QFont::Bold));
         rows.push_back(SpacerElement::viewSpacing());
         if (!keptButton)
             keptButton = new QPushButton(QStringLiteral("Sign In"));
         keptButton->setText(signedIn ? QStringLiteral("Sign Out") : QStringLiteral("Sign In"));
-        rows.push_back(CustomViewElement{keptButton.data(), {}, StackGravity::leading});
+        rows.push_back(CustomViewElement{keptButton.data(), {}, StackGravity::top});
         if (signedIn)
             rows.push_back(TextElement::infoLabel(QStringLiteral("Synced just now")));
         setElements(std::move(rows));
@@ -79,7 +79,7 @@ TEST(StackedElementsViewController, EachBuildShowsExactlyTheNewListAndReleasesWh
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(pane.keptButton.isNull());
     EXPECT_EQ(describe(pane), QStringList{"text:Gone"});
-    EXPECT_EQ(pane.stackView()->layout()->count(), 1);
+    EXPECT_EQ(pane.stackView()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
 }
 
 TEST(StackedElementsViewController, SpacersAndSharedPropertiesShapeTheRows)
@@ -88,13 +88,39 @@ TEST(StackedElementsViewController, SpacersAndSharedPropertiesShapeTheRows)
     auto *wide = new QLabel(QStringLiteral("wide"));
     StackedElementSharedProperties limits{std::nullopt, 40, 120, 0, 0};
     page.setElements({SpacerElement::small(), SpacerElement::outerViewSpacing(),
-                      CustomViewElement{wide, limits, StackGravity::fill}});
+                      CustomViewElement{wide, limits, StackGravity::top}});
     page.buildViews();
     const auto rows = page.rowViews();
     ASSERT_EQ(rows.size(), 3);
     EXPECT_LT(rows.at(0)->minimumHeight(), rows.at(1)->minimumHeight());
     EXPECT_EQ(wide->minimumHeight(), 40);
     EXPECT_EQ(wide->maximumWidth(), 120);
+}
+
+TEST(StackedElementsViewController, RowsGatherByGravityAndTextTakesItsAttributes)
+{
+    StackedElementsViewController page;
+    const auto heading = TextElement::makeTextAttributes(17, QFont::Bold, Appearance::ColorRole::label, Qt::AlignHCenter);
+    page.setElements({TextElement::infoLabel(QStringLiteral("footer"), QFont::Normal, Appearance::ColorRole::brightLabel,
+                                             StackGravity::bottom),
+                      TextElement::withAttributes(QStringLiteral("Title"), heading),
+                      SpacerElement::normal(),
+                      TextElement::system(QStringLiteral("body"))});
+    page.view()->resize(400, 600);
+    page.buildViews();
+    page.view()->show();
+    const auto rows = page.rowViews();
+    ASSERT_EQ(rows.size(), 4);
+    auto *footer = qobject_cast<QLabel *>(rows.at(0));
+    auto *title = qobject_cast<QLabel *>(rows.at(1));
+    auto *body = qobject_cast<QLabel *>(rows.at(3));
+    ASSERT_TRUE(footer && title && body);
+    // The bottom row sits below the others although the list names it first.
+    EXPECT_GT(footer->geometry().top(), body->geometry().bottom());
+    EXPECT_LT(title->geometry().top(), body->geometry().top());
+    EXPECT_EQ(title->font().pointSizeF(), 17);
+    EXPECT_EQ(title->font().weight(), QFont::Bold);
+    EXPECT_TRUE(title->alignment() & Qt::AlignHCenter);
 }
 
 } // namespace

@@ -56,8 +56,8 @@ TEST_F(ViewsAppearanceTest, ColoursFollowTheDesktopsLightAndDarkPalettes)
     MainWindowBackgroundView mainBackground;
     TextFieldWithLinkSupport text;
     text.setMarkdown(QStringLiteral("x"));
-    StackedElementsViewController page({TextElement::system(QStringLiteral("secondary"), TextElement::Weight::regular,
-                                                            TextElement::Color::secondary)});
+    StackedElementsViewController page({TextElement::system(QStringLiteral("secondary"), QFont::Normal,
+                                                            Appearance::ColorRole::secondaryText)});
     page.buildViews();
     auto *row = qobject_cast<QLabel *>(page.rowViews().value(0));
     ASSERT_TRUE(row);
