@@ -6,6 +6,7 @@
 
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Platform/Foundation/Localization.h"
+#include "Platform/UserNotifications/UserNotificationCenter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -296,6 +297,27 @@ void PopupHintPresenter::withdraw()
     if (auto *bubble = static_cast<HintBubble *>(m_bubble.data()))
         bubble->takeAway();
     m_bubble = nullptr;
+}
+
+void NotificationHintPresenter::present(const Hint &hint, const std::optional<HintAnchor> &,
+                                        std::function<void()> dismissed)
+{
+    Platform::NotificationRequest request;
+    request.identifier = identifierPrefix + hint.identifier;
+    request.content.title = hint.title;
+    // Notifications show plain text only.
+    request.content.body = markdownPlainText(hint.message);
+    Platform::UserNotificationCenter::current().add(request);
+    m_shown = request.identifier;
+    if (dismissed)
+        dismissed();
+}
+
+void NotificationHintPresenter::withdraw()
+{
+    if (!m_shown.isEmpty())
+        Platform::UserNotificationCenter::current().removeDeliveredNotifications({m_shown});
+    m_shown.clear();
 }
 
 } // namespace VantryUI

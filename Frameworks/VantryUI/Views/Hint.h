@@ -113,4 +113,16 @@ private:
     QPointer<QWidget> m_bubble;
 };
 
+// The hint as a desktop notification, for a program without windows (the helper). The queue
+// moves on at once: a notification does not wait for an answer.
+class NotificationHintPresenter : public HintPresenter {
+public:
+    static inline const QString identifierPrefix = QStringLiteral("info.norvaxel.Vantry2.hint.");
+    void present(const Hint &hint, const std::optional<HintAnchor> &anchor, std::function<void()> dismissed) override;
+    void withdraw() override;
+
+private:
+    QString m_shown;
+};
+
 } // namespace VantryUI

@@ -1,6 +1,7 @@
 #include "Frameworks/VantryUI/Views/Hint.h"
 
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Platform/UserNotifications/SimulatedNotificationCenter.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,24 @@ TEST_F(HintQueueTest, WithoutPresenterHintsWaitAndALateDismissalOfAnOldHintDoesN
     ASSERT_EQ(presenter.shown.size(), 2u);
     staleDismiss(); // a second close of the first bubble must not take the second away
     EXPECT_EQ(queue().current()->identifier, QStringLiteral("clickTaskSuggestions"));
+}
+
+TEST_F(HintQueueTest, AProgramWithoutWindowsShowsHintsAsNotificationsOneAfterAnother)
+{
+    Platform::SimulatedNotificationCenter center;
+    Platform::UserNotificationCenter::setCurrent(&center);
+    NotificationHintPresenter notifications;
+    queue().setPresenter(&notifications);
+    Hint::advancedAccessibilityTrackingEnabled().enqueueForNotification();
+    Hint::optionDragElementOntoProject().enqueueForNotification();
+    Hint::advancedAccessibilityTrackingEnabled().enqueueForNotification(); // once only
+    ASSERT_EQ(center.shown().size(), 2);
+    EXPECT_EQ(center.shown().at(0).identifier(), NotificationHintPresenter::identifierPrefix + "advancedAccessibilityTrackingEnabled");
+    EXPECT_EQ(center.shown().at(0).request.content.title, Hint::advancedAccessibilityTrackingEnabled().title);
+    EXPECT_TRUE(center.shown().at(1).request.content.body.contains(QStringLiteral("Hold Alt while")))
+        << "notifications carry plain text";
+    queue().setPresenter(&presenter);
+    Platform::UserNotificationCenter::setCurrent(nullptr);
 }
 
 TEST(PopupHintPresenter, TheBubbleShowsTheHintAndItsButtonDismissesIt)
