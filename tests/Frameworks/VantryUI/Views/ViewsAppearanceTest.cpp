@@ -1,6 +1,7 @@
 // Every shared view takes its colours from the application's palette at the moment it draws,
 // so switching the desktop between light and dark changes what it shows.
 #include "Frameworks/VantryUI/Views/Appearance.h"
+#include "Frameworks/VantryUI/Views/Hint.h"
 #include "Frameworks/VantryUI/Views/SolidBackgroundView.h"
 #include "Frameworks/VantryUI/Views/StackedElementsViewController.h"
 #include "Frameworks/VantryUI/Views/TextFieldWithLinkSupport.h"
@@ -61,6 +62,9 @@ TEST_F(ViewsAppearanceTest, ColoursFollowTheDesktopsLightAndDarkPalettes)
     page.buildViews();
     auto *row = qobject_cast<QLabel *>(page.rowViews().value(0));
     ASSERT_TRUE(row);
+    PopupHintPresenter hints;
+    hints.present(Hint::clickTaskSuggestions(), std::nullopt, nullptr);
+    ASSERT_TRUE(hints.bubble());
 
     for (bool dark : {false, true, false}) {
         SCOPED_TRACE(dark ? "dark" : "light");
@@ -77,6 +81,9 @@ TEST_F(ViewsAppearanceTest, ColoursFollowTheDesktopsLightAndDarkPalettes)
         EXPECT_LT(secondary.lightness(), std::max(scheme(dark).color(QPalette::Text).lightness(), scheme(dark).color(QPalette::Base).lightness()));
         // A text row asks again: its colour is the current one.
         EXPECT_TRUE(row->text().contains(secondary.name())) << row->text().toStdString();
+        // So does a hint on show.
+        EXPECT_EQ(hints.bubble()->palette().color(QPalette::Window), scheme(dark).color(QPalette::ToolTipBase));
+        EXPECT_EQ(paintedColor(*hints.bubble()), scheme(dark).color(QPalette::ToolTipBase));
     }
     EXPECT_EQ(darkness.front(), false);
     EXPECT_NE(std::find(darkness.begin(), darkness.end(), true), darkness.end());
