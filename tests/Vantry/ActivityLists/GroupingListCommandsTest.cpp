@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QSet>
 
@@ -524,4 +525,25 @@ TEST_F(GroupingListCommandsTest, AnAppearanceChangeReloadsTheListKeepingTheSelec
     VantryLegacy::PerformanceLogger::setRecorderForTesting({});
     EXPECT_EQ(reloads, 2);
     EXPECT_EQ(list->clickedOrSelectedItems(), QList<GroupingListElement>{project(website)});
+}
+
+TEST_F(GroupingListCommandsTest, WithoutAnotherPresenterEditOpensTheFrameworksEditorAtTheRow)
+{
+    configure();
+    list->setGroupingEditorPresenter(nullptr);
+    rightClick(project(website));
+    list->editClickedItem();
+    QPointer<QWidget> window = list->groupingEditorPopover();
+    ASSERT_TRUE(window);
+    auto *title = window->findChild<QLineEdit *>(QStringLiteral("groupingEditorTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("Website"));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull()) << "a closed editor goes away";
+
+    // A group header opens nothing.
+    rightClick(projectList.headerElements().front());
+    list->editClickedItem();
+    EXPECT_FALSE(list->groupingEditorPopover());
 }
