@@ -9,6 +9,10 @@
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/WindowServer/SimulatedWindowServer.h"
 #include "Platform/WindowServer/WindowServer.h"
+#include "Platform/UserNotifications/SimulatedNotificationCenter.h"
+#include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryUI/Views/Hint.h"
+#include "VantryHelper/Sampling/AdvancedAccessibility.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +191,37 @@ TEST_F(HelperStatusItemTest, ASpaceChangeAsksForAnUpdate)
     auto delegate = start();
     delegate->activeSpaceChanged();
     EXPECT_TRUE(services.provider.hasPendingStatusUpdate());
+}
+
+} // namespace
+
+namespace {
+
+// The helper has no window: the hint that an application was asked for its full accessibility
+// tree reaches the user as a desktop notification, once, and nothing is sent after the delegate
+// is gone.
+TEST_F(HelperStatusItemTest, AdvancedAccessibilityHintsArriveAsOneNotification)
+{
+    Platform::SimulatedNotificationCenter center;
+    Platform::UserNotificationCenter::setCurrent(&center);
+    VantryUI::HintQueue::shared().clear();
+    VantryLegacy::MainAppPreferences::sharedInstance().removeObject(VantryUI::HintQueue::shownHintsKey);
+    {
+        auto delegate = start();
+        AdvancedAccessibility::ensureEnhancedUserInterface(Platform::AXElement(), true);
+        AdvancedAccessibility::ensureEnhancedUserInterface(Platform::AXElement(), true);
+        scheduler.runPending();
+        const auto shown = center.shown();
+        ASSERT_EQ(shown.size(), 1) << "a one-time hint is sent once";
+        EXPECT_EQ(shown.first().request.identifier, VantryUI::NotificationHintPresenter::identifierPrefix
+                                                        + VantryUI::Hint::advancedAccessibilityTrackingEnabled().identifier);
+    }
+    EXPECT_EQ(VantryUI::HintQueue::shared().presenter(), nullptr);
+    VantryUI::HintQueue::shared().clear();
+    VantryLegacy::MainAppPreferences::sharedInstance().removeObject(VantryUI::HintQueue::shownHintsKey);
+    AdvancedAccessibility::ensureEnhancedUserInterface(Platform::AXElement(), true);
+    EXPECT_EQ(center.shown().size(), 1) << "no hint after the delegate is gone";
+    Platform::UserNotificationCenter::setCurrent(nullptr);
 }
 
 } // namespace
