@@ -420,6 +420,31 @@ TEST_F(InfoLoggerTest, ChangedRulesTakeEffectAtTheNextSampleAndAreParsedOncePerC
     EXPECT_EQ(logger.exclusions().parseCount(), parses) << "no rules, nothing to parse";
 }
 
+TEST_F(InfoLoggerTest, OfAPrivateSampleNothingButItsApplicationLeavesTheEngine)
+{
+    front(QStringLiteral("Bank statement - Chromium (Incognito)"), QStringLiteral("org.chromium.Chromium"));
+    extractor.extract = [](VantryUI::VQActivity &activity) {
+        activity.details().setDocumentPath(QStringLiteral("https://bank.example/"));
+        activity.details().setIsPrivateActivity(true);
+    };
+    std::optional<QString> observedTitle = QStringLiteral("unset");
+    logger.setSampleObserver([&](const VantryUI::VQActivity *activity, const std::optional<AppActivity> &) {
+        observedTitle = activity ? activity->details().windowTitle() : QStringLiteral("no activity");
+    });
+    logger.sampleNow();
+    ASSERT_EQ(activities().size(), 1u);
+    EXPECT_TRUE(activities()[0].isPrivate);
+    EXPECT_EQ(activities()[0].windowTitle, std::nullopt);
+    EXPECT_EQ(activities()[0].documentPath, std::nullopt);
+    ASSERT_EQ(calls.seenTitles.size(), 1);
+    EXPECT_EQ(calls.seenTitles[0], std::nullopt) << "call detection names calls after what it is given";
+    EXPECT_EQ(observedTitle, std::nullopt);
+    ASSERT_NE(logger.lastActivity(), nullptr);
+    EXPECT_TRUE(logger.lastActivity()->details().isPrivateActivity());
+    EXPECT_EQ(logger.lastActivity()->details().documentPath(), std::nullopt);
+    EXPECT_EQ(logger.lastActivity()->applicationBundleIdentifier(), QStringLiteral("org.chromium.Chromium"));
+}
+
 TEST_F(InfoLoggerTest, ASampleWhoseFrontWindowChangedWhileItWasReadIsDropped)
 {
     front(QStringLiteral("Report"));

@@ -74,12 +74,14 @@ public:
     {
         log->append(QStringLiteral("updateCallStatusForActivity"));
         seenActivities.append(activity != nullptr);
+        seenTitles.append(activity ? activity->details().windowTitle() : std::nullopt);
     }
 
     CallLog log;
     bool runningCall = false;
     std::optional<QString> description;
     QList<bool> seenActivities;
+    QList<std::optional<QString>> seenTitles;
 };
 
 class RecordingPresenter final : public VantryUI::InfoLoggerPresenter {
