@@ -543,6 +543,52 @@ TEST_F(InfoLoggerServiceTest, ALateReplyIsDroppedAndTheSampleKeepsWhatTheHelperF
     EXPECT_EQ(activities()[0].documentPath, std::nullopt) << "a late reply changes nothing";
 }
 
+TEST_F(InfoLoggerServiceTest, WithoutAnAnswerInTimeTheLastAnswerAboutTheSameWindowAndRecordServes)
+{
+    bool answers = true;
+    answer = [&](VantryUI::VQActivityDetails details) {
+        details.setDocumentPath(QStringLiteral("https://example.org/") + details.windowTitle().value_or(QString()));
+        return details;
+    };
+    QString title = QStringLiteral("Page");
+    quint32 window = 5;
+    extractor.current = [&] {
+        auto activity = VantryTest::makeActivity(QStringLiteral("org.chromium.Chromium"), title);
+        activity->setFrontWindowNumber(window);
+        return activity;
+    };
+    const auto sampleWithin = [&](int seconds) {
+        auto held = answer;
+        if (!answers)
+            answer = nullptr;
+        clock.advance(std::chrono::seconds(seconds) - 100ms);
+        logger.sampleNow();
+        deliver();
+        clock.advance(100ms);
+        answer = held;
+    };
+    sampleWithin(1);
+    answers = false;
+    sampleWithin(1);
+    ASSERT_EQ(activities().size(), 1u) << "a slow answer does not split the activity";
+    EXPECT_EQ(activities()[0].documentPath, QStringLiteral("https://example.org/Page"));
+    EXPECT_EQ(activities()[0].startDate.msecsTo(activities()[0].endDate), 1000) << "the second sample extended it";
+
+    const struct {
+        const char *name;
+        QString title;
+        quint32 window;
+    } changes[] = {{"another title", QStringLiteral("Other"), 5}, {"another window", QStringLiteral("Page"), 6}};
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.name);
+        title = change.title;
+        window = change.window;
+        sampleWithin(1);
+        EXPECT_EQ(activities().back().documentPath, std::nullopt) << "the last answer was about something else";
+        EXPECT_EQ(activities().back().windowTitle, change.title);
+    }
+}
+
 TEST_F(InfoLoggerServiceTest, ApplicationsWithoutServiceExtractorAndPrivateSamplesAreNotAskedAgain)
 {
     answer = [](VantryUI::VQActivityDetails details) {
