@@ -70,7 +70,9 @@ TEST_F(SampleWindowScopeTest, WithoutAnApplicationWindowInFrontNothingIsSampled)
              w.bounds = QRect(-100, -100, 1, 1);
          }),
          false},
-        {"off every screen", window([](WindowInfo &w) { w.bounds = QRect(-100, -100, 1, 1); }), false},
+        {"off every screen", window([](WindowInfo &w) { w.bounds = QRect(-300, -300, 200, 200); }), false},
+        {"one pixel on the screen", window([](WindowInfo &w) { w.bounds = QRect(0, 0, 1, 1); }), false},
+        {"a narrow strip", window([](WindowInfo &w) { w.bounds = QRect(0, 0, 2, 400); }), true},
         {"a panel", window([](WindowInfo &w) { w.layer = WindowInfo::DockLayer; }), false},
         {"a notification", window([](WindowInfo &w) { w.layer = WindowInfo::StatusLayer; }), false},
         {"the desktop", window([](WindowInfo &w) { w.layer = WindowInfo::DesktopLayer; }), false},
@@ -133,6 +135,16 @@ TEST_F(SampleWindowScopeTest, TheWebAreaOfAnotherWindowIsNeverTheSamples)
     ASSERT_NE(activity, nullptr);
     EXPECT_FALSE(activity->details().documentPath().has_value());
     EXPECT_FALSE(stored(*activity).contains(QStringLiteral("ecret")));
+
+    // A web area whose parents lead round in a circle, never to the window, is not the window's.
+    auto stray = firefox.element("AXWebArea", {{"AXURL", "https://stray.example/"}});
+    auto loop = firefox.element("AXGroup");
+    stray.set("AXParent", loop);
+    loop.set("AXParent", stray);
+    firefox.setElementAtPosition(stray);
+    activity = sample();
+    ASSERT_NE(activity, nullptr);
+    EXPECT_FALSE(activity->details().documentPath().has_value());
 
     // The same hit test answered from the sampled window is taken.
     firefox.setElementAtPosition(normalPage);
