@@ -1,6 +1,8 @@
 #include "SamplingTestSupport.h"
 
 #include "Frameworks/VantryUI/ActivityWriter.h"
+#include "Frameworks/VantryUI/InfoLogger.h"
+#include "Frameworks/VantryUI/InfoLoggerExtractor.h"
 
 using Platform::SimulatedElement;
 using Platform::SimulatedWindowServer;
@@ -118,6 +120,53 @@ TEST_F(SampleWindowScopeTest, ASampleIsStillInFrontOnlyWhileTheSameWindowShowsTh
         windowServer.setFrontmostWindow(c.frontAfterReads);
         EXPECT_EQ(VQInfoExtractor::isStillInFront(*activity), c.stillInFront);
     }
+}
+
+// The helper's delegate as the sampling engine calls it.
+class Sampler final : public VantryUI::InfoLoggerExtractor {
+public:
+    std::shared_ptr<VantryUI::VQActivity> getCurrentActivity() override { return VQInfoExtractor::currentActivity(); }
+    void callInfoExtractorFor(VantryUI::VQActivity &activity) override { VQInfoExtractor::callInfoExtractorForActivity(activity); }
+    bool isStillInFront(const VantryUI::VQActivity &activity) override { return VQInfoExtractor::isStillInFront(activity); }
+    void relaunchWithDelay(double, const QVariantMap &) override {}
+};
+
+// An application whose window the user leaves while its extractor reads it.
+struct WindowLeftWhileRead {
+    static QString className() { return QStringLiteral("WindowLeftWhileRead"); }
+    static void writeDetailsForActivity(VantryUI::VQActivity &activity)
+    {
+        activity.details().setDocumentTitle(QStringLiteral("Read from the first window"));
+        if (server)
+            server->setFrontmostWindow(SimulatedWindowServer::window(99, activity.applicationProcessIdentifier(), QStringLiteral("Just opened")));
+    }
+    static inline SimulatedWindowServer *server = nullptr;
+};
+
+TEST_F(SampleWindowScopeTest, TheEngineDropsASampleWhoseWindowChangedBetweenReads)
+{
+    auto app = front(12, QStringLiteral("org.example.reader"), QStringLiteral("First"));
+    app.setMainWindow(app.window({{"AXTitle", "First"}}));
+    VQInfoExtractor::addApplicationInfoExtractor<WindowLeftWhileRead>(QStringLiteral("org.example.reader"));
+    WindowLeftWhileRead::server = &windowServer;
+    Sampler sampler;
+    VantryUI::InfoLogger engine;
+    engine.setInfoExtractor(&sampler);
+    engine.setShouldTrack(true);
+    bool sawActivity = true;
+    engine.setSampleObserver([&](const VantryUI::VQActivity *activity, const auto &) { sawActivity = activity != nullptr; });
+
+    engine.sampleNow();
+    EXPECT_FALSE(sawActivity);
+    EXPECT_EQ(engine.droppedSampleCount(), 1);
+
+    // The next sample starts in the window now in front and keeps it.
+    WindowLeftWhileRead::server = nullptr;
+    engine.sampleNow();
+    EXPECT_TRUE(sawActivity);
+    EXPECT_EQ(engine.droppedSampleCount(), 1);
+    ASSERT_NE(engine.lastActivity(), nullptr);
+    EXPECT_EQ(engine.lastActivity()->frontWindowNumber(), 99u);
 }
 
 TEST_F(SampleWindowScopeTest, TheWebAreaOfAnotherWindowIsNeverTheSamples)
