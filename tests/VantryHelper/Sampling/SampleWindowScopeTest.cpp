@@ -174,12 +174,17 @@ TEST_F(SampleWindowScopeTest, TheWebAreaOfAnotherWindowIsNeverTheSamples)
     auto firefox = front(11, QStringLiteral("org.mozilla.firefox"), QStringLiteral("Notes \u2014 Mozilla Firefox"));
     auto normal = firefox.window({{"AXTitle", "Notes \u2014 Mozilla Firefox"}, {"AXPosition", QPointF(0, 0)}, {"AXSize", QSizeF(800, 600)}});
     auto normalPage = normal.child("AXGroup").child("AXWebArea", {{"AXURL", "https://notes.example/"}, {"AXTitle", "Notes"}});
-    // A private window that opened a moment ago; the application answers hit tests from it.
+    // A private window that opened a moment ago; hit tests, asked of the application or of the
+    // window, are answered from it.
     auto opened = firefox.window({{"AXTitle", "Secret \u2014 Mozilla Firefox Private Browsing"}});
     auto secretPage = opened.child("AXGroup").child("AXWebArea", {{"AXURL", "https://secret.example/"}, {"AXTitle", "Secret"}});
     firefox.setMainWindow(normal);
+    const auto hitTestsAnswer = [&](const Platform::AXElement &element) {
+        firefox.setElementAtPosition(element);
+        normal.setElementAtPosition(element);
+    };
 
-    firefox.setElementAtPosition(secretPage);
+    hitTestsAnswer(secretPage);
     auto activity = sample();
     ASSERT_NE(activity, nullptr);
     EXPECT_FALSE(activity->details().documentPath().has_value());
@@ -190,13 +195,13 @@ TEST_F(SampleWindowScopeTest, TheWebAreaOfAnotherWindowIsNeverTheSamples)
     auto loop = firefox.element("AXGroup");
     stray.set("AXParent", loop);
     loop.set("AXParent", stray);
-    firefox.setElementAtPosition(stray);
+    hitTestsAnswer(stray);
     activity = sample();
     ASSERT_NE(activity, nullptr);
     EXPECT_FALSE(activity->details().documentPath().has_value());
 
     // The same hit test answered from the sampled window is taken.
-    firefox.setElementAtPosition(normalPage);
+    hitTestsAnswer(normalPage);
     activity = sample();
     ASSERT_NE(activity, nullptr);
     EXPECT_EQ(activity->details().documentPath(), QStringLiteral("https://notes.example/"));
