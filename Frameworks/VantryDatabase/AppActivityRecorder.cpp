@@ -34,6 +34,12 @@ void AppActivityRecorder::reset()
     m_applications.clear();
 }
 
+void AppActivityRecorder::breakLatest()
+{
+    m_latest.reset();
+    m_loaded = true;
+}
+
 Identifier<Application> AppActivityRecorder::applicationID(DatabaseMutator &mutator, const ActivitySample &sample)
 {
     const QString key = applicationKey(sample);

@@ -28,6 +28,9 @@ public:
 
     // Forgets what it knows of the latest activity (it is read again on the next sample).
     void reset();
+    // The next sample starts a new activity, however soon it comes, and leaves the latest one
+    // ending where it ends now: the time between belongs to neither.
+    void breakLatest();
 
 private:
     struct Latest {

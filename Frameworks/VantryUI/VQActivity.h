@@ -43,6 +43,14 @@ public:
     const std::optional<AccessibilityWindows> &accessibilityWindows() const { return m_accessibilityWindows; }
     void setAccessibilityWindows(std::optional<AccessibilityWindows> windows) { m_accessibilityWindows = std::move(windows); }
 
+    // The window server's front window when the sample began, as the sampler saw it: its number
+    // (to tell whether it is still in front once the sample was read) and its title, which
+    // also counts when deciding whether the sample is private. Absent when nobody asked.
+    const std::optional<quint32> &frontWindowNumber() const { return m_frontWindowNumber; }
+    void setFrontWindowNumber(std::optional<quint32> number) { m_frontWindowNumber = number; }
+    const std::optional<QString> &frontWindowTitle() const { return m_frontWindowTitle; }
+    void setFrontWindowTitle(std::optional<QString> title) { m_frontWindowTitle = std::move(title); }
+
     // "application: <bundle identifier> (<pid>)", the details, then the two flags.
     QString description() const;
 
@@ -56,6 +64,8 @@ private:
     bool m_isFullscreen = false;
     bool m_hasFileSheet = false;
     std::optional<AccessibilityWindows> m_accessibilityWindows;
+    std::optional<quint32> m_frontWindowNumber;
+    std::optional<QString> m_frontWindowTitle;
 };
 
 } // namespace VantryUI

@@ -16,6 +16,10 @@ QString programPath(const QString &name);
 // A path inside tests/fixtures of the source tree.
 QString fixturePath(const QString &relative);
 
+// Gives the services that this test's session bus starts on demand the test's own XDG folders
+// (the bus was started before they were made). Answers whether the bus took them.
+bool shareFoldersWithActivatedServices();
+
 // Runs the Qt event loop until condition holds or timeoutMs passes; answers whether it held.
 // The default is generous: sanitizer builds on a busy machine start peer programs slowly.
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000);

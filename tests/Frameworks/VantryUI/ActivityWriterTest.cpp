@@ -81,6 +81,26 @@ TEST_F(ActivityWriterTest, EndingTheCurrentActivityShortensItOnlyAsFarAsItsStart
     EXPECT_EQ(all()[1].endDate, at(41)) << "never before its start";
 }
 
+TEST_F(ActivityWriterTest, ABreakEndsTheActivityWhereItWasLastSeenEvenForTheSameWindowSoonAfter)
+{
+    const auto report = VantryTest::makeActivity(QStringLiteral("org.example.Writer"), QStringLiteral("Report"));
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "a writer that has not written yet" : "the writer that wrote it");
+        const int base = restarted ? 100 : 0;
+        writer->recordActivity(*report, at(base + 1));
+        writer->recordActivity(*report, at(base + 2));
+        if (restarted)
+            writer = std::make_unique<ActivityWriter>(*db); // knows the latest row only from the database
+        writer->breakCurrentActivity();
+        EXPECT_EQ(writer->lastRecordedActivity(), std::nullopt);
+        writer->recordActivity(*report, at(base + 4));
+        const auto rows = all();
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_EQ(rows[rows.size() - 2].endDate, at(base + 2)) << "not stretched over the time in between";
+        EXPECT_EQ(rows.back().startDate, at(base + 4));
+    }
+}
+
 TEST_F(ActivityWriterTest, AnActivityEditedMeanwhileIsNotShortened)
 {
     auto activity = VantryTest::makeActivity(QStringLiteral("org.example.Writer"), QStringLiteral("Draft"));

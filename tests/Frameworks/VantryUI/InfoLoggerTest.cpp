@@ -2,14 +2,18 @@
 
 #include "Frameworks/VantryDatabase/AppActivity.h"
 #include "Frameworks/VantryDatabase/Application.h"
+#include "Frameworks/VantryDatabase/Predicate.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryUI/ActivityWriter.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
+#include "Frameworks/VantryUI/InfoExtractorServiceClient.h"
 #include "Frameworks/VantryUI/InfoLogger.h"
 #include "Frameworks/VantryUI/SimulatedIdleTimeSource.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Scheduler.h"
+#include "Platform/XPC/InProcessXPCTransport.h"
+#include "Platform/XPC/XPCServiceListener.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,7 @@
 using namespace std::chrono_literals;
 using VantryDatabase::AppActivity;
 using VantryLegacy::HelperPreferences;
+using VantryDatabase::Predicate;
 using VantryUI::InfoLogger;
 
 namespace {
@@ -34,6 +39,7 @@ protected:
         preferences.removeObject(InfoLogger::idleTimeThresholdKey);
         preferences.setShouldSuspendTrackingUponIdle(true);
         preferences.setShouldAskForTaskAfterIdle(true);
+        preferences.setExclusionsPredicate(std::nullopt);
 
         VantryUI::DatabaseWrapper::Options options;
         options.path = QDir(folder.path()).filePath(QStringLiteral("Vantry.sqlite"));
@@ -70,6 +76,26 @@ protected:
 
     QDateTime at(int seconds) const { return start.addSecs(seconds); }
 
+    // Stores rules the way the Exclusions pane does: every row's comparison, joined by "or".
+    static void exclude(std::vector<Predicate> rows)
+    {
+        HelperPreferences::sharedInstance().setExclusionsPredicate(
+            Predicate::compound(Predicate::Operator::Or, std::move(rows)).toStored().json());
+    }
+
+    // Every text of every recorded activity and application, to search for what must not be there.
+    QString everythingRecorded() const
+    {
+        QStringList texts;
+        for (const auto &activity : activities())
+            texts << activity.windowTitle.value_or(QString()) << activity.documentPath.value_or(QString())
+                  << activity.documentTitle.value_or(QString()) << activity.pathComponents;
+        for (const auto &application : VantryDatabase::Application::fetchAll(wrapper->db()))
+            texts << application.bundleIdentifier.value_or(QString()) << application.executable.value_or(QString())
+                  << application.title.value_or(QString());
+        return texts.join(u'|');
+    }
+
     QTemporaryDir folder;
     Platform::FakeScheduler clock;
     const QDateTime start = clock.now();
@@ -92,7 +118,7 @@ TEST_F(InfoLoggerTest, EachSecondSamplesExtractsThenUpdatesCalls)
     clock.advance(2001ms);
 
     const QStringList oneSample{QStringLiteral("getCurrentActivity"), QStringLiteral("callInfoExtractorFor"),
-                                QStringLiteral("updateCallStatusForActivity")};
+                                QStringLiteral("isStillInFront"), QStringLiteral("updateCallStatusForActivity")};
     EXPECT_EQ(*log, oneSample + oneSample + oneSample);
     EXPECT_EQ(logger.sampleCount(), 3);
     ASSERT_TRUE(logger.lastActivity());
@@ -279,6 +305,349 @@ TEST_F(InfoLoggerTest, WithoutADatabaseSamplingGoesOnAndRecordsNothing)
     EXPECT_EQ(logger.sampleCount(), 1);
     EXPECT_EQ(recorded, false);
     EXPECT_FALSE(logger.prepareForShutdownWithIsRelaunch(false));
+}
+
+TEST_F(InfoLoggerTest, AnExcludedWindowLeavesNoTraceAndEndsTheActivityItInterrupts)
+{
+    exclude({Predicate::comparison(Predicate::Key::WindowTitle, Predicate::Comparison::Contains, QStringLiteral("Payroll"))});
+    std::vector<bool> observed;
+    logger.setSampleObserver([&](const VantryUI::VQActivity *activity, const std::optional<AppActivity> &row) {
+        observed.push_back(activity != nullptr || row.has_value());
+    });
+    front(QStringLiteral("Report"));
+    logger.start();
+    clock.advance(3s);
+    front(QStringLiteral("payroll secrets 2027"), QStringLiteral("org.example.Sheets"));
+    clock.advance(2s);
+    EXPECT_EQ(logger.lastActivity(), nullptr) << "an excluded sample is not kept in memory either";
+    front(QStringLiteral("Report"));
+    clock.advance(3s);
+
+    const auto all = activities();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].windowTitle, QStringLiteral("Report"));
+    EXPECT_EQ(all[0].endDate, at(3)) << "not stretched over the excluded time";
+    EXPECT_EQ(all[1].windowTitle, QStringLiteral("Report"));
+    EXPECT_EQ(all[1].startDate, at(6)) << "the same window after the excluded one is a new activity";
+    EXPECT_FALSE(everythingRecorded().contains(QStringLiteral("Sheets"), Qt::CaseInsensitive))
+        << "not even the excluded sample's application";
+    EXPECT_EQ(logger.excludedSampleCount(), 2);
+    EXPECT_EQ(calls.seenActivities, (QList<bool>{true, true, true, false, false, true, true, true}))
+        << "call detection goes on without the excluded window";
+    EXPECT_EQ(observed, (std::vector<bool>{true, true, true, false, false, true, true, true}));
+}
+
+TEST_F(InfoLoggerTest, EveryKindOfRuleExcludesWhatItMatchesPrivateOrNot)
+{
+    using Key = Predicate::Key;
+    using Comparison = Predicate::Comparison;
+    const struct {
+        const char *name;
+        Key key;
+        Comparison comparison;
+        const char *value;
+    } rules[] = {
+        {"window title", Key::WindowTitle, Comparison::Contains, "PAYROLL"},
+        {"address", Key::DocumentPath, Comparison::BeginsWith, "https://bank.example/"},
+        {"document title", Key::DocumentTitle, Comparison::EndsWith, "statement"},
+        {"application identifier", Key::BundleIdentifier, Comparison::Equals, "org.example.Bank"},
+        {"application name", Key::ApplicationTitle, Comparison::Equals, "Bank"},
+        {"program file", Key::Executable, Comparison::Contains, "/usr/bin/bank"},
+        {"folder path", Key::PathComponents, Comparison::Equals, "Accounts/2027"},
+        {"any text", Key::AnyText, Comparison::Matches, "sec.ets"},
+        {"pattern", Key::WindowTitle, Comparison::Matches, "^Payroll \\w+ \\d{4}$"},
+    };
+    for (const bool isPrivate : {false, true}) {
+        for (const auto &rule : rules) {
+            SCOPED_TRACE(std::string(rule.name) + (isPrivate ? " (private)" : ""));
+            exclude({Predicate::comparison(rule.key, rule.comparison, QString::fromLatin1(rule.value))});
+            extractor.current = [] { return VantryTest::makeActivity(QStringLiteral("org.example.Bank"), QStringLiteral("Payroll secrets 2027")); };
+            extractor.extract = [isPrivate](VantryUI::VQActivity &activity) {
+                activity.details().setDocumentPath(QStringLiteral("https://bank.example/accounts"));
+                activity.details().setDocumentTitle(QStringLiteral("Monthly statement"));
+                activity.details().setPathComponents(QStringList{QStringLiteral("Accounts"), QStringLiteral("2027")});
+                activity.details().setIsPrivateActivity(isPrivate);
+            };
+            const qint64 excluded = logger.excludedSampleCount();
+            logger.sampleNow();
+            EXPECT_EQ(logger.excludedSampleCount(), excluded + 1);
+        }
+    }
+    EXPECT_TRUE(activities().empty());
+    EXPECT_TRUE(VantryDatabase::Application::fetchAll(wrapper->db()).empty());
+
+    // A rule that matches something else lets the sample through.
+    exclude({Predicate::comparison(Key::WindowTitle, Comparison::Contains, QStringLiteral("Holiday"))});
+    logger.sampleNow();
+    EXPECT_EQ(activities().size(), 1u);
+}
+
+TEST_F(InfoLoggerTest, RulesWithoutAComparisonExcludeNothing)
+{
+    const char *stored[] = {"{}", R"({"operator":"and","subpredicates":[]})", R"({"operator":"or","subpredicates":[]})",
+                            "not a predicate", "[1,2]"};
+    front(QStringLiteral("Report"));
+    for (const char *text : stored) {
+        SCOPED_TRACE(text);
+        HelperPreferences::sharedInstance().set(QString::fromLatin1(text), HelperPreferences::Settings::exclusionsPredicate.key);
+        const qint64 samples = logger.sampleCount();
+        logger.sampleNow();
+        EXPECT_EQ(logger.sampleCount(), samples + 1);
+        EXPECT_EQ(logger.excludedSampleCount(), 0);
+        ASSERT_NE(logger.lastActivity(), nullptr);
+    }
+}
+
+TEST_F(InfoLoggerTest, ChangedRulesTakeEffectAtTheNextSampleAndAreParsedOncePerChange)
+{
+    front(QStringLiteral("Payroll secrets 2027"));
+    logger.start();
+    clock.advance(3s);
+    ASSERT_EQ(activities().size(), 1u);
+
+    exclude({Predicate::comparison(Predicate::Key::WindowTitle, Predicate::Comparison::Contains, QStringLiteral("Payroll"))});
+    clock.advance(5s);
+    EXPECT_EQ(activities().size(), 1u);
+    EXPECT_EQ(activities()[0].endDate, at(3)) << "excluded from the first sample after the change";
+    EXPECT_EQ(logger.excludedSampleCount(), 5);
+    const int parses = logger.exclusions().parseCount();
+    EXPECT_EQ(parses, 1) << "five samples, one parse";
+
+    HelperPreferences::sharedInstance().setExclusionsPredicate(std::nullopt);
+    clock.advance(2s);
+    ASSERT_EQ(activities().size(), 2u);
+    EXPECT_EQ(activities()[1].startDate, at(9));
+    EXPECT_EQ(logger.exclusions().parseCount(), parses) << "no rules, nothing to parse";
+}
+
+TEST_F(InfoLoggerTest, OfAPrivateSampleNothingButItsApplicationLeavesTheEngine)
+{
+    front(QStringLiteral("Bank statement - Chromium (Incognito)"), QStringLiteral("org.chromium.Chromium"));
+    extractor.extract = [](VantryUI::VQActivity &activity) {
+        activity.details().setDocumentPath(QStringLiteral("https://bank.example/"));
+        activity.details().setIsPrivateActivity(true);
+    };
+    std::optional<QString> observedTitle = QStringLiteral("unset");
+    logger.setSampleObserver([&](const VantryUI::VQActivity *activity, const std::optional<AppActivity> &) {
+        observedTitle = activity ? activity->details().windowTitle() : QStringLiteral("no activity");
+    });
+    logger.sampleNow();
+    ASSERT_EQ(activities().size(), 1u);
+    EXPECT_TRUE(activities()[0].isPrivate);
+    EXPECT_EQ(activities()[0].windowTitle, std::nullopt);
+    EXPECT_EQ(activities()[0].documentPath, std::nullopt);
+    ASSERT_EQ(calls.seenTitles.size(), 1);
+    EXPECT_EQ(calls.seenTitles[0], std::nullopt) << "call detection names calls after what it is given";
+    EXPECT_EQ(observedTitle, std::nullopt);
+    ASSERT_NE(logger.lastActivity(), nullptr);
+    EXPECT_TRUE(logger.lastActivity()->details().isPrivateActivity());
+    EXPECT_EQ(logger.lastActivity()->details().documentPath(), std::nullopt);
+    EXPECT_EQ(logger.lastActivity()->applicationBundleIdentifier(), QStringLiteral("org.chromium.Chromium"));
+}
+
+TEST_F(InfoLoggerTest, ASampleWhoseFrontWindowChangedWhileItWasReadIsDropped)
+{
+    front(QStringLiteral("Report"));
+    bool unchanged = true;
+    extractor.stillInFront = [&](const VantryUI::VQActivity &) { return unchanged; };
+    logger.start();
+    clock.advance(2s);
+    unchanged = false;
+    clock.advance(1s);
+    EXPECT_EQ(logger.lastActivity(), nullptr);
+    EXPECT_EQ(logger.droppedSampleCount(), 1);
+    EXPECT_EQ(calls.seenActivities.last(), false);
+    ASSERT_EQ(activities().size(), 1u);
+    EXPECT_EQ(activities()[0].endDate, at(2)) << "the dropped sample extends nothing";
+    unchanged = true;
+    clock.advance(1s);
+    EXPECT_EQ(activities().back().endDate, at(4));
+}
+
+// The extraction service as the engine meets it: a listener in this process that answers with
+// what the test scripts, at once or only when the test says so.
+class InfoLoggerServiceTest : public InfoLoggerTest {
+protected:
+    void SetUp() override
+    {
+        InfoLoggerTest::SetUp();
+        listener.setRequestHandler([this](const QVariantMap &record, int pid, Platform::XPCReply reply) {
+            requests.append({record, pid});
+            if (answer)
+                reply(answer(VantryUI::VQActivityDetails::fromRecord(record)).toRecord());
+            else
+                heldReplies.append(std::move(reply));
+        });
+        logger.setInfoExtractorServiceClient(std::make_unique<VantryUI::InfoExtractorServiceClient>(
+            std::make_unique<Platform::XPCConnection>(std::make_shared<Platform::InProcessXPCTransport>(listener))));
+    }
+    void TearDown() override
+    {
+        logger.setInfoExtractorServiceClient(nullptr);
+        InfoLoggerTest::TearDown();
+    }
+    // Lets the request and its reply through the main queue without moving the clock.
+    void deliver()
+    {
+        for (int round = 0; round < 10; ++round)
+            clock.runPending();
+    }
+
+    Platform::XPCServiceListener listener{Platform::XPCServiceAddress{}};
+    std::function<VantryUI::VQActivityDetails(VantryUI::VQActivityDetails)> answer;
+    QList<QPair<QVariantMap, int>> requests;
+    QList<Platform::XPCReply> heldReplies;
+};
+
+TEST_F(InfoLoggerServiceTest, TheServicesReplyIsMergedIntoTheRecordedSample)
+{
+    answer = [](VantryUI::VQActivityDetails details) {
+        details.setDocumentPath(QStringLiteral("https://example.org/page"));
+        details.setWindowTitle(QStringLiteral("Page"));
+        return details;
+    };
+    front(QStringLiteral("Page - Chromium"), QStringLiteral("org.chromium.Chromium"));
+    logger.sampleNow();
+    EXPECT_TRUE(logger.isSampling()) << "the sample waits for the reply without blocking";
+    EXPECT_TRUE(activities().empty());
+    deliver();
+    EXPECT_FALSE(logger.isSampling());
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].second, 4242);
+    EXPECT_EQ(VantryUI::VQActivityDetails::fromRecord(requests[0].first).windowTitle(), QStringLiteral("Page - Chromium"));
+    ASSERT_EQ(activities().size(), 1u);
+    EXPECT_EQ(activities()[0].documentPath, QStringLiteral("https://example.org/page"));
+    EXPECT_EQ(activities()[0].windowTitle, QStringLiteral("Page"));
+    EXPECT_EQ(activities()[0].startDate, at(0)) << "recorded at the time it was taken";
+}
+
+TEST_F(InfoLoggerServiceTest, ALateReplyIsDroppedAndTheSampleKeepsWhatTheHelperFound)
+{
+    front(QStringLiteral("Page - Chromium"), QStringLiteral("org.chromium.Chromium"));
+    logger.sampleNow();
+    deliver();
+    ASSERT_EQ(heldReplies.size(), 1);
+    clock.advance(std::chrono::milliseconds(VantryUI::InfoExtractorServiceClient::replyTimeout.count() - 1));
+    EXPECT_TRUE(logger.isSampling());
+    clock.advance(1ms);
+    EXPECT_FALSE(logger.isSampling()) << "waits no longer than the bound";
+    ASSERT_EQ(activities().size(), 1u);
+    EXPECT_EQ(activities()[0].windowTitle, QStringLiteral("Page - Chromium"));
+    EXPECT_EQ(activities()[0].documentPath, std::nullopt);
+
+    VantryUI::VQActivityDetails late;
+    late.setDocumentPath(QStringLiteral("https://example.org/late"));
+    heldReplies.takeFirst()(late.toRecord());
+    deliver();
+    EXPECT_EQ(activities().size(), 1u);
+    EXPECT_EQ(activities()[0].documentPath, std::nullopt) << "a late reply changes nothing";
+}
+
+TEST_F(InfoLoggerServiceTest, WithoutAnAnswerInTimeTheLastAnswerAboutTheSameWindowAndRecordServes)
+{
+    bool answers = true;
+    answer = [&](VantryUI::VQActivityDetails details) {
+        details.setDocumentPath(QStringLiteral("https://example.org/") + details.windowTitle().value_or(QString()));
+        return details;
+    };
+    QString title = QStringLiteral("Page");
+    quint32 window = 5;
+    extractor.current = [&] {
+        auto activity = VantryTest::makeActivity(QStringLiteral("org.chromium.Chromium"), title);
+        activity->setFrontWindowNumber(window);
+        return activity;
+    };
+    const auto sampleWithin = [&](int seconds) {
+        auto held = answer;
+        if (!answers)
+            answer = nullptr;
+        clock.advance(std::chrono::seconds(seconds) - 100ms);
+        logger.sampleNow();
+        deliver();
+        clock.advance(100ms);
+        answer = held;
+    };
+    sampleWithin(1);
+    answers = false;
+    sampleWithin(1);
+    ASSERT_EQ(activities().size(), 1u) << "a slow answer does not split the activity";
+    EXPECT_EQ(activities()[0].documentPath, QStringLiteral("https://example.org/Page"));
+    EXPECT_EQ(activities()[0].startDate.msecsTo(activities()[0].endDate), 1000) << "the second sample extended it";
+
+    const struct {
+        const char *name;
+        QString title;
+        quint32 window;
+    } changes[] = {{"another title", QStringLiteral("Other"), 5}, {"another window", QStringLiteral("Page"), 6}};
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.name);
+        title = change.title;
+        window = change.window;
+        sampleWithin(1);
+        EXPECT_EQ(activities().back().documentPath, std::nullopt) << "the last answer was about something else";
+        EXPECT_EQ(activities().back().windowTitle, change.title);
+    }
+}
+
+TEST_F(InfoLoggerServiceTest, ApplicationsWithoutServiceExtractorAndPrivateSamplesAreNotAskedAgain)
+{
+    answer = [](VantryUI::VQActivityDetails details) {
+        details.setNoInfoExtractorFound(true);
+        return details;
+    };
+    front(QStringLiteral("Notes"), QStringLiteral("org.example.Notes"));
+    logger.sampleNow();
+    deliver();
+    logger.sampleNow();
+    deliver();
+    EXPECT_EQ(requests.size(), 1) << "the service said once that it has nothing for it";
+    EXPECT_EQ(activities().size(), 1u);
+
+    // A sample the helper found private is recorded as private, whatever the service would say.
+    answer = [](VantryUI::VQActivityDetails details) {
+        details.setIsPrivateActivity(false);
+        return details;
+    };
+    front(QStringLiteral("Secret - Chromium (Incognito)"), QStringLiteral("org.chromium.Chromium"));
+    extractor.extract = [](VantryUI::VQActivity &activity) { activity.details().setIsPrivateActivity(true); };
+    logger.sampleNow();
+    EXPECT_FALSE(logger.isSampling());
+    EXPECT_EQ(requests.size(), 1);
+    EXPECT_TRUE(activities().back().isPrivate);
+    EXPECT_EQ(activities().back().windowTitle, std::nullopt);
+}
+
+TEST_F(InfoLoggerServiceTest, TheServicesAddressCountsForTheRulesAndAPauseWhileWaitingRecordsNothing)
+{
+    exclude({Predicate::comparison(Predicate::Key::DocumentPath, Predicate::Comparison::Contains, QStringLiteral("bank.example"))});
+    answer = [](VantryUI::VQActivityDetails details) {
+        details.setDocumentPath(QStringLiteral("https://bank.example/"));
+        return details;
+    };
+    front(QStringLiteral("Online banking - Chromium"), QStringLiteral("org.chromium.Chromium"));
+    logger.sampleNow();
+    deliver();
+    EXPECT_EQ(logger.excludedSampleCount(), 1);
+    EXPECT_TRUE(activities().empty());
+
+    HelperPreferences::sharedInstance().setExclusionsPredicate(std::nullopt);
+    logger.sampleNow();
+    logger.setShouldTrack(false);
+    deliver();
+    EXPECT_FALSE(logger.isSampling());
+    EXPECT_TRUE(activities().empty()) << "paused before the reply came";
+}
+
+TEST_F(InfoLoggerServiceTest, PrivateFlagOfTheHelperSurvivesTheMerge)
+{
+    VantryUI::VQActivityDetails sent;
+    sent.setIsPrivateActivity(true);
+    VantryUI::VQActivityDetails reply;
+    reply.setDocumentPath(QStringLiteral("https://example.org/"));
+    EXPECT_TRUE(VantryUI::InfoExtractorServiceClient::merged(sent, reply.toRecord()).isPrivateActivity());
+    sent.setIsPrivateActivity(false);
+    reply.setIsPrivateActivity(true);
+    EXPECT_TRUE(VantryUI::InfoExtractorServiceClient::merged(sent, reply.toRecord()).isPrivateActivity());
 }
 
 } // namespace

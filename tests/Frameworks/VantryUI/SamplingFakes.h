@@ -47,12 +47,19 @@ public:
         if (extract)
             extract(activity);
     }
+    bool isStillInFront(const VantryUI::VQActivity &activity) override
+    {
+        log->append(QStringLiteral("isStillInFront"));
+        return stillInFront ? stillInFront(activity) : true;
+    }
     const VantryUI::InfoLoggerAccessibilityStatsProvider *accessibilityStatsProvider() const override { return stats; }
     void relaunchWithDelay(double delaySeconds, const QVariantMap &) override { relaunchDelays.append(delaySeconds); }
 
     CallLog log;
     std::function<std::shared_ptr<VantryUI::VQActivity>()> current;
     std::function<void(VantryUI::VQActivity &)> extract;
+    // Whether the front window is still the sample's once it was read; yes when unset.
+    std::function<bool(const VantryUI::VQActivity &)> stillInFront;
     const VantryUI::InfoLoggerAccessibilityStatsProvider *stats = nullptr;
     QList<double> relaunchDelays;
 };
@@ -67,12 +74,14 @@ public:
     {
         log->append(QStringLiteral("updateCallStatusForActivity"));
         seenActivities.append(activity != nullptr);
+        seenTitles.append(activity ? activity->details().windowTitle() : std::nullopt);
     }
 
     CallLog log;
     bool runningCall = false;
     std::optional<QString> description;
     QList<bool> seenActivities;
+    QList<std::optional<QString>> seenTitles;
 };
 
 class RecordingPresenter final : public VantryUI::InfoLoggerPresenter {

@@ -22,6 +22,8 @@ protected:
     {
         windowServer.addApplication(SimulatedWindowServer::application(pid, bundleIdentifier, QStringLiteral("App"), executable));
         windowServer.setFrontmostApplication(pid);
+        // An ordinary window of the application is in front.
+        windowServer.setFrontmostWindow(SimulatedWindowServer::window(quint32(pid), pid, std::nullopt));
         return sim.application(pid, bundleIdentifier);
     }
     bool permitted = true;
