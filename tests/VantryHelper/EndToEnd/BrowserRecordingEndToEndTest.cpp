@@ -21,14 +21,6 @@ using namespace VantryTest;
 
 namespace {
 
-// Chromium's page address reaches the helper's record only through the extraction service,
-// which the helper asks once its sampling engine is connected to it.
-constexpr bool helperAsksTheExtractionService = false;
-// A sample of a window opened just before it must read that window only; until every read of a
-// sample stays inside its window, a private page can slip into a neighbouring sample. (Without
-// that fix the test has passed here too, but the fault is a race and shows only now and then.)
-constexpr bool samplesStayInsideTheirWindow = false;
-
 const QString firefoxPath = QStringLiteral("/fox.html");
 const QString firefoxTitle = QStringLiteral("Fox Reading List");
 const QString chromiumPath = QStringLiteral("/chrome.html");
@@ -182,8 +174,6 @@ TEST_F(BrowserRecordingEndToEndTest, FirefoxPageAddressReachesTheDocumentPath)
 
 TEST_F(BrowserRecordingEndToEndTest, ChromiumPageAddressReachesTheDocumentPath)
 {
-    if (!helperAsksTheExtractionService)
-        GTEST_SKIP() << "the helper does not ask the extraction service yet";
     ASSERT_TRUE(focusWindowNamed(QStringLiteral("^") + chromiumTitle));
     EXPECT_TRUE(waitFor([] { return hasDocumentPath(pages->url(chromiumPath)); }, 60000))
         << "no activity with document_path " << pages->url(chromiumPath).toStdString();
@@ -191,9 +181,6 @@ TEST_F(BrowserRecordingEndToEndTest, ChromiumPageAddressReachesTheDocumentPath)
 
 TEST_F(BrowserRecordingEndToEndTest, PrivateAndIncognitoPagesLeaveNoTraceInTheDatabase)
 {
-    if (!samplesStayInsideTheirWindow)
-        GTEST_SKIP() << "a sample's reads do not all stay inside its window yet, so a private page can slip into "
-                        "a neighbouring sample";
     // Each private window opens and takes the focus just before a sample, more than once.
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(firefox->openPrivateWindow(pages->url(privatePath)));
@@ -206,10 +193,9 @@ TEST_F(BrowserRecordingEndToEndTest, PrivateAndIncognitoPagesLeaveNoTraceInTheDa
     // The windows before and after are still recorded, with their pages.
     ASSERT_TRUE(focusWindowNamed(QStringLiteral("^") + firefoxTitle));
     EXPECT_TRUE(waitFor([] { return hasDocumentPath(pages->url(firefoxPath)); }, 60000));
-    if (helperAsksTheExtractionService) {
-        ASSERT_TRUE(focusWindowNamed(QStringLiteral("^") + chromiumTitle));
-        EXPECT_TRUE(waitFor([] { return hasDocumentPath(pages->url(chromiumPath)); }, 60000));
-    }
+    // Chromium's page address comes through the extraction service.
+    ASSERT_TRUE(focusWindowNamed(QStringLiteral("^") + chromiumTitle));
+    EXPECT_TRUE(waitFor([] { return hasDocumentPath(pages->url(chromiumPath)); }, 60000));
 
     bool privateSampled = false;
     for (const auto &entry : recorded())
