@@ -1,5 +1,7 @@
 #include "DesktopPrograms.h"
 
+#include "support/TestEnvironment.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
@@ -137,9 +139,14 @@ QString DesktopPrograms::log(const QString &name) const
 
 bool DesktopPrograms::focusWindowTitled(const QString &title)
 {
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                              QStringLiteral("--name"), QRegularExpression::escape(title),
-                                              QStringLiteral("windowfocus"), QStringLiteral("--sync")});
-    return xdotool.waitForFinished(20000) && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+    // The window's X title can follow its accessibility name a little later on a loaded machine,
+    // so the search is repeated until the window turns up.
+    return VantryTest::waitFor([&] {
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                  QStringLiteral("--name"), QRegularExpression::escape(title),
+                                                  QStringLiteral("windowfocus"), QStringLiteral("--sync")});
+        return xdotool.waitForFinished(20000) && xdotool.exitStatus() == QProcess::NormalExit
+               && xdotool.exitCode() == 0;
+    }, 20000);
 }
