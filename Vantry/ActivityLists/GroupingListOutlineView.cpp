@@ -1,6 +1,7 @@
 #include "Vantry/ActivityLists/GroupingListOutlineView.h"
 
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryUI/Views/Appearance.h"
 #include "Platform/AppKit/Menu.h"
 
 #include <QMenu>
@@ -43,10 +44,21 @@ public:
         painter->setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(badgeRect, badgeRect.height() / 2.0, badgeRect.height() / 2.0);
-        painter->fillPath(path, option.palette.color(QPalette::Mid));
-        painter->setPen(option.palette.color(QPalette::BrightText));
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->fillPath(path, VantryUI::Appearance::colors.badgeBackground(selected));
+        painter->setPen(VantryUI::Appearance::colors.badgeText(selected));
         painter->drawText(badgeRect, Qt::AlignCenter, *badge);
         painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        // Group headers stand a little apart from the rows below them.
+        const int height = VantryUI::Appearance::size.groupingListRowHeight
+            + (index.data(GroupingListItemModel::IsGroupHeaderRole).toBool() ? 2 : 0);
+        size.setHeight(std::max(size.height(), height));
+        return size;
     }
 
 private:
