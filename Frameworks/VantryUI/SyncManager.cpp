@@ -2,6 +2,7 @@
 
 #include "Frameworks/VantryDatabase/SyncCoordinator.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Platform/AppKit/Workspace.h"
 #include "Platform/Foundation/Localization.h"
 
 #include <QLoggingCategory>
@@ -20,6 +21,7 @@ SyncManager::SyncManager(std::optional<QString> serviceAddress, const QString &a
           VantryDatabase::SyncSettings(m_serviceAddress, accountFilePath))),
       m_state(State::unavailable)
 {
+    m_syncCoordinator->account().setURLOpener([](const QString &url) { Platform::Workspace::shared().open(QUrl(url)); });
 }
 
 SyncManager::~SyncManager() = default;

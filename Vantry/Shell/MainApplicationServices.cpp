@@ -10,6 +10,7 @@
 #include "Frameworks/Packages/SupportTickets/SupportRequestClient.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/HelperHelper.h"
+#include "Frameworks/VantryUI/SyncManager.h"
 #include "Frameworks/VantryIntegrations/IntegrationsSampleDataSource.h"
 #include "Frameworks/VantryUI/URLHandler.h"
 
@@ -149,7 +150,10 @@ MainApplicationServices MainApplicationServices::standard()
         VantryDatabase::PotentiallyMutableDatabase *db = current().database ? current().database() : nullptr;
         return db ? db->combinedProjectsHolderRelay().value() : nullptr;
     };
-    s.syncCoordinator = [] { return static_cast<VantryDatabase::SyncCoordinator *>(nullptr); };
+    s.syncCoordinator = []() -> VantryDatabase::SyncCoordinator * {
+        const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance();
+        return wrapper ? &wrapper->syncManager().syncCoordinator() : nullptr;
+    };
     s.generateSampleDataIfNeeded = [] {
         if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance())
             VantryIntegrations::IntegrationsSampleDataSource::generateAllSampleDataIfNeeded(*wrapper);
