@@ -12,6 +12,8 @@
 
 #include "Frameworks/Packages/PreferencesWindow/PreferencePane.h"
 #include "Frameworks/Packages/PreferencesWindow/PreferencesWindowController.h"
+#include "Frameworks/VantryDatabase/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 
 #include "Platform/Foundation/Log.h"
@@ -95,6 +97,7 @@ class IntegrationLinks : public GetURLCommandTest, public ::testing::WithParamIn
 
 TEST_P(IntegrationLinks, ShowOrStartTheNamedIntegration)
 {
+    openDatabase();
     launchToMainWindow();
     GetURLCommand::handleVantryURL(GetParam().link);
     auto *pane = qobject_cast<IntegrationsPreferencesViewController *>(delegate().preferencesController().currentViewController());
@@ -124,12 +127,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GetURLCommandTest, AConfiguredIntegrationIsSelectedRatherThanAdded)
 {
+    // A Reminders integration is stored; the pane answers from the stored integrations.
+    VantryDatabase::PotentiallyMutableDatabase &db = openDatabase();
+    ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [](VantryDatabase::DatabaseMutator &m) {
+        VantryDatabase::Integration integration;
+        integration.descriptor = QStringLiteral("com.apple.Reminders");
+        integration.title = QStringLiteral("Reminders");
+        m.insertIntegration(integration);
+    }));
     launchToMainWindow();
     auto *pane = qobject_cast<IntegrationsPreferencesViewController *>(delegate().preferencesControllerPanes().at(4));
     ASSERT_NE(pane, nullptr);
-    pane->setConfiguredCheck([](IntegrationDescriptor kind) { return kind.kind() == IntegrationDescriptor::Kind::reminders; });
     GetURLCommand::handleVantryURL(QStringLiteral("vantry2://showPreferencePane/integrations/com.apple.Reminders"));
     EXPECT_EQ(pane->presentation(), IntegrationsPreferencesViewController::Presentation::configuredIntegration);
+    EXPECT_TRUE(pane->requestedSetUps().isEmpty()) << "a configured kind is shown, not set up again";
+    GetURLCommand::handleVantryURL(QStringLiteral("vantry2://showPreferencePane/integrations/com.apple.ScreenTime"));
+    EXPECT_EQ(pane->presentation(), IntegrationsPreferencesViewController::Presentation::addingIntegration);
+    EXPECT_EQ(pane->requestedSetUps(), QList<IntegrationDescriptor>{IntegrationDescriptor(IntegrationDescriptor::Kind::screenTime)});
 }
 
 struct RecapCase {
