@@ -1,6 +1,7 @@
 #include "Frameworks/VantryDatabase/SyncAccount.h"
 
 #include "Frameworks/VantryDatabase/SyncServiceClient.h"
+#include "Frameworks/VantryDatabase/SyncSettings.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Paths.h"
 #include "Platform/Foundation/Scheduler.h"
@@ -59,8 +60,7 @@ SyncResult<std::optional<QString>> SyncAccount::getUsername() const
 void SyncAccount::openWebAppURL(const QString &targetURL) const
 {
     const QUrl url(targetURL, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty()) {
+    if (!SyncSettings::isWebAddress(url)) {
         qCInfo(lcSyncAccount) << "Not opening a web app address that is not http(s)";
         return;
     }

@@ -24,7 +24,7 @@ QString SyncCoordinator::defaultWebAppURL()
     if (service.isValid())
         return withSlash(service);
     const QUrl site(qEnvironmentVariable("VANTRY_SITE_ADDRESS"), QUrl::StrictMode);
-    if (site.isValid() && (site.scheme() == u"http" || site.scheme() == u"https") && !site.host().isEmpty())
+    if (SyncSettings::isWebAddress(site))
         return withSlash(site.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment)) + QStringLiteral("app/");
     return QStringLiteral("https://norvaxel.info/app/");
 }

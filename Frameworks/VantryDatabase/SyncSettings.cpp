@@ -15,9 +15,7 @@ QUrl SyncSettings::serviceURL() const
     if (m_serviceAddress.isEmpty())
         return {};
     QUrl url(m_serviceAddress, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty() || url.hasQuery() ||
-        url.hasFragment() || !url.userInfo().isEmpty())
+    if (!isWebAddress(url) || url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty())
         return {};
     if (!url.path().endsWith(u'/'))
         url.setPath(url.path() + u'/');
@@ -32,6 +30,12 @@ QString SyncSettings::unavailabilityReason() const
         return VTR("The sync service address is not a valid http or https address.",
                    "Sync: Status: Reason why sync does not run when the service address cannot be used.");
     return {};
+}
+
+bool SyncSettings::isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
 }
 
 QString SyncSettings::accountFilePath() const

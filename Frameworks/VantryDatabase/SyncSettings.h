@@ -30,6 +30,10 @@ public:
 
     QString accountFilePath() const;
 
+    // Whether url is an http(s) address with a host: the only addresses the sync client sends
+    // to or opens.
+    static bool isWebAddress(const QUrl &url);
+
     // How long one request may take before it counts as failed.
     std::chrono::milliseconds requestTimeout() const { return m_requestTimeout; }
     void setRequestTimeout(std::chrono::milliseconds timeout) { m_requestTimeout = timeout; }

@@ -1,5 +1,7 @@
 #include "Frameworks/VantryIntegrations/IntegrationRecord.h"
 
+#include "Frameworks/VantryDatabase/SyncSettings.h"
+
 namespace VantryIntegrations {
 
 bool IntegrationRecord::isOutdated(const VantryDatabase::Integration &integration)
@@ -13,8 +15,7 @@ std::optional<QUrl> IntegrationRecord::webAppURL(const VantryDatabase::Integrati
     if (text.isEmpty())
         return std::nullopt;
     const QUrl url(text, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
+    if (!VantryDatabase::SyncSettings::isWebAddress(url))
         return std::nullopt;
     return url;
 }

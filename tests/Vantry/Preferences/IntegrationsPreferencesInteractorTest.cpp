@@ -3,6 +3,7 @@
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesInteractor.h"
 
 #include "Frameworks/VantryDatabase/DatabaseTestFixture.h"
+#include "IntegrationTestRecords.h"
 #include "Frameworks/VantryDatabase/IntegrationsHolder.h"
 #include "Frameworks/VantryIntegrations/IntegrationsViewModel.h"
 
@@ -140,17 +141,7 @@ protected:
     }
     Integration add(const QString &descriptor, const QString &title, QJsonObject configuration = {}, bool deleted = false)
     {
-        Integration stored;
-        write([&](VantryDatabase::DatabaseMutator &m) {
-            Integration integration;
-            integration.descriptor = descriptor;
-            integration.title = title;
-            integration.configuration = configuration;
-            stored = m.insertIntegration(integration);
-            if (deleted)
-                m.softDeleteIntegration(stored.id, at(9));
-        });
-        return stored;
+        return insertTestIntegration(*db, descriptor, title, configuration, deleted ? std::optional(at(9)) : std::nullopt);
     }
     QList<QString> blueprintSummary() const
     {
@@ -256,6 +247,40 @@ TEST_F(IntegrationsInteractor, DeletingKeepsTheRecordWithItsDateAndShowsTheAddLi
     EXPECT_TRUE(pane.rows.empty());
     ASSERT_TRUE(pane.contents);
     EXPECT_TRUE(std::holds_alternative<IntegrationsDetailContents::AddIntegration>(pane.contents->value));
+}
+
+TEST_F(IntegrationsInteractor, SetUpChangesSelectTheNewIntegrationAndStartOneUpdate)
+{
+    const Integration existing = add(reminders, QStringLiteral("Reminders"));
+    QList<qint64> updates;
+    interactor->startUpdate = [&](Identifier<Integration> id) { updates << id.rawValue; };
+    interactor->showAddIntegrationList(interactor->availableBlueprints());
+    const int changes = pane.contentChanges;
+
+    // A configuration change that adds nothing: the rows are rebuilt, the detail area stays.
+    interactor->refreshIntegrations({VantryDatabase::EntityMutation(QStringLiteral("Rename"), [&](VantryDatabase::DatabaseMutator &m, bool) {
+        Integration renamed = *Integration::fetch(*db, existing.id);
+        renamed.title = QStringLiteral("Renamed");
+        m.updateIntegration(renamed);
+    })});
+    ASSERT_EQ(pane.rows.size(), 1u);
+    EXPECT_EQ(pane.rows[0].name, QStringLiteral("Renamed"));
+    EXPECT_EQ(pane.contentChanges, changes);
+    EXPECT_TRUE(updates.isEmpty());
+
+    // A set-up that adds one: its row is selected, its settings shown and one update started.
+    qint64 created = 0;
+    interactor->refreshIntegrations({VantryDatabase::EntityMutation(QStringLiteral("Create"), [&](VantryDatabase::DatabaseMutator &m, bool) {
+        Integration integration;
+        integration.descriptor = callHistory;
+        integration.title = QStringLiteral("Calls");
+        created = m.insertIntegration(integration).id.rawValue;
+    })});
+    EXPECT_EQ(pane.rows.size(), 2u);
+    ASSERT_TRUE(pane.selected.has_value());
+    EXPECT_EQ(pane.selected->rawValue, created);
+    EXPECT_TRUE(std::holds_alternative<IntegrationsDetailContents::ConfigureIntegration>(pane.contents->value));
+    EXPECT_EQ(updates, QList<qint64>{created});
 }
 
 TEST(IntegrationsDetail, ContentsEquality)

@@ -5,6 +5,7 @@
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesListViewController.h"
 
 #include "Frameworks/VantryDatabase/DatabaseTestFixture.h"
+#include "IntegrationTestRecords.h"
 #include "Frameworks/VantryUI/Views/TextFieldWithLinkSupport.h"
 
 #include <QListWidget>
@@ -21,15 +22,7 @@ class IntegrationsPane : public VantryTest::DatabaseTest {
 protected:
     Integration add(const QString &descriptor, const QString &title, QJsonObject configuration = {})
     {
-        Integration stored;
-        write([&](VantryDatabase::DatabaseMutator &m) {
-            Integration integration;
-            integration.descriptor = descriptor;
-            integration.title = title;
-            integration.configuration = configuration;
-            stored = m.insertIntegration(integration);
-        });
-        return stored;
+        return insertTestIntegration(*db, descriptor, title, configuration);
     }
     IntegrationsPreferencesViewController &open()
     {

@@ -1,5 +1,6 @@
 // The vantry2:// dispatcher: what each link form does, and that other texts do nothing.
 #include "ShellTestFixture.h"
+#include "../Preferences/IntegrationTestRecords.h"
 
 #include "Vantry/MainWindow/CustomizedDateRangePickerView.h"
 #include "Vantry/MainWindow/DetailLayout.h"
@@ -12,8 +13,6 @@
 
 #include "Frameworks/Packages/PreferencesWindow/PreferencePane.h"
 #include "Frameworks/Packages/PreferencesWindow/PreferencesWindowController.h"
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 
 #include "Platform/Foundation/Log.h"
@@ -128,13 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GetURLCommandTest, AConfiguredIntegrationIsSelectedRatherThanAdded)
 {
     // A Reminders integration is stored; the pane answers from the stored integrations.
-    VantryDatabase::PotentiallyMutableDatabase &db = openDatabase();
-    ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [](VantryDatabase::DatabaseMutator &m) {
-        VantryDatabase::Integration integration;
-        integration.descriptor = QStringLiteral("com.apple.Reminders");
-        integration.title = QStringLiteral("Reminders");
-        m.insertIntegration(integration);
-    }));
+    insertTestIntegration(openDatabase(), QStringLiteral("com.apple.Reminders"), QStringLiteral("Reminders"));
     launchToMainWindow();
     auto *pane = qobject_cast<IntegrationsPreferencesViewController *>(delegate().preferencesControllerPanes().at(4));
     ASSERT_NE(pane, nullptr);
