@@ -7,6 +7,7 @@
 #include "Vantry/Shell/AboutWindowController.h"
 #include "Vantry/Shell/BackupImportController.h"
 #include "Vantry/Shell/WelcomeView.h"
+#include "Vantry/Preferences/Account/SyncLoginPage.h"
 #include "Frameworks/Packages/SupportTickets/SupportRequestClient.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/HelperHelper.h"
@@ -213,9 +214,8 @@ MainApplicationServices MainApplicationServices::standard()
     s.siteAddress = configuredSiteAddress();
     s.baseHelpURL = siteURL(s.siteAddress, QStringLiteral("/help"));
     s.quickStartGuideURL = siteURL(s.siteAddress, QStringLiteral("/help/quickStart"));
-    s.makeSyncLoginController = [](VantryDatabase::SyncCoordinator *, const QString &) -> Platform::ViewController * {
-        return new TextPageViewController(VTR("Signing in is not available: this version of Vantry has no sync service.",
-                                              "Onboarding: Sync Login: Text shown when no sync service is configured."));
+    s.makeSyncLoginController = [](VantryDatabase::SyncCoordinator *coordinator, const QString &) -> Platform::ViewController * {
+        return new SyncLoginPage(coordinator);
     };
     s.makeNewsletterOnboardingController = []() -> Platform::ViewController * {
         return new TextPageViewController(VTR("News about Vantry appears in its release notes.",

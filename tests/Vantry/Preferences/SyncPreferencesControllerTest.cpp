@@ -1,5 +1,6 @@
 // The Account pane against a simulated account service on 127.0.0.1, so the real client runs.
 #include "Vantry/Preferences/Account/MixedButNotOnClickCell.h"
+#include "Vantry/Preferences/Account/SyncLoginPage.h"
 #include "Vantry/Preferences/SyncPreferencesController.h"
 #include "Vantry/Preferences/SyncPreferencesControllerDelegate.h"
 
@@ -11,6 +12,9 @@
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -313,6 +317,40 @@ TEST_F(AccountPane, TheResultTextSplitsAtOneColonOnly)
         EXPECT_EQ(text.plain, t.plain);
         EXPECT_EQ(text.html.contains(highlight), t.highlighted);
     }
+}
+
+TEST_F(AccountPane, TheSignInPageSendsTheCredentialsOnceAndKeepsNoPassword)
+{
+    {
+        SyncLoginPage unavailable(&coordinator(QString()));
+        EXPECT_EQ(unavailable.view()->findChild<QLineEdit *>(), nullptr) << "no form without a service";
+        EXPECT_TRUE(unavailable.messageLabel()->text().startsWith(QStringLiteral("Sync is unavailable.")));
+    }
+    EXPECT_EQ(service.connections, 0);
+
+    SyncCoordinator &c = coordinator(service.address());
+    SyncLoginPage page(&c);
+    page.view()->show();
+    EXPECT_FALSE(page.signInButton()->isEnabled());
+    page.emailField()->setText(QStringLiteral(" ada@example.org "));
+    page.passwordField()->setText(QStringLiteral("hunter2-secret"));
+    ASSERT_TRUE(page.signInButton()->isEnabled());
+
+    service.answer("/service/api/v1/login", {401, "{}"});
+    page.signInButton()->click();
+    EXPECT_TRUE(page.passwordField()->text().isEmpty()) << "the password is not kept in the form";
+    ASSERT_TRUE(waitFor([&] { return !page.messageLabel()->text().isEmpty(); }));
+    EXPECT_TRUE(page.messageLabel()->text().startsWith(QStringLiteral("Could not sign in:")));
+    EXPECT_FALSE(page.messageLabel()->text().contains(QStringLiteral("hunter2")));
+    EXPECT_EQ(service.requests.last().body.value(QStringLiteral("email")).toString(), QStringLiteral("ada@example.org"));
+    EXPECT_EQ(c.getAvailability().value(), SyncCoordinator::Availability::notLoggedIn);
+
+    service.answer("/service/api/v1/login", {200, R"({"token":"t-2","username":"ada@example.org"})"});
+    QSignalSpy signedIn(&page, &SyncLoginPage::signedIn);
+    page.passwordField()->setText(QStringLiteral("hunter2-secret"));
+    page.signIn();
+    ASSERT_TRUE(waitFor([&] { return signedIn.count() == 1; }));
+    EXPECT_EQ(c.getAvailability().value(), SyncCoordinator::Availability::loggedIn);
 }
 
 } // namespace
