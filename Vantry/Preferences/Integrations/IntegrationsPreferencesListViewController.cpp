@@ -45,10 +45,9 @@ void IntegrationsPreferencesListViewController::updateViewModel(const std::vecto
             m_table->addItem(item);
         }
     }
+    // The rows were replaced without telling anyone; only the earlier selection comes back.
     if (selected)
         selectRow(*selected);
-    else
-        Q_EMIT selectionChanged();
 }
 
 void IntegrationsPreferencesListViewController::selectRow(Identifier identifier)
