@@ -1,6 +1,8 @@
 #include "Frameworks/VantryUI/SyncManager.h"
 
+#include "Frameworks/VantryDatabase/SyncCoordinator.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Platform/AppKit/Workspace.h"
 #include "Platform/Foundation/Localization.h"
 
 #include <QLoggingCategory>
@@ -9,19 +11,26 @@ Q_LOGGING_CATEGORY(lcSync, "vantry.sync")
 
 namespace VantryUI {
 
-SyncManager::SyncManager(std::optional<QString> serviceAddress)
+SyncManager::SyncManager(std::optional<QString> serviceAddress, const QString &accountFilePath)
     : m_serviceAddress(serviceAddress ? *serviceAddress
-                                      : VantryLegacy::MainAppPreferences::sharedInstance()
-                                            .getString(serviceAddressKey)
-                                            .value_or(QString())),
+                                      : VantryDatabase::SyncCoordinator::configuredServiceAddress(
+                                            VantryLegacy::MainAppPreferences::sharedInstance()
+                                                .getString(serviceAddressKey)
+                                                .value_or(QString()))),
+      m_syncCoordinator(std::make_unique<VantryDatabase::SyncCoordinator>(
+          VantryDatabase::SyncSettings(m_serviceAddress, accountFilePath))),
       m_state(State::unavailable)
 {
+    m_syncCoordinator->account().setURLOpener([](const QString &url) { Platform::Workspace::shared().open(QUrl(url)); });
 }
+
+SyncManager::~SyncManager() = default;
 
 QString SyncManager::unavailabilityReason() const
 {
-    if (m_serviceAddress.isEmpty())
-        return VTR("No sync service is configured.", "Sync: Status: Reason why sync does not run when no service address is set.");
+    const QString reason = m_syncCoordinator->unavailabilityReason();
+    if (!reason.isEmpty())
+        return reason;
     return VTR("The sync service cannot be reached from this version of Vantry.",
                "Sync: Status: Reason why sync does not run although a service address is set.");
 }

@@ -7,7 +7,12 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <optional>
+
+namespace VantryDatabase {
+class SyncCoordinator;
+}
 
 namespace VantryUI {
 
@@ -21,8 +26,13 @@ public:
     // Hidden setting of the main application's domain: the address of the sync service.
     static inline const QString serviceAddressKey = QStringLiteral("SyncManager_serviceAddress");
 
-    // serviceAddress nullopt: the configured one.
-    explicit SyncManager(std::optional<QString> serviceAddress = std::nullopt);
+    // serviceAddress nullopt: the configured one (VANTRY_SYNC_SERVICE_ADDRESS, else the hidden
+    // setting). accountFilePath empty: the account file in the program's data folder.
+    explicit SyncManager(std::optional<QString> serviceAddress = std::nullopt, const QString &accountFilePath = {});
+    ~SyncManager();
+
+    // Availability, sign-in and sign-out of the account that sync uses. Main thread.
+    VantryDatabase::SyncCoordinator &syncCoordinator() const { return *m_syncCoordinator; }
 
     QString serviceAddress() const { return m_serviceAddress; }
     State state() const { return m_state.value(); }
@@ -40,6 +50,7 @@ public:
 
 private:
     QString m_serviceAddress;
+    std::unique_ptr<VantryDatabase::SyncCoordinator> m_syncCoordinator;
     Rx::BehaviorRelay<State> m_state;
     std::atomic<int> m_declined{0};
 };

@@ -1,10 +1,50 @@
 #include "Vantry/Preferences/IntegrationsPreferencesViewController.h"
 
-#include "Platform/Foundation/Localization.h"
+#include "Vantry/Preferences/Integrations/IntegrationsPreferencesDetailViewController.h"
+#include "Vantry/Preferences/Integrations/IntegrationsPreferencesListViewController.h"
+#include "Vantry/Preferences/MakerSite.h"
 
-IntegrationsPreferencesViewController::IntegrationsPreferencesViewController(QObject *parent)
-    : PreferencePaneViewController(parent)
+#include "Frameworks/VantryDatabase/IntegrationsHolder.h"
+#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/SyncCoordinator.h"
+#include "Frameworks/VantryUI/DatabaseWrapper.h"
+#include "Frameworks/VantryUI/SyncManager.h"
+#include "Frameworks/VantryUI/Views/Appearance.h"
+#include "Frameworks/VantryUI/Views/TextFieldWithLinkSupport.h"
+#include "Platform/Foundation/Localization.h"
+#include "Platform/Foundation/Scheduler.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct SchedulerClock final : VantryDatabase::Clock {
+    QDateTime now() const override { return Platform::Scheduler::shared().now(); }
+};
+
+VantryDatabase::PotentiallyMutableDatabase *sharedWrapperDatabase()
 {
+    const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance();
+    return wrapper ? &wrapper->db() : nullptr;
+}
+
+} // namespace
+
+IntegrationsPreferencesViewController::IntegrationsPreferencesViewController(DatabaseProvider database, QObject *parent)
+    : PreferencePaneViewController(parent),
+      m_databaseProvider(database ? std::move(database) : DatabaseProvider(sharedWrapperDatabase)),
+      m_helpURL(MakerSite::url(QStringLiteral("/appHelp/integrationsPreferences")))
+{
+}
+
+IntegrationsPreferencesViewController::~IntegrationsPreferencesViewController()
+{
+    if (m_interactor)
+        m_interactor->setView(nullptr);
 }
 
 QString IntegrationsPreferencesViewController::preferenceTitle() const
@@ -17,11 +57,148 @@ Platform::SymbolImage IntegrationsPreferencesViewController::preferenceIcon() co
     return Platform::SymbolImage::named(iconSymbolName());
 }
 
+IntegrationsListDisplay *IntegrationsPreferencesViewController::listViewController() { return m_list; }
+IntegrationsDetailDisplay *IntegrationsPreferencesViewController::detailViewController() { return m_detail; }
+IntegrationsActionsDisplay *IntegrationsPreferencesViewController::actionsViewController() { return m_actions; }
+
+void IntegrationsPreferencesViewController::loadView()
+{
+    auto *view = new QWidget;
+    view->setObjectName(paneName());
+    view->setMinimumSize(700, 420);
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(20, 20, 20, 20);
+    m_explanation = new VantryUI::TextFieldWithLinkSupport(view);
+    m_explanation->setObjectName(QStringLiteral("integrationExplanationLabel"));
+    const QString help = (m_helpURL.isValid() ? m_helpURL : MakerSite::address()).toString(QUrl::FullyEncoded);
+    m_explanation->setMarkdown(VTRF("Integrate information from other apps into Vantry, helping you figure out what you did and assign your "
+                                    "time even more accurately. [Learn More](%@)",
+                                    "Preferences: Integrations: Description text at the top of the preferences pane.", help),
+                               {VantryUI::Appearance::fonts.system(), std::nullopt});
+    layout->addWidget(m_explanation);
+
+    auto *columns = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    m_list = new IntegrationsPreferencesListViewController(view);
+    m_list->tableView()->setFixedWidth(240);
+    m_actions = new IntegrationsPreferencesActionsViewController(m_list->tableView(), view);
+    left->addWidget(m_list->tableView(), 1);
+    left->addWidget(m_actions->bar());
+    columns->addLayout(left);
+    m_detail = new IntegrationsPreferencesDetailViewController(view);
+    columns->addWidget(m_detail->detailHostingView(), 1);
+    layout->addLayout(columns, 1);
+    setView(view);
+
+    connect(m_actions->addButton(), &QPushButton::clicked, this, [this] { addIntegration(); });
+    connect(m_actions->removeButton(), &QPushButton::clicked, this, [this] {
+        if (m_list)
+            m_list->removeIntegration();
+    });
+    connect(m_list, &IntegrationsPreferencesListViewController::selectionChanged, this,
+            [this] { selectIntegration(m_list->selectedIntegrationIdentifier()); });
+    m_detail->selectIntegration = [this](VantryDatabase::Identifier<VantryDatabase::Integration> id) { selectIntegration(id); };
+    m_detail->addIntegration = [this](IntegrationDescriptor kind) { startSetUp(kind); };
+    m_detail->openWebApp = [](const QString &url) {
+        if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance())
+            wrapper->syncManager().syncCoordinator().account().openWebAppURL(url);
+    };
+
+    m_db = m_databaseProvider ? m_databaseProvider() : nullptr;
+    if (!m_db)
+        return;
+    m_clock = std::make_unique<SchedulerClock>();
+    m_interactor = std::make_unique<IntegrationsPreferencesInteractor>(
+        this, *m_db, *m_clock,
+        std::vector<IntegrationDescriptor>{IntegrationDescriptor(IntegrationDescriptor::Kind::screenTime),
+                                           IntegrationDescriptor(IntegrationDescriptor::Kind::callHistory),
+                                           IntegrationDescriptor(IntegrationDescriptor::Kind::reminders)});
+    m_interactor->reloadIntegrations();
+    const auto blueprints = m_interactor->availableBlueprints();
+    if (!blueprints.empty()) {
+        m_interactor->showAddIntegrationList(blueprints);
+    } else {
+        const auto &rows = m_list->viewModel();
+        m_interactor->showIntegration(rows.empty() ? std::nullopt : std::optional(rows.front().identifier));
+    }
+    IntegrationsPreferencesInteractor *interactor = m_interactor.get();
+    m_list->deletionEventHandler = [interactor](VantryDatabase::Identifier<VantryDatabase::Integration> id) {
+        interactor->deleteIntegration(id);
+    };
+}
+
+void IntegrationsPreferencesViewController::viewDidAppear()
+{
+    if (m_interactor)
+        m_interactor->reloadIntegrations();
+    if (m_list)
+        m_list->tableView()->setFocus();
+}
+
+void IntegrationsPreferencesViewController::addIntegration()
+{
+    if (m_list)
+        m_list->deselectAll();
+    if (m_interactor)
+        m_interactor->showAddIntegrationList(m_interactor->availableBlueprints());
+}
+
+void IntegrationsPreferencesViewController::selectIntegration(
+    std::optional<VantryDatabase::Identifier<VantryDatabase::Integration>> identifier)
+{
+    if (m_interactor)
+        m_interactor->showIntegration(identifier);
+}
+
 void IntegrationsPreferencesViewController::showMacManagedIntegration(IntegrationDescriptor kind)
 {
+    loadViewIfNeeded();
     ++m_showCount;
-    const bool configured = m_isConfigured && m_isConfigured(kind);
     m_shownIntegration = kind;
-    m_presentation = configured ? Presentation::configuredIntegration : Presentation::addingIntegration;
-    Q_EMIT macManagedIntegrationShown(kind.rawCase(), configured);
+    if (!m_db || !m_interactor) {
+        Q_EMIT macManagedIntegrationShown(kind.rawCase(), false);
+        return;
+    }
+    std::optional<VantryDatabase::Identifier<VantryDatabase::Integration>> found;
+    for (const auto &record : m_interactor->integrations().value_or(std::vector<VantryDatabase::Integration>()))
+        if (record.descriptor == kind.rawValue()) {
+            found = record.id;
+            break;
+        }
+    if (found) {
+        m_interactor->showIntegration(found);
+    } else {
+        m_list->deselectAll();
+        m_interactor->showAddIntegrationList(m_interactor->availableBlueprints());
+        m_detail->addMacManagedIntegration(kind);
+    }
+    Q_EMIT macManagedIntegrationShown(kind.rawCase(), found.has_value());
+}
+
+IntegrationsPreferencesViewController::Presentation IntegrationsPreferencesViewController::presentation() const
+{
+    const auto &contents = m_detail ? m_detail->contents() : std::nullopt;
+    if (!contents)
+        return Presentation::integrationList;
+    if (std::holds_alternative<IntegrationsDetailContents::ConfigureIntegration>(contents->value))
+        return Presentation::configuredIntegration;
+    if (std::holds_alternative<IntegrationsDetailContents::AddIntegration>(contents->value))
+        return Presentation::addingIntegration;
+    return Presentation::integrationList;
+}
+
+void IntegrationsPreferencesViewController::startSetUp(IntegrationDescriptor kind)
+{
+    m_requestedSetUps.append(kind);
+    // The set-up of these kinds reads data only the maker's desktop system keeps; here it says so
+    // instead of opening a form that could never finish.
+    auto *box = new QMessageBox(QMessageBox::Information, QString(),
+                                VTRF("%@ cannot be set up on this system.",
+                                     "Preferences: Integrations: Message when an integration kind cannot be set up here.",
+                                     IntegrationDescriptorMetadata::of(kind).title),
+                                QMessageBox::Ok, view() ? view()->window() : nullptr);
+    box->setObjectName(QStringLiteral("integrationSetUpMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
 }

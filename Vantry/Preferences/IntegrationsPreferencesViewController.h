@@ -2,46 +2,91 @@
 
 #include "Vantry/Preferences/IntegrationDescriptor.h"
 #include "Vantry/Preferences/PreferencePaneViewController.h"
+#include "Vantry/Preferences/Integrations/IntegrationsPreferencesInteractor.h"
+
+#include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
-// The "Integrations" pane: the configured integrations and those that can be added.
-class IntegrationsPreferencesViewController : public PreferencePaneViewController {
+class IntegrationsPreferencesActionsViewController;
+class IntegrationsPreferencesDetailViewController;
+class IntegrationsPreferencesListViewController;
+
+namespace VantryDatabase {
+class PotentiallyMutableDatabase;
+}
+namespace VantryUI {
+class TextFieldWithLinkSupport;
+}
+
+// The "Integrations" pane: the configured integrations, the kinds that can be added, and the
+// settings of the selected one.
+class IntegrationsPreferencesViewController : public PreferencePaneViewController, public DisplaysIntegrations {
     Q_OBJECT
 public:
-    // What the pane shows after showMacManagedIntegration.
+    // What the pane shows in its detail area.
     enum class Presentation { integrationList, configuredIntegration, addingIntegration };
 
-    explicit IntegrationsPreferencesViewController(QObject *parent = nullptr);
+    using DatabaseProvider = std::function<VantryDatabase::PotentiallyMutableDatabase *()>;
+    // database: asked once, when the view loads; empty for the shared database wrapper's.
+    explicit IntegrationsPreferencesViewController(DatabaseProvider database = {}, QObject *parent = nullptr);
+    ~IntegrationsPreferencesViewController() override;
 
     QString paneName() const override { return QStringLiteral("integrations"); }
     QString preferenceTitle() const override;
     // The application's own image, without accessibility description.
     Platform::SymbolImage preferenceIcon() const override;
 
-    // Which integrations of each kind exist; the integrations model answers this once it is
-    // connected. Until then none is configured.
-    using ConfiguredCheck = std::function<bool(IntegrationDescriptor)>;
-    void setConfiguredCheck(ConfiguredCheck check) { m_isConfigured = std::move(check); }
+    QUrl helpURL() const { return m_helpURL; }
 
+    // DisplaysIntegrations.
+    IntegrationsListDisplay *listViewController() override;
+    IntegrationsDetailDisplay *detailViewController() override;
+    IntegrationsActionsDisplay *actionsViewController() override;
+
+    IntegrationsPreferencesListViewController *list() const { return m_list; }
+    IntegrationsPreferencesDetailViewController *detail() const { return m_detail; }
+    IntegrationsPreferencesActionsViewController *actions() const { return m_actions; }
+    IntegrationsPreferencesInteractor *interactor() const { return m_interactor.get(); }
+    VantryUI::TextFieldWithLinkSupport *integrationExplanationLabel() const { return m_explanation; }
+
+    // The add button: clears the selection and shows what can be added.
+    void addIntegration();
+    // Shows the selected integration of the list, or the add list without one.
+    void selectIntegration(std::optional<VantryDatabase::Identifier<VantryDatabase::Integration>> identifier);
     // Selects and shows the configured integration of that kind; without one, clears the list's
     // selection, shows the integrations that can be added and starts adding that kind.
     void showMacManagedIntegration(IntegrationDescriptor kind);
 
-    Presentation presentation() const { return m_presentation; }
+    Presentation presentation() const;
     std::optional<IntegrationDescriptor> shownIntegration() const { return m_shownIntegration; }
     int showMacManagedIntegrationCount() const { return m_showCount; }
+    // The kinds whose set-up the user asked for, most recent last.
+    const QList<IntegrationDescriptor> &requestedSetUps() const { return m_requestedSetUps; }
 
 Q_SIGNALS:
     void macManagedIntegrationShown(int rawCase, bool configured);
 
 protected:
     QString iconSymbolName() const override { return QStringLiteral("integrationPreferences_template"); }
+    void loadView() override;
+    void viewDidAppear() override;
 
 private:
-    ConfiguredCheck m_isConfigured;
-    Presentation m_presentation = Presentation::integrationList;
+    void startSetUp(IntegrationDescriptor kind);
+
+    DatabaseProvider m_databaseProvider;
+    QUrl m_helpURL;
+    VantryUI::TextFieldWithLinkSupport *m_explanation = nullptr;
+    IntegrationsPreferencesListViewController *m_list = nullptr;
+    IntegrationsPreferencesDetailViewController *m_detail = nullptr;
+    IntegrationsPreferencesActionsViewController *m_actions = nullptr;
+    VantryDatabase::PotentiallyMutableDatabase *m_db = nullptr;
+    std::unique_ptr<VantryDatabase::Clock> m_clock;
+    std::unique_ptr<IntegrationsPreferencesInteractor> m_interactor;
     std::optional<IntegrationDescriptor> m_shownIntegration;
+    QList<IntegrationDescriptor> m_requestedSetUps;
     int m_showCount = 0;
 };

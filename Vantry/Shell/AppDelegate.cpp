@@ -618,7 +618,7 @@ const QList<Platform::ViewController *> &AppDelegate::preferencesControllerPanes
         panes.append(new MenuItemPreferencesViewController);
         panes.append(new AdvancedPreferencesViewController);
         panes.append(new BillingPreferencesViewController(billingDb, std::make_unique<BillingPreferencesViewModel>(billingDb)));
-        panes.append(new IntegrationsPreferencesViewController);
+        panes.append(new IntegrationsPreferencesViewController([] { return sharedDatabase(); }));
         panes.append(new CalendarPreferencesViewController);
         panes.append(new ProjectRuleOrderViewController(sharedDatabase()));
         panes.append(new ExclusionsPreferencesViewController(sharedDatabase()));

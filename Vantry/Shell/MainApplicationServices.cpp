@@ -7,9 +7,11 @@
 #include "Vantry/Shell/AboutWindowController.h"
 #include "Vantry/Shell/BackupImportController.h"
 #include "Vantry/Shell/WelcomeView.h"
+#include "Vantry/Preferences/Account/SyncLoginPage.h"
 #include "Frameworks/Packages/SupportTickets/SupportRequestClient.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/HelperHelper.h"
+#include "Frameworks/VantryUI/SyncManager.h"
 #include "Frameworks/VantryIntegrations/IntegrationsSampleDataSource.h"
 #include "Frameworks/VantryUI/URLHandler.h"
 
@@ -149,7 +151,10 @@ MainApplicationServices MainApplicationServices::standard()
         VantryDatabase::PotentiallyMutableDatabase *db = current().database ? current().database() : nullptr;
         return db ? db->combinedProjectsHolderRelay().value() : nullptr;
     };
-    s.syncCoordinator = [] { return static_cast<VantryDatabase::SyncCoordinator *>(nullptr); };
+    s.syncCoordinator = []() -> VantryDatabase::SyncCoordinator * {
+        const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance();
+        return wrapper ? &wrapper->syncManager().syncCoordinator() : nullptr;
+    };
     s.generateSampleDataIfNeeded = [] {
         if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance())
             VantryIntegrations::IntegrationsSampleDataSource::generateAllSampleDataIfNeeded(*wrapper);
@@ -209,9 +214,8 @@ MainApplicationServices MainApplicationServices::standard()
     s.siteAddress = configuredSiteAddress();
     s.baseHelpURL = siteURL(s.siteAddress, QStringLiteral("/help"));
     s.quickStartGuideURL = siteURL(s.siteAddress, QStringLiteral("/help/quickStart"));
-    s.makeSyncLoginController = [](VantryDatabase::SyncCoordinator *, const QString &) -> Platform::ViewController * {
-        return new TextPageViewController(VTR("Signing in is not available: this version of Vantry has no sync service.",
-                                              "Onboarding: Sync Login: Text shown when no sync service is configured."));
+    s.makeSyncLoginController = [](VantryDatabase::SyncCoordinator *coordinator, const QString &) -> Platform::ViewController * {
+        return new SyncLoginPage(coordinator);
     };
     s.makeNewsletterOnboardingController = []() -> Platform::ViewController * {
         return new TextPageViewController(VTR("News about Vantry appears in its release notes.",

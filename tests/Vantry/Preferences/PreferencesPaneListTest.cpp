@@ -157,7 +157,7 @@ TEST_F(PreferencesPaneList, TheAccountPaneAsksForTheSignInScreen)
     openDatabase();
     auto *account = qobject_cast<SyncPreferencesController *>(delegate().preferencesControllerPanes().at(8));
     ASSERT_NE(account, nullptr);
-    account->requestSignIn();
+    account->signInOrOut();
     auto *onboarding = qobject_cast<OnboardingWindowControllerV2 *>(delegate().onboardingController());
     ASSERT_NE(onboarding, nullptr);
     EXPECT_EQ(onboarding->invocationPoint(), QStringLiteral("SyncPreferencesController"));

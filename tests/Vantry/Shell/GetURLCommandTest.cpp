@@ -1,5 +1,6 @@
 // The vantry2:// dispatcher: what each link form does, and that other texts do nothing.
 #include "ShellTestFixture.h"
+#include "../Preferences/IntegrationTestRecords.h"
 
 #include "Vantry/MainWindow/CustomizedDateRangePickerView.h"
 #include "Vantry/MainWindow/DetailLayout.h"
@@ -95,6 +96,7 @@ class IntegrationLinks : public GetURLCommandTest, public ::testing::WithParamIn
 
 TEST_P(IntegrationLinks, ShowOrStartTheNamedIntegration)
 {
+    openDatabase();
     launchToMainWindow();
     GetURLCommand::handleVantryURL(GetParam().link);
     auto *pane = qobject_cast<IntegrationsPreferencesViewController *>(delegate().preferencesController().currentViewController());
@@ -124,12 +126,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GetURLCommandTest, AConfiguredIntegrationIsSelectedRatherThanAdded)
 {
+    // A Reminders integration is stored; the pane answers from the stored integrations.
+    insertTestIntegration(openDatabase(), QStringLiteral("com.apple.Reminders"), QStringLiteral("Reminders"));
     launchToMainWindow();
     auto *pane = qobject_cast<IntegrationsPreferencesViewController *>(delegate().preferencesControllerPanes().at(4));
     ASSERT_NE(pane, nullptr);
-    pane->setConfiguredCheck([](IntegrationDescriptor kind) { return kind.kind() == IntegrationDescriptor::Kind::reminders; });
     GetURLCommand::handleVantryURL(QStringLiteral("vantry2://showPreferencePane/integrations/com.apple.Reminders"));
     EXPECT_EQ(pane->presentation(), IntegrationsPreferencesViewController::Presentation::configuredIntegration);
+    EXPECT_TRUE(pane->requestedSetUps().isEmpty()) << "a configured kind is shown, not set up again";
+    GetURLCommand::handleVantryURL(QStringLiteral("vantry2://showPreferencePane/integrations/com.apple.ScreenTime"));
+    EXPECT_EQ(pane->presentation(), IntegrationsPreferencesViewController::Presentation::addingIntegration);
+    EXPECT_EQ(pane->requestedSetUps(), QList<IntegrationDescriptor>{IntegrationDescriptor(IntegrationDescriptor::Kind::screenTime)});
 }
 
 struct RecapCase {

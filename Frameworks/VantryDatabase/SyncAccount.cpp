@@ -1,0 +1,200 @@
+#include "Frameworks/VantryDatabase/SyncAccount.h"
+
+#include "Frameworks/VantryDatabase/SyncServiceClient.h"
+#include "Frameworks/VantryDatabase/SyncSettings.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/Paths.h"
+#include "Platform/Foundation/Scheduler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcSyncAccount, "vantry.sync.account")
+
+namespace VantryDatabase {
+
+SyncAccount::SyncAccount(SyncServiceClient &client, QObject *parent) : QObject(parent), m_client(client)
+{
+    load();
+}
+
+void SyncAccount::load()
+{
+    QFile file(m_client.settings().accountFilePath());
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_readFailed = true;
+        return;
+    }
+    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    const QString username = object.value(QStringLiteral("username")).toString();
+    const QString token = object.value(QStringLiteral("token")).toString();
+    if (token.isEmpty()) {
+        m_readFailed = !object.isEmpty() || file.size() > 0;
+        return;
+    }
+    m_username = username;
+    m_token = token;
+}
+
+SyncResult<std::optional<QString>> SyncAccount::getUsername() const
+{
+    if (m_readFailed)
+        return makeSyncError(SyncError::Kind::storage);
+    if (!isLoggedIn() || m_username.isEmpty())
+        return std::optional<QString>();
+    return std::optional<QString>(m_username);
+}
+
+void SyncAccount::openWebAppURL(const QString &targetURL) const
+{
+    const QUrl url(targetURL, QUrl::StrictMode);
+    if (!SyncSettings::isWebAddress(url)) {
+        qCInfo(lcSyncAccount) << "Not opening a web app address that is not http(s)";
+        return;
+    }
+    if (m_openURL)
+        m_openURL(url.toString());
+}
+
+void SyncAccount::updateDataAnalysisConsent(const Vantry_UpdateDataAnalysisConsentRequest &request,
+                                            ConsentCompletion completion)
+{
+    if (!m_client.settings().isServiceConfigured() || !isLoggedIn()) {
+        // Still answered asynchronously, through the client, so that no caller sees an answer
+        // before its call returned; an unconfigured client sends nothing.
+        if (!m_client.settings().isServiceConfigured()) {
+            m_client.post({}, {}, {}, [completion](SyncResult<QJsonObject> result) { completion(result.error()); });
+            return;
+        }
+        Platform::Scheduler::shared().schedule(Platform::Milliseconds(0), [completion] {
+            completion(makeSyncError(SyncError::Kind::notSignedIn));
+        });
+        return;
+    }
+    m_client.post(QStringLiteral("api/v1/dataAnalysisConsent"), request.toJson(), m_token,
+                  [completion](SyncResult<QJsonObject> result) {
+                      if (!result) {
+                          completion(result.error());
+                          return;
+                      }
+                      const auto response = Vantry_UpdateDataAnalysisConsentResponse::fromJson(result.value());
+                      if (!response) {
+                          completion(makeSyncError(SyncError::Kind::badReply));
+                          return;
+                      }
+                      completion(*response);
+                  });
+}
+
+void SyncAccount::logIn(const QString &email, const QString &password, Completion completion)
+{
+    const QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}};
+    QPointer<SyncAccount> self(this);
+    m_client.post(QStringLiteral("api/v1/login"), body, {}, [self, email, completion](SyncResult<QJsonObject> result) {
+        if (!result) {
+            completion(result.error());
+            return;
+        }
+        const QString token = result.value().value(QStringLiteral("token")).toString();
+        QString username = result.value().value(QStringLiteral("username")).toString();
+        if (token.isEmpty()) {
+            completion(makeSyncError(SyncError::Kind::badReply));
+            return;
+        }
+        if (username.isEmpty())
+            username = email;
+        if (!self) {
+            completion(makeSyncError(SyncError::Kind::storage));
+            return;
+        }
+        if (auto error = self->store(username, token)) {
+            completion(error);
+            return;
+        }
+        self->m_username = username;
+        self->m_token = token;
+        self->m_readFailed = false;
+        Platform::NotificationCenter::defaultCenter().post(didLogInNotification);
+        completion(std::nullopt);
+    });
+}
+
+void SyncAccount::logOut(Completion completion)
+{
+    if (!isLoggedIn() || !m_client.settings().isServiceConfigured()) {
+        // Nothing to tell a service that is not there: signing out only forgets the account.
+        const std::optional<SyncError> error = isLoggedIn() || m_readFailed ? forgetAccount() : std::nullopt;
+        Platform::Scheduler::shared().schedule(Platform::Milliseconds(0), [completion, error] { completion(error); });
+        return;
+    }
+    QPointer<SyncAccount> self(this);
+    m_client.post(QStringLiteral("api/v1/logout"), {}, m_token, [self, completion](SyncResult<QJsonObject> result) {
+        // A token the service no longer accepts is as good as signed out.
+        if (!result && result.error().kind != SyncError::Kind::rejected) {
+            completion(result.error());
+            return;
+        }
+        completion(self ? self->forgetAccount() : std::nullopt);
+    });
+}
+
+std::optional<SyncError> SyncAccount::forgetAccount()
+{
+    const QString path = m_client.settings().accountFilePath();
+    if (QFile::exists(path) && !QFile::remove(path))
+        return makeSyncError(SyncError::Kind::storage);
+    const bool wasLoggedIn = isLoggedIn();
+    m_username.clear();
+    m_token.clear();
+    m_readFailed = false;
+    if (wasLoggedIn)
+        Platform::NotificationCenter::defaultCenter().post(didLogOutNotification);
+    return std::nullopt;
+}
+
+std::optional<SyncError> SyncAccount::store(const QString &username, const QString &token)
+{
+    const QString path = m_client.settings().accountFilePath();
+    if (!Platform::Paths::ensureDirectory(QFileInfo(path).absolutePath()))
+        return makeSyncError(SyncError::Kind::storage);
+    const QByteArray data =
+        QJsonDocument(QJsonObject{{QStringLiteral("username"), username}, {QStringLiteral("token"), token}})
+            .toJson(QJsonDocument::Compact);
+    // Created owner-only from the first byte, then renamed over the old file, so the token is
+    // never readable by others, not even for a moment.
+    const QByteArray temporary = QFile::encodeName(path + QStringLiteral(".new"));
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return makeSyncError(SyncError::Kind::storage);
+    bool written = ::fchmod(fd, 0600) == 0;
+    qsizetype offset = 0;
+    while (written && offset < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + offset, size_t(data.size() - offset));
+        if (n < 0) {
+            written = false;
+            break;
+        }
+        offset += n;
+    }
+    written = written && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        ::unlink(temporary.constData());
+        return makeSyncError(SyncError::Kind::storage);
+    }
+    return std::nullopt;
+}
+
+} // namespace VantryDatabase

@@ -1,0 +1,53 @@
+#include "Vantry/Preferences/Integrations/IntegrationBlueprints.h"
+
+#include "Frameworks/VantryDatabase/SyncCoordinator.h"
+#include "Platform/Foundation/Localization.h"
+
+#include <QFile>
+
+IntegrationDescriptorMetadata IntegrationDescriptorMetadata::of(IntegrationDescriptor descriptor)
+{
+    switch (descriptor.kind()) {
+    case IntegrationDescriptor::Kind::reminders:
+        return {VTR("Reminders", "Integrations: Title of the reminders integration."), descriptor.rawValue(), true};
+    case IntegrationDescriptor::Kind::screenTime:
+        return {VTR("Screen Time", "Integrations: Title of the screen time integration."), descriptor.rawValue(), true};
+    case IntegrationDescriptor::Kind::callHistory:
+        return {VTR("Call History", "Integrations: Title of the call history integration."), descriptor.rawValue(), true};
+    }
+    return {};
+}
+
+QString MacManagedIntegrationBlueprint::actionTitle() const
+{
+    if (const auto *unavailable = std::get_if<Unavailable>(&availableAction)) {
+        if (unavailable->reason == Unavailable::Reason::requiresNewerOSVersion)
+            return VTR("Unavailable in this version of macOS",
+                       "Integration overview screen label: Notice that an integration cannot be added on this macOS version.");
+        return VTR("Unavailable in this version of Vantry",
+                   "Integration overview screen label: Notice that an outdated integration cannot be added.");
+    }
+    if (std::holds_alternative<Configure>(availableAction))
+        return VTR("Configure", "Integration overview screen button title: Action to configure an existing integration service from the "
+                                "list of known services.");
+    return VTR("Add", "Integration overview screen button title: Action to set up an integration service from the list of known services.");
+}
+
+QString WebManagedIntegrationBlueprint::actionTitle() const
+{
+    return VTR("Set Up in Web App", "Integration overview screen button title: Action to set up an integration service from the "
+                                    "list of known services, but via the web app.");
+}
+
+QString WebManagedIntegrationBlueprint::targetURL()
+{
+    return VantryDatabase::SyncCoordinator::defaultWebAppURL() + QStringLiteral("integrations");
+}
+
+std::vector<WebManagedIntegrationBlueprint> WebManagedIntegrationBlueprint::webManagedBlueprints()
+{
+    const QString image = QStringLiteral(":/images/integrations_clickup.png");
+    if (!QFile::exists(image))
+        return {};
+    return {WebManagedIntegrationBlueprint{QStringLiteral("ClickUp"), QIcon(image)}};
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Vantry/Preferences/Integrations/IntegrationsPreferencesInteractor.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+#include <QScrollArea>
+
+// The detail area of the integrations pane: the add list, the placeholder when nothing can be
+// added, an integration's settings or the screen for one this version cannot edit. Setting equal
+// contents keeps the shown screen (and what the user typed into it).
+class IntegrationsPreferencesDetailViewController : public QObject, public IntegrationsDetailDisplay {
+    Q_OBJECT
+public:
+    explicit IntegrationsPreferencesDetailViewController(QWidget *parent);
+
+    QWidget *detailHostingView() const { return m_host; }
+    const std::optional<IntegrationsDetailContents> &contents() const { return m_contents; }
+    void setContents(const IntegrationsDetailContents &contents) override;
+    // The widget now shown, and how many times one was built.
+    QWidget *hostedView() const { return m_hosted; }
+    int buildCount() const { return m_buildCount; }
+
+    // What the add list's rows do.
+    std::function<void(VantryDatabase::Identifier<VantryDatabase::Integration>)> selectIntegration;
+    std::function<void(IntegrationDescriptor)> addIntegration;
+    std::function<void(const QString &)> openWebApp;
+
+    // Starts adding a kind the add list shows (a link named it); answers whether it could.
+    bool addMacManagedIntegration(IntegrationDescriptor descriptor);
+
+private:
+    QWidget *makeView(const IntegrationsDetailContents &contents);
+    QWidget *makeAddList(const std::vector<DisplayableIntegrationBlueprint> &blueprints);
+
+    QScrollArea *m_host;
+    QPointer<QWidget> m_hosted;
+    std::optional<IntegrationsDetailContents> m_contents;
+    int m_buildCount = 0;
+};

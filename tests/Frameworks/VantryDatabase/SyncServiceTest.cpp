@@ -1,0 +1,298 @@
+// The sync client against a small HTTP service on 127.0.0.1 that answers recorded replies, so
+// the real request and reply handling runs. No test reaches beyond the loopback address.
+#include "Frameworks/VantryDatabase/SyncCoordinator.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/Scheduler.h"
+#include "support/TestEnvironment.h"
+#include "Frameworks/VantryDatabase/RecordedSyncService.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace VantryDatabase;
+using VantryTest::RecordedReply;
+using VantryTest::RecordedService;
+
+namespace {
+
+class SyncServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        Platform::Scheduler::setShared(&m_clock);
+    }
+    void TearDown() override { Platform::Scheduler::setShared(nullptr); }
+
+    QString accountFile() const { return m_dir.filePath(QStringLiteral("account/sync-account.json")); }
+    std::unique_ptr<SyncCoordinator> coordinator(const QString &address)
+    {
+        SyncSettings settings(address, accountFile());
+        settings.setRequestTimeout(std::chrono::milliseconds(5000));
+        return std::make_unique<SyncCoordinator>(settings);
+    }
+    // Runs the event loop (and work due on the fake clock now) until done holds.
+    bool waitFor(const std::function<bool()> &done)
+    {
+        return VantryTest::waitFor([&] {
+            m_clock.runPending();
+            return done();
+        });
+    }
+    std::optional<SyncError> logIn(SyncCoordinator &sync, const QString &password = QStringLiteral("pa55-word"))
+    {
+        bool finished = false;
+        std::optional<SyncError> outcome;
+        sync.logInAsynchronously(QStringLiteral("ada@example.org"), password, [&](std::optional<SyncError> error) {
+            finished = true;
+            outcome = error;
+        });
+        EXPECT_TRUE(waitFor([&] { return finished; }));
+        return outcome;
+    }
+
+    QTemporaryDir m_dir;
+    Platform::FakeScheduler m_clock;
+    RecordedService service;
+};
+
+const QByteArray loginPath = "/service/api/v1/login";
+const QByteArray logoutPath = "/service/api/v1/logout";
+const QByteArray consentPath = "/service/api/v1/dataAnalysisConsent";
+
+TEST_F(SyncServiceTest, SigningInStoresTheAccountOwnerOnlyAndNeverInTheClear)
+{
+    service.answer(loginPath, {200, R"({"token":"tok-123-secret","username":"ada@example.org"})"});
+    auto sync = coordinator(service.address());
+    ASSERT_EQ(sync->getAvailability().value(), SyncCoordinator::Availability::notLoggedIn);
+
+    int logIns = 0;
+    Platform::NotificationCenter::defaultCenter().addObserver(SyncAccount::didLogInNotification, sync.get(),
+                                                              [&](const Platform::Notification &) { ++logIns; });
+    EXPECT_EQ(logIn(*sync), std::nullopt);
+    EXPECT_EQ(logIns, 1);
+    ASSERT_EQ(service.requests.size(), 1);
+    EXPECT_EQ(service.requests[0].method, "POST");
+    EXPECT_EQ(service.requests[0].body.value(QStringLiteral("email")).toString(), QStringLiteral("ada@example.org"));
+    EXPECT_EQ(sync->getAvailability().value(), SyncCoordinator::Availability::loggedIn);
+    EXPECT_EQ(sync->account().getUsername().value(), QStringLiteral("ada@example.org"));
+
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(accountFile()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    QFile file(accountFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("pa55-word")) << "the password is never stored";
+
+    // A new coordinator over the same file is signed in, and the token goes out as a bearer.
+    service.answer(consentPath, {200, R"({"consentsToDataAnalysis":true,"aiApproval":2})"});
+    auto again = coordinator(service.address());
+    EXPECT_EQ(again->getAvailability().value(), SyncCoordinator::Availability::loggedIn);
+    bool finished = false;
+    again->account().updateDataAnalysisConsent({}, [&](auto) { finished = true; });
+    ASSERT_TRUE(waitFor([&] { return finished; }));
+    EXPECT_EQ(service.requests.last().authorization, "Bearer tok-123-secret");
+}
+
+// Every reply that is not a well-formed success is an error, and a failed sign-in stores nothing.
+TEST_F(SyncServiceTest, SignInRepliesThatAreNotASuccessAreErrors)
+{
+    const struct {
+        const char *name;
+        RecordedReply reply;
+        SyncError::Kind kind;
+    } cases[] = {
+        {"wrong password", {401, R"({"error":"unauthorized"})"}, SyncError::Kind::rejected},
+        {"server error", {500, R"({"error":"boom"})"}, SyncError::Kind::server},
+        {"not found", {404, "{}"}, SyncError::Kind::server},
+        {"redirect", {302, "{}"}, SyncError::Kind::server},
+        {"not JSON", {200, "<html>hello</html>"}, SyncError::Kind::badReply},
+        {"JSON array", {200, "[1,2]"}, SyncError::Kind::badReply},
+        {"no token", {200, R"({"username":"ada@example.org"})"}, SyncError::Kind::badReply},
+        {"empty body", {200, ""}, SyncError::Kind::badReply},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.answer(loginPath, c.reply);
+        auto sync = coordinator(service.address());
+        const auto error = logIn(*sync);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->kind, c.kind);
+        EXPECT_FALSE(error->message.isEmpty());
+        EXPECT_EQ(sync->getAvailability().value(), SyncCoordinator::Availability::notLoggedIn);
+        EXPECT_FALSE(QFile::exists(accountFile()));
+    }
+}
+
+TEST_F(SyncServiceTest, ConsentExchangeForEachRecordedReply)
+{
+    service.answer(loginPath, {200, R"({"token":"t","username":"ada@example.org"})"});
+    auto sync = coordinator(service.address());
+    ASSERT_EQ(logIn(*sync), std::nullopt);
+
+    const struct {
+        const char *name;
+        RecordedReply reply;
+        std::optional<SyncError::Kind> error;
+        bool consents;
+        bool aiApproved;
+    } cases[] = {
+        {"approved", {200, R"({"consentsToDataAnalysis":true,"aiApproval":2})"}, std::nullopt, true, true},
+        {"denied", {200, R"({"consentsToDataAnalysis":false,"aiApproval":1})"}, std::nullopt, false, false},
+        {"unknown approval value", {200, R"({"consentsToDataAnalysis":true,"aiApproval":7,"extra":1})"}, std::nullopt, true, false},
+        {"consent missing", {200, R"({"aiApproval":2})"}, SyncError::Kind::badReply, false, false},
+        {"consent of wrong type", {200, R"({"consentsToDataAnalysis":"yes"})"}, SyncError::Kind::badReply, false, false},
+        {"server error", {503, "{}"}, SyncError::Kind::server, false, false},
+        {"token refused", {403, "{}"}, SyncError::Kind::rejected, false, false},
+    };
+    Vantry_UpdateDataAnalysisConsentRequest update;
+    update.isUpdate = true;
+    update.dataAnalysisConsentText = QStringLiteral("Allow anonymous statistical analysis to improve Vantry");
+    update.aiApproval = int(Vantry_AIApproval::approved);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.answer(consentPath, c.reply);
+        std::optional<SyncResult<Vantry_UpdateDataAnalysisConsentResponse>> result;
+        sync->account().updateDataAnalysisConsent(update, [&](auto answer) { result = answer; });
+        ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
+        const QJsonObject sent = service.requests.last().body;
+        EXPECT_TRUE(sent.value(QStringLiteral("isUpdate")).toBool());
+        EXPECT_EQ(sent.value(QStringLiteral("aiApproval")).toInt(), 2);
+        EXPECT_EQ(sent.value(QStringLiteral("dataAnalysisConsentText")).toString(), update.dataAnalysisConsentText);
+        ASSERT_EQ(result->ok(), !c.error.has_value());
+        if (c.error) {
+            EXPECT_EQ(result->error().kind, *c.error);
+            continue;
+        }
+        EXPECT_EQ(result->value().consentsToDataAnalysis, c.consents);
+        EXPECT_EQ(result->value().isAIApproved(), c.aiApproved);
+    }
+}
+
+TEST_F(SyncServiceTest, ARequestTheServiceNeverAnswersTimesOut)
+{
+    service.answer(loginPath, {200, R"({"token":"t","username":"ada@example.org"})"});
+    auto sync = coordinator(service.address());
+    ASSERT_EQ(logIn(*sync), std::nullopt);
+
+    service.answer(consentPath, {0, {}});
+    std::optional<SyncResult<Vantry_UpdateDataAnalysisConsentResponse>> result;
+    sync->account().updateDataAnalysisConsent({}, [&](auto answer) { result = answer; });
+    ASSERT_TRUE(VantryTest::waitFor([&] { return service.requests.size() == 2; }));
+    m_clock.advance(std::chrono::milliseconds(4999));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(result.has_value()) << "still waiting before the time-out";
+    m_clock.advance(std::chrono::milliseconds(2));
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
+    ASSERT_FALSE(result->ok());
+    EXPECT_EQ(result->error().kind, SyncError::Kind::timedOut);
+}
+
+TEST_F(SyncServiceTest, SigningOutForgetsTheAccountOnlyWhenTheServiceAgrees)
+{
+    service.answer(loginPath, {200, R"({"token":"t","username":"ada@example.org"})"});
+    auto sync = coordinator(service.address());
+    ASSERT_EQ(logIn(*sync), std::nullopt);
+    const auto logOut = [&] {
+        bool finished = false;
+        std::optional<SyncError> outcome;
+        sync->logOutAsynchronously([&](std::optional<SyncError> error) {
+            finished = true;
+            outcome = error;
+        });
+        EXPECT_TRUE(waitFor([&] { return finished; }));
+        return outcome;
+    };
+
+    service.answer(logoutPath, {500, "{}"});
+    const auto failed = logOut();
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(failed->kind, SyncError::Kind::server);
+    EXPECT_EQ(sync->getAvailability().value(), SyncCoordinator::Availability::loggedIn);
+    EXPECT_TRUE(QFile::exists(accountFile()));
+
+    int logOuts = 0;
+    Platform::NotificationCenter::defaultCenter().addObserver(SyncAccount::didLogOutNotification, sync.get(),
+                                                              [&](const Platform::Notification &) { ++logOuts; });
+    service.answer(logoutPath, {204, {}});
+    EXPECT_EQ(logOut(), std::nullopt);
+    EXPECT_EQ(logOuts, 1);
+    EXPECT_EQ(sync->getAvailability().value(), SyncCoordinator::Availability::notLoggedIn);
+    EXPECT_FALSE(QFile::exists(accountFile()));
+    EXPECT_FALSE(sync->account().getUsername().value().has_value());
+}
+
+// The default: no address, so sync is unavailable with a reason, and nothing opens a connection.
+class CountingNetwork : public QNetworkAccessManager {
+public:
+    int created = 0;
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *data) override
+    {
+        ++created;
+        return QNetworkAccessManager::createRequest(op, request, data);
+    }
+};
+
+TEST_F(SyncServiceTest, WithoutAnAddressSyncIsUnavailableAndNothingIsSent)
+{
+    const struct {
+        const char *name;
+        QString address;
+    } cases[] = {{"empty", QString()}, {"blank", QStringLiteral("  ")}, {"not http", QStringLiteral("ftp://127.0.0.1/")},
+                 {"no host", QStringLiteral("http:///path")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingNetwork network;
+        SyncSettings settings(c.address, accountFile());
+        SyncCoordinator sync(settings, &network);
+        EXPECT_EQ(sync.getAvailability().value(), SyncCoordinator::Availability::unavailable);
+        EXPECT_FALSE(sync.unavailabilityReason().isEmpty());
+
+        int answers = 0;
+        std::optional<SyncError> loginError;
+        sync.logInAsynchronously(QStringLiteral("ada@example.org"), QStringLiteral("pw"), [&](auto error) {
+            loginError = error;
+            ++answers;
+        });
+        std::optional<SyncResult<Vantry_UpdateDataAnalysisConsentResponse>> consent;
+        sync.account().updateDataAnalysisConsent({}, [&](auto answer) {
+            consent = answer;
+            ++answers;
+        });
+        EXPECT_EQ(answers, 0) << "answers come after the call returns";
+        ASSERT_TRUE(waitFor([&] { return answers == 2; }));
+        ASSERT_TRUE(loginError.has_value());
+        EXPECT_EQ(loginError->kind, SyncError::Kind::unavailable);
+        ASSERT_FALSE(consent->ok());
+        EXPECT_EQ(consent->error().kind, SyncError::Kind::unavailable);
+        EXPECT_EQ(network.created, 0);
+        EXPECT_EQ(sync.client().requestsStarted(), 0);
+    }
+    EXPECT_EQ(service.connections, 0);
+}
+
+TEST(SyncCoordinatorAddresses, WebAppAddressAndServiceAddressFromTheEnvironment)
+{
+    qunsetenv("VANTRY_SYNC_SERVICE_ADDRESS");
+    EXPECT_EQ(SyncCoordinator::configuredServiceAddress(QStringLiteral(" http://x.test ")), QStringLiteral("http://x.test"));
+    EXPECT_TRUE(SyncCoordinator::defaultWebAppURL().endsWith(u'/'));
+    qputenv("VANTRY_SYNC_SERVICE_ADDRESS", "http://127.0.0.1:9/base");
+    EXPECT_EQ(SyncCoordinator::configuredServiceAddress(QStringLiteral("http://x.test")), QStringLiteral("http://127.0.0.1:9/base"));
+    EXPECT_EQ(SyncCoordinator::defaultWebAppURL(), QStringLiteral("http://127.0.0.1:9/base/"));
+    qunsetenv("VANTRY_SYNC_SERVICE_ADDRESS");
+}
+
+} // namespace
