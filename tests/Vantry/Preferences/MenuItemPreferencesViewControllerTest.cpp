@@ -182,7 +182,7 @@ TEST_F(TrackingPane, ButtonsOpenTheSettingsAndTheHelpPage)
         ++launches;
         return true;
     });
-    VQHelper::setExecutableFinderForTesting([](const QString &name) { return QStringLiteral("/usr/bin/") + name; });
+    VQHelper::setExecutableFinderForTesting([](const QString &name) -> QString { return QStringLiteral("/usr/bin/") + name; });
     showPaneOnce(pane);
     pane.accessibilityPreferencesButton()->click();
     EXPECT_EQ(launches, 1);
