@@ -85,7 +85,12 @@ void tryUploadingEvents()
 
 } // namespace
 
-AppDelegate::AppDelegate() = default;
+AppDelegate::AppDelegate()
+    : m_errorPresenter([this]() -> QWidget * {
+          return m_mainWindowController ? m_mainWindowController->window() : nullptr;
+      })
+{
+}
 
 AppDelegate::~AppDelegate()
 {
@@ -107,6 +112,7 @@ AppDelegate *AppDelegate::shared()
 
 void AppDelegate::awakeFromNib()
 {
+    m_errorPresenter.install();
     backUpDefaultsDomains();
     MainAppPreferences::sharedInstance();
     VantryLegacy::HelperPreferences::sharedInstance();

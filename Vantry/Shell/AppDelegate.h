@@ -2,6 +2,7 @@
 
 #include "Vantry/MainWindow/DatabaseFlushRequesting.h"
 #include "Vantry/Preferences/SyncPreferencesControllerDelegate.h"
+#include "Vantry/Shell/AlertErrorPresenter.h"
 #include "Vantry/Shell/OnboardingWindowControllerV2Delegate.h"
 
 #include "Platform/AppKit/ApplicationDelegate.h"
@@ -152,6 +153,8 @@ private:
     void dropOnboardingController();
     void postFlushRequest();
 
+    // Database errors reach the user as alerts on the window concerned.
+    AlertErrorPresenter m_errorPresenter;
     QPointer<MainWindowController> m_mainWindowController;
     bool m_isTerminating = false;
     bool m_didFinishLaunching = false;
