@@ -67,7 +67,9 @@ BackupValidation BackupImporter::validate(const QString &path)
     if (header->formatVersion > BackupFile::formatVersion || int(header->schemaVersion) > Schema::currentVersion())
         return refuse(trf("“%@” was made by a newer version of Vantry. Update Vantry to import it.",
                           "Backup: Import: The backup is newer than this version.", {name}));
-    if (header->formatVersion == 0 || header->schemaVersion == 0)
+    // A header that claims more than its frame can hold is refused before anything is unpacked.
+    if (header->formatVersion == 0 || header->schemaVersion == 0
+        || header->uncompressedSize > BackupFile::maximumUncompressedSize(header->compressedSize))
         return refuse(damaged);
 
     auto work = std::make_shared<QTemporaryDir>();

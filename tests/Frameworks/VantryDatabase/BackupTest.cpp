@@ -6,10 +6,19 @@
 #include "Frameworks/VantryDatabase/BackupManager.h"
 #include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
 #include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/Schema.h"
 #include "Frameworks/VantryDatabase/SQLiteConnection.h"
 #include "Frameworks/VantryDatabase/UndoManager.h"
 
 #include <QFile>
+#include <QtEndian>
+
+#include <zstd.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include <vector>
 
 using namespace VantryDatabase;
 using namespace std::chrono_literals;
@@ -190,6 +199,98 @@ TEST_F(BackupTest, ADamagedDatabaseInsideAnIntactContainerIsRefused)
     const auto validation = BackupImporter::validate(backup);
     EXPECT_FALSE(validation.isValid);
     EXPECT_TRUE(validation.message.contains(QStringLiteral("damaged"))) << validation.message.toStdString();
+}
+
+// Limits the size of files this process writes for one scope; a write beyond fails.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(quint64 bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_signal = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = rlim_t(bytes);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_saved{};
+    sighandler_t m_signal = nullptr;
+};
+
+// A backup of a few kilobytes that unpacks to far more: its frame holds zeros, which compress
+// to almost nothing.
+QByteArray compressedZeros(qint64 size)
+{
+    std::vector<char> zeros(size_t(1) << 17, '\0');
+    std::vector<char> output(ZSTD_compressBound(zeros.size()));
+    ZSTD_CCtx *context = ZSTD_createCCtx();
+    ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, 1);
+    QByteArray frame;
+    for (qint64 done = 0; done < size;) {
+        const size_t chunk = size_t(std::min<qint64>(qint64(zeros.size()), size - done));
+        done += qint64(chunk);
+        ZSTD_inBuffer in{zeros.data(), chunk, 0};
+        const ZSTD_EndDirective mode = done == size ? ZSTD_e_end : ZSTD_e_continue;
+        size_t remaining = 0;
+        do {
+            ZSTD_outBuffer out{output.data(), output.size(), 0};
+            remaining = ZSTD_compressStream2(context, &out, &in, mode);
+            frame.append(output.data(), qsizetype(out.pos));
+        } while (mode == ZSTD_e_end ? remaining != 0 : in.pos < in.size);
+    }
+    ZSTD_freeCCtx(context);
+    return frame;
+}
+
+QByteArray backupHeader(quint64 claimedSize, quint64 compressedSize)
+{
+    QByteArray header(BackupFile::headerSize, '\0');
+    memcpy(header.data(), BackupFile::magic().constData(), 8);
+    qToLittleEndian<quint32>(BackupFile::formatVersion, header.data() + 8);
+    qToLittleEndian<quint32>(quint32(Schema::currentVersion()), header.data() + 12);
+    qToLittleEndian<quint64>(claimedSize, header.data() + 16);
+    qToLittleEndian<quint64>(compressedSize, header.data() + 56);
+    return header;
+}
+
+TEST_F(BackupTest, ABackupThatUnpacksToMoreThanItCanHoldIsRefusedBeforeItFillsTheDisk)
+{
+    const QByteArray frame = compressedZeros(qint64(64) << 20);
+    const quint64 bound = BackupFile::maximumUncompressedSize(quint64(frame.size()));
+    ASSERT_LT(bound, quint64(64) << 20) << "the frame must expand beyond what a backup may";
+    const struct {
+        const char *name;
+        quint64 claimed;
+    } cases[] = {
+        {"the header claims a gigabyte", quint64(1) << 30},
+        {"the header claims the bound, the frame holds more", bound},
+        {"the header claims less than the frame holds", 100000},
+    };
+    const QString candidate = path(QStringLiteral("Bomb.vantrysbackup"));
+    const QString unpacked = path(QStringLiteral("unpacked.sqlite"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(candidate, backupHeader(c.claimed, quint64(frame.size())) + frame);
+        const auto header = BackupFile::parseHeader(read(candidate));
+        ASSERT_TRUE(header);
+
+        {
+            // Writing past what may be written fails instead of growing the file.
+            FileSizeLimit limit(std::min(c.claimed, bound));
+            EXPECT_EQ(BackupFile::extract(candidate, *header, unpacked), BackupFile::ExtractResult::Damaged);
+        }
+        EXPECT_FALSE(QFileInfo::exists(unpacked)) << "what was unpacked is removed";
+
+        const auto validation = BackupImporter::validate(candidate);
+        EXPECT_FALSE(validation.isValid);
+        EXPECT_EQ(validation.message, QStringLiteral("“Bomb.vantrysbackup” is damaged and cannot be imported."));
+    }
 }
 
 TEST_F(BackupTest, AutomaticBackupsAreNamedByTimeAndBounded)
