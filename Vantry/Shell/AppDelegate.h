@@ -143,6 +143,8 @@ public:
 
 private:
     void backUpDefaultsDomains();
+    // Says once, on the main window, that the database could not be opened (when it could not).
+    void presentUnusableDatabase();
     void ensureSampleEntities();
     void resumePendingIntegrationSetup();
     void scheduleInAppNotifications();
