@@ -1,6 +1,8 @@
 #include "DatabaseTestFixture.h"
 
 #include "Frameworks/VantryDatabase/AppActivity.h"
+#include "Frameworks/VantryDatabase/Application.h"
+#include "Frameworks/VantryDatabase/DateRange.h"
 #include "Frameworks/VantryDatabase/BackupFile.h"
 #include "Frameworks/VantryDatabase/BackupImporter.h"
 #include "Frameworks/VantryDatabase/BackupManager.h"
@@ -87,26 +89,67 @@ protected:
     }
 };
 
-TEST_F(BackupTest, ABackupRoundTripsIntoAnotherDatabaseAndKeepsThePreviousOne)
+// The application each activity of the database was recorded in, by window title.
+QMap<QString, QString> applicationsByWindow(const Database &database)
+{
+    QMap<QString, QString> found;
+    QHash<qint64, QString> identifiers;
+    for (const Application &application : Application::fetchAll(database))
+        identifiers.insert(application.id.rawValue, application.bundleIdentifier.value_or(QString()));
+    for (const AppActivity &a : AppActivity::fetch(database, DateRange(QDateTime(QDate(2026, 1, 5), QTime(0, 0), Qt::UTC), QDateTime(QDate(2026, 1, 6), QTime(0, 0), Qt::UTC))))
+        found.insert(a.windowTitle.value_or(QString()), identifiers.value(a.applicationID.rawValue));
+    return found;
+}
+
+TEST_F(BackupTest, ABackupIsAddedToTheDatabaseKeepingWhatWasRecordedSince)
 {
     const QString backup = makeBackup();
     const auto validation = BackupImporter::validate(backup);
     ASSERT_TRUE(validation.isValid) << validation.message.toStdString();
 
+    // Recorded after the backup, in a database of its own whose identifiers start over: its first
+    // project and application have the identifiers the backup's first ones have.
+    clock.advance(3600s);
     addProject(QStringLiteral("Live"));
+    write([&](DatabaseMutator &m) {
+        AppActivity a;
+        a.startDate = at(16);
+        a.endDate = at(16, 5);
+        a.applicationID = m.applicationID(QStringLiteral("org.example.New"), std::nullopt, QStringLiteral("New"));
+        a.windowTitle = QStringLiteral("Recorded since");
+        m.insertAppActivity(a);
+    });
     ASSERT_TRUE(db->undoManager().canUndo());
     std::vector<DatabaseChange> seen;
     auto observation = db->addChangeObserver([&](const DatabaseChange &c) { seen.push_back(c); });
 
-    EXPECT_TRUE(db->mutateOrPresentError("Vantry/AppDelegate", 120,
-                                         [&](DatabaseMutator &m) { BackupImporter::importFromPackage(m, backup); }));
+    BackupImportSummary summary;
+    std::vector<std::pair<qint64, qint64>> progress;
+    EXPECT_TRUE(db->mutateOrPresentError("Vantry/AppDelegate", 120, [&](DatabaseMutator &m) {
+        summary = BackupImporter::importFromPackage(
+            m, backup, [&](qint64 done, qint64 total) { progress.emplace_back(done, total); });
+    }));
     EXPECT_TRUE(errors.presented.empty());
-    EXPECT_EQ(titles(), QStringList({QStringLiteral("Backed up 1"), QStringLiteral("Backed up 2")}));
-    EXPECT_EQ(AppActivity::count(*db), 100);
-    EXPECT_FALSE(db->undoManager().canUndo()) << "the history referred to rows that are gone";
+    QStringList projects = titles();
+    projects.sort();
+    EXPECT_EQ(projects, QStringList({QStringLiteral("Backed up 1"), QStringLiteral("Backed up 2"), QStringLiteral("Live")}));
+    EXPECT_EQ(AppActivity::count(*db), 101);
+    const QMap<QString, QString> applications = applicationsByWindow(*db);
+    EXPECT_EQ(applications.value(QStringLiteral("Recorded since")), QStringLiteral("org.example.New"));
+    EXPECT_EQ(applications.value(QStringLiteral("Old window 0")), QStringLiteral("org.example.Old"))
+        << "the backup's records follow their application to its new identifier";
+    EXPECT_EQ(applications.value(QStringLiteral("Old window 99")), QStringLiteral("org.example.Old"));
+    EXPECT_EQ(summary.appActivities, 100);
+    EXPECT_EQ(summary.projects, 2);
+    EXPECT_EQ(summary.taskActivities, 0);
+    EXPECT_EQ(summary.total, 103) << "and the application";
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back().first, progress.back().second);
+    EXPECT_FALSE(db->undoManager().canUndo()) << "the history referred to rows that have moved";
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].tables, allTablesSet());
-    EXPECT_EQ(db->combinedProjectsHolderRelay().value()->projectsByID().size(), 2);
+    EXPECT_TRUE(seen[0].tables.contains(DatabaseTable::AppActivities));
+    EXPECT_TRUE(seen[0].tables.contains(DatabaseTable::Projects));
+    EXPECT_EQ(db->combinedProjectsHolderRelay().value()->projectsByID().size(), 3);
     EXPECT_EQ(db->integrityCheck(), QStringLiteral("ok"));
 
     // The database as it was before the import sits next to the live one.
@@ -115,6 +158,15 @@ TEST_F(BackupTest, ABackupRoundTripsIntoAnotherDatabaseAndKeepsThePreviousOne)
     ASSERT_EQ(previous.size(), 1);
     SQLiteConnection kept(path(previous[0]), SQLiteConnection::OpenMode::ReadOnly);
     EXPECT_EQ(kept.queryText("SELECT group_concat(title) FROM projects"), QStringLiteral("Live"));
+
+    // The same backup again adds nothing.
+    clock.advance(1000ms);
+    EXPECT_TRUE(db->mutateOrPresentError("Vantry/AppDelegate", 120, [&](DatabaseMutator &m) {
+        summary = BackupImporter::importFromPackage(m, backup);
+    }));
+    EXPECT_EQ(summary.total, 0);
+    EXPECT_EQ(AppActivity::count(*db), 101);
+    EXPECT_EQ(titles().size(), 3);
 
     // This computer records on as before.
     EXPECT_TRUE(db->currentDeviceID().rawValue > 0);
@@ -125,6 +177,26 @@ TEST_F(BackupTest, ABackupRoundTripsIntoAnotherDatabaseAndKeepsThePreviousOne)
         a.applicationID = m.applicationID(QStringLiteral("org.example.New"), std::nullopt, std::nullopt);
         EXPECT_EQ(m.insertAppActivity(a).deviceID, db->currentDeviceID());
     });
+}
+
+TEST_F(BackupTest, ABackupOfThisDatabaseRestoresWhatWasDeletedAndKeepsWhatIsNew)
+{
+    addProject(QStringLiteral("Kept"));
+    addProject(QStringLiteral("Deleted later"));
+    const QString backup = path(QStringLiteral("Own.vantrysbackup"));
+    BackupManager(*db).createBackup(backup);
+
+    clock.advance(60s);
+    const auto deleted = Project::fetchAll(*db).back().id;
+    write([&](DatabaseMutator &m) { m.deleteProject(deleted); });
+    addProject(QStringLiteral("New since"));
+
+    EXPECT_TRUE(db->mutateOrPresentError("Vantry/AppDelegate", 120,
+                                         [&](DatabaseMutator &m) { BackupImporter::importFromPackage(m, backup); }));
+    QStringList projects = titles();
+    projects.sort();
+    EXPECT_EQ(projects, QStringList({QStringLiteral("Deleted later"), QStringLiteral("Kept"), QStringLiteral("New since")}));
+    EXPECT_TRUE(Project::fetch(*db, deleted)) << "restored under its own identifier";
 }
 
 TEST_F(BackupTest, DamagedOrForeignFilesAreRefusedAndTheLiveDatabaseIsUnchanged)
