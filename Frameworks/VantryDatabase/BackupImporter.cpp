@@ -257,30 +257,31 @@ public:
             }
             step(1);
 
+            // The live row the statement finds with the given columns of the backup's row.
+            const auto liveRow = [&](SQLiteStatement &find, const std::vector<const char *> &columns,
+                                     int firstParameter) -> std::optional<qint64> {
+                for (size_t i = 0; i < columns.size(); ++i)
+                    find.bind(firstParameter + int(i), values[size_t(columnIndex(definition, columns[i]))]);
+                return find.step() ? std::optional<qint64>(find.int64(0)) : std::nullopt;
+            };
             if (byKey) {
                 (*byKey)->reset();
-                for (size_t i = 0; i < rule.naturalKey.size(); ++i)
-                    (*byKey)->bind(int(i) + 1, values[size_t(columnIndex(definition, rule.naturalKey[i]))]);
-                if ((*byKey)->step()) {
-                    mapping.insert(oldID, (*byKey)->int64(0));
+                if (const auto found = liveRow(**byKey, rule.naturalKey, 1)) {
+                    mapping.insert(oldID, *found);
                     continue;
                 }
             }
             byId->reset();
             byId->bind(1, oldID);
-            for (size_t i = 0; i < rule.identity.size(); ++i)
-                byId->bind(int(i) + 2, values[size_t(columnIndex(definition, rule.identity[i]))]);
-            if (rule.naturalKey.empty() && byId->step()) {
+            if (rule.naturalKey.empty() && liveRow(*byId, rule.identity, 2)) {
                 // Already here: what the database holds now wins.
                 mapping.insert(oldID, oldID);
                 continue;
             }
             if (byContent) {
                 (*byContent)->reset();
-                for (size_t i = 0; i < rule.content.size(); ++i)
-                    (*byContent)->bind(int(i) + 1, values[size_t(columnIndex(definition, rule.content[i]))]);
-                if ((*byContent)->step()) {
-                    mapping.insert(oldID, (*byContent)->int64(0));
+                if (const auto found = liveRow(**byContent, rule.content, 1)) {
+                    mapping.insert(oldID, *found);
                     continue;
                 }
             }

@@ -57,21 +57,7 @@ protected:
 };
 
 // The running shell: the delegate installs the presenter as the application starts.
-class MainApplicationErrorsTest : public ShellTestFixture {
-protected:
-    void SetUp() override
-    {
-        ShellTestFixture::SetUp();
-        alerts.install();
-        alerts.setHoldsSheets(true);
-    }
-    void TearDown() override
-    {
-        alerts.completePendingSheets();
-        ShellTestFixture::TearDown();
-    }
-    Platform::ScriptedAlertPresenter alerts;
-};
+using MainApplicationErrorsTest = ShellWithAlertsTestFixture;
 
 TEST_F(MainApplicationErrorsTest, AFailedChangeAndADamagedBackupReachTheUserWithTheErrorsOwnText)
 {

@@ -85,21 +85,13 @@ TEST(UnusableDatabase, SaysWhyAFileCannotBeOpenedAndLeavesItAsItWas)
     }
 }
 
-class UnusableDatabaseShellTest : public ShellTestFixture {
+class UnusableDatabaseShellTest : public ShellWithAlertsTestFixture {
 protected:
-    void SetUp() override
-    {
-        ShellTestFixture::SetUp();
-        alerts.install();
-        alerts.setHoldsSheets(true);
-    }
     void TearDown() override
     {
-        alerts.completePendingSheets();
         UnusableDatabase::setCurrent(std::nullopt);
-        ShellTestFixture::TearDown();
+        ShellWithAlertsTestFixture::TearDown();
     }
-    Platform::ScriptedAlertPresenter alerts;
     const UnusableDatabase failure{QStringLiteral("/data/Vantry/Vantry.sqlite"),
                                    QStringLiteral("The file is damaged or is not a Vantry database.")};
 };
