@@ -10,6 +10,7 @@
 #include "Frameworks/VantryDatabase/Project.h"
 #include "Frameworks/VantryDatabase/Schema.h"
 #include "Frameworks/VantryDatabase/SQLiteConnection.h"
+#include "Frameworks/VantryDatabase/TaskActivity.h"
 #include "Frameworks/VantryDatabase/UndoManager.h"
 
 #include <QFile>
@@ -177,6 +178,69 @@ TEST_F(BackupTest, ABackupIsAddedToTheDatabaseKeepingWhatWasRecordedSince)
         a.applicationID = m.applicationID(QStringLiteral("org.example.New"), std::nullopt, std::nullopt);
         EXPECT_EQ(m.insertAppActivity(a).deviceID, db->currentDeviceID());
     });
+}
+
+TEST_F(BackupTest, RecordsThatMoveToNewIdentifiersKeepTheirParentsAndProjects)
+{
+    // The backup: a project with a sub-project and a time entry on the sub-project.
+    const QString sourcePath = path(QStringLiteral("tree.sqlite"));
+    Database::Options options;
+    options.path = sourcePath;
+    options.observeExternalChanges = false;
+    {
+        PotentiallyMutableDatabase source(options);
+        source.mutate([&](DatabaseMutator &m) {
+            const Project parent =
+                m.insertProject(std::nullopt, QStringLiteral("Client"), std::nullopt, std::nullopt, QString(), 0, false,
+                                std::nullopt, {});
+            const Project child = m.insertProject(std::nullopt, QStringLiteral("Website"), parent.id, std::nullopt,
+                                                  QString(), 0, false, std::nullopt, {});
+            TaskActivity entry;
+            entry.startDate = at(10);
+            entry.endDate = at(11);
+            entry.title = QStringLiteral("Design");
+            entry.projectID = child.id;
+            m.insertTaskActivity(entry);
+        });
+        BackupManager(source).createBackup(path(QStringLiteral("Tree.vantrysbackup")));
+    }
+    // Later, a database whose first identifiers belong to other records.
+    clock.advance(3600s);
+    addProject(QStringLiteral("Other 1"));
+    addProject(QStringLiteral("Other 2"));
+    write([&](DatabaseMutator &m) {
+        TaskActivity entry;
+        entry.startDate = at(12);
+        entry.endDate = at(13);
+        entry.title = QStringLiteral("Since");
+        m.insertTaskActivity(entry);
+    });
+
+    EXPECT_TRUE(db->mutateOrPresentError("Vantry/AppDelegate", 120, [&](DatabaseMutator &m) {
+        BackupImporter::importFromPackage(m, path(QStringLiteral("Tree.vantrysbackup")));
+    }));
+    QHash<qint64, Project> projects;
+    for (const Project &p : Project::fetchAll(*db))
+        projects.insert(p.id.rawValue, p);
+    ASSERT_EQ(projects.size(), 4);
+    const auto named = [&](const QString &title) {
+        for (const Project &p : std::as_const(projects))
+            if (p.title == title)
+                return p;
+        return Project{};
+    };
+    ASSERT_TRUE(named(QStringLiteral("Website")).parentID);
+    EXPECT_EQ(projects.value(named(QStringLiteral("Website")).parentID->rawValue).title, QStringLiteral("Client"));
+    EXPECT_FALSE(named(QStringLiteral("Other 2")).parentID);
+    QStringList entries;
+    for (qint64 id = 1; id <= 4; ++id) {
+        if (const auto entry = TaskActivity::fetch(*db, Identifier<TaskActivity>(id), false)) {
+            entries.append(entry->title.value_or(QString()) + QLatin1Char(':')
+                           + (entry->projectID ? projects.value(entry->projectID->rawValue).title : QString()));
+        }
+    }
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Design:Website"), QStringLiteral("Since:")}));
 }
 
 TEST_F(BackupTest, ABackupOfThisDatabaseRestoresWhatWasDeletedAndKeepsWhatIsNew)
