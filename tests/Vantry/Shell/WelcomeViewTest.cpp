@@ -302,8 +302,9 @@ TEST(WelcomeViewLayoutTest, NothingOverlapsInTheContentAreaOfTheDefaultWindow)
                     << name.toStdString() << " overlaps " << parts[j]->objectName().toStdString();
             }
         }
-        if (auto *text = qobject_cast<QLabel *>(view.findChild<QWidget *>(QStringLiteral("welcomeText"))))
-            EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "the whole text has room";
+        const auto *text = qobject_cast<QLabel *>(view.findChild<QWidget *>(QStringLiteral("welcomeText")));
+        ASSERT_TRUE(text);
+        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "the whole text has room";
     }
 }
 
