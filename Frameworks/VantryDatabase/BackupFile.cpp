@@ -12,6 +12,7 @@
 
 #include <zstd.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -129,25 +130,34 @@ void BackupFile::write(const QString &databasePath, quint32 schemaVersion, const
                  {destinationPath}));
 }
 
-BackupFile::ExtractResult BackupFile::extract(const QString &path, const Header &header, const QString &destinationPath)
+quint64 BackupFile::maximumUncompressedSize(quint64 compressedSize)
 {
-    const ExtractResult damaged = ExtractResult::Damaged;
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return ExtractResult::Unreadable;
-    if (quint64(in.size()) != quint64(headerSize) + header.compressedSize)
-        return damaged;
-    in.seek(headerSize);
-    QFile out(destinationPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return ExtractResult::Unwritable;
+    const quint64 limit = std::numeric_limits<quint64>::max();
+    if (compressedSize > (limit - expansionAllowance) / maximumExpansion)
+        return limit;
+    return compressedSize * maximumExpansion + expansionAllowance;
+}
 
+namespace {
+BackupFile::ExtractResult extractFrame(QFile &in, const BackupFile::Header &header, QFile &out)
+{
+    using ExtractResult = BackupFile::ExtractResult;
+    const ExtractResult damaged = ExtractResult::Damaged;
     std::unique_ptr<ZSTD_DStream, DStreamDeleter> stream(ZSTD_createDStream());
     ZSTD_initDStream(stream.get());
     QCryptographicHash hash(QCryptographicHash::Sha256);
     std::vector<char> input(ZSTD_DStreamInSize());
     std::vector<char> output(ZSTD_DStreamOutSize());
     quint64 written = 0;
+    // Hands one decoded chunk on; false once the output passes what the header declared, so a
+    // small file never fills the disk.
+    auto take = [&](const ZSTD_outBuffer &chunk) {
+        written += chunk.pos;
+        if (written > header.uncompressedSize)
+            return false;
+        hash.addData(QByteArrayView(output.data(), qsizetype(chunk.pos)));
+        return true;
+    };
     size_t lastResult = 1;
     while (!in.atEnd()) {
         const qint64 read = in.read(input.data(), qint64(input.size()));
@@ -160,13 +170,8 @@ BackupFile::ExtractResult BackupFile::extract(const QString &path, const Header 
                 return damaged;
             ZSTD_outBuffer zout{output.data(), output.size(), 0};
             lastResult = ZSTD_decompressStream(stream.get(), &zout, &zin);
-            if (ZSTD_isError(lastResult))
+            if (ZSTD_isError(lastResult) || !take(zout))
                 return damaged;
-            written += zout.pos;
-            // Never write more than the header promised: a small file must not fill the disk.
-            if (written > header.uncompressedSize)
-                return damaged;
-            hash.addData(QByteArrayView(output.data(), qsizetype(zout.pos)));
             if (out.write(output.data(), qint64(zout.pos)) != qint64(zout.pos))
                 return ExtractResult::Unwritable;
         }
@@ -176,12 +181,8 @@ BackupFile::ExtractResult BackupFile::extract(const QString &path, const Header 
         ZSTD_inBuffer zin{nullptr, 0, 0};
         ZSTD_outBuffer zout{output.data(), output.size(), 0};
         lastResult = ZSTD_decompressStream(stream.get(), &zout, &zin);
-        if (ZSTD_isError(lastResult) || zout.pos == 0)
+        if (ZSTD_isError(lastResult) || zout.pos == 0 || !take(zout))
             return damaged;
-        written += zout.pos;
-        if (written > header.uncompressedSize)
-            return damaged;
-        hash.addData(QByteArrayView(output.data(), qsizetype(zout.pos)));
         if (out.write(output.data(), qint64(zout.pos)) != qint64(zout.pos))
             return ExtractResult::Unwritable;
     }
@@ -189,7 +190,26 @@ BackupFile::ExtractResult BackupFile::extract(const QString &path, const Header 
         return damaged;
     if (!out.flush())
         return ExtractResult::Unwritable;
-    return {};
+    return ExtractResult::Extracted;
+}
+} // namespace
+
+BackupFile::ExtractResult BackupFile::extract(const QString &path, const Header &header, const QString &destinationPath)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return ExtractResult::Unreadable;
+    if (quint64(in.size()) != quint64(headerSize) + header.compressedSize
+        || header.uncompressedSize > maximumUncompressedSize(header.compressedSize))
+        return ExtractResult::Damaged;
+    in.seek(headerSize);
+    QFile out(destinationPath);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return ExtractResult::Unwritable;
+    const ExtractResult result = extractFrame(in, header, out);
+    if (result != ExtractResult::Extracted)
+        out.remove();
+    return result;
 }
 
 } // namespace VantryDatabase

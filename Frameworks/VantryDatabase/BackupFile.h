@@ -39,8 +39,18 @@ public:
     // Nothing when data is not a header of this format (any version).
     static std::optional<Header> parseHeader(const QByteArray &data);
 
+    // A database file compresses far less than this; a frame that unpacks to more is not one
+    // this program wrote. The allowance keeps tiny backups of empty databases readable.
+    static constexpr quint64 maximumExpansion = 256;
+    static constexpr quint64 expansionAllowance = quint64(1) << 20;
+    // The most a frame of compressedSize bytes may unpack to.
+    static quint64 maximumUncompressedSize(quint64 compressedSize);
+
     enum class ExtractResult { Extracted, Unreadable, Damaged, Unwritable };
-    // Decompresses the backup at path into destinationPath, checking sizes and checksum.
+    // Decompresses the backup at path into destinationPath, checking sizes and checksum. A header
+    // that claims more than maximumUncompressedSize allows is refused before anything is written,
+    // and writing stops as soon as the output passes what the header declares. Whatever was
+    // written is removed when the result is not Extracted.
     static ExtractResult extract(const QString &path, const Header &header, const QString &destinationPath);
 };
 

@@ -19,7 +19,14 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
+#include <QHash>
+
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
 
 namespace VantryDatabase {
 
@@ -67,7 +74,9 @@ BackupValidation BackupImporter::validate(const QString &path)
     if (header->formatVersion > BackupFile::formatVersion || int(header->schemaVersion) > Schema::currentVersion())
         return refuse(trf("“%@” was made by a newer version of Vantry. Update Vantry to import it.",
                           "Backup: Import: The backup is newer than this version.", {name}));
-    if (header->formatVersion == 0 || header->schemaVersion == 0)
+    // A header that claims more than its frame can hold is refused before anything is unpacked.
+    if (header->formatVersion == 0 || header->schemaVersion == 0
+        || header->uncompressedSize > BackupFile::maximumUncompressedSize(header->compressedSize))
         return refuse(damaged);
 
     auto work = std::make_shared<QTemporaryDir>();
@@ -115,9 +124,226 @@ BackupValidation BackupImporter::validate(const QString &path)
     return result;
 }
 
-void BackupImporter::importFromPackage(DatabaseMutator &mutator, const QString &path)
+namespace {
+
+// How the records of one table are matched with the live database's, and what they refer to.
+struct MergeRule {
+    DatabaseTable table;
+    // Columns that identify a record whatever its identifier.
+    std::vector<const char *> naturalKey;
+    // Columns that, with the identifier, say a live row is the backup's record (changed since,
+    // perhaps).
+    std::vector<const char *> identity;
+    // Columns that say a live row under another identifier is the backup's record (one an
+    // earlier import of this backup added under a new identifier).
+    std::vector<const char *> content;
+    // Columns that hold the identifier of a record of another table (or of this one).
+    std::vector<std::pair<const char *, DatabaseTable>> references;
+};
+
+// In the order references need: a table comes after the tables it refers to.
+const std::vector<MergeRule> &mergeRules()
 {
-    const BackupValidation validation = validate(path);
+    using T = DatabaseTable;
+    static const std::vector<MergeRule> rules = {
+        {T::TeamMemberships, {}, {"team_name"}, {"team_name"}, {}},
+        {T::Devices, {"uuid"}, {}, {}, {}},
+        {T::Applications, {"bundle_identifier", "executable"}, {}, {}, {}},
+        {T::SyncedPreferences, {"key"}, {}, {}, {}},
+        {T::Integrations, {}, {"descriptor", "created_ms"}, {"descriptor", "created_ms"}, {}},
+        {T::IntegrationProjects,
+         {},
+         {"external_id"},
+         {"integration_id", "external_id"},
+         {{"integration_id", T::Integrations}}},
+        {T::Projects,
+         {},
+         {"created_ms"},
+         {"created_ms", "title"},
+         {{"membership_id", T::TeamMemberships}, {"parent_id", T::Projects}}},
+        {T::Filters, {}, {"created_ms"}, {"created_ms", "title"}, {{"parent_id", T::Filters}}},
+        {T::TaskActivities,
+         {},
+         {"created_ms"},
+         {"created_ms", "start_ms"},
+         {{"project_id", T::Projects}, {"device_id", T::Devices}}},
+        {T::AppActivities,
+         {},
+         {"start_ms"},
+         {"start_ms", "end_ms", "application_id"},
+         {{"application_id", T::Applications}, {"project_id", T::Projects}, {"device_id", T::Devices}}},
+    };
+    return rules;
+}
+
+int columnIndex(const TableDefinition &definition, const char *column)
+{
+    for (size_t i = 0; i < definition.columns.size(); ++i) {
+        if (std::string_view(definition.columns[i]) == column)
+            return int(i) + 1;
+    }
+    return -1;
+}
+
+std::string whereAllMatch(const std::vector<const char *> &columns, int firstParameter)
+{
+    std::string where;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (i)
+            where += " AND ";
+        where.append(columns[i]).append(" IS ?").append(std::to_string(firstParameter + int(i)));
+    }
+    return where;
+}
+
+using IdentifierMap = std::map<DatabaseTable, QHash<qint64, qint64>>;
+
+class Merger {
+public:
+    Merger(SQLiteConnection &live, SQLiteConnection &backup, const BackupImporter::Progress &progress)
+        : m_live(live), m_backup(backup), m_progress(progress)
+    {
+        for (const MergeRule &rule : mergeRules())
+            m_total += backup.queryInt((std::string("SELECT COUNT(*) FROM ") + tableDefinition(rule.table).name).c_str());
+    }
+
+    qint64 merge(const MergeRule &rule)
+    {
+        const TableDefinition &definition = tableDefinition(rule.table);
+        std::string columns = "id";
+        std::string placeholders = "?1";
+        for (size_t i = 0; i < definition.columns.size(); ++i) {
+            columns += std::string(", ") + definition.columns[i];
+            placeholders.append(", ?").append(std::to_string(i + 2));
+        }
+        const std::string table = definition.name;
+        auto select = m_backup.statement("SELECT " + columns + " FROM " + table + " ORDER BY id");
+        auto insert = m_live.statement("INSERT INTO " + table + " (" + columns + ") VALUES (" + placeholders + ")");
+        std::optional<SQLiteConnection::Cached> byKey;
+        if (!rule.naturalKey.empty())
+            byKey.emplace(m_live.statement("SELECT id FROM " + table + " WHERE " + whereAllMatch(rule.naturalKey, 1)));
+        auto byId = m_live.statement("SELECT id FROM " + table + " WHERE id = ?1"
+                                     + (rule.identity.empty() ? std::string() : " AND " + whereAllMatch(rule.identity, 2)));
+        std::optional<SQLiteConnection::Cached> byContent;
+        if (!rule.content.empty())
+            byContent.emplace(
+                m_live.statement("SELECT id FROM " + table + " WHERE " + whereAllMatch(rule.content, 1) + " LIMIT 1"));
+        auto taken = m_live.statement("SELECT 1 FROM " + table + " WHERE id = ?1");
+        // A record that cannot keep its identifier gets one that neither side uses yet.
+        qint64 nextFree = std::max(m_live.queryInt(("SELECT COALESCE(MAX(id), 0) FROM " + table).c_str()),
+                                   m_backup.queryInt(("SELECT COALESCE(MAX(id), 0) FROM " + table).c_str()))
+                          + 1;
+
+        QHash<qint64, qint64> &mapping = m_mappings[rule.table];
+        // Rows added with a reference to their own table, set once every row of it is mapped.
+        std::vector<std::tuple<qint64, const char *, qint64>> pendingSelfReferences;
+        const int count = int(definition.columns.size()) + 1;
+        qint64 added = 0;
+        while (select->step()) {
+            const qint64 oldID = select->int64(0);
+            std::vector<QVariant> values(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i)
+                values[size_t(i)] = select->value(i);
+            // The backup's references in this database's identifiers.
+            for (const auto &[column, target] : rule.references) {
+                const int index = columnIndex(definition, column);
+                QVariant &value = values[size_t(index)];
+                if (value.isNull() || target == rule.table)
+                    continue;
+                const auto &targetMapping = m_mappings[target];
+                const auto found = targetMapping.constFind(value.toLongLong());
+                if (found != targetMapping.constEnd())
+                    value = *found;
+            }
+            step(1);
+
+            // The live row the statement finds with the given columns of the backup's row.
+            const auto liveRow = [&](SQLiteStatement &find, const std::vector<const char *> &columns,
+                                     int firstParameter) -> std::optional<qint64> {
+                for (size_t i = 0; i < columns.size(); ++i)
+                    find.bind(firstParameter + int(i), values[size_t(columnIndex(definition, columns[i]))]);
+                return find.step() ? std::optional<qint64>(find.int64(0)) : std::nullopt;
+            };
+            if (byKey) {
+                (*byKey)->reset();
+                if (const auto found = liveRow(**byKey, rule.naturalKey, 1)) {
+                    mapping.insert(oldID, *found);
+                    continue;
+                }
+            }
+            byId->reset();
+            byId->bind(1, oldID);
+            if (rule.naturalKey.empty() && liveRow(*byId, rule.identity, 2)) {
+                // Already here: what the database holds now wins.
+                mapping.insert(oldID, oldID);
+                continue;
+            }
+            if (byContent) {
+                (*byContent)->reset();
+                if (const auto found = liveRow(**byContent, rule.content, 1)) {
+                    mapping.insert(oldID, *found);
+                    continue;
+                }
+            }
+            taken->reset();
+            taken->bind(1, oldID);
+            const bool idTaken = taken->step();
+
+            std::vector<std::pair<const char *, qint64>> selfReferences;
+            for (const auto &[column, target] : rule.references) {
+                const int index = columnIndex(definition, column);
+                if (target != rule.table || values[size_t(index)].isNull())
+                    continue;
+                selfReferences.emplace_back(column, values[size_t(index)].toLongLong());
+                values[size_t(index)] = QVariant();
+            }
+            const qint64 newID = idTaken ? nextFree++ : oldID;
+            insert->reset();
+            insert->bind(1, newID);
+            for (int i = 1; i < count; ++i)
+                insert->bind(i + 1, values[size_t(i)]);
+            insert->run();
+            mapping.insert(oldID, newID);
+            for (const auto &[column, oldTarget] : selfReferences)
+                pendingSelfReferences.emplace_back(newID, column, oldTarget);
+            ++added;
+        }
+        for (const auto &[id, column, oldTarget] : pendingSelfReferences) {
+            auto update = m_live.statement("UPDATE " + table + " SET " + column + " = ?1 WHERE id = ?2");
+            update->bind(1, mapping.value(oldTarget, oldTarget));
+            update->bind(2, id);
+            update->run();
+        }
+        return added;
+    }
+
+private:
+    void step(qint64 rows)
+    {
+        m_done += rows;
+        if (m_progress && (m_done % 1000 == 0 || m_done == m_total))
+            m_progress(m_done, m_total);
+    }
+
+    SQLiteConnection &m_live;
+    SQLiteConnection &m_backup;
+    const BackupImporter::Progress &m_progress;
+    IdentifierMap m_mappings;
+    qint64 m_done = 0;
+    qint64 m_total = 0;
+};
+
+} // namespace
+
+BackupImportSummary BackupImporter::importFromPackage(DatabaseMutator &mutator, const QString &path,
+                                                      const Progress &progress)
+{
+    return importValidated(mutator, validate(path), progress);
+}
+
+BackupImportSummary BackupImporter::importValidated(DatabaseMutator &mutator, const BackupValidation &validation,
+                                                    const Progress &progress)
+{
     if (!validation.isValid)
         throw DatabaseError(DatabaseError::Kind::Backup, validation.message);
 
@@ -128,39 +354,32 @@ void BackupImporter::importFromPackage(DatabaseMutator &mutator, const QString &
 
     SQLiteConnection &live = mutator.connection();
     SQLiteConnection backup(validation.databasePath, SQLiteConnection::OpenMode::ReadOnly);
-    for (DatabaseTable table : allTables()) {
-        const TableDefinition &definition = tableDefinition(table);
-        std::string columns = "id";
-        std::string placeholders = "?1";
-        for (size_t i = 0; i < definition.columns.size(); ++i) {
-            columns += std::string(", ") + definition.columns[i];
-            placeholders.append(", ?").append(std::to_string(i + 2));
-        }
-        live.execute(std::string("DELETE FROM ") + definition.name);
-        auto insert = live.statement(std::string("INSERT INTO ") + definition.name + " (" + columns + ") VALUES ("
-                                     + placeholders + ")");
-        auto select = backup.statement(std::string("SELECT ") + columns + " FROM " + definition.name);
-        const int count = int(definition.columns.size()) + 1;
-        while (select->step()) {
-            for (int i = 0; i < count; ++i)
-                insert->bind(i + 1, select->value(i));
-            insert->run();
-            insert->reset();
-        }
-        mutator.markTouched(table);
+    Merger merger(live, backup, progress);
+    BackupImportSummary summary;
+    for (const MergeRule &rule : mergeRules()) {
+        const qint64 added = merger.merge(rule);
+        summary.total += added;
+        if (rule.table == DatabaseTable::AppActivities)
+            summary.appActivities = added;
+        else if (rule.table == DatabaseTable::TaskActivities)
+            summary.taskActivities = added;
+        else if (rule.table == DatabaseTable::Projects)
+            summary.projects = added;
+        if (added)
+            mutator.markTouched(rule.table);
     }
-    live.execute("DELETE FROM metadata WHERE key = 'sample_data_generated'");
     {
+        // Sample data stays marked as generated when either side generated it.
         auto marker = backup.statement("SELECT value FROM metadata WHERE key = 'sample_data_generated'");
         if (marker->step()) {
-            auto copy = live.statement("INSERT INTO metadata (key, value) VALUES ('sample_data_generated', ?1)");
+            auto copy =
+                live.statement("INSERT OR IGNORE INTO metadata (key, value) VALUES ('sample_data_generated', ?1)");
             copy->bind(1, marker->text(0));
             copy->run();
         }
     }
-    // This computer keeps recording under its own device row.
-    database.refreshCurrentDevice();
     database.undoManager().removeAllActions();
+    return summary;
 }
 
 } // namespace VantryDatabase

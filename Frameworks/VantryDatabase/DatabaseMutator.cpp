@@ -1,4 +1,5 @@
 #include "Frameworks/VantryDatabase/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/StringSanitizing.h"
 
 #include "Frameworks/VantryDatabase/ColumnCodec.h"
 #include "Frameworks/VantryDatabase/DatabaseError.h"
@@ -114,7 +115,7 @@ DatabaseMutator::RowValues taskActivityValues(const TaskActivity &t)
     return {
         {"start_ms", ColumnCodec::toMs(t.startDate)},
         {"end_ms", ColumnCodec::optionalMs(t.endDate)},
-        {"title", ColumnCodec::optionalString(t.title)},
+        {"title", ColumnCodec::optionalString(cappedToStoredLength(t.title))},
         {"notes", ColumnCodec::optionalString(t.notes)},
         {"project_id", ColumnCodec::optionalId(t.projectID)},
         {"billing_status", t.billingStatus ? QVariant(t.billingStatus->rawValue()) : QVariant()},
@@ -867,6 +868,7 @@ TaskActivity DatabaseMutator::insertTaskActivity(TaskActivity entry)
         stopRunningTaskActivity(entry.startDate);
     if (!entry.deviceID)
         entry.deviceID = m_database.currentDeviceID();
+    entry.title = cappedToStoredLength(entry.title);
     entry.createdAt = m_now;
     entry.modifiedAt = m_now;
     entry.id = Identifier<TaskActivity>(insertRow(DatabaseTable::TaskActivities, taskActivityValues(entry)));
@@ -902,7 +904,8 @@ void DatabaseMutator::setTitleOfTaskActivities(const std::optional<QString> &tit
 {
     for (qint64 id : rawIDs(ids))
         updateRow(DatabaseTable::TaskActivities, id,
-                  {{"title", ColumnCodec::optionalString(title)}, {"modified_ms", ColumnCodec::toMs(m_now)}});
+                  {{"title", ColumnCodec::optionalString(cappedToStoredLength(title))},
+                   {"modified_ms", ColumnCodec::toMs(m_now)}});
 }
 
 void DatabaseMutator::setProjectOfTaskActivities(std::optional<Identifier<Project>> projectID,

@@ -43,4 +43,19 @@ QString removingInvisibleControlCharacters(const QString &text)
     return out;
 }
 
+QString cappedToStoredLength(const QString &text)
+{
+    if (text.size() <= maximumStoredTextLength)
+        return text;
+    qsizetype length = maximumStoredTextLength;
+    if (text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
+}
+
+std::optional<QString> cappedToStoredLength(const std::optional<QString> &text)
+{
+    return text ? std::optional<QString>(cappedToStoredLength(*text)) : std::nullopt;
+}
+
 } // namespace VantryDatabase

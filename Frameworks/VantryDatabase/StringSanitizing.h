@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace VantryDatabase {
 
 // The text without invisible control characters, so that names and titles read from other
@@ -14,5 +16,11 @@ namespace VantryDatabase {
 // joiner U+200D and non-joiner U+200C (emoji sequences, Indic and Persian script) and the tag
 // characters U+E0020–U+E007F (subdivision flags). Combining marks and surrogate pairs are kept.
 QString removingInvisibleControlCharacters(const QString &text);
+
+// The longest title this program stores, the length window titles are read with: a title from
+// a link or another program is cut there, never split inside a surrogate pair.
+inline constexpr qsizetype maximumStoredTextLength = 4096;
+QString cappedToStoredLength(const QString &text);
+std::optional<QString> cappedToStoredLength(const std::optional<QString> &text);
 
 } // namespace VantryDatabase

@@ -83,6 +83,64 @@ QJsonObject attributesObject(const QVariantMap &attributes, const QByteArray *ke
     return object;
 }
 
+QVariant capped(const QVariant &value, int depth)
+{
+    constexpr int maximumDepth = 8;
+    switch (value.typeId()) {
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        if (text.size() <= AnalyticsWrapper::maximumAttributeTextLength)
+            return value;
+        qsizetype length = AnalyticsWrapper::maximumAttributeTextLength - 1;
+        if (text.at(length - 1).isHighSurrogate())
+            --length;
+        return QString(text.left(length) + QChar(0x2026));
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return bytes.size() <= AnalyticsWrapper::maximumAttributeTextLength
+                   ? value
+                   : QVariant(bytes.left(AnalyticsWrapper::maximumAttributeTextLength));
+    }
+    case QMetaType::QStringList: {
+        QStringList items;
+        const QStringList list = value.toStringList();
+        for (qsizetype i = 0; i < std::min(list.size(), AnalyticsWrapper::maximumAttributeListLength); ++i)
+            items.append(capped(list.at(i), depth + 1).toString());
+        return items;
+    }
+    case QMetaType::QVariantList: {
+        if (depth >= maximumDepth)
+            return QVariant();
+        QVariantList items;
+        const QVariantList list = value.toList();
+        for (qsizetype i = 0; i < std::min(list.size(), AnalyticsWrapper::maximumAttributeListLength); ++i)
+            items.append(capped(list.at(i), depth + 1));
+        return items;
+    }
+    case QMetaType::QVariantMap: {
+        if (depth >= maximumDepth)
+            return QVariant();
+        QVariantMap map;
+        const QVariantMap source = value.toMap();
+        for (auto it = source.cbegin(); it != source.cend() && map.size() < AnalyticsWrapper::maximumAttributeListLength;
+             ++it)
+            map.insert(it.key().left(AnalyticsWrapper::maximumAttributeTextLength), capped(it.value(), depth + 1));
+        return map;
+    }
+    default:
+        return value;
+    }
+}
+
+QVariantMap cappedAttributes(const QVariantMap &attributes)
+{
+    QVariantMap result;
+    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
+        result.insert(it.key(), capped(it.value(), 0));
+    return result;
+}
+
 } // namespace
 
 double AnalyticsWrapper::keptFraction(SamplingFrequency frequency)
@@ -106,7 +164,8 @@ void AnalyticsWrapper::logEvent(const QString &name, const QVariantMap &attribut
 void AnalyticsWrapper::logEvent(const QString &name, const QVariantMap &attributes,
                                 SamplingFrequency samplingFrequency, Flags flags)
 {
-    AnalyticsEvent event{name, attributes, samplingFrequency, flags, Platform::Scheduler::shared().now().toUTC()};
+    AnalyticsEvent event{name, cappedAttributes(attributes), samplingFrequency, flags,
+                         Platform::Scheduler::shared().now().toUTC()};
     State &s = state();
 
     QMutexLocker lock(&s.mutex);
@@ -137,11 +196,11 @@ void AnalyticsWrapper::logEvent(const QString &name, const QVariantMap &attribut
             s.keyLoaded = true;
         }
         if (s.key)
-            line.insert(QStringLiteral("attributes"), attributesObject(attributes, &*s.key));
-        else if (!attributes.isEmpty())
+            line.insert(QStringLiteral("attributes"), attributesObject(event.attributes, &*s.key));
+        else if (!event.attributes.isEmpty())
             line.insert(QStringLiteral("attributesWithheld"), true);
-    } else if (!attributes.isEmpty()) {
-        line.insert(QStringLiteral("attributes"), attributesObject(attributes, nullptr));
+    } else if (!event.attributes.isEmpty()) {
+        line.insert(QStringLiteral("attributes"), attributesObject(event.attributes, nullptr));
     }
 
     if (!s.file.append(line))

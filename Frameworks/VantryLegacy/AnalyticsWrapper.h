@@ -18,8 +18,10 @@ namespace VantryLegacy {
 // sampleWeight is how many events one kept event stands for. Attribute values of sensitive events
 // are replaced by "hmac-sha256:<hex>", keyed with the installation's secret (AnalyticsKeyStore),
 // so equal values can still be counted; without a key the values are left out altogether
-// ("attributesWithheld": true). Nothing is ever sent anywhere. Callable from any thread; nothing
-// depends on an event being kept.
+// ("attributesWithheld": true). A text value longer than maximumAttributeTextLength is cut there
+// and ends in "…", a list keeps its first maximumAttributeListLength items, so an event never
+// carries a whole document or link of megabytes. Nothing is ever sent anywhere. Callable from any
+// thread; nothing depends on an event being kept.
 class AnalyticsWrapper {
 public:
     AnalyticsWrapper() = delete;
@@ -28,6 +30,9 @@ public:
     using Flag = AnalyticsFlag;
     using Flags = AnalyticsFlags;
     using Recorder = std::function<void(const AnalyticsEvent &)>;
+
+    static constexpr qsizetype maximumAttributeTextLength = 1024;
+    static constexpr qsizetype maximumAttributeListLength = 100;
 
     // Kept fractions of non-critical events: medium one in 10, low one in 100.
     static double keptFraction(SamplingFrequency frequency);
@@ -43,8 +48,8 @@ public:
     // 3.17 → 5, 7.07 → 5, 7.08 → 10). The sign is kept; 0, infinities and NaN come back unchanged.
     static double roundNumberToLogScale(double value);
 
-    // Test seam: while set, every event goes to recorder exactly as given (before sampling and
-    // hashing) instead of the file. An empty recorder restores writing.
+    // Test seam: while set, every event goes to recorder with its values capped, before sampling
+    // and hashing, instead of the file. An empty recorder restores writing.
     static void setRecorderForTesting(Recorder recorder);
     // Test seam: makes sampling decisions repeatable.
     static void setSamplingSeedForTesting(quint32 seed);

@@ -2,6 +2,7 @@
 
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/StringSanitizing.h"
 #include "Frameworks/VantryUI/ActivityWriter.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/OngoingTaskActivityManager.h"
@@ -34,7 +35,7 @@ TimerLink startParameters(const QUrl &url)
     if (query.hasQueryItem(QStringLiteral("title"))) {
         const QString title = query.queryItemValue(QStringLiteral("title"), QUrl::FullyDecoded);
         if (!title.trimmed().isEmpty())
-            link.title = title;
+            link.title = VantryDatabase::cappedToStoredLength(title);
     }
     if (query.hasQueryItem(QStringLiteral("projectID"))) {
         static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));

@@ -107,7 +107,8 @@ UserDefaultsDomain::Snapshot UserDefaultsDomain::readFile() const
 {
     Snapshot snapshot;
     const QByteArray path = QFile::encodeName(m_path);
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO in the file's place must not hang the program.
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT)
@@ -126,6 +127,22 @@ UserDefaultsDomain::Snapshot UserDefaultsDomain::readFile() const
         return snapshot;
     }
     snapshot.stamp = stampOf(st);
+    // Only regular files are read; a device or a FIFO (or a link to one) is neither read nor
+    // overwritten.
+    if (!S_ISREG(st.st_mode)) {
+        snapshot.state = Snapshot::State::Unreadable;
+        snapshot.problem = S_ISDIR(st.st_mode) ? errorText(EISDIR) : QStringLiteral("not a regular file");
+        ::close(fd);
+        return snapshot;
+    }
+    const auto oversized = [&] {
+        snapshot.state = Snapshot::State::Damaged;
+        snapshot.problem = QStringLiteral("larger than %1 bytes").arg(UserDefaultsDomain::maximumFileSize);
+        ::close(fd);
+        return snapshot;
+    };
+    if (st.st_size > maximumFileSize)
+        return oversized();
     QByteArray bytes;
     bytes.reserve(qsizetype(st.st_size));
     char buffer[16384];
@@ -141,6 +158,9 @@ UserDefaultsDomain::Snapshot UserDefaultsDomain::readFile() const
         }
         if (n == 0)
             break;
+        // The file may grow while it is read.
+        if (bytes.size() + n > maximumFileSize)
+            return oversized();
         bytes.append(buffer, n);
     }
     ::close(fd);

@@ -33,6 +33,10 @@ public:
     UserDefaultsDomain(const UserDefaultsDomain &) = delete;
     UserDefaultsDomain &operator=(const UserDefaultsDomain &) = delete;
 
+    // A preferences file larger than this is not read: it reads as empty and is kept aside, like
+    // a damaged one, before the next write.
+    static constexpr qint64 maximumFileSize = qint64(8) << 20;
+
     QString name() const { return m_name; }
     QString filePath() const { return m_path; }
 

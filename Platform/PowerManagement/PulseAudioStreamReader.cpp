@@ -2,12 +2,15 @@
 
 #include "Platform/Foundation/Bundle.h"
 
+#include <QDateTime>
 #include <QHash>
 
 #include <pulse/pulseaudio.h>
 
 #include <chrono>
 #include <climits>
+#include <memory>
+#include <mutex>
 
 namespace Platform {
 
@@ -154,11 +157,7 @@ public:
 
     ~Connection()
     {
-        for (pa_operation *operation : m_operations) {
-            if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
-                pa_operation_cancel(operation);
-            pa_operation_unref(operation);
-        }
+        releaseRequests();
         if (m_context) {
             if (m_connecting)
                 pa_context_disconnect(m_context);
@@ -172,6 +171,21 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     QString error() const { return m_error; }
+
+    // Each read waits at most until its own deadline.
+    void setDeadline(Clock::time_point deadline) { m_deadline = deadline; }
+    bool isReady() const { return m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY; }
+
+    // Lets go of the requests of the last read.
+    void releaseRequests()
+    {
+        for (pa_operation *operation : std::as_const(m_operations)) {
+            if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+                pa_operation_cancel(operation);
+            pa_operation_unref(operation);
+        }
+        m_operations.clear();
+    }
 
     bool waitUntilReady()
     {
@@ -262,24 +276,72 @@ AudioStream resolved(const ListedStream &listed, const Collected &collected)
 
 } // namespace
 
+// The connection kept from one read to the next, and when to try again after it failed.
+struct PulseAudioStreamReader::State {
+    std::mutex mutex;
+    std::unique_ptr<Connection> connection;
+    std::optional<QDateTime> retryAt;
+    Milliseconds backoff = PulseAudioStreamReader::firstReconnectDelay;
+    int connectionsOpened = 0;
+};
+
 PulseAudioStreamReader::PulseAudioStreamReader() : PulseAudioStreamReader(Options{}) {}
 
-PulseAudioStreamReader::PulseAudioStreamReader(Options options) : m_options(std::move(options)) {}
+PulseAudioStreamReader::PulseAudioStreamReader(Options options)
+    : m_options(std::move(options)), d(std::make_unique<State>())
+{
+}
+
+PulseAudioStreamReader::~PulseAudioStreamReader() = default;
+
+int PulseAudioStreamReader::connectionsOpened() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->connectionsOpened;
+}
 
 std::optional<QList<AudioStream>> PulseAudioStreamReader::readStreams(QString *error) const
 {
+    std::lock_guard lock(d->mutex);
+    const Clock::time_point deadline = Clock::now() + m_options.deadline;
+    const QDateTime now = Scheduler::shared().now();
+    // A server that could not be reached is asked again only after a pause that doubles each
+    // time, so a missing server costs nothing on most samples.
+    const auto failed = [&](const QString &reason) -> std::optional<QList<AudioStream>> {
+        d->connection.reset();
+        d->retryAt = now.addMSecs(d->backoff.count());
+        d->backoff = std::min(d->backoff * 2, lastReconnectDelay);
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+    if (!d->connection) {
+        if (d->retryAt && now < *d->retryAt) {
+            if (error)
+                *error = QStringLiteral("not connected; trying again in %1 ms").arg(now.msecsTo(*d->retryAt));
+            return std::nullopt;
+        }
+        d->connection = std::make_unique<Connection>(m_options.server, deadline);
+        ++d->connectionsOpened;
+        if (!d->connection->waitUntilReady())
+            return failed(d->connection->error());
+        d->retryAt.reset();
+        d->backoff = firstReconnectDelay;
+    }
+    Connection &connection = *d->connection;
+    connection.setDeadline(deadline);
     Collected collected;
-    Connection connection(m_options.server, Clock::now() + m_options.deadline);
-    const bool ok = connection.waitUntilReady()
+    const bool ok = connection.isReady()
         && connection.request([&](pa_context *c) { return pa_context_get_client_info_list(c, onClient, &collected); }, collected)
         && connection.request([&](pa_context *c) { return pa_context_get_source_info_list(c, onSource, &collected); }, collected)
         && connection.request([&](pa_context *c) { return pa_context_get_source_output_info_list(c, onSourceOutput, &collected); }, collected)
         && connection.request([&](pa_context *c) { return pa_context_get_sink_input_info_list(c, onSinkInput, &collected); }, collected)
         && connection.waitForLists(collected);
+    connection.releaseRequests();
     if (!ok || collected.listFailed) {
-        if (error)
-            *error = collected.listFailed ? QStringLiteral("a list request failed") : connection.error();
-        return std::nullopt;
+        const QString reason = collected.listFailed ? QStringLiteral("a list request failed") : connection.error();
+        // A connection the server dropped, or one whose answer did not come in time, is not used again.
+        return failed(reason.isEmpty() ? QStringLiteral("the connection was lost") : reason);
     }
     QList<AudioStream> streams;
     streams.reserve(collected.captures.size() + collected.playbacks.size());

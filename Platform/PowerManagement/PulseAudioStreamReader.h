@@ -6,14 +6,17 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace Platform {
 
 // Reads the capture and playback streams of a PulseAudio server, or of PipeWire through its
-// PulseAudio server. Each read opens its own connection on a private main loop and closes it
-// again, so it is safe from any thread and never sees a connection the server dropped. The server
-// is never started on demand.
+// PulseAudio server. One connection on a private main loop is kept from read to read; a
+// connection that fails, or whose answer does not come in time, is dropped, and the server is
+// asked again only after a pause that doubles from firstReconnectDelay to lastReconnectDelay
+// (on the scheduler's clock), so a missing server costs no system call on most reads. Reads are
+// serialised, so it is safe from any thread. The server is never started on demand.
 class PulseAudioStreamReader {
 public:
     struct Options {
@@ -25,8 +28,14 @@ public:
         Milliseconds deadline{500};
     };
 
+    static constexpr Milliseconds firstReconnectDelay{1000};
+    static constexpr Milliseconds lastReconnectDelay{60000};
+
     PulseAudioStreamReader();
     explicit PulseAudioStreamReader(Options options);
+    ~PulseAudioStreamReader();
+    PulseAudioStreamReader(const PulseAudioStreamReader &) = delete;
+    PulseAudioStreamReader &operator=(const PulseAudioStreamReader &) = delete;
 
     // The streams in the server's order, captures first. Nothing when the server cannot be
     // reached, fails or does not answer in time; then error (when given) says why. Logs nothing,
@@ -34,9 +43,13 @@ public:
     std::optional<QList<AudioStream>> readStreams(QString *error = nullptr) const;
 
     const Options &options() const { return m_options; }
+    // How many connections were opened so far; for tests and diagnostics.
+    int connectionsOpened() const;
 
 private:
+    struct State;
     Options m_options;
+    std::unique_ptr<State> d;
 };
 
 } // namespace Platform

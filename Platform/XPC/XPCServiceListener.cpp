@@ -145,6 +145,14 @@ public:
             return true;
         }
         const QVariantMap record = XPCWireValue::record(message.arguments().at(0)).value_or(QVariantMap());
+        const QString allowed = m_listener->allowedRecordClass();
+        if (!allowed.isEmpty() && XPCWireValue::recordClass(record) != allowed) {
+            qCWarning(lcXPC) << "Refused a record of class" << XPCWireValue::recordClass(record).left(256);
+            bus.send(message.createErrorReply(
+                QDBusError::NotSupported, QStringLiteral("Records of class “%1” are not served; this service serves “%2”.")
+                                              .arg(XPCWireValue::recordClass(record).left(256), allowed)));
+            return true;
+        }
         const int pid = message.arguments().at(1).toInt();
         message.setDelayedReply(true);
         m_listener->submit(

@@ -2,6 +2,7 @@
 
 #include "Vantry/ActivityLists/ProjectRuleOrderViewController.h"
 #include "Vantry/MainWindow/MainWindowController.h"
+#include "Vantry/Shell/UnusableDatabase.h"
 #include "Vantry/Preferences/AdvancedPreferencesViewController.h"
 #include "Vantry/Preferences/BillingPreferencesViewController.h"
 #include "Vantry/Preferences/CalendarPreferencesViewController.h"
@@ -27,6 +28,7 @@
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 
+#include "Platform/AppKit/Alert.h"
 #include "Platform/AppKit/Application.h"
 #include "Platform/AppKit/Menu.h"
 #include "Platform/AppKit/MenuItem.h"
@@ -85,7 +87,12 @@ void tryUploadingEvents()
 
 } // namespace
 
-AppDelegate::AppDelegate() = default;
+AppDelegate::AppDelegate()
+    : m_errorPresenter([this]() -> QWidget * {
+          return m_mainWindowController ? m_mainWindowController->window() : nullptr;
+      })
+{
+}
 
 AppDelegate::~AppDelegate()
 {
@@ -107,6 +114,7 @@ AppDelegate *AppDelegate::shared()
 
 void AppDelegate::awakeFromNib()
 {
+    m_errorPresenter.install();
     backUpDefaultsDomains();
     MainAppPreferences::sharedInstance();
     VantryLegacy::HelperPreferences::sharedInstance();
@@ -114,6 +122,19 @@ void AppDelegate::awakeFromNib()
         services().activateLogging();
     if (services().installDateRangeErrorLogger)
         services().installDateRangeErrorLogger();
+}
+
+void AppDelegate::presentUnusableDatabase()
+{
+    const std::optional<UnusableDatabase> failure = UnusableDatabase::current();
+    if (!failure)
+        return;
+    Platform::Alert alert;
+    alert.setAlertStyle(Platform::Alert::Style::Critical);
+    alert.setMessageText(failure->messageText());
+    alert.setInformativeText(failure->informativeText());
+    QWidget *window = m_mainWindowController ? m_mainWindowController->window() : nullptr;
+    alert.beginSheetModal(window, {});
 }
 
 void AppDelegate::backUpDefaultsDomains()
@@ -165,6 +186,7 @@ void AppDelegate::applicationDidFinishLaunching(Platform::Application &)
     const qint64 storedRunCount = preferences.getInt(kRunCountKey).value_or(0);
 
     chooseFirstWindow(storedRunCount);
+    presentUnusableDatabase();
 
     QPointer<AppDelegate> self(this);
     Platform::DispatchQueue::main().asyncAfter(500ms, [self] {

@@ -2,6 +2,7 @@
 
 #include "Vantry/MainWindow/DatabaseFlushRequesting.h"
 #include "Vantry/Preferences/SyncPreferencesControllerDelegate.h"
+#include "Vantry/Shell/AlertErrorPresenter.h"
 #include "Vantry/Shell/OnboardingWindowControllerV2Delegate.h"
 
 #include "Platform/AppKit/ApplicationDelegate.h"
@@ -142,6 +143,8 @@ public:
 
 private:
     void backUpDefaultsDomains();
+    // Says once, on the main window, that the database could not be opened (when it could not).
+    void presentUnusableDatabase();
     void ensureSampleEntities();
     void resumePendingIntegrationSetup();
     void scheduleInAppNotifications();
@@ -152,6 +155,8 @@ private:
     void dropOnboardingController();
     void postFlushRequest();
 
+    // Database errors reach the user as alerts on the window concerned.
+    AlertErrorPresenter m_errorPresenter;
     QPointer<MainWindowController> m_mainWindowController;
     bool m_isTerminating = false;
     bool m_didFinishLaunching = false;

@@ -34,6 +34,8 @@ Q_LOGGING_CATEGORY(lcLinks, "vantry.links")
 namespace {
 
 const QString kScheme = QStringLiteral("vantry2://");
+// How much of a text from outside goes into a log line.
+constexpr qsizetype kLoggedTextLength = 256;
 
 // A decimal integer: an optional sign, then at least one digit, nothing else.
 bool isDecimalInteger(const QString &text)
@@ -219,7 +221,8 @@ void GetURLCommand::handleVantryURL(const QString &urlString)
              {QStringLiteral("subAction"), url.path()}},
             VantryLegacy::AnalyticsWrapper::SamplingFrequency::always);
     } else {
-        qCInfo(lcLinks) << "A vantry2:// link that does not parse as a URL:" << url.errorString();
+        // The parser's message quotes the whole link, which may be megabytes long.
+        qCInfo(lcLinks) << "A vantry2:// link that does not parse as a URL:" << url.errorString().left(kLoggedTextLength);
     }
 
     if (s.handleFrameworkURL && s.handleFrameworkURL(urlString))
@@ -255,5 +258,5 @@ void GetURLCommand::handleVantryURL(const QString &urlString)
             delegate->showSyncLoginScreen(QStringLiteral("GetURLCommand_showSyncLogin"));
         return;
     }
-    qCInfo(lcLinks) << "No handler for the vantry2:// link with host" << url.host();
+    qCInfo(lcLinks) << "No handler for the vantry2:// link with host" << url.host().left(kLoggedTextLength);
 }

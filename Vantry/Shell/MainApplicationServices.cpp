@@ -1,4 +1,6 @@
 #include "Vantry/Shell/MainApplicationServices.h"
+#include "Vantry/Shell/UnusableDatabase.h"
+#include "Vantry/Shell/UnusableDatabaseView.h"
 
 #include "Vantry/ActivityLists/GroupingListElement.h"
 #include "Vantry/MainWindow/MainWindowController.h"
@@ -30,6 +32,7 @@
 
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -173,6 +176,16 @@ MainApplicationServices MainApplicationServices::standard()
     };
     s.instantiateMainWindowController = []() -> Platform::WindowController * { return new MainWindowController; };
     s.welcomeViewObservable = [] {
+        // Without its database the window has nothing to show but why: never "no data yet".
+        if (const auto failure = UnusableDatabase::current()) {
+            auto *view = new UnusableDatabaseView(*failure);
+            // Once a window has taken the view, the window owns it; until then the handle does.
+            return Rx::Observable<std::shared_ptr<QWidget>>::just(
+                std::shared_ptr<QWidget>(view, [guard = QPointer<QWidget>(view)](QWidget *) {
+                    if (guard && !guard->parent())
+                        guard->deleteLater();
+                }));
+        }
         return ::welcomeViewObservable().map([](const std::shared_ptr<WelcomeView> &view) {
             return std::shared_ptr<QWidget>(view);
         });

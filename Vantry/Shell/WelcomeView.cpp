@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using VantryLegacy::AnalyticsWrapper;
@@ -63,7 +64,25 @@ WelcomeView::WelcomeView() : QWidget(nullptr)
 
 void WelcomeView::buildWelcomeContent()
 {
-    auto *outer = new QVBoxLayout(this);
+    // The content scrolls when the window is too small for it, instead of being squeezed until
+    // its texts overlap.
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("welcomeScrollArea"));
+    scroll->setAccessibleName(VTR("Welcome", "Welcome layout: Accessible name of the welcome screen."));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    frame->addWidget(scroll);
+    auto *content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("welcomeContent"));
+    scroll->setWidget(content);
+    // Transparent, so the view's own background shows through.
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+
+    auto *outer = new QVBoxLayout(content);
     outer->setContentsMargins(20, 20, 20, 20);
     outer->addStretch(1);
 
@@ -71,7 +90,7 @@ void WelcomeView::buildWelcomeContent()
     outer->addLayout(stack);
     outer->addStretch(1);
 
-    auto *image = new QLabel(this);
+    auto *image = new QLabel(content);
     image->setObjectName(QStringLiteral("applicationIcon"));
     QIcon appIcon = QApplication::windowIcon();
     if (appIcon.isNull())
@@ -84,23 +103,26 @@ void WelcomeView::buildWelcomeContent()
 
     auto *title = makeLabel(VTR("Welcome to Vantry!",
                                 "Welcome layout: Title of the screen shown when the app is first launched."),
-                            22, true, this);
+                            22, true, content);
     title->setObjectName(QStringLiteral("welcomeTitle"));
 
     auto *text = makeLabel(VTR("We don’t have much data to show you yet.\n\nIn the meantime, why not set up your first "
                                "project to start categorizing your time?",
                                "Welcome layout: Main text when the app is first launched"),
-                           13, false, this);
+                           13, false, content);
     text->setObjectName(QStringLiteral("welcomeText"));
     text->setWordWrap(true);
-    text->setMaximumWidth(400);
+    // A centred label loses its height-for-width in the layout and gets one line's height for
+    // several; a fixed width with the height its wrapped text needs keeps it whole.
+    text->setFixedWidth(400);
+    text->setMinimumHeight(text->heightForWidth(400));
 
-    m_area = new ProjectCreationArea(this);
+    m_area = new ProjectCreationArea(content);
     m_area->setDelegate(this);
 
     m_dismissButton = new QPushButton(
         VTR("Proceed to my tracked data", "Welcome layout: Button title to dismiss the screen without creating a project."),
-        this);
+        content);
     m_dismissButton->setObjectName(QStringLiteral("dismissWelcomeButton"));
     m_dismissButton->setMinimumWidth(140);
     m_dismissButton->setMinimumHeight(32);

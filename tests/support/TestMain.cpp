@@ -21,6 +21,10 @@ int main(int argc, char **argv)
         QDir().mkpath(dir);
         qputenv(name, dir.toLocal8Bit());
     }
+    // A program that falls back to the home (an unset XDG variable, a dot-folder) stays inside too.
+    const QString home = base + QStringLiteral("/home");
+    QDir().mkpath(home);
+    qputenv("HOME", home.toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         const QString runtime = base + QStringLiteral("/runtime");
         QDir().mkpath(runtime);

@@ -1,15 +1,27 @@
 #include "DatabaseTestFixture.h"
 
 #include "Frameworks/VantryDatabase/AppActivity.h"
+#include "Frameworks/VantryDatabase/Application.h"
+#include "Frameworks/VantryDatabase/DateRange.h"
 #include "Frameworks/VantryDatabase/BackupFile.h"
 #include "Frameworks/VantryDatabase/BackupImporter.h"
 #include "Frameworks/VantryDatabase/BackupManager.h"
 #include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
 #include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/Schema.h"
 #include "Frameworks/VantryDatabase/SQLiteConnection.h"
+#include "Frameworks/VantryDatabase/TaskActivity.h"
 #include "Frameworks/VantryDatabase/UndoManager.h"
 
 #include <QFile>
+#include <QtEndian>
+
+#include <zstd.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include <vector>
 
 using namespace VantryDatabase;
 using namespace std::chrono_literals;
@@ -78,26 +90,67 @@ protected:
     }
 };
 
-TEST_F(BackupTest, ABackupRoundTripsIntoAnotherDatabaseAndKeepsThePreviousOne)
+// The application each activity of the database was recorded in, by window title.
+QMap<QString, QString> applicationsByWindow(const Database &database)
+{
+    QMap<QString, QString> found;
+    QHash<qint64, QString> identifiers;
+    for (const Application &application : Application::fetchAll(database))
+        identifiers.insert(application.id.rawValue, application.bundleIdentifier.value_or(QString()));
+    for (const AppActivity &a : AppActivity::fetch(database, DateRange(QDateTime(QDate(2026, 1, 5), QTime(0, 0), Qt::UTC), QDateTime(QDate(2026, 1, 6), QTime(0, 0), Qt::UTC))))
+        found.insert(a.windowTitle.value_or(QString()), identifiers.value(a.applicationID.rawValue));
+    return found;
+}
+
+TEST_F(BackupTest, ABackupIsAddedToTheDatabaseKeepingWhatWasRecordedSince)
 {
     const QString backup = makeBackup();
     const auto validation = BackupImporter::validate(backup);
     ASSERT_TRUE(validation.isValid) << validation.message.toStdString();
 
+    // Recorded after the backup, in a database of its own whose identifiers start over: its first
+    // project and application have the identifiers the backup's first ones have.
+    clock.advance(3600s);
     addProject(QStringLiteral("Live"));
+    write([&](DatabaseMutator &m) {
+        AppActivity a;
+        a.startDate = at(16);
+        a.endDate = at(16, 5);
+        a.applicationID = m.applicationID(QStringLiteral("org.example.New"), std::nullopt, QStringLiteral("New"));
+        a.windowTitle = QStringLiteral("Recorded since");
+        m.insertAppActivity(a);
+    });
     ASSERT_TRUE(db->undoManager().canUndo());
     std::vector<DatabaseChange> seen;
     auto observation = db->addChangeObserver([&](const DatabaseChange &c) { seen.push_back(c); });
 
-    EXPECT_TRUE(db->mutateOrPresentError("Vantry/AppDelegate", 120,
-                                         [&](DatabaseMutator &m) { BackupImporter::importFromPackage(m, backup); }));
+    BackupImportSummary summary;
+    std::vector<std::pair<qint64, qint64>> progress;
+    EXPECT_TRUE(db->mutateOrPresentError("Vantry/AppDelegate", 120, [&](DatabaseMutator &m) {
+        summary = BackupImporter::importFromPackage(
+            m, backup, [&](qint64 done, qint64 total) { progress.emplace_back(done, total); });
+    }));
     EXPECT_TRUE(errors.presented.empty());
-    EXPECT_EQ(titles(), QStringList({QStringLiteral("Backed up 1"), QStringLiteral("Backed up 2")}));
-    EXPECT_EQ(AppActivity::count(*db), 100);
-    EXPECT_FALSE(db->undoManager().canUndo()) << "the history referred to rows that are gone";
+    QStringList projects = titles();
+    projects.sort();
+    EXPECT_EQ(projects, QStringList({QStringLiteral("Backed up 1"), QStringLiteral("Backed up 2"), QStringLiteral("Live")}));
+    EXPECT_EQ(AppActivity::count(*db), 101);
+    const QMap<QString, QString> applications = applicationsByWindow(*db);
+    EXPECT_EQ(applications.value(QStringLiteral("Recorded since")), QStringLiteral("org.example.New"));
+    EXPECT_EQ(applications.value(QStringLiteral("Old window 0")), QStringLiteral("org.example.Old"))
+        << "the backup's records follow their application to its new identifier";
+    EXPECT_EQ(applications.value(QStringLiteral("Old window 99")), QStringLiteral("org.example.Old"));
+    EXPECT_EQ(summary.appActivities, 100);
+    EXPECT_EQ(summary.projects, 2);
+    EXPECT_EQ(summary.taskActivities, 0);
+    EXPECT_EQ(summary.total, 103) << "and the application";
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back().first, progress.back().second);
+    EXPECT_FALSE(db->undoManager().canUndo()) << "the history referred to rows that have moved";
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].tables, allTablesSet());
-    EXPECT_EQ(db->combinedProjectsHolderRelay().value()->projectsByID().size(), 2);
+    EXPECT_TRUE(seen[0].tables.contains(DatabaseTable::AppActivities));
+    EXPECT_TRUE(seen[0].tables.contains(DatabaseTable::Projects));
+    EXPECT_EQ(db->combinedProjectsHolderRelay().value()->projectsByID().size(), 3);
     EXPECT_EQ(db->integrityCheck(), QStringLiteral("ok"));
 
     // The database as it was before the import sits next to the live one.
@@ -106,6 +159,15 @@ TEST_F(BackupTest, ABackupRoundTripsIntoAnotherDatabaseAndKeepsThePreviousOne)
     ASSERT_EQ(previous.size(), 1);
     SQLiteConnection kept(path(previous[0]), SQLiteConnection::OpenMode::ReadOnly);
     EXPECT_EQ(kept.queryText("SELECT group_concat(title) FROM projects"), QStringLiteral("Live"));
+
+    // The same backup again adds nothing.
+    clock.advance(1000ms);
+    EXPECT_TRUE(db->mutateOrPresentError("Vantry/AppDelegate", 120, [&](DatabaseMutator &m) {
+        summary = BackupImporter::importFromPackage(m, backup);
+    }));
+    EXPECT_EQ(summary.total, 0);
+    EXPECT_EQ(AppActivity::count(*db), 101);
+    EXPECT_EQ(titles().size(), 3);
 
     // This computer records on as before.
     EXPECT_TRUE(db->currentDeviceID().rawValue > 0);
@@ -116,6 +178,89 @@ TEST_F(BackupTest, ABackupRoundTripsIntoAnotherDatabaseAndKeepsThePreviousOne)
         a.applicationID = m.applicationID(QStringLiteral("org.example.New"), std::nullopt, std::nullopt);
         EXPECT_EQ(m.insertAppActivity(a).deviceID, db->currentDeviceID());
     });
+}
+
+TEST_F(BackupTest, RecordsThatMoveToNewIdentifiersKeepTheirParentsAndProjects)
+{
+    // The backup: a project with a sub-project and a time entry on the sub-project.
+    const QString sourcePath = path(QStringLiteral("tree.sqlite"));
+    Database::Options options;
+    options.path = sourcePath;
+    options.observeExternalChanges = false;
+    {
+        PotentiallyMutableDatabase source(options);
+        source.mutate([&](DatabaseMutator &m) {
+            const Project parent =
+                m.insertProject(std::nullopt, QStringLiteral("Client"), std::nullopt, std::nullopt, QString(), 0, false,
+                                std::nullopt, {});
+            const Project child = m.insertProject(std::nullopt, QStringLiteral("Website"), parent.id, std::nullopt,
+                                                  QString(), 0, false, std::nullopt, {});
+            TaskActivity entry;
+            entry.startDate = at(10);
+            entry.endDate = at(11);
+            entry.title = QStringLiteral("Design");
+            entry.projectID = child.id;
+            m.insertTaskActivity(entry);
+        });
+        BackupManager(source).createBackup(path(QStringLiteral("Tree.vantrysbackup")));
+    }
+    // Later, a database whose first identifiers belong to other records.
+    clock.advance(3600s);
+    addProject(QStringLiteral("Other 1"));
+    addProject(QStringLiteral("Other 2"));
+    write([&](DatabaseMutator &m) {
+        TaskActivity entry;
+        entry.startDate = at(12);
+        entry.endDate = at(13);
+        entry.title = QStringLiteral("Since");
+        m.insertTaskActivity(entry);
+    });
+
+    EXPECT_TRUE(db->mutateOrPresentError("Vantry/AppDelegate", 120, [&](DatabaseMutator &m) {
+        BackupImporter::importFromPackage(m, path(QStringLiteral("Tree.vantrysbackup")));
+    }));
+    QHash<qint64, Project> projects;
+    for (const Project &p : Project::fetchAll(*db))
+        projects.insert(p.id.rawValue, p);
+    ASSERT_EQ(projects.size(), 4);
+    const auto named = [&](const QString &title) {
+        for (const Project &p : std::as_const(projects))
+            if (p.title == title)
+                return p;
+        return Project{};
+    };
+    ASSERT_TRUE(named(QStringLiteral("Website")).parentID);
+    EXPECT_EQ(projects.value(named(QStringLiteral("Website")).parentID->rawValue).title, QStringLiteral("Client"));
+    EXPECT_FALSE(named(QStringLiteral("Other 2")).parentID);
+    QStringList entries;
+    for (qint64 id = 1; id <= 4; ++id) {
+        if (const auto entry = TaskActivity::fetch(*db, Identifier<TaskActivity>(id), false)) {
+            entries.append(entry->title.value_or(QString()) + QLatin1Char(':')
+                           + (entry->projectID ? projects.value(entry->projectID->rawValue).title : QString()));
+        }
+    }
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Design:Website"), QStringLiteral("Since:")}));
+}
+
+TEST_F(BackupTest, ABackupOfThisDatabaseRestoresWhatWasDeletedAndKeepsWhatIsNew)
+{
+    addProject(QStringLiteral("Kept"));
+    addProject(QStringLiteral("Deleted later"));
+    const QString backup = path(QStringLiteral("Own.vantrysbackup"));
+    BackupManager(*db).createBackup(backup);
+
+    clock.advance(60s);
+    const auto deleted = Project::fetchAll(*db).back().id;
+    write([&](DatabaseMutator &m) { m.deleteProject(deleted); });
+    addProject(QStringLiteral("New since"));
+
+    EXPECT_TRUE(db->mutateOrPresentError("Vantry/AppDelegate", 120,
+                                         [&](DatabaseMutator &m) { BackupImporter::importFromPackage(m, backup); }));
+    QStringList projects = titles();
+    projects.sort();
+    EXPECT_EQ(projects, QStringList({QStringLiteral("Deleted later"), QStringLiteral("Kept"), QStringLiteral("New since")}));
+    EXPECT_TRUE(Project::fetch(*db, deleted)) << "restored under its own identifier";
 }
 
 TEST_F(BackupTest, DamagedOrForeignFilesAreRefusedAndTheLiveDatabaseIsUnchanged)
@@ -190,6 +335,98 @@ TEST_F(BackupTest, ADamagedDatabaseInsideAnIntactContainerIsRefused)
     const auto validation = BackupImporter::validate(backup);
     EXPECT_FALSE(validation.isValid);
     EXPECT_TRUE(validation.message.contains(QStringLiteral("damaged"))) << validation.message.toStdString();
+}
+
+// Limits the size of files this process writes for one scope; a write beyond fails.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(quint64 bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_signal = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = rlim_t(bytes);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_saved{};
+    sighandler_t m_signal = nullptr;
+};
+
+// A backup of a few kilobytes that unpacks to far more: its frame holds zeros, which compress
+// to almost nothing.
+QByteArray compressedZeros(qint64 size)
+{
+    std::vector<char> zeros(size_t(1) << 17, '\0');
+    std::vector<char> output(ZSTD_compressBound(zeros.size()));
+    ZSTD_CCtx *context = ZSTD_createCCtx();
+    ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, 1);
+    QByteArray frame;
+    for (qint64 done = 0; done < size;) {
+        const size_t chunk = size_t(std::min<qint64>(qint64(zeros.size()), size - done));
+        done += qint64(chunk);
+        ZSTD_inBuffer in{zeros.data(), chunk, 0};
+        const ZSTD_EndDirective mode = done == size ? ZSTD_e_end : ZSTD_e_continue;
+        size_t remaining = 0;
+        do {
+            ZSTD_outBuffer out{output.data(), output.size(), 0};
+            remaining = ZSTD_compressStream2(context, &out, &in, mode);
+            frame.append(output.data(), qsizetype(out.pos));
+        } while (mode == ZSTD_e_end ? remaining != 0 : in.pos < in.size);
+    }
+    ZSTD_freeCCtx(context);
+    return frame;
+}
+
+QByteArray backupHeader(quint64 claimedSize, quint64 compressedSize)
+{
+    QByteArray header(BackupFile::headerSize, '\0');
+    memcpy(header.data(), BackupFile::magic().constData(), 8);
+    qToLittleEndian<quint32>(BackupFile::formatVersion, header.data() + 8);
+    qToLittleEndian<quint32>(quint32(Schema::currentVersion()), header.data() + 12);
+    qToLittleEndian<quint64>(claimedSize, header.data() + 16);
+    qToLittleEndian<quint64>(compressedSize, header.data() + 56);
+    return header;
+}
+
+TEST_F(BackupTest, ABackupThatUnpacksToMoreThanItCanHoldIsRefusedBeforeItFillsTheDisk)
+{
+    const QByteArray frame = compressedZeros(qint64(64) << 20);
+    const quint64 bound = BackupFile::maximumUncompressedSize(quint64(frame.size()));
+    ASSERT_LT(bound, quint64(64) << 20) << "the frame must expand beyond what a backup may";
+    const struct {
+        const char *name;
+        quint64 claimed;
+    } cases[] = {
+        {"the header claims a gigabyte", quint64(1) << 30},
+        {"the header claims the bound, the frame holds more", bound},
+        {"the header claims less than the frame holds", 100000},
+    };
+    const QString candidate = path(QStringLiteral("Bomb.vantrysbackup"));
+    const QString unpacked = path(QStringLiteral("unpacked.sqlite"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(candidate, backupHeader(c.claimed, quint64(frame.size())) + frame);
+        const auto header = BackupFile::parseHeader(read(candidate));
+        ASSERT_TRUE(header);
+
+        {
+            // Writing past what may be written fails instead of growing the file.
+            FileSizeLimit limit(std::min(c.claimed, bound));
+            EXPECT_EQ(BackupFile::extract(candidate, *header, unpacked), BackupFile::ExtractResult::Damaged);
+        }
+        EXPECT_FALSE(QFileInfo::exists(unpacked)) << "what was unpacked is removed";
+
+        const auto validation = BackupImporter::validate(candidate);
+        EXPECT_FALSE(validation.isValid);
+        EXPECT_EQ(validation.message, QStringLiteral("“Bomb.vantrysbackup” is damaged and cannot be imported."));
+    }
 }
 
 TEST_F(BackupTest, AutomaticBackupsAreNamedByTimeAndBounded)

@@ -175,6 +175,39 @@ TEST_F(AnalyticsWrapperTest, RecorderSeesEventsAsGivenAndNothingIsWritten)
     EXPECT_FALSE(QFileInfo::exists(AnalyticsWrapper::eventsFilePath()));
 }
 
+TEST_F(AnalyticsWrapperTest, LongValuesAreCutBeforeTheyAreWritten)
+{
+    const qsizetype limit = AnalyticsWrapper::maximumAttributeTextLength;
+    const QString link = QStringLiteral("vantry2://startTimer?title=") + QString(3'000'000, u'x');
+    QVariantList manyItems;
+    for (int i = 0; i < 5000; ++i)
+        manyItems.append(i);
+    const QString emoji = QStringLiteral("\U0001F600");
+    AnalyticsWrapper::logEvent(QStringLiteral("GetURLCommand.handleGetURL"),
+                               {{QStringLiteral("fullURL"), link},
+                                {QStringLiteral("short"), QStringLiteral("kept")},
+                                {QStringLiteral("pair"), QString(QString(limit - 2, u'p') + emoji + emoji)},
+                                {QStringLiteral("list"), manyItems},
+                                {QStringLiteral("nested"), QVariantMap{{QStringLiteral("inner"), link}}},
+                                {QStringLiteral("number"), 7}},
+                               SamplingFrequency::always, {});
+
+    const auto written = lines();
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_LT(QFileInfo(AnalyticsWrapper::eventsFilePath()).size(), 16 * 1024);
+    const QJsonObject attributes = written[0].value(QStringLiteral("attributes")).toObject();
+    const QString url = attributes.value(QStringLiteral("fullURL")).toString();
+    EXPECT_EQ(url.size(), limit);
+    EXPECT_TRUE(url.startsWith(QStringLiteral("vantry2://startTimer?title=xxx")));
+    EXPECT_TRUE(url.endsWith(QChar(0x2026)));
+    EXPECT_EQ(attributes.value(QStringLiteral("short")).toString(), QStringLiteral("kept"));
+    EXPECT_EQ(attributes.value(QStringLiteral("pair")).toString(), QString(limit - 2, u'p') + QChar(0x2026))
+        << "a cut never splits a surrogate pair";
+    EXPECT_EQ(attributes.value(QStringLiteral("list")).toArray().size(), AnalyticsWrapper::maximumAttributeListLength);
+    EXPECT_EQ(attributes.value(QStringLiteral("nested")).toObject().value(QStringLiteral("inner")).toString().size(), limit);
+    EXPECT_EQ(attributes.value(QStringLiteral("number")).toInt(), 7);
+}
+
 TEST_F(AnalyticsWrapperTest, SamplesByFrequencyAndKeepsEveryCriticalEvent)
 {
     struct Case {

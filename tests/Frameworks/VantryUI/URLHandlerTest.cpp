@@ -1,6 +1,8 @@
 #include "Frameworks/VantryDatabase/DatabaseMutator.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/StringSanitizing.h"
+#include "Frameworks/VantryDatabase/TaskActivity.h"
 #include "Frameworks/VantryUI/ActivityWriter.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/OngoingTaskActivityManager.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QObject>
 #include <QTemporaryDir>
+#include <QUrl>
 
 using namespace std::chrono_literals;
 using VantryUI::URLHandler;
@@ -119,6 +122,52 @@ TEST_F(URLHandlerTest, TheMainApplicationHandsTimerLinksToTheHelper)
     EXPECT_TRUE(URLHandler::handle(QStringLiteral("vantry2://startTimer"), URLHandler::Environment::mainApplication));
     clock.runPending();
     EXPECT_EQ(editorRequests, 1);
+}
+
+TEST_F(URLHandlerTest, ATimerTitleFromALinkIsStoredNoLongerThanAWindowTitle)
+{
+    const QString emoji = QStringLiteral("\U0001F600");
+    const struct {
+        const char *name;
+        URLHandler::Environment environment;
+        QString title;
+        QString stored;
+    } cases[] = {
+        {"two million characters, helper", URLHandler::Environment::helper, QString(2'000'000, u'x'),
+         QString(VantryDatabase::maximumStoredTextLength, u'x')},
+        {"two million characters, main application", URLHandler::Environment::mainApplication,
+         QString(2'000'000, u'y'), QString(VantryDatabase::maximumStoredTextLength, u'y')},
+        {"a cut inside a surrogate pair keeps the pair out", URLHandler::Environment::helper,
+         QString(VantryDatabase::maximumStoredTextLength - 1, u'z') + emoji + emoji,
+         QString(VantryDatabase::maximumStoredTextLength - 1, u'z')},
+        {"exactly the limit", URLHandler::Environment::helper,
+         QString(VantryDatabase::maximumStoredTextLength - 2, u'w') + emoji,
+         QString(VantryDatabase::maximumStoredTextLength - 2, u'w') + emoji},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString link = QStringLiteral("vantry2://startTimer?title=")
+                             + QString::fromLatin1(QUrl::toPercentEncoding(c.title));
+        EXPECT_TRUE(URLHandler::handle(link, c.environment));
+        clock.runPending();
+        const auto running = timer().runningTaskActivityInfo();
+        ASSERT_TRUE(running);
+        EXPECT_EQ(running->taskActivity.title, c.stored);
+        clock.advance(1min);
+        timer().stopRunningActivityWithShowNotification(false, false);
+    }
+
+    // Every way into the database keeps to the same length.
+    VantryDatabase::Identifier<VantryDatabase::TaskActivity> id;
+    wrapper->db().mutate([&](VantryDatabase::DatabaseMutator &m) {
+        const auto started = m.startTaskActivity(QString(10'000, u'a'), std::nullopt, clock.now());
+        EXPECT_EQ(started.title, QString(VantryDatabase::maximumStoredTextLength, u'a'));
+        m.setTitleOfTaskActivities(QString(10'000, u'b'), {started.id});
+        id = started.id;
+    });
+    const auto entry = VantryDatabase::TaskActivity::fetch(wrapper->db(), id, false);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->title, QString(VantryDatabase::maximumStoredTextLength, u'b'));
 }
 
 TEST_F(URLHandlerTest, WithoutADatabaseTimerLinksAreTakenAndDoNothing)

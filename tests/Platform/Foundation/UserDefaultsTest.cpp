@@ -2,6 +2,7 @@
 #include "Platform/Foundation/Paths.h"
 #include "Platform/Foundation/PreferenceValue.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Foundation/UserDefaultsDomain.h"
 #include "PeerProcess.h"
 #include "SampleDefaults.h"
 #include "support/TestEnvironment.h"
@@ -19,6 +20,8 @@
 #include <cmath>
 #include <functional>
 #include <thread>
+
+#include <sys/stat.h>
 
 using namespace Platform;
 using FoundationTest::runPeer;
@@ -362,6 +365,54 @@ TEST(UserDefaults, AFileThatCannotBeReadIsNeverOverwritten)
     EXPECT_TRUE(defaults.setValue(QStringLiteral("b"), 2));
     const QJsonObject onDisk = QJsonDocument::fromJson(readAll(defaults.filePath())).object();
     EXPECT_EQ(onDisk.keys(), (QStringList{QStringLiteral("a"), QStringLiteral("b")})) << "the earlier change went with it";
+}
+
+TEST(UserDefaults, AnOversizedFileIsNotReadAndIsKeptAsideLikeADamagedOne)
+{
+    UserDefaults defaults(freshDomain());
+    // Well-formed, so only its size keeps it from being read.
+    QByteArray bytes("{\"k\": \"");
+    bytes.append(QByteArray(UserDefaultsDomain::maximumFileSize, 'a')).append("\"}");
+    ASSERT_TRUE(writeBytes(defaults.filePath(), bytes));
+    LogCapture log;
+
+    EXPECT_FALSE(defaults.object(QStringLiteral("k")).has_value());
+    EXPECT_TRUE(log.contains(QStringLiteral("damaged"), QtWarningMsg));
+    ASSERT_TRUE(defaults.setValue(QStringLiteral("fresh"), true));
+    const QStringList copies = damagedCopies(defaults.filePath());
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(QFileInfo(QFileInfo(defaults.filePath()).absolutePath() + QLatin1Char('/') + copies.first()).size(),
+              bytes.size());
+    EXPECT_EQ(QJsonDocument::fromJson(readAll(defaults.filePath())).object().keys(), QStringList{QStringLiteral("fresh")});
+}
+
+TEST(UserDefaults, AFileThatIsNoRegularFileIsNeitherReadNorReplaced)
+{
+    const struct {
+        const char *name;
+        std::function<bool(const QString &path)> make;
+        std::function<bool(const QString &path)> isStill;
+    } cases[] = {
+        // Opening a FIFO without a writer blocks for ever; reading one with a writer never ends.
+        {"a FIFO", [](const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         [](const QString &path) { return QFileInfo(path).isFile() == false && QFileInfo::exists(path); }},
+        // Endless zeros.
+        {"a link to /dev/zero", [](const QString &path) { return QFile::link(QStringLiteral("/dev/zero"), path); },
+         [](const QString &path) { return QFileInfo(path).symLinkTarget() == QStringLiteral("/dev/zero"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults defaults(freshDomain());
+        QDir().mkpath(QFileInfo(defaults.filePath()).absolutePath());
+        ASSERT_TRUE(c.make(defaults.filePath()));
+        LogCapture log;
+
+        EXPECT_FALSE(defaults.object(QStringLiteral("k")).has_value());
+        EXPECT_TRUE(log.contains(QStringLiteral("not a regular file"), QtWarningMsg));
+        EXPECT_FALSE(defaults.setValue(QStringLiteral("k"), 1));
+        EXPECT_EQ(defaults.integerForKey(QStringLiteral("k")), 1) << "the change holds in this process";
+        EXPECT_TRUE(c.isStill(defaults.filePath()));
+    }
 }
 
 TEST(UserDefaults, ADomainNameThatCannotBeAFileNameStaysInMemory)

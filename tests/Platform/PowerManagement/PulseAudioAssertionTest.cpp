@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 
 using namespace Platform;
 using PowerTest::PrivateSoundServer;
@@ -159,4 +160,49 @@ TEST_F(PulseAudioAssertions, AnUnreachableOrFrozenServerGivesNothingInBoundedTim
     EXPECT_EQ(PulseAudioStreamReader(frozenOptions).readStreams(), std::nullopt);
     LinuxPowerAssertionSource::Options options = audioOnly();
     EXPECT_EQ(LinuxPowerAssertionSource(options).copyAssertionDictionariesByProcess(), std::nullopt);
+}
+
+TEST_F(PulseAudioAssertions, OneConnectionServesEveryReadAndALostServerIsAskedAgainWithBackOff)
+{
+    FakeScheduler clock;
+    clock.install();
+    PulseAudioStreamReader reader({server->address()});
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(reader.readStreams());
+    EXPECT_EQ(reader.connectionsOpened(), 1) << "each sample must not connect afresh";
+
+    server->kill();
+    QString error;
+    EXPECT_EQ(reader.readStreams(&error), std::nullopt);
+    EXPECT_FALSE(error.isEmpty());
+    const int afterLoss = reader.connectionsOpened();
+    // Until the pause is over nothing is tried: no connection, no system call.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(reader.readStreams(), std::nullopt);
+    EXPECT_EQ(reader.connectionsOpened(), afterLoss);
+
+    // The pauses double: 1 s, 2 s, 4 s.
+    clock.advance(PulseAudioStreamReader::firstReconnectDelay);
+    EXPECT_EQ(reader.readStreams(), std::nullopt);
+    EXPECT_EQ(reader.connectionsOpened(), afterLoss + 1);
+    clock.advance(PulseAudioStreamReader::firstReconnectDelay * 2 - Milliseconds(1));
+    EXPECT_EQ(reader.readStreams(), std::nullopt);
+    EXPECT_EQ(reader.connectionsOpened(), afterLoss + 1);
+    clock.advance(Milliseconds(1));
+    EXPECT_EQ(reader.readStreams(), std::nullopt);
+    EXPECT_EQ(reader.connectionsOpened(), afterLoss + 2);
+
+    // A server that is back at its address is used again once the pause is over.
+    const QString address = server->address();
+    const QString staleSocket = server->socketPath();
+    server.reset();
+    QFile::remove(staleSocket);
+    server = std::make_unique<PrivateSoundServer>(QStringLiteral("pulse-%1").arg(s_serial));
+    ASSERT_TRUE(server->isReady());
+    ASSERT_EQ(server->address(), address);
+    EXPECT_EQ(reader.readStreams(), std::nullopt) << "still within its pause";
+    clock.advance(PulseAudioStreamReader::firstReconnectDelay * 4);
+    EXPECT_TRUE(reader.readStreams());
+    EXPECT_TRUE(reader.readStreams());
+    EXPECT_EQ(reader.connectionsOpened(), afterLoss + 3);
 }

@@ -1,11 +1,14 @@
 #include "Platform/XPC/XPCConnection.h"
 #include "Platform/XPC/XPCServiceListener.h"
+#include "Platform/XPC/XPCWireValue.h"
 #include "VantryInfoExtractorService/Service/InfoExtractorServiceAddress.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 
 #include <vector>
 
@@ -117,5 +120,18 @@ TEST(XPCBus, TheListenerRefusesRecordsOfAnotherClass)
     EXPECT_FALSE(answers.received[0]);
     ASSERT_TRUE(answers.received[1]);
     EXPECT_EQ(answers.received[1]->value(QStringLiteral("windowTitle")), QStringLiteral("y"));
+    EXPECT_EQ(served, 1);
+
+    // The caller learns why: the class is not served, not that nobody answered.
+    QDBusMessage call = QDBusMessage::createMethodCall(address.serviceName, address.objectPath, address.interfaceName,
+                                                       QStringLiteral("GetDetails"));
+    call << QVariant::fromValue(XPCWireValue::sendable(foreign)) << 1;
+    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, 5000);
+    ASSERT_TRUE(VantryTest::waitFor([&] { return pending.isFinished(); }));
+    const QDBusMessage refusal = pending.reply();
+    EXPECT_EQ(refusal.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(refusal.errorName(), QStringLiteral("org.freedesktop.DBus.Error.NotSupported"));
+    EXPECT_EQ(refusal.errorMessage(),
+              QStringLiteral("Records of class “NSArchiver” are not served; this service serves “VQActivityDetails”."));
     EXPECT_EQ(served, 1);
 }

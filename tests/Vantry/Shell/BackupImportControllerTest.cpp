@@ -10,16 +10,22 @@
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 
 #include "Platform/AppKit/ScriptedAlertPresenter.h"
+#include "Platform/Foundation/Scheduler.h"
 
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace VantryDatabase;
@@ -37,6 +43,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
+        clock.install();
         alerts.install();
         ErrorLogger::sharedInstance().setPresenter(&errors);
         VantryLegacy::AnalyticsWrapper::setRecorderForTesting(
@@ -77,6 +84,8 @@ protected:
     // A backup, written by the frameworks' backup, of a database with two projects.
     QString makeBackup(const QString &name = QStringLiteral("Saved.vantrysbackup"))
     {
+        // Made later than the live database's records, as a backup of another database would be.
+        clock.advance(std::chrono::hours(1));
         auto source = openDatabase(path(QStringLiteral("source-%1.sqlite").arg(name)));
         addProjects(*source, {QStringLiteral("Backed up 1"), QStringLiteral("Backed up 2")});
         const QString backup = path(name);
@@ -98,12 +107,33 @@ protected:
         }
         return found;
     }
+    // Runs the main queue, on the fake clock, and Qt's events until condition holds.
+    bool waitUntil(const std::function<bool()> &condition)
+    {
+        return VantryTest::waitFor([&] {
+            clock.runPending();
+            return condition();
+        });
+    }
     void waitForPresentedError()
     {
-        VantryTest::waitFor([this] { return !errors.messages.isEmpty(); }, 2000);
+        waitUntil([this] { return !errors.messages.isEmpty(); });
+    }
+    // Imports and waits until the import has ended; answers the outcome it logged.
+    std::optional<bool> importAndWait(const QStringList &paths, PotentiallyMutableDatabase *database)
+    {
+        bool ended = false;
+        std::optional<bool> outcome;
+        BackupImportController::importBackupFiles(paths, database, [&](std::optional<bool> result) {
+            ended = true;
+            outcome = result;
+        });
+        EXPECT_TRUE(waitUntil([&] { return ended; }));
+        return outcome;
     }
 
     QTemporaryDir folder;
+    Platform::FakeScheduler clock;
     Platform::ScriptedAlertPresenter alerts;
     RecordingErrorPresenter errors;
     QList<VantryLegacy::AnalyticsEvent> events;
@@ -113,13 +143,32 @@ protected:
 TEST_F(BackupImportControllerTest, ImportsAValidBackupConfirmsItAndKeepsThePreviousDatabase)
 {
     const QString backup = makeBackup();
+    bool ended = false;
 
-    BackupImportController::importBackupFiles({backup}, db.get());
+    BackupImportController::importBackupFiles({backup}, db.get(), [&](std::optional<bool>) { ended = true; });
+    // The import runs behind a progress window; the window stays responsive meanwhile.
+    const auto progressWindow = [] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QProgressDialog *>(window); dialog && dialog->isVisible())
+                return dialog;
+        }
+        return static_cast<QProgressDialog *>(nullptr);
+    };
+    QProgressDialog *progress = progressWindow();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->labelText(), QStringLiteral("Importing “Saved.vantrysbackup”…"));
+    EXPECT_FALSE(progress->accessibleName().isEmpty());
+    EXPECT_FALSE(ended);
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    EXPECT_EQ(progressWindow(), nullptr);
 
-    EXPECT_EQ(titles(*db), (QStringList{QStringLiteral("Backed up 1"), QStringLiteral("Backed up 2")}));
+    EXPECT_EQ(titles(*db), (QStringList{QStringLiteral("Backed up 1"), QStringLiteral("Backed up 2"), QStringLiteral("Live 1")}))
+        << "what the database held is kept";
     ASSERT_EQ(alerts.presentedCount(), 1);
     EXPECT_EQ(alerts.last().messageText, QStringLiteral("Data Imported"));
-    EXPECT_EQ(alerts.last().informativeText, QStringLiteral("Your Vantrys backup has been imported successfully."));
+    EXPECT_EQ(alerts.last().informativeText,
+              QStringLiteral("Your Vantrys backup has been imported successfully.\n\nAdded 0 recorded activities, 0 time "
+                             "entries, 2 projects and 0 other records. Everything recorded since the backup was kept."));
     EXPECT_EQ(alerts.last().buttonTitles, QStringList{QStringLiteral("OK")});
     EXPECT_TRUE(errors.messages.isEmpty());
 
@@ -160,8 +209,7 @@ TEST_F(BackupImportControllerTest, RefusesDamagedOrForeignFilesWithAMessageAndLe
         const QString file = path(QStringLiteral("%1.vantrysbackup").arg(QString::fromUtf8(c.name)));
         writeFile(file, c.content);
 
-        BackupImportController::importBackupFiles({file}, db.get());
-        waitForPresentedError();
+        EXPECT_EQ(importAndWait({file}, db.get()), false);
 
         EXPECT_EQ(titles(*db), QStringList{QStringLiteral("Live 1")});
         ASSERT_EQ(errors.messages.size(), 1);
@@ -198,8 +246,8 @@ TEST_F(BackupImportControllerTest, HandlesOnlyTheFirstPathWithTheExactSuffix)
     const QString first = makeBackup(QStringLiteral("First.vantrysbackup"));
     const QString broken = path(QStringLiteral("Broken.vantrysbackup"));
     writeFile(broken, "garbage");
-    BackupImportController::importBackupFiles({path(QStringLiteral("notes.txt")), first, broken}, db.get());
-    EXPECT_EQ(titles(*db), (QStringList{QStringLiteral("Backed up 1"), QStringLiteral("Backed up 2")}));
+    EXPECT_EQ(importAndWait({path(QStringLiteral("notes.txt")), first, broken}, db.get()), true);
+    EXPECT_EQ(titles(*db), (QStringList{QStringLiteral("Backed up 1"), QStringLiteral("Backed up 2"), QStringLiteral("Live 1")}));
     EXPECT_TRUE(errors.messages.isEmpty());
     EXPECT_EQ(importEvents().size(), 1);
 }
@@ -210,7 +258,7 @@ TEST_F(BackupImportControllerTest, WithoutABackupOrADatabaseNothingIsImported)
     EXPECT_TRUE(events.isEmpty());
     EXPECT_EQ(alerts.presentedCount(), 0);
 
-    BackupImportController::importBackupFiles({makeBackup()}, nullptr);
+    EXPECT_EQ(importAndWait({makeBackup()}, nullptr), std::nullopt);
     EXPECT_EQ(alerts.presentedCount(), 0);
     ASSERT_EQ(importEvents().size(), 1);
     ASSERT_TRUE(importEvents().first().attributes.contains(QStringLiteral("success")));

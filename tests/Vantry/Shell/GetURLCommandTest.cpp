@@ -13,6 +13,7 @@
 
 #include "Frameworks/Packages/PreferencesWindow/PreferencePane.h"
 #include "Frameworks/Packages/PreferencesWindow/PreferencesWindowController.h"
+#include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 
 #include "Platform/Foundation/Log.h"
@@ -267,6 +268,29 @@ TEST_F(GetURLCommandTest, MalformedLinksDoNothingAndSayWhy)
     EXPECT_EQ(delegate().onboardingController(), nullptr);
     EXPECT_FALSE(delegate().preferencesController().window()->isVisible());
     EXPECT_EQ(logged.size(), ignored.size());
+}
+
+TEST_F(GetURLCommandTest, ALinkOfMegabytesLeavesOnlyItsBeginningInTheEventAndTheLog)
+{
+    QStringList logged;
+    Platform::Log::setCaptureHandler([&](const Platform::Log::Line &line) {
+        if (line.category == u"vantry.links")
+            logged << line.message;
+    });
+    const QString parsed = QStringLiteral("vantry2://nowhere?title=") + QString(2'000'000, u'x');
+    const QString unparsed = QStringLiteral("vantry2://bad host/") + QString(2'000'000, u'y');
+    GetURLCommand::handleVantryURL(parsed);
+    GetURLCommand::handleVantryURL(unparsed);
+    Platform::Log::setCaptureHandler({});
+
+    const auto recorded = eventsNamed(QStringLiteral("GetURLCommand.handleGetURL"));
+    ASSERT_EQ(recorded.size(), 1);
+    const QString fullURL = recorded.constFirst().attributes.value(QStringLiteral("fullURL")).toString();
+    EXPECT_EQ(fullURL.size(), VantryLegacy::AnalyticsWrapper::maximumAttributeTextLength);
+    EXPECT_TRUE(fullURL.startsWith(QStringLiteral("vantry2://nowhere?title=xxx")));
+    ASSERT_FALSE(logged.isEmpty());
+    for (const QString &line : logged)
+        EXPECT_LT(line.size(), 1024) << line.left(80).toStdString();
 }
 
 TEST_F(GetURLCommandTest, OnboardingLinkOpensOneOnboardingWindow)

@@ -9,6 +9,7 @@
 
 #include "Platform/AppKit/Application.h"
 #include "Platform/AppKit/RecordingWorkspace.h"
+#include "Platform/AppKit/ScriptedAlertPresenter.h"
 #include "Platform/Foundation/Scheduler.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,23 @@ private:
     std::unique_ptr<Platform::Application> m_application;
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<VantryDatabase::PotentiallyMutableDatabase> m_database;
+};
+
+// The same shell with its alerts recorded; sheets stay open until the test answers them.
+class ShellWithAlertsTestFixture : public ShellTestFixture {
+protected:
+    void SetUp() override
+    {
+        ShellTestFixture::SetUp();
+        alerts.install();
+        alerts.setHoldsSheets(true);
+    }
+    void TearDown() override
+    {
+        alerts.completePendingSheets();
+        ShellTestFixture::TearDown();
+    }
+    Platform::ScriptedAlertPresenter alerts;
 };
 
 // A helper process as the running-helper list reports it.

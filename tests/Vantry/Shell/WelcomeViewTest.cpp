@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSet>
@@ -269,6 +270,42 @@ TEST_F(WelcomeViewTest, ManualCreationWithoutAMainWindowOnlyLogs)
     WelcomeView view;
     view.createProjectManually();
     EXPECT_EQ(eventNames(), QStringList{QStringLiteral("MainWindowController.WelcomeLayout.projectCreated")});
+}
+
+TEST(WelcomeViewLayoutTest, NothingOverlapsInTheContentAreaOfTheDefaultWindow)
+{
+    // The content area of a main window of its default size (1100 × 720) beside the sidebar and
+    // under the toolbar, and smaller ones down to what a small screen leaves.
+    for (const QSize size : {QSize(850, 640), QSize(700, 480), QSize(600, 400)}) {
+        SCOPED_TRACE(QStringLiteral("%1×%2").arg(size.width()).arg(size.height()).toStdString());
+        WelcomeView view;
+        view.resize(size);
+        view.show();
+        QCoreApplication::processEvents();
+        const QList<QWidget *> parts{view.findChild<QWidget *>(QStringLiteral("applicationIcon")),
+                                     view.findChild<QWidget *>(QStringLiteral("welcomeTitle")),
+                                     view.findChild<QWidget *>(QStringLiteral("welcomeText")),
+                                     view.projectCreationArea(), view.dismissButton()};
+        for (int i = 0; i < parts.size(); ++i) {
+            ASSERT_TRUE(parts[i]);
+            const QString name = parts[i]->objectName();
+            const QRect area = parts[i]->geometry();
+            // Inside what it is laid out in (which scrolls when the window is small), at least as
+            // large as the layout promises, and clear of every other part.
+            EXPECT_TRUE(parts[i]->parentWidget()->rect().contains(area)) << name.toStdString();
+            const int minimum =
+                parts[i]->minimumHeight() > 0 ? parts[i]->minimumHeight() : parts[i]->minimumSizeHint().height();
+            EXPECT_GE(area.height(), minimum) << name.toStdString();
+            for (int j = i + 1; j < parts.size(); ++j) {
+                ASSERT_EQ(parts[j]->parentWidget(), parts[i]->parentWidget());
+                EXPECT_FALSE(area.intersects(parts[j]->geometry()))
+                    << name.toStdString() << " overlaps " << parts[j]->objectName().toStdString();
+            }
+        }
+        const auto *text = qobject_cast<QLabel *>(view.findChild<QWidget *>(QStringLiteral("welcomeText")));
+        ASSERT_TRUE(text);
+        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "the whole text has room";
+    }
 }
 
 TEST(ProjectCreationAreaTest, DragsWithoutAFolderAreRefusedAndLeaveTheHighlight)

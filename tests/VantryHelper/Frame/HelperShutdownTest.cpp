@@ -140,4 +140,32 @@ TEST(SamplingEngineWiringTest, StoppingDoesNotFlushAgain)
     VantryUI::DatabaseWrapper::clearSharedInstance();
 }
 
+TEST(SamplingEngineWiringTest, ADatabaseThatCannotBeOpenedIsTriedAgainWithBackOff)
+{
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    QTemporaryDir folder;
+    // A data folder that can never be made, whoever runs the test.
+    qputenv("XDG_DATA_HOME", "/dev/null/data");
+    Platform::FakeScheduler scheduler;
+    scheduler.install();
+    VantryUI::InfoLogger logger;
+    SamplingEngineWiring wiring(logger);
+
+    EXPECT_FALSE(wiring.start());
+    EXPECT_FALSE(logger.isStarted());
+    // The pauses double: 5 s, then 10 s.
+    scheduler.advance(SamplingEngineWiring::firstRetryDelay);
+    EXPECT_FALSE(logger.isStarted());
+    qputenv("XDG_DATA_HOME", folder.path().toLocal8Bit());
+    scheduler.advance(SamplingEngineWiring::firstRetryDelay * 2 - 1ms);
+    EXPECT_FALSE(logger.isStarted());
+    scheduler.advance(1ms);
+    EXPECT_TRUE(logger.isStarted()) << "sampling begins once the database opens";
+    EXPECT_TRUE(VantryUI::DatabaseWrapper::sharedInstance());
+
+    wiring.stop();
+    qputenv("XDG_DATA_HOME", savedData);
+    VantryUI::DatabaseWrapper::clearSharedInstance();
+}
+
 } // namespace

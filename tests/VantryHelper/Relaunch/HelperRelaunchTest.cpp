@@ -86,7 +86,16 @@ protected:
 
     Platform::FakeScheduler scheduler;
     QTemporaryDir folder;
-    VantryLegacy::HelperPreferences preferences{QStringLiteral("test.relaunch.%1").arg(reinterpret_cast<quintptr>(this))};
+    // A domain of each test's own: one named after the fixture's address is the previous test's
+    // whenever the allocator hands out the same address again, settings and all.
+    static QString freshDomain()
+    {
+        static int counter = 0;
+        return QStringLiteral("test.relaunch.%1.%2")
+            .arg(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()))
+            .arg(++counter);
+    }
+    VantryLegacy::HelperPreferences preferences{freshDomain()};
     VQHelperRelauncher::Configuration configuration;
     RelaunchProcessResult runnerResult{true, {}};
     std::optional<CarriedPause> pause;

@@ -3,6 +3,8 @@
 #include "VantryInfoExtractorService/Extractors/ServiceExtractors.h"
 #include "VantryInfoExtractorService/Service/VQAppleScriptInfoExtractorRegistry.h"
 
+#include "VantryInfoExtractorService/Extractors/VQOutlookInfoExtractor.h"
+#include "VantryInfoExtractorService/Extractors/VQMailInfoExtractor.h"
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -440,6 +442,32 @@ TEST_F(ExtractorTest, OutlookMessageWithFolderChain)
     outlook.answer(item.property("cAct").property("pnam"), text("Work"));
     // An outgoing message: no sender address; the folder's account is unknown, so the item's is used.
     EXPECT_EQ(run(QStringLiteral("Outlook")).pathComponents(), (QStringList{"Work", "Outbox", "Draft"}));
+}
+
+TEST_F(ExtractorTest, ContainerWalksThatNeverEndStopAtTheirBound)
+{
+    // Outlook: a folder that is its own container.
+    auto &outlook = add("com.microsoft.Outlook");
+    const ObjectSpecifier item = app.elements("outm").byID(AEDescriptor::integer(3));
+    const ObjectSpecifier loop = app.elements("mfdr").byID(AEDescriptor::integer(1));
+    outlook.answer(app.property("CMgs"), AEDescriptor::list({ref(item)}));
+    outlook.answer(item.property("subj"), text("Draft"));
+    outlook.answer(item.property("cFld"), ref(loop));
+    outlook.answer(loop.property("pnam"), text("Loop"));
+    outlook.answer(loop.property("ctnr"), ref(loop));
+    const QStringList outlookPath = run(QStringLiteral("Outlook")).pathComponents().value_or(QStringList());
+    EXPECT_EQ(outlookPath.count(QStringLiteral("Loop")), VQOutlookInfoExtractor::maximumContainerDepth);
+    EXPECT_EQ(outlookPath.last(), QStringLiteral("Draft"));
+}
+
+TEST_F(MailExtractor, AMailboxThatContainsItselfStopsTheWalkAtItsBound)
+{
+    const ObjectSpecifier work = app.elements("mbxp").byName(QStringLiteral("Work"));
+    events.application(42)->answer(work.property("mbxc"), ref(work));
+    const QStringList path = run(QStringLiteral("Inbox")).pathComponents().value_or(QStringList());
+    EXPECT_EQ(path.count(QStringLiteral("Work")), VQMailInfoExtractor::maximumContainerDepth - 1);
+    EXPECT_EQ(path.last(), QStringLiteral("Budget"));
+    EXPECT_LT(events.sentCount(), 3 * VQMailInfoExtractor::maximumContainerDepth + 12);
 }
 
 TEST_F(ExtractorTest, UnknownApplicationGetsNoInfoExtractorFound)

@@ -6,8 +6,12 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -90,4 +94,38 @@ TEST(InfoExtractorServiceBus, GdbusCallWithAnotherClassIsRefused)
     const QString answer = runGdbus(QStringLiteral("{'class': <'NSDictionary'>, 'windowTitle': <'Inbox'>}"), &errors);
     EXPECT_TRUE(answer.isEmpty()) << answer.toStdString();
     EXPECT_FALSE(errors.isEmpty());
+}
+
+TEST(InfoExtractorServiceBus, TheServiceEndsWithItsBus)
+{
+    // A bus of this test's own, which the test can end.
+    QTemporaryDir folder;
+    QProcess bus;
+    bus.setProgram(QStringLiteral("dbus-daemon"));
+    bus.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                      QStringLiteral("--address=unix:path=") + folder.filePath(QStringLiteral("bus"))});
+    bus.start();
+    ASSERT_TRUE(VantryTest::waitFor([&] { return QFile::exists(folder.filePath(QStringLiteral("bus"))); }));
+
+    QProcess service;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + folder.filePath(QStringLiteral("bus")));
+    service.setProcessEnvironment(environment);
+    service.setProgram(VantryTest::programPath(QStringLiteral("VantryInfoExtractorService")));
+    service.start();
+    ASSERT_TRUE(service.waitForStarted());
+    QDBusConnection own = QDBusConnection::connectToBus(QStringLiteral("unix:path=") + folder.filePath(QStringLiteral("bus")),
+                                                        QStringLiteral("serviceLifetime"));
+    ASSERT_TRUE(own.isConnected());
+    ASSERT_TRUE(VantryTest::waitFor(
+        [&] { return own.interface()->isServiceRegistered(infoExtractorServiceAddress().serviceName).value(); }));
+    QDBusConnection::disconnectFromBus(QStringLiteral("serviceLifetime"));
+
+    bus.kill();
+    bus.waitForFinished();
+    EXPECT_TRUE(service.waitForFinished(15000)) << "the service outlived its bus";
+    if (service.state() != QProcess::NotRunning) {
+        service.kill();
+        service.waitForFinished();
+    }
 }
