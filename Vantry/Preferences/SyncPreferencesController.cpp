@@ -345,14 +345,14 @@ void SyncPreferencesController::rebuildElementsForMode()
     const auto custom = [](QWidget *view, bool hidden = false) {
         CustomViewElement element;
         element.view = view;
-        element.gravity = StackGravity::fill;
+        element.gravity = StackGravity::top;
         element.isHidden = hidden;
         return element;
     };
     const auto aligned = [](QWidget *view) {
         AlignedElement element;
         element.element.view = view;
-        element.element.gravity = StackGravity::leading;
+        element.element.gravity = StackGravity::top;
         return element;
     };
     std::vector<StackedElement> list;
