@@ -630,6 +630,7 @@ void ActivityListController::commitRename(QLineEdit *editor, const ActivityHolde
     if (!editor || editor->property("committed").toBool())
         return;
     editor->setProperty("committed", true);
+    editor->setObjectName(QString());
     const QString title = editor->text();
     editor->hide();
     editor->deleteLater();

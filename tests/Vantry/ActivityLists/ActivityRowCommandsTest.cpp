@@ -23,6 +23,7 @@
 #include "Platform/AppKit/MenuItem.h"
 #include "Platform/AppKit/ScriptedAlertPresenter.h"
 
+#include <QLineEdit>
 #include <QMimeData>
 #include <QRegularExpression>
 
@@ -612,6 +613,111 @@ TEST_F(ActivityRowCommandsTest, TheBillingSubmenuShowsTheEntriesStatusesAndSetsO
     ActivityListController::setShouldShowBillingStatusForTesting(false);
     stale->itemAt(int(billable))->trigger();
     EXPECT_EQ(TaskActivity::fetch(*db, review, false)->billingStatus, BillingStatus(ConcreteBillingStatus::Paid));
+}
+
+TEST_F(ActivityRowCommandsTest, RenamingATitleRowRetitlesEveryEntryUnderIt)
+{
+    Identifier<TaskActivity> laterStandup;
+    write([&](DatabaseMutator &m) { laterStandup = task(m, at(14), at(14, 15), "Standup", std::nullopt).id; });
+    showList(treeHolder(VantryUI::LevelGrouping::byTitle()));
+    const auto rename = [&](const QString &from, const QString &text) {
+        showList(treeHolder(VantryUI::LevelGrouping::byTitle()));
+        select({rowTitled(*list->activityHolder(), from)});
+        ASSERT_TRUE(list->editClickedTaskActivityTitle());
+        auto *field = list->outlineView()->viewport()->findChild<QLineEdit *>(QStringLiteral("activityListRenameField"));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->text(), from);
+        EXPECT_FALSE(field->accessibleName().isEmpty());
+        field->setText(text);
+        Q_EMIT field->editingFinished();
+        Q_EMIT field->editingFinished(); // leaving the field after Return ends the same edit
+        db->dispatchQueue().waitUntilIdle();
+        clock.runPending();
+    };
+    rename(QStringLiteral("Standup"), QStringLiteral("Daily"));
+    EXPECT_EQ(TaskActivity::fetch(*db, standup, false)->title, QStringLiteral("Daily"));
+    EXPECT_EQ(TaskActivity::fetch(*db, laterStandup, false)->title, QStringLiteral("Daily"));
+    EXPECT_EQ(TaskActivity::fetch(*db, review, false)->title, QStringLiteral("Review"));
+    EXPECT_EQ(db->undoManager().undoCount(), 2) << "the entry added here, then one rename";
+
+    rename(QStringLiteral("Daily"), QString());
+    EXPECT_EQ(TaskActivity::fetch(*db, standup, false)->title.value_or(QStringLiteral("?")), QString());
+
+    // Only title rows rename.
+    select({rowTitled(*list->activityHolder(), QStringLiteral("notes.txt"))});
+    EXPECT_FALSE(list->editClickedTaskActivityTitle());
+}
+
+TEST_F(ActivityRowCommandsTest, ADoubleClickEditsTheProjectRenamesATitleRowOrEditsTheOneEntry)
+{
+    const auto closeAll = [&] {
+        for (QWidget *window : {list->groupingEditorPopover(), list->taskActivityEditorPopover()})
+            if (window)
+                window->close();
+    };
+    showList(treeHolder(std::make_shared<VantryUI::UnifiedGrouping>(false)));
+    auto holder = list->activityHolder();
+    const auto findField = [&] {
+        return list->outlineView()->viewport()->findChild<QLineEdit *>(QStringLiteral("activityListRenameField"));
+    };
+
+    select({rowTitled(*holder, QStringLiteral("Admin"))});
+    list->doubleClick();
+    EXPECT_TRUE(list->groupingEditorPopover());
+    EXPECT_FALSE(list->taskActivityEditorPopover());
+    EXPECT_FALSE(findField());
+    closeAll();
+
+    select({rowTitled(*holder, QStringLiteral("Standup"))});
+    list->doubleClick();
+    EXPECT_TRUE(findField()) << "a title row renames rather than opening the editor";
+    EXPECT_FALSE(list->taskActivityEditorPopover());
+    delete findField();
+
+    // Several rows: nothing happens.
+    select({rowTitled(*holder, QStringLiteral("Admin")), rowTitled(*holder, QStringLiteral("Browser"))});
+    list->doubleClick();
+    EXPECT_FALSE(list->taskActivityEditorPopover());
+
+    // In time order the 11:00 row holds the one entry: its editor opens.
+    showList(treeHolder(std::make_shared<VantryUI::ChronologicalGrouping>()));
+    holder = list->activityHolder();
+    ActivityHolder::Item hour;
+    for (const auto &row : allRows(*holder)) {
+        const auto contained = holder->displayable(row)->containedActivities;
+        if (contained.size() == 1 && contained.front().taskActivity() && contained.front().taskActivity()->id == standup)
+            hour = row;
+    }
+    ASSERT_TRUE(hour);
+    select({hour});
+    list->doubleClick();
+    ASSERT_TRUE(list->taskActivityEditorPopover());
+    closeAll();
+
+    // An entry deleted meanwhile opens no editor.
+    showList(treeHolder(std::make_shared<VantryUI::ChronologicalGrouping>()));
+    write([&](DatabaseMutator &m) { m.deleteTaskActivities({standup}); });
+    for (const auto &row : allRows(*list->activityHolder())) {
+        const auto contained = list->activityHolder()->displayable(row)->containedActivities;
+        if (contained.size() == 1 && contained.front().taskActivity() && contained.front().taskActivity()->id == standup)
+            hour = row;
+    }
+    select({hour});
+    list->editClickedTaskActivity();
+    EXPECT_FALSE(list->taskActivityEditorPopover());
+}
+
+TEST_F(ActivityRowCommandsTest, StartTimerOpensThePopoverForARowWithASuggestion)
+{
+    showList(treeHolder(std::make_shared<VantryUI::UnifiedGrouping>(false)));
+    const auto holder = list->activityHolder();
+    select({rowTitled(*holder, QStringLiteral("Browser"))});
+    list->startTimerForClickedItem();
+    EXPECT_FALSE(list->taskActivityEditorPopover()) << "an application row suggests nothing";
+    select({rowTitled(*holder, QStringLiteral("Standup"))});
+    list->startTimerForClickedItem();
+    ASSERT_TRUE(list->taskActivityEditorPopover());
+    list->taskActivityEditorPopover()->close();
 }
 
 Node::Pointer add(const Node::Pointer &parent, const VantryUI::DetailedGroupSpecifier &specifier)
