@@ -26,6 +26,23 @@ std::vector<ActivityBatchDeletable> batchDeletablesForActivities(const std::vect
     return result;
 }
 
+std::optional<VantryDatabase::Predicate> applicationRuleForActivities(const std::vector<VantryUI::ActivityWrapper> &activities)
+{
+    for (const auto &activity : activities)
+        if (const auto *app = activity.appActivity(); app && app->bundleIdentifier && !app->bundleIdentifier->isEmpty())
+            return textRule(VantryDatabase::Predicate::Key::BundleIdentifier, VantryDatabase::Predicate::Comparison::Equals,
+                            *app->bundleIdentifier);
+    return std::nullopt;
+}
+
+std::optional<VantryDatabase::Predicate> textRule(VantryDatabase::Predicate::Key key,
+                                                  VantryDatabase::Predicate::Comparison comparison, const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    return VantryDatabase::Predicate::comparison(key, comparison, text);
+}
+
 void writeActivityIdentifiers(const std::vector<VantryUI::ActivityWrapper> &activities, QMimeData &pasteboard)
 {
     using VantryDatabase::PasteboardIDWrapper;

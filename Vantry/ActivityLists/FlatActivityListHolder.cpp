@@ -14,25 +14,18 @@ using VantryDatabase::Predicate;
 std::optional<Predicate> ruleForNode(const VantryUI::FlatAppActivityGroupingModeNodeType &node,
                                      const std::vector<VantryUI::ActivityWrapper> &activities)
 {
-    if (node.kind() == NodeKind::application) {
-        for (const auto &activity : activities)
-            if (const auto *app = activity.appActivity(); app && app->bundleIdentifier && !app->bundleIdentifier->isEmpty())
-                return Predicate::comparison(Predicate::Key::BundleIdentifier, Predicate::Comparison::Equals,
-                                             *app->bundleIdentifier);
-        return std::nullopt;
-    }
-    if (node.text().isEmpty())
-        return std::nullopt;
+    using Key = Predicate::Key;
     switch (node.kind()) {
+    case NodeKind::application:
+        return applicationRuleForActivities(activities);
     case NodeKind::title:
-        return Predicate::comparison(Predicate::Key::WindowTitle, Predicate::Comparison::Equals, node.text());
+        return textRule(Key::WindowTitle, Predicate::Comparison::Equals, node.text());
     case NodeKind::keyword:
-        return Predicate::comparison(Predicate::Key::WindowTitle, Predicate::Comparison::Contains, node.text());
+        return textRule(Key::WindowTitle, Predicate::Comparison::Contains, node.text());
     case NodeKind::path:
-        return Predicate::comparison(Predicate::Key::DocumentPath, Predicate::Comparison::Equals, node.text());
-    default:
-        return std::nullopt;
+        return textRule(Key::DocumentPath, Predicate::Comparison::Equals, node.text());
     }
+    return std::nullopt;
 }
 
 } // namespace

@@ -19,27 +19,19 @@ using VantryDatabase::Predicate;
 std::optional<Predicate> ruleForSpecifier(const VantryUI::DetailedGroupSpecifier &specifier,
                                           const std::vector<VantryUI::ActivityWrapper> &activities)
 {
+    using Key = Predicate::Key;
+    const QString text = specifier.hasValue() ? specifier.text() : QString();
     switch (specifier.kind()) {
     case Kind::Application:
-        for (const auto &activity : activities)
-            if (const auto *app = activity.appActivity(); app && app->bundleIdentifier && !app->bundleIdentifier->isEmpty())
-                return Predicate::comparison(Predicate::Key::BundleIdentifier, Predicate::Comparison::Equals,
-                                             *app->bundleIdentifier);
-        return std::nullopt;
+        return applicationRuleForActivities(activities);
     case Kind::WindowTitle:
-        if (specifier.hasValue() && !specifier.text().isEmpty())
-            return Predicate::comparison(Predicate::Key::WindowTitle, Predicate::Comparison::Equals, specifier.text());
-        return std::nullopt;
+        return textRule(Key::WindowTitle, Predicate::Comparison::Equals, text);
     case Kind::Path:
-        if (specifier.hasValue() && !specifier.text().isEmpty())
-            return Predicate::comparison(Predicate::Key::DocumentPath, Predicate::Comparison::Equals, specifier.text());
-        return std::nullopt;
+        return textRule(Key::DocumentPath, Predicate::Comparison::Equals, text);
     case Kind::TaskTitle:
-        if (specifier.hasValue() && !specifier.text().isEmpty())
-            return Predicate::comparison(Predicate::Key::TaskTitle, Predicate::Comparison::Equals, specifier.text());
-        return std::nullopt;
+        return textRule(Key::TaskTitle, Predicate::Comparison::Equals, text);
     case Kind::Keyword:
-        return Predicate::comparison(Predicate::Key::WindowTitle, Predicate::Comparison::Contains, specifier.text());
+        return textRule(Key::WindowTitle, Predicate::Comparison::Contains, text);
     default:
         return std::nullopt;
     }
