@@ -152,7 +152,9 @@ void ActivityListController::viewDidLoad()
     connect(&outline, &NoGridInEmptyRowsOutlineView::itemDidCollapse, this,
             [this](const QModelIndex &index) { outlineViewItemDidCollapse(index); });
 
-    // The double action acts on the row under the pointer, like the context menu.
+    // The double action acts on the row under the pointer, like the context menu; it edits
+    // rather than opening or closing the row.
+    outline.setExpandsOnDoubleClick(false);
     connect(&outline, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (!m_outlineView)
             return;

@@ -661,11 +661,15 @@ TEST_F(ActivityRowCommandsTest, ADoubleClickEditsTheProjectRenamesATitleRowOrEdi
         return list->outlineView()->viewport()->findChild<QLineEdit *>(QStringLiteral("activityListRenameField"));
     };
 
-    select({rowTitled(*holder, QStringLiteral("Admin"))});
-    list->doubleClick();
+    // The outline's double click targets the row under the pointer, selected or not.
+    list->outlineView()->selectionModel()->clearSelection();
+    const auto adminRow = rowTitled(*holder, QStringLiteral("Admin"));
+    Q_EMIT list->outlineView()->doubleClicked(list->outlineView()->itemModel().indexForItem(adminRow));
     EXPECT_TRUE(list->groupingEditorPopover());
     EXPECT_FALSE(list->taskActivityEditorPopover());
     EXPECT_FALSE(findField());
+    EXPECT_EQ(list->outlineView()->clickedRow(), -1);
+    EXPECT_TRUE(list->outlineView()->isItemExpanded(adminRow)) << "the row stays open";
     closeAll();
 
     select({rowTitled(*holder, QStringLiteral("Standup"))});
