@@ -152,6 +152,18 @@ void ActivityListController::viewDidLoad()
     connect(&outline, &NoGridInEmptyRowsOutlineView::itemDidCollapse, this,
             [this](const QModelIndex &index) { outlineViewItemDidCollapse(index); });
 
+    // The double action acts on the row under the pointer, like the context menu; it edits
+    // rather than opening or closing the row.
+    outline.setExpandsOnDoubleClick(false);
+    connect(&outline, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (!m_outlineView)
+            return;
+        m_outlineView->setClickedRow(m_outlineView->rowForIndex(index));
+        doubleClick();
+        if (m_outlineView)
+            m_outlineView->setClickedRow(-1);
+    });
+
     m_contextMenu = Platform::Menu::create();
     m_contextMenu->setDelegate(this);
     m_contextMenu->setItemValidator(this);
@@ -320,7 +332,21 @@ std::vector<ActivityHolder::Item> ActivityListController::clickedOrSelectedItems
 
 bool ActivityListController::respondsToAction(const QString &action) const
 {
-    return action == u"copy:";
+    static const QSet<QString> actions{
+        QStringLiteral("copy:"),
+        QStringLiteral("assignClickedOrSelectedActivitiesToProject:"),
+        QStringLiteral("assignToProjectParentPlaceholder:"),
+        QStringLiteral("setBillingStatusParentPlaceholder:"),
+        QStringLiteral("setBillingStatusForClickedOrSelectedTaskActivities:"),
+        QStringLiteral("requestCreateTasksFromSelectedActivities:"),
+        QStringLiteral("hideClickedOrSelectedKeywords:"),
+        QStringLiteral("deleteClickedOrSelectedItems:"),
+        QStringLiteral("editClickedProject:"),
+        QStringLiteral("editClickedTaskActivity:"),
+        QStringLiteral("editClickedTaskActivityTitle:"),
+        QStringLiteral("startTimerForClickedItem:"),
+    };
+    return actions.contains(action);
 }
 
 bool ActivityListController::validateUserInterfaceItem(const QString &action) const
@@ -412,28 +438,4 @@ void ActivityListController::menuDidClose(Platform::Menu &)
 {
     if (m_outlineView)
         m_outlineView->setClickedRow(-1);
-}
-
-void ActivityListController::buildContextMenu(Platform::Menu &menu)
-{
-    menu.removeAllItems();
-    if (clickedOrSelectedItems().empty())
-        return;
-    QPointer<ActivityListController> weak(this);
-    auto copyItem = Platform::MenuItem::create(
-        VTR("Copy", "Activity List Context Menu: Context menu item to copy selected items to pasteboard."),
-        QStringLiteral("copy:"),
-        [weak](Platform::MenuItem &) {
-            if (weak)
-                weak->copy();
-        },
-        QStringLiteral("c"));
-    copyItem->setImage(Platform::SymbolImage::named(QStringLiteral("document.on.document")));
-    menu.addItem(copyItem);
-}
-
-bool ActivityListController::validateMenuItem(Platform::MenuItem &)
-{
-    // The menu offers only what applies to the rows it was built for.
-    return true;
 }

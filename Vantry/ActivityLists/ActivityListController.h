@@ -4,12 +4,14 @@
 #include "Vantry/ActivityLists/ActivityListOutlineView.h"
 
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
+#include "Frameworks/VantryDatabase/Project.h"
 #include "Frameworks/VantryUI/ActivityData/ActivitySortDescriptor.h"
 #include "Platform/AppKit/MenuDelegate.h"
 #include "Platform/AppKit/MenuItemValidation.h"
 #include "Platform/AppKit/ViewController.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 
 #include <memory>
@@ -24,7 +26,10 @@ class Menu;
 }
 
 namespace VantryDatabase {
+class DatabaseMutator;
 class PotentiallyMutableDatabase;
+class ProjectWrapper;
+struct Project;
 }
 
 class ActivityRowDelegate;
@@ -98,6 +103,55 @@ public:
     // The sort order the header shows: one descriptor, or none when cleared.
     std::vector<VantryUI::ActivitySortDescriptor> sortDescriptors() const;
 
+    // What the row commands act on, each read from clickedOrSelectedItems() in item order.
+    std::vector<ActivityListDisplayable> clickedOrSelectedDisplayables() const;
+    std::vector<VantryUI::ActivityWrapper> clickedOrSelectedActivities() const;
+    std::vector<VantryDatabase::TaskActivity> clickedOrSelectedTaskActivities() const;
+    QStringList clickedOrSelectedKeywords() const;
+    std::vector<VantryDatabase::AppActivityWithStrings> clickedOrSelectedAppActivities() const;
+    // The projects to assign the rows to; none without a database or projects.
+    std::shared_ptr<Platform::Menu> projectAssignmentMenu();
+    std::shared_ptr<Platform::Menu> billingStatusMenu(const std::vector<VantryDatabase::TaskActivity> &entries);
+
+    // Moves the targeted records to the item's project (its tag; none for any other tag). With
+    // Option held a real project's rule also takes the rows' rules.
+    void assignClickedOrSelectedActivitiesToProject(const Platform::MenuItem &item);
+    static void assignActivitiesToProject(VantryDatabase::DatabaseMutator &mutator,
+                                          const std::vector<VantryUI::ActivityWrapper> &activities,
+                                          const VantryDatabase::ProjectWrapper &project, bool optionKeyPressed,
+                                          const std::vector<ActivityListDisplayable> &items);
+    // Asks the main window (through createTasksFromSelectedActivitiesRequested) for the project
+    // selected in its sidebar; it answers with createTimeEntriesFromSelectedActivities().
+    void requestCreateTasksFromSelectedActivities();
+    void createTimeEntriesFromSelectedActivities(const std::optional<VantryDatabase::Project> &suggestedProject);
+    // Asks, then deletes what the targeted rows stand for.
+    void deleteClickedOrSelectedItems();
+    void hideClickedOrSelectedKeywords();
+    // The item carries the status's raw value as represented object.
+    void setBillingStatusForClickedOrSelectedTaskActivities(const Platform::MenuItem &item);
+    // Single-row editing; the Boolean ones answer whether they opened anything.
+    bool editClickedProject();
+    void editClickedTaskActivity();
+    bool editClickedTaskActivityTitle();
+    void startTimerForClickedItem();
+    // The outline's double action: edits the row, renames a title row, or opens its document.
+    void doubleClick();
+    // Ends an in-place rename: every time entry of the row takes the text.
+    void commitRename(QLineEdit *editor, const ActivityHolder::Item &item);
+
+    // The windows the editing commands opened last.
+    QWidget *taskActivityEditorPopover() const { return m_taskActivityEditorPopover; }
+    QWidget *groupingEditorPopover() const { return m_groupingEditorPopover; }
+
+    // Whether billing status is offered; tests may decide.
+    static bool shouldShowBillingStatus(const VantryDatabase::PotentiallyMutableDatabase &db);
+    static void setShouldShowBillingStatusForTesting(std::optional<bool> shows);
+
+Q_SIGNALS:
+    // The main window answers with createTimeEntriesFromSelectedActivities() and the project
+    // of its sidebar's single selected row (none otherwise).
+    void createTasksFromSelectedActivitiesRequested(ActivityListController *sender);
+
 protected:
     void loadView() override;
     void viewDidLoad() override;
@@ -112,6 +166,8 @@ protected:
     ActivityRowDelegate *rowDelegate() const { return m_delegate; }
 
 private:
+    // The stored project a project row stands for.
+    std::optional<VantryDatabase::Project> representedStoredProject(const ActivityListDisplayable &item) const;
     // Writes through the holder and marks the content as ours when anything was written.
     bool writeItems(const std::vector<ActivityHolder::Item> &items, QMimeData &pasteboard) const;
     void updateColumnLayout();
@@ -121,8 +177,14 @@ private:
     ActivityRowDelegate *m_delegate = nullptr;
     std::shared_ptr<ActivityHolder> m_activityHolder;
     std::shared_ptr<Platform::Menu> m_contextMenu;
+    QPointer<QWidget> m_taskActivityEditorPopover;
+    QPointer<QWidget> m_groupingEditorPopover;
     Rx::BehaviorRelay<std::vector<VantryDatabase::DateRange>> m_dateRangesForSelectedActivities{{}};
 };
+
+// Asks on window whether to delete the records, and deletes them in one undoable change.
+void confirmActivityDeletion(VantryDatabase::PotentiallyMutableDatabase &db, QWidget *window,
+                             const std::vector<ActivityBatchDeletable> &deletables);
 
 // "09:00 – 10:30" within a day, with the dates otherwise; local time.
 QString formattedDateRange(const VantryDatabase::DateRange &range);

@@ -1,6 +1,59 @@
 #include "Vantry/ActivityLists/ActivityListHolder.h"
 
+#include "Frameworks/VantryDatabase/PasteboardIDWrapper.h"
+
+#include <QSet>
+
 #include <algorithm>
+
+std::vector<ActivityBatchDeletable> batchDeletablesForActivities(const std::vector<VantryUI::ActivityWrapper> &activities)
+{
+    std::vector<ActivityBatchDeletable> result;
+    QSet<qint64> apps, tasks;
+    for (const auto &activity : activities) {
+        if (const auto *app = activity.appActivity()) {
+            if (!apps.contains(app->activity.id.rawValue)) {
+                apps.insert(app->activity.id.rawValue);
+                result.push_back({ActivityBatchDeletable::Kind::AppActivity, app->activity.id.rawValue});
+            }
+        } else if (const auto *task = activity.taskActivity()) {
+            if (!tasks.contains(task->id.rawValue)) {
+                tasks.insert(task->id.rawValue);
+                result.push_back({ActivityBatchDeletable::Kind::TaskActivity, task->id.rawValue});
+            }
+        }
+    }
+    return result;
+}
+
+std::optional<VantryDatabase::Predicate> applicationRuleForActivities(const std::vector<VantryUI::ActivityWrapper> &activities)
+{
+    for (const auto &activity : activities)
+        if (const auto *app = activity.appActivity(); app && app->bundleIdentifier && !app->bundleIdentifier->isEmpty())
+            return textRule(VantryDatabase::Predicate::Key::BundleIdentifier, VantryDatabase::Predicate::Comparison::Equals,
+                            *app->bundleIdentifier);
+    return std::nullopt;
+}
+
+std::optional<VantryDatabase::Predicate> textRule(VantryDatabase::Predicate::Key key,
+                                                  VantryDatabase::Predicate::Comparison comparison, const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    return VantryDatabase::Predicate::comparison(key, comparison, text);
+}
+
+void writeActivityIdentifiers(const std::vector<VantryUI::ActivityWrapper> &activities, QMimeData &pasteboard)
+{
+    using VantryDatabase::PasteboardIDWrapper;
+    std::vector<qint64> apps, tasks;
+    for (const auto &deletable : batchDeletablesForActivities(activities))
+        (deletable.kind == ActivityBatchDeletable::Kind::AppActivity ? apps : tasks).push_back(deletable.id);
+    if (!apps.empty())
+        PasteboardIDWrapper::write(pasteboard, PasteboardIDWrapper::Kind::AppActivity, apps);
+    if (!tasks.empty())
+        PasteboardIDWrapper::write(pasteboard, PasteboardIDWrapper::Kind::TaskActivity, tasks);
+}
 
 std::vector<VantryDatabase::DateRange> getDateRangesForItems(const ActivityHolder &holder,
                                                              const std::vector<ActivityHolder::Item> &items)

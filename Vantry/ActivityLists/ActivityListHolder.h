@@ -1,6 +1,10 @@
 #pragma once
 
 #include "Frameworks/VantryDatabase/DateRange.h"
+#include "Frameworks/VantryDatabase/Predicate.h"
+#include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryUI/ActivityData/ActivityListHierarchyNode.h"
+#include "Frameworks/VantryUI/ActivityData/ActivityWrapper.h"
 
 #include <QIcon>
 #include <QList>
@@ -14,7 +18,17 @@
 
 class QMimeData;
 
-// What a list row shows: its span, its length and the details cell's values.
+// A record that deleting a row removes.
+struct ActivityBatchDeletable {
+    enum class Kind { AppActivity, TaskActivity };
+    Kind kind;
+    qint64 id;
+    bool operator==(const ActivityBatchDeletable &) const = default;
+};
+
+// What a list row shows (its span, its length and the details cell's values) and what the
+// row's commands act on. The activities point into lists that the holder keeps alive while it
+// holds the item.
 struct ActivityListDisplayable {
     std::optional<VantryDatabase::DateRange> dateRange;
     // Seconds.
@@ -23,6 +37,26 @@ struct ActivityListDisplayable {
     QVariant object;
     QList<QIcon> images;
     QString text;
+
+    // The row's own records (a tree row's direct ones).
+    std::vector<VantryUI::ActivityWrapper> activities;
+    // Everything under the row, in tree order.
+    std::vector<VantryUI::ActivityWrapper> containedActivities;
+    // Rules matching what the row stands for, offered to a project's rule.
+    std::vector<VantryDatabase::Predicate> pasteboardWrappables;
+    std::vector<ActivityBatchDeletable> batchDeletables;
+
+    // Set for rows of the activity tree.
+    const VantryUI::ActivityListHierarchyNode *hierarchyNode = nullptr;
+    // The project a project row stands for; nothing for the unassigned row and other rows.
+    std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> representedProject;
+    // A tree row that groups time entries by their title (whose title it carries, or none).
+    bool isTitleNode = false;
+    std::optional<QString> taskTitle;
+    // The keyword of a keyword row of the flat lists.
+    std::optional<QString> keyword;
+    // A document path or web address the row stands for.
+    std::optional<QString> externalLocation;
 };
 
 // The rows of an activity list. Items are the holder's own objects; an item that the next
@@ -46,6 +80,17 @@ public:
     // The item above, or the null item for a top-level one.
     virtual Item parent(const Item &item) const = 0;
 };
+
+// The deletables of the activities: each record once, in order.
+std::vector<ActivityBatchDeletable> batchDeletablesForActivities(const std::vector<VantryUI::ActivityWrapper> &activities);
+// Writes the identifiers of the activities' records (each once) beside whatever else is there.
+void writeActivityIdentifiers(const std::vector<VantryUI::ActivityWrapper> &activities, QMimeData &pasteboard);
+
+// The rule matching the application of the first of the app activities that names one.
+std::optional<VantryDatabase::Predicate> applicationRuleForActivities(const std::vector<VantryUI::ActivityWrapper> &activities);
+// A rule comparing key with text; nothing for an empty text.
+std::optional<VantryDatabase::Predicate> textRule(VantryDatabase::Predicate::Key key,
+                                                  VantryDatabase::Predicate::Comparison comparison, const QString &text);
 
 // The spans of the items, in their order; items without one add nothing.
 std::vector<VantryDatabase::DateRange> getDateRangesForItems(const ActivityHolder &holder,

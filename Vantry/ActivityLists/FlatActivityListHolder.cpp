@@ -2,7 +2,33 @@
 
 #include "Vantry/ActivityLists/ActivityListController.h"
 
+#include "Frameworks/VantryUI/ActivityData/FlatActivityGroup.h"
+
 #include <QMimeData>
+
+namespace {
+
+using NodeKind = VantryUI::FlatAppActivityGroupingModeNodeType::Kind;
+using VantryDatabase::Predicate;
+
+std::optional<Predicate> ruleForNode(const VantryUI::FlatAppActivityGroupingModeNodeType &node,
+                                     const std::vector<VantryUI::ActivityWrapper> &activities)
+{
+    using Key = Predicate::Key;
+    switch (node.kind()) {
+    case NodeKind::application:
+        return applicationRuleForActivities(activities);
+    case NodeKind::title:
+        return textRule(Key::WindowTitle, Predicate::Comparison::Equals, node.text());
+    case NodeKind::keyword:
+        return textRule(Key::WindowTitle, Predicate::Comparison::Contains, node.text());
+    case NodeKind::path:
+        return textRule(Key::DocumentPath, Predicate::Comparison::Equals, node.text());
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 FlatActivityListHolder::FlatActivityListHolder(std::shared_ptr<VantryUI::FlatActivityHolder> holder)
     : m_holder(std::move(holder))
@@ -27,9 +53,14 @@ bool FlatActivityListHolder::writeItems(const std::vector<Item> &items, QMimeDat
     if (items.empty())
         return false;
     QStringList lines;
-    for (const Item &item : items)
-        lines.append(group(item)->plainStringRepresentation() + u'\t' + formattedActivityDuration(group(item)->duration()));
+    std::vector<VantryUI::ActivityWrapper> activities;
+    for (const Item &item : items) {
+        const VantryUI::FlatActivityGroupProtocol &row = *group(item);
+        lines.append(row.title() + u'\t' + formattedActivityDuration(row.duration()));
+        activities.insert(activities.end(), row.activities().begin(), row.activities().end());
+    }
     pasteboard.setText(lines.join(u'\n'));
+    writeActivityIdentifiers(activities, pasteboard);
     return true;
 }
 
@@ -53,5 +84,17 @@ std::optional<ActivityListDisplayable> FlatActivityListHolder::displayable(const
     result.dateRange = row.dateRange();
     result.duration = row.duration();
     result.text = row.title();
+    result.activities = row.activities();
+    result.containedActivities = row.activities();
+    result.batchDeletables = batchDeletablesForActivities(row.activities());
+    if (const auto *app = dynamic_cast<const VantryUI::FlatAppActivityGroup *>(&row)) {
+        const auto &node = app->node();
+        if (node.kind() == NodeKind::keyword)
+            result.keyword = node.text();
+        if (node.kind() == NodeKind::path && !node.text().isEmpty())
+            result.externalLocation = node.text();
+        if (auto rule = ruleForNode(node, row.activities()))
+            result.pasteboardWrappables.push_back(std::move(*rule));
+    }
     return result;
 }

@@ -2,9 +2,42 @@
 
 #include "Vantry/ActivityLists/ActivityListController.h"
 
+#include "Frameworks/VantryDatabase/ProjectWrapper.h"
+#include "Frameworks/VantryUI/ActivityData/FlatActivityGroup.h"
 #include "Frameworks/VantryUI/ActivityData/HierarchicalActivityHolder.h"
+#include "Platform/Foundation/Localization.h"
 
+#include <QLocale>
 #include <QMimeData>
+
+namespace {
+
+using Kind = VantryUI::DetailedGroupSpecifier::Kind;
+using VantryDatabase::Predicate;
+
+// The rule that matches what one specifier stands for, where there is one.
+std::optional<Predicate> ruleForSpecifier(const VantryUI::DetailedGroupSpecifier &specifier,
+                                          const std::vector<VantryUI::ActivityWrapper> &activities)
+{
+    using Key = Predicate::Key;
+    const QString text = specifier.hasValue() ? specifier.text() : QString();
+    switch (specifier.kind()) {
+    case Kind::Application:
+        return applicationRuleForActivities(activities);
+    case Kind::WindowTitle:
+        return textRule(Key::WindowTitle, Predicate::Comparison::Equals, text);
+    case Kind::Path:
+        return textRule(Key::DocumentPath, Predicate::Comparison::Equals, text);
+    case Kind::TaskTitle:
+        return textRule(Key::TaskTitle, Predicate::Comparison::Equals, text);
+    case Kind::Keyword:
+        return textRule(Key::WindowTitle, Predicate::Comparison::Contains, text);
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
 
 HierarchicalActivityListHolder::HierarchicalActivityListHolder(std::shared_ptr<VantryUI::HierarchicalActivityHolder> holder)
     : m_holder(std::move(holder))
@@ -52,6 +85,14 @@ bool HierarchicalActivityListHolder::isItemExpandable(const Item &item) const
     return item && !node(item)->children().empty();
 }
 
+std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> HierarchicalActivityListHolder::projects() const
+{
+    if (m_holder)
+        if (const auto tree = m_holder->tree().value(); tree && tree->projects)
+            return tree->projects;
+    return m_projects;
+}
+
 QString HierarchicalActivityListHolder::title(const Node &node) const
 {
     const auto types = node.types();
@@ -60,6 +101,30 @@ QString HierarchicalActivityListHolder::title(const Node &node) const
     const VantryUI::DetailedGroupSpecifier &specifier = types.back().specifier;
     if (m_title)
         return m_title(specifier);
+    switch (specifier.kind()) {
+    case Kind::Project:
+        if (const auto id = specifier.projectID()) {
+            const auto holder = projects();
+            const auto wrapper = holder ? holder->wrapper(*id) : nullptr;
+            if (wrapper && wrapper->backingEntity())
+                return wrapper->backingEntity()->title;
+            return VTR("Unknown Project", "Activity List: Title of the row of a project that no longer exists.");
+        }
+        return VTR("No Project", "Activity List: Title of the row of activities without a project.");
+    case Kind::Application:
+        return VantryUI::applicationTitleOfActivities(node.activityTree()).value_or(VantryUI::unknownApplicationTitle());
+    case Kind::ActivityType:
+        return VantryUI::ActivityType(specifier.number()) == VantryUI::ActivityType::TaskActivity
+                   ? VTR("Time Entries", "Activity List: Title of the row of time entries.")
+                   : VTR("Recorded Activity", "Activity List: Title of the row of automatically recorded activity.");
+    case Kind::TimeSlot:
+        return QLocale().toString(QDateTime::fromMSecsSinceEpoch(specifier.number()).toLocalTime(), QLocale::ShortFormat);
+    case Kind::TaskTitle:
+    case Kind::WindowTitle:
+    case Kind::Path:
+    case Kind::Keyword:
+        return specifier.text().isEmpty() ? VantryUI::untitledGroupTitle() : specifier.text();
+    }
     return specifier.plainStringRepresentation();
 }
 
@@ -68,11 +133,15 @@ bool HierarchicalActivityListHolder::writeItems(const std::vector<Item> &items, 
     if (items.empty())
         return false;
     QStringList lines;
+    std::vector<VantryUI::ActivityWrapper> activities;
     for (const Item &item : items) {
         const Node &row = *node(item);
         lines.append(title(row) + u'\t' + formattedActivityDuration(row.duration()));
+        const auto below = row.activityTree();
+        activities.insert(activities.end(), below.begin(), below.end());
     }
     pasteboard.setText(lines.join(u'\n'));
+    writeActivityIdentifiers(activities, pasteboard);
     return true;
 }
 
@@ -86,6 +155,25 @@ std::optional<ActivityListDisplayable> HierarchicalActivityListHolder::displayab
         result.dateRange = VantryDatabase::DateRange::fromMilliseconds(row.startMs(), row.endMs());
     result.duration = row.duration();
     result.text = title(row);
+    result.activities = row.activities();
+    result.containedActivities = row.activityTree();
+    result.batchDeletables = batchDeletablesForActivities(result.containedActivities);
+    result.hierarchyNode = &row;
+    const auto types = row.types();
+    for (const auto &type : types) {
+        const VantryUI::DetailedGroupSpecifier &specifier = type.specifier;
+        if (specifier.kind() == Kind::Project)
+            result.representedProject = specifier.projectID();
+        if (specifier.kind() == Kind::Path && !specifier.text().isEmpty())
+            result.externalLocation = specifier.text();
+        if (auto rule = ruleForSpecifier(specifier, result.containedActivities))
+            result.pasteboardWrappables.push_back(std::move(*rule));
+    }
+    if (types.size() == 1 && types.front().specifier.kind() == Kind::TaskTitle) {
+        result.isTitleNode = true;
+        if (types.front().specifier.hasValue())
+            result.taskTitle = types.front().specifier.text();
+    }
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include "Frameworks/Packages/Rx/Observable.h"
 #include "Frameworks/Packages/Rx/PublishRelay.h"
 #include "Frameworks/Packages/Rx/Unit.h"
+#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityListHierarchyNode.h"
 
 #include <functional>
@@ -26,8 +27,14 @@ public:
 
     void setRoot(Node::Pointer root);
     void setRecommendsExpandingAll(bool recommends) { m_recommendsExpandingAll = recommends; }
-    // Row titles; the specifier's plain text without one (projects need their names).
+    // Row titles in place of the names the holder finds itself.
     void setTitleForSpecifier(TitleForSpecifier title) { m_title = std::move(title); }
+    // The projects whose names a fixed tree shows; a prepared tree brings its own.
+    void setProjects(std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> projects)
+    {
+        m_projects = std::move(projects);
+    }
+    std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> projects() const;
 
     Node::Pointer root() const;
     bool recommendsExpandingAll() const;
@@ -51,5 +58,6 @@ private:
     Node::Pointer m_root;
     bool m_recommendsExpandingAll = false;
     TitleForSpecifier m_title;
+    std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> m_projects;
     Rx::PublishRelay<Rx::Unit> m_didUpdate;
 };

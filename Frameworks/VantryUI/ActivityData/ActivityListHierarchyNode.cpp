@@ -66,4 +66,57 @@ std::optional<ActivityListHierarchyNode::ClosestItem> ActivityListHierarchyNode:
     return best;
 }
 
+std::vector<ActivityWrapper> ActivityListHierarchyNode::activityTree() const
+{
+    std::vector<ActivityWrapper> result(m_activities);
+    for (const auto &child : m_children) {
+        const auto below = child->activityTree();
+        result.insert(result.end(), below.begin(), below.end());
+    }
+    return result;
+}
+
+std::optional<ActivityListHierarchyNode::TimerSuggestion> ActivityListHierarchyNode::timerSuggestion() const
+{
+    const auto contribution = [](const ActivityListHierarchyNode &node) -> std::optional<TimerSuggestion> {
+        std::optional<qint64> projectID;
+        std::optional<QString> title;
+        bool projectMissing = true;
+        for (const auto &type : node.types()) {
+            const DetailedGroupSpecifier &specifier = type.specifier;
+            if (specifier.kind() == DetailedGroupSpecifier::Kind::Project) {
+                if (const auto id = specifier.projectID()) {
+                    projectID = id->rawValue;
+                    projectMissing = false;
+                }
+            } else if (specifier.kind() == DetailedGroupSpecifier::Kind::TaskTitle && specifier.hasValue()) {
+                title = specifier.text();
+            }
+        }
+        if (projectMissing && !title)
+            return std::nullopt;
+        return TimerSuggestion{projectMissing ? std::nullopt : projectID, title};
+    };
+    if (isRoot())
+        return std::nullopt;
+    const auto own = contribution(*this);
+    if (!own)
+        return std::nullopt;
+    TimerSuggestion result;
+    std::vector<const ActivityListHierarchyNode *> chain;
+    for (auto node = parent(); node && !node->isRoot(); node = node->parent())
+        chain.insert(chain.begin(), node.get());
+    chain.push_back(this);
+    for (const auto *node : chain) {
+        const auto part = node == this ? own : contribution(*node);
+        if (!part)
+            continue;
+        if (part->projectID)
+            result.projectID = part->projectID;
+        if (part->title)
+            result.title = part->title;
+    }
+    return result;
+}
+
 } // namespace VantryUI

@@ -29,6 +29,17 @@ public:
     const std::vector<Pointer> &children() const { return m_children; }
     const std::vector<ActivityWrapper> &activities() const { return m_activities; }
     bool isRoot() const { return m_id.empty(); }
+    // Every activity under this node, depth first in child order.
+    std::vector<ActivityWrapper> activityTree() const;
+
+    // The project and title a new timer started from this row would take. The row itself
+    // decides whether there is one; each part comes from the deepest level providing it.
+    struct TimerSuggestion {
+        std::optional<qint64> projectID;
+        std::optional<QString> title;
+        bool operator==(const TimerSuggestion &) const = default;
+    };
+    std::optional<TimerSuggestion> timerSuggestion() const;
 
     // Seconds spent, inside the tree's date range, on everything under this node (groups
     // hidden by a duration threshold included).

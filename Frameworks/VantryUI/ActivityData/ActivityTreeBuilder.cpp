@@ -120,6 +120,7 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
     tree.groupingMode = input.groupingMode;
     tree.appActivities = input.appActivities;
     tree.taskActivities = input.taskActivities;
+    tree.projects = input.projects;
     BuildNode root;
     root.node = std::make_shared<ActivityListHierarchyNode>(DetailedGroupSpecifierChain{});
     tree.root = root.node;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Frameworks/VantryDatabase/AppActivityWithStrings.h"
+#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
 #include "Frameworks/VantryDatabase/DateRange.h"
 #include "Frameworks/VantryDatabase/ProjectRuleSet.h"
 #include "Frameworks/VantryDatabase/TaskActivity.h"
@@ -29,6 +30,8 @@ struct ActivityTree {
     ActivityListHierarchyNode::Pointer root;
     AppActivityList appActivities;
     TaskActivityList taskActivities;
+    // The projects the tree was grouped with, for the rows' titles.
+    std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> projects;
 };
 
 // Groups activities into a tree (a pure function of its input, run on the data processing
@@ -44,6 +47,7 @@ public:
         TaskActivityList taskActivities;
         std::shared_ptr<const GroupingMode> groupingMode;
         std::shared_ptr<const VantryDatabase::ProjectRuleSet> rules;
+        std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> projects;
         // Titles for sorting by title; nothing sorts projects by identifier.
         std::function<QString(const DetailedGroupSpecifier &)> titleForSpecifier;
         ProjectSelection selectedProjects;

@@ -34,22 +34,36 @@ void FlatActivityGroupProtocol::setActivities(std::vector<ActivityWrapper> activ
     m_owner = std::move(owner);
 }
 
+std::optional<QString> applicationTitleOfActivities(const std::vector<ActivityWrapper> &activities)
+{
+    for (const auto &activity : activities) {
+        const auto *app = activity.appActivity();
+        if (!app)
+            continue;
+        for (const auto *text : {&app->applicationTitle, &app->executable, &app->bundleIdentifier})
+            if (*text && !(*text)->isEmpty())
+                return **text;
+    }
+    return std::nullopt;
+}
+
+QString unknownApplicationTitle()
+{
+    return VTR("Unknown Application", "Review: Title of an application that has no name.");
+}
+
+QString untitledGroupTitle()
+{
+    return VTR("(No Title)", "Review: Title of the row of windows without a title.");
+}
+
 QString flatGroupTitle(const FlatAppActivityGroupingModeNodeType &node, const FlatActivityGroupProtocol &group)
 {
     using Kind = FlatAppActivityGroupingModeNodeType::Kind;
-    if (node.kind() == Kind::application) {
-        for (const auto &activity : group.activities()) {
-            const auto *app = activity.appActivity();
-            if (!app)
-                continue;
-            for (const auto *text : {&app->applicationTitle, &app->executable, &app->bundleIdentifier})
-                if (*text && !(*text)->isEmpty())
-                    return **text;
-        }
-        return VTR("Unknown Application", "Review: Title of an application that has no name.");
-    }
+    if (node.kind() == Kind::application)
+        return applicationTitleOfActivities(group.activities()).value_or(unknownApplicationTitle());
     if (node.text().isEmpty())
-        return VTR("(No Title)", "Review: Title of the row of windows without a title.");
+        return untitledGroupTitle();
     return node.text();
 }
 

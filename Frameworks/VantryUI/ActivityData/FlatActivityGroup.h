@@ -46,6 +46,12 @@ private:
     std::shared_ptr<const void> m_owner;
 };
 
+// The name of the application the first app activity among them belongs to; nothing when none
+// has a name.
+std::optional<QString> applicationTitleOfActivities(const std::vector<ActivityWrapper> &activities);
+QString unknownApplicationTitle();
+QString untitledGroupTitle();
+
 QString flatGroupTitle(const FlatAppActivityGroupingModeNodeType &node, const FlatActivityGroupProtocol &group);
 QString flatGroupTitle(const ReportRowDescriptorWithHash &node, const FlatActivityGroupProtocol &group);
 QString flatGroupPlainString(const FlatAppActivityGroupingModeNodeType &node);

@@ -32,14 +32,16 @@ void HierarchicalActivityHolder::prepare(
 {
     // The unfiltered time entries only trigger a rebuild: running timers shown in the list
     // come from the filtered ones.
+    using ProjectsAndRules = std::pair<std::shared_ptr<const VantryDatabase::CombinedProjectsHolder>,
+                                       std::shared_ptr<const VantryDatabase::ProjectRuleSet>>;
     auto rules = projects.map([](const std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> &holder) {
-        return holder ? std::make_shared<const VantryDatabase::ProjectRuleSet>(*holder)
-                      : std::make_shared<const VantryDatabase::ProjectRuleSet>();
+        return ProjectsAndRules(holder, holder ? std::make_shared<const VantryDatabase::ProjectRuleSet>(*holder)
+                                               : std::make_shared<const VantryDatabase::ProjectRuleSet>());
     });
     auto inputs = Rx::combineLatest(
         rules, dateRange, filteredAppActivities, filteredTaskActivities, unfilteredTaskActivities, selectedProjects,
         groupingMode, durationThreshold, sortDescriptor, active, true,
-        [](const std::shared_ptr<const VantryDatabase::ProjectRuleSet> &rules, const VantryDatabase::DateRange &range,
+        [](const ProjectsAndRules &rules, const VantryDatabase::DateRange &range,
            const AppActivityList &apps, const TaskActivityList &tasks, const TaskActivityList &,
            const ProjectSelection &selection, const std::shared_ptr<const GroupingMode> &mode,
            std::chrono::milliseconds threshold, const ActivitySortDescriptor &sort, bool isActive) {
@@ -48,7 +50,8 @@ void HierarchicalActivityHolder::prepare(
             input.appActivities = apps;
             input.taskActivities = tasks;
             input.groupingMode = mode;
-            input.rules = rules;
+            input.projects = rules.first;
+            input.rules = rules.second;
             input.selectedProjects = selection;
             input.durationThreshold = threshold;
             input.sortDescriptor = sort;

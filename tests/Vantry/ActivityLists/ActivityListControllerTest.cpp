@@ -282,7 +282,7 @@ TEST_F(ActivityListControllerTest, ADragStartsOnlyWhenTheHolderWroteTheItems)
     EXPECT_EQ(list.writeItemsToPasteboard({holder->rows[1]}), nullptr);
 }
 
-TEST_F(ActivityListControllerTest, TheContextMenuOffersCopyOnlyForRowsAndForgetsTheClickOnClose)
+TEST_F(ActivityListControllerTest, RowsHoldingNoRecordsOfferOnlyCopyAndTheMenuForgetsTheClickOnClose)
 {
     Platform::Menu &menu = *list.contextMenu();
     EXPECT_TRUE(menu.simulateOpen().isEmpty()) << "no clicked or selected row: an empty menu";
