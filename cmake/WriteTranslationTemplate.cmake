@@ -1,4 +1,5 @@
-# cmake -DLUPDATE=... -DLCONVERT=... -DSOURCE_DIR=... -DOUTPUT=... -P WriteTranslationTemplate.cmake
+# cmake -DLUPDATE=... -DLCONVERT=... -DSOURCE_DIR=... -DOUTPUT=... [-DSOURCES=dir;...] -P WriteTranslationTemplate.cmake
+# SOURCES defaults to the folders of the programs and their libraries under SOURCE_DIR.
 #
 # The programs look every VTR/VTRF text (and the VantryDatabase files' local tr()) up under the one
 # context "Vantry", whatever class or namespace the call sits in; lupdate would file them under
@@ -16,10 +17,14 @@ get_filename_component(out_dir ${OUTPUT} DIRECTORY)
 set(work ${out_dir})
 file(MAKE_DIRECTORY ${work})
 
-set(sources)
-foreach(dir Platform Frameworks Vantry VantryHelper VantryInfoExtractorService)
-  list(APPEND sources ${SOURCE_DIR}/${dir})
-endforeach()
+if(DEFINED SOURCES)
+  set(sources ${SOURCES})
+else()
+  set(sources)
+  foreach(dir Platform Frameworks Vantry VantryHelper VantryInfoExtractorService)
+    list(APPEND sources ${SOURCE_DIR}/${dir})
+  endforeach()
+endif()
 
 function(run_lupdate aliases ts)
   execute_process(
