@@ -62,7 +62,7 @@ TEST_F(SimulatedAccessibilityTest, BuiltTreeReadsThroughTheFacade)
 
     QStringList names;
     ASSERT_EQ(Accessibility::copyAttributeNames(window, &names), AXError::Success);
-    EXPECT_EQ(names, (QStringList{"AXRole", "AXParent", "AXTitle"}));
+    EXPECT_EQ(names, (QStringList{"AXRole", "AXChildren", "AXParent", "AXTitle"}));
 
     qint64 pid = 0;
     EXPECT_EQ(Accessibility::getPid(window, &pid), AXError::Success);
