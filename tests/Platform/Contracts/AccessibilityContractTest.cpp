@@ -177,6 +177,8 @@ TEST_P(AccessibilityContractTest, AnAttributeTheElementLacksIsUnsupportedAndOneI
     const Case cases[] = {
         {"window", AXAttribute::Title, AXError::Success},
         {"window", AXAttribute::URL, AXError::AttributeUnsupported},
+        // A window that shows no document has one without a value.
+        {"window", AXAttribute::Document, AXError::NoValue},
         {"window", QStringLiteral("AXNoSuchAttribute"), AXError::AttributeUnsupported},
         {"field", AXAttribute::Value, AXError::Success},
         {"field", AXAttribute::Title, AXError::Success},
@@ -188,6 +190,14 @@ TEST_P(AccessibilityContractTest, AnAttributeTheElementLacksIsUnsupportedAndOneI
         read(elements.at(c.element), c.attribute, &error);
         EXPECT_EQ(error, c.error) << c.element << " " << c.attribute.toStdString();
     }
+    // Read together, each attribute answers as it does alone.
+    QList<AXValue> values;
+    ASSERT_EQ(Accessibility::copyMultipleAttributeValues(tree.window, {AXAttribute::Title, AXAttribute::Document, AXAttribute::URL},
+                                                         AXCopyMultipleOptions::None, &values),
+              AXError::Success);
+    EXPECT_EQ(values,
+              (QList<AXValue>{AXValue(kWindowTitle), AXValue::error(AXError::NoValue), AXValue::error(AXError::AttributeUnsupported)}));
+
     EXPECT_EQ(read(tree.window, AXAttribute::Title).toString(), kWindowTitle);
     EXPECT_EQ(read(tree.field, AXAttribute::Value).toString(), kAddress);
     EXPECT_EQ(read(tree.button, AXAttribute::Role).toString(), QStringLiteral("AXButton"));
