@@ -13,6 +13,15 @@ namespace Platform {
 
 namespace {
 
+// Every window on the desktop has a document attribute, without a value when it shows none.
+bool isWindowDocument(const SimulatedNode &node, const QString &attribute)
+{
+    if (attribute != AXAttribute::Document)
+        return false;
+    const AXValue *role = node.find(AXAttribute::Role);
+    return role && role->isString() && role->toString() == AXRole::Window;
+}
+
 // Hit tests descend at most this far, so a tree that contains itself cannot hold them up.
 constexpr int maximumHitTestDepth = 64;
 
@@ -260,20 +269,18 @@ AXError SimulatedAccessibility::copyAttributeValue(const AXElement &element, con
         return error;
     const AXValue *found = node->find(attribute);
     AXError result = AXError::Success;
-    if (!found && m_documentsFromTitles && attribute == AXAttribute::Document) {
-        // As the desktop backend does for editors that offer no document: the file the window's
-        // title names.
-        const AXValue *role = node->find(AXAttribute::Role);
+    if (!found && isWindowDocument(*node, attribute)) {
+        // For editors that offer no document, the desktop backend can answer the file the title
+        // names.
         const AXValue *title = node->find(AXAttribute::Title);
-        if (role && role->isString() && role->toString() == AXRole::Window) {
-            const QString address =
-                title && title->isString() ? WindowTitleDocument::fileAddress(title->toString()) : QString();
-            result = address.isEmpty() ? AXError::NoValue : AXError::Success;
-            if (result == AXError::Success)
-                *value = address;
-            finish(result);
-            return result;
-        }
+        const QString address = m_documentsFromTitles && title && title->isString()
+            ? WindowTitleDocument::fileAddress(title->toString())
+            : QString();
+        result = address.isEmpty() ? AXError::NoValue : AXError::Success;
+        if (result == AXError::Success)
+            *value = address;
+        finish(result);
+        return result;
     }
     if (!found)
         result = AXError::AttributeUnsupported;
@@ -352,7 +359,7 @@ AXError SimulatedAccessibility::copyMultipleAttributeValues(const AXElement &ele
         if (auto failure = node->failures.constFind(attribute); failure != node->failures.constEnd())
             error = failure->error;
         else if (!found)
-            error = AXError::AttributeUnsupported;
+            error = isWindowDocument(*node, attribute) ? AXError::NoValue : AXError::AttributeUnsupported;
         else if (found->isNull())
             error = AXError::NoValue;
         if (error != AXError::Success) {

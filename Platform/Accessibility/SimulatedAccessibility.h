@@ -93,7 +93,8 @@ public:
     void setProcessTrusted(bool trusted) { m_trusted = trusted; }
     // Whether a window without "AXDocument" reads as its document the existing file its title
     // names, as the desktop backend answers for editors that offer no document (off by default,
-    // so trees read exactly as built).
+    // so trees read as built). Either way such a window answers AXError::NoValue otherwise, as
+    // on the desktop, where every window has a document attribute.
     void setWindowDocumentsFromTitles(bool on) { m_documentsFromTitles = on; }
 
     int totalRequestCount() const { return m_totalRequests; }

@@ -38,6 +38,8 @@ SimulatedElement SimulatedElement::element(const QString &role, const AXAttribut
         return {};
     SimulatedElement made(AXElement(node->owner->makeNode(node->application)));
     made.simulatedNode()->setValue(AXAttribute::Role, AXValue(role));
+    // As on the desktop, where every object answers its children: a leaf has an empty list.
+    made.simulatedNode()->setValue(AXAttribute::Children, AXValue::elements({}));
     made.set(attributes);
     return made;
 }

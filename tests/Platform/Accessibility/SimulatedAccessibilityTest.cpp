@@ -62,7 +62,7 @@ TEST_F(SimulatedAccessibilityTest, BuiltTreeReadsThroughTheFacade)
 
     QStringList names;
     ASSERT_EQ(Accessibility::copyAttributeNames(window, &names), AXError::Success);
-    EXPECT_EQ(names, (QStringList{"AXRole", "AXParent", "AXTitle"}));
+    EXPECT_EQ(names, (QStringList{"AXRole", "AXChildren", "AXParent", "AXTitle"}));
 
     qint64 pid = 0;
     EXPECT_EQ(Accessibility::getPid(window, &pid), AXError::Success);
@@ -166,7 +166,7 @@ TEST_F(SimulatedAccessibilityTest, FailureOfOneAttributeLeavesTheOthers)
     EXPECT_EQ(readError(window, "AXDocument"), AXError::CannotComplete);
     EXPECT_EQ(read(window, "AXTitle").toString(), "Inbox");
     window.clearFailures();
-    EXPECT_EQ(readError(window, "AXDocument"), AXError::AttributeUnsupported);
+    EXPECT_EQ(readError(window, "AXDocument"), AXError::NoValue);
 }
 
 TEST_F(SimulatedAccessibilityTest, ApplicationAskedForBeforeItRunsDoesNotAnswer)
@@ -368,7 +368,7 @@ TEST_F(SimulatedAccessibilityTest, WindowDocumentFromItsTitleOnlyWhenAskedFor)
     const SimulatedElement group = window.child("AXGroup", {{"AXTitle", path}});
     const SimulatedElement saved = app.window({{"AXTitle", path}, {"AXDocument", "file:///elsewhere.txt"}});
 
-    EXPECT_EQ(readError(window, "AXDocument"), AXError::AttributeUnsupported);
+    EXPECT_EQ(readError(window, "AXDocument"), AXError::NoValue);
     sim.setWindowDocumentsFromTitles(true);
     EXPECT_EQ(QUrl(read(window, "AXDocument").toString()).toLocalFile(), path);
     EXPECT_EQ(read(saved, "AXDocument").toString(), "file:///elsewhere.txt");
