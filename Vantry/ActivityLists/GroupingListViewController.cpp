@@ -5,13 +5,18 @@
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryLegacy/PerformanceLogger.h"
+#include "Frameworks/VantryUI/Views/Appearance.h"
 
 #include "Platform/AppKit/Menu.h"
 #include "Platform/AppKit/MenuItem.h"
+#include "Platform/AppKit/SymbolImage.h"
+#include "Platform/Foundation/Localization.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <QItemSelectionModel>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -69,6 +74,7 @@ void GroupingListViewController::loadView()
 void GroupingListViewController::viewWillAppear()
 {
     m_visible.accept(true);
+    updatePreferredContentSize();
 }
 
 void GroupingListViewController::viewDidDisappear()
@@ -89,6 +95,12 @@ void GroupingListViewController::configure(VantryDatabase::PotentiallyMutableDat
     m_reapplyRulesBehavior = reapplyRulesBehavior;
     m_identifierName = identifierName;
     m_inPopover = inPopover;
+    if (inPopover && m_outlineView) {
+        // The popover is as tall as its rows, within limits.
+        m_outlineView->setFixedWidth(VantryUI::Appearance::size.popoverWidth);
+        m_outlineView->setMinimumHeight(200);
+        m_outlineView->setMaximumHeight(800);
+    }
     m_db = db;
     m_disposeBag.insert(hasFinishedLoadingActivities.bind(m_hasFinishedLoadingActivities));
     m_model = std::move(model);
@@ -100,6 +112,11 @@ void GroupingListViewController::configure(VantryDatabase::PotentiallyMutableDat
     QPointer<GroupingListViewController> weak(this);
     // The outline's item model has already applied the change when these run.
     m_disposeBag.insert(m_model->changes().subscribe([weak](const Rx::Unit &) {
+        if (weak)
+            weak->reloadData();
+    }));
+    // Colours are read while painting: a new appearance only needs a reload.
+    m_disposeBag.insert(VantryUI::Appearance::isDarkMode().subscribe([weak](bool) {
         if (weak)
             weak->reloadData();
     }));
@@ -152,6 +169,8 @@ void GroupingListViewController::reloadData()
     m_outlineView->itemModel().rebuild();
     m_reloading = false;
     reveal(selected);
+    refreshAddButtons();
+    updatePreferredContentSize();
 }
 
 QList<GroupingListElement> GroupingListViewController::selectedItems() const
@@ -354,5 +373,140 @@ void GroupingListViewController::addProjectFrom(const QString &eventSource)
     VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("GroupingListViewController.addProject"),
                                              {{QStringLiteral("eventSource"), eventSource}},
                                              VantryLegacy::AnalyticsWrapper::SamplingFrequency::always);
-    Q_EMIT addProjectRequested();
+    addProject(MembershipRequest::unspecified());
+}
+
+void GroupingListViewController::addProject(const MembershipRequest &membership)
+{
+    std::shared_ptr<const VantryDatabase::ProjectWrapper> selected;
+    if (m_model) {
+        const auto &selection = m_model->selectedElements().value();
+        if (selection.size() == 1)
+            selected = selection.front().projectWrapper();
+    }
+    std::shared_ptr<const VantryDatabase::ProjectWrapper> parent;
+    std::optional<VantryDatabase::Identifier<TeamMembership>> membershipID;
+    switch (membership.kind) {
+    case MembershipRequest::Kind::unspecified:
+        parent = selected;
+        membershipID = selected ? selected->membershipID() : std::nullopt;
+        break;
+    case MembershipRequest::Kind::personal:
+        parent = selected && !selected->membershipID() ? selected : nullptr;
+        break;
+    case MembershipRequest::Kind::team:
+        parent = selected && selected->membershipID() == membership.teamID ? selected : nullptr;
+        membershipID = membership.teamID;
+        break;
+    }
+    createProject(parent, membershipID);
+}
+
+void GroupingListViewController::addFilter()
+{
+    if (!m_db)
+        return;
+    QPointer<GroupingListViewController> weak(this);
+    m_db->dispatchQueue().async([weak] {
+        if (weak)
+            weak->createFilter();
+    });
+}
+
+QAbstractButton *GroupingListViewController::addButton(const GroupingListElement &header) const
+{
+    if (!m_outlineView)
+        return nullptr;
+    const QModelIndex index = m_outlineView->itemModel().indexOf(header);
+    if (!index.isValid())
+        return nullptr;
+    QWidget *holder = m_outlineView->indexWidget(index);
+    return holder ? holder->findChild<QAbstractButton *>(QStringLiteral("groupAddButton")) : nullptr;
+}
+
+void GroupingListViewController::refreshAddButtons()
+{
+    if (!m_outlineView || !m_model)
+        return;
+    for (const GroupingListElement &header : m_model->headerElements()) {
+        const QModelIndex index = m_outlineView->itemModel().indexOf(header);
+        if (!index.isValid() || !header.virtualGroupingListElement())
+            continue;
+        QAbstractButton *button = addButton(header);
+        if (!button) {
+            // Laid over the header row: the row's own painting shows through the empty part.
+            auto *holder = new QWidget;
+            auto *layout = new QHBoxLayout(holder);
+            layout->setContentsMargins(0, 0, 4, 0);
+            layout->addStretch(1);
+            auto *plus = new QToolButton(holder);
+            plus->setObjectName(QStringLiteral("groupAddButton"));
+            plus->setAutoRaise(true);
+            plus->setText(QStringLiteral("+"));
+            plus->setIcon(Platform::SymbolImage::named(QStringLiteral("plus")).icon());
+            layout->addWidget(plus);
+            m_outlineView->setIndexWidget(index, holder);
+            button = plus;
+        }
+        configureAddButton(button, header);
+    }
+}
+
+void GroupingListViewController::configureAddButton(QAbstractButton *button, const GroupingListElement &header)
+{
+    const auto &virtualElement = header.virtualGroupingListElement();
+    button->disconnect(this);
+    QPointer<GroupingListViewController> weak(this);
+    using Case = VantryUI::VirtualGroupingListElement::RepresentedGroup::Case;
+    const Case kind = virtualElement->representedGroup().kind;
+    if (kind == Case::filters) {
+        button->setVisible(true);
+        button->setAccessibleName(VTR("New Filter", "Grouping List: Accessibility title of the filter group's add button."));
+        button->setToolTip(button->accessibleName());
+        connect(button, &QAbstractButton::clicked, this, [weak] {
+            if (weak)
+                weak->addFilter();
+        });
+        return;
+    }
+    if (kind != Case::projects)
+        return;
+    const bool permitted = m_model && m_model->permissionAvailable(TeamMembership::Permission::EditProjects, header);
+    button->setVisible(permitted);
+    if (!permitted)
+        return;
+    const auto membership = virtualElement->membership();
+    button->setAccessibleName(membership
+                                  ? VTRF("New Project in %@", "Grouping List: Accessibility title of a team group's add button.",
+                                         membership->name)
+                                  : VTR("New Project", "Grouping List: Accessibility title of the personal group's add button."));
+    button->setToolTip(button->accessibleName());
+    const std::optional<VantryDatabase::Identifier<TeamMembership>> teamID =
+        membership ? std::optional(membership->id) : std::nullopt;
+    connect(button, &QAbstractButton::clicked, this, [weak, teamID] {
+        if (!weak)
+            return;
+        VantryLegacy::AnalyticsWrapper::logEvent(
+            QStringLiteral("GroupingListViewController.addProject"),
+            {{QStringLiteral("eventSource"), QStringLiteral("sidebar")},
+             {QStringLiteral("team"), teamID ? QStringLiteral("team") : QStringLiteral("personal")}},
+            VantryLegacy::AnalyticsWrapper::SamplingFrequency::always);
+        weak->addProject(teamID ? MembershipRequest::team(*teamID) : MembershipRequest::personal());
+    });
+}
+
+void GroupingListViewController::updatePreferredContentSize()
+{
+    if (!m_inPopover)
+        return;
+    int height = 0;
+    if (m_outlineView) {
+        int rows = 0;
+        for (int row = 0; row < m_outlineView->numberOfRows(); ++row)
+            if (const auto item = m_outlineView->itemAtRow(row))
+                rows += m_outlineView->visualRect(m_outlineView->itemModel().indexOf(*item)).height();
+        const QMargins margins = m_outlineView->contentsMargins();
+        height = rows + margins.top() + margins.bottom();
+    }
+    m_preferredContentSize = QSize(VantryUI::Appearance::size.popoverWidth, height);
 }

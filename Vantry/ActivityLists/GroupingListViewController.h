@@ -20,11 +20,14 @@
 #include <QPointer>
 
 #include <QRect>
+#include <QSize>
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
+
+class QAbstractButton;
 
 namespace Platform {
 class Menu;
@@ -98,6 +101,24 @@ public:
     // a menu item, a toolbar item (a QAction in a QToolBar), a button, or anything else.
     void addProject(const QObject *sender);
     void addProject(const Platform::MenuItem &sender);
+    // Which membership a new project is asked for: none said, the personal projects, or a team.
+    struct MembershipRequest {
+        enum class Kind { unspecified, personal, team };
+        Kind kind = Kind::unspecified;
+        std::optional<VantryDatabase::Identifier<VantryDatabase::TeamMembership>> teamID;
+        static MembershipRequest unspecified() { return {}; }
+        static MembershipRequest personal() { return {Kind::personal, std::nullopt}; }
+        static MembershipRequest team(VantryDatabase::Identifier<VantryDatabase::TeamMembership> id) { return {Kind::team, id}; }
+    };
+    // Adds a project under the selected project where the membership allows it.
+    void addProject(const MembershipRequest &membership);
+    // Schedules a new filter on the database's queue.
+    void addFilter();
+    // The add buttons of the group headers (present once the list has loaded them).
+    QAbstractButton *addButton(const GroupingListElement &header) const;
+    // In a popover: its size, 320 wide and as tall as the rows (200 to 800).
+    QSize preferredContentSize() const { return m_preferredContentSize; }
+    void updatePreferredContentSize();
 
     // The context menu, rebuilt each time it opens.
     std::shared_ptr<Platform::Menu> contextMenu() const { return m_contextMenu; }
@@ -114,6 +135,7 @@ public:
         QRect relativeTo;
     };
     using GroupingEditorPresenter = std::function<QWidget *(const GroupingEditorRequest &)>;
+    // Without one set, the interface framework's editor opens.
     void setGroupingEditorPresenter(GroupingEditorPresenter presenter) { m_editorPresenter = std::move(presenter); }
     QWidget *groupingEditorPopover() const { return m_groupingEditorPopover; }
     // Opens the start-timer popover beside rect; answers its window.
@@ -161,14 +183,8 @@ public:
     // Shows a hint, possibly later; time entries are given, earliest first, for the warning.
     using DropHintPresenter = std::function<void(DropHint, const std::vector<VantryDatabase::TaskActivity> &,
                                                  std::function<HintAnchor()> anchor)>;
+    // Without one set, hints go to the application's hint queue.
     void setDropHintPresenter(DropHintPresenter presenter) { m_dropHintPresenter = std::move(presenter); }
-    // How often the user has dropped onto a project or filter, plainly and with Option.
-    static inline int numberOfDropsOntoGroupingItem = 0;
-    static inline int numberOfOptionDropsOntoGroupingItem = 0;
-
-Q_SIGNALS:
-    // The list adds the new project; until its editing is connected, others may answer this.
-    void addProjectRequested();
 
 protected:
     void loadView() override;
@@ -177,6 +193,11 @@ protected:
 
 private:
     void addProjectFrom(const QString &eventSource);
+    void refreshAddButtons();
+    QWidget *presentEditor(const GroupingEditorRequest &request);
+    void presentDropHint(DropHint hint, const std::vector<VantryDatabase::TaskActivity> &entries,
+                         std::function<HintAnchor()> anchor);
+    void configureAddButton(QAbstractButton *button, const GroupingListElement &header);
     void outlineViewSelectionDidChange();
     void itemDidExpandOrCollapse(const QModelIndex &index);
     void firstRunPass();
@@ -206,6 +227,7 @@ private:
     ContentType m_contentType = ContentType::projects;
     QString m_identifierName;
     bool m_inPopover = false;
+    QSize m_preferredContentSize;
     bool m_reloading = false;
     // Set while the list selects rows itself, so the selection rules do not run again on them.
     bool m_selecting = false;

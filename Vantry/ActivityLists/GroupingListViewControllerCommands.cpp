@@ -13,6 +13,9 @@
 #include "Frameworks/VantryUI/ActivityData/ReapplyRulesBehavior.h"
 #include "Frameworks/VantryUI/Editors/StartTaskActivityController.h"
 #include "Frameworks/VantryUI/GroupingList/VirtualGroupingListElement.h"
+#include "Frameworks/VantryUI/Views/GroupingEditorController.h"
+#include "Frameworks/VantryUI/Views/Hint.h"
+#include "Frameworks/VantryUI/Views/HintCriteria.h"
 
 #include "Platform/AppKit/Alert.h"
 #include "Platform/AppKit/Menu.h"
@@ -303,7 +306,7 @@ void GroupingListViewController::showEditor(const std::optional<GroupingListElem
     m_outlineView->scrollTo(index);
     const bool isFilter = std::holds_alternative<Filter>(entity);
     GroupingEditorRequest request{entity, isFilter ? false : forCreating, m_outlineView->visualRect(index)};
-    m_groupingEditorPopover = m_editorPresenter ? m_editorPresenter(request) : nullptr;
+    m_groupingEditorPopover = presentEditor(request);
 }
 
 void GroupingListViewController::createSubItem()
@@ -346,6 +349,15 @@ void GroupingListViewController::titleDidEndEditing(const GroupingListElement &e
     });
 }
 
+QWidget *GroupingListViewController::presentEditor(const GroupingEditorRequest &request)
+{
+    if (m_editorPresenter)
+        return m_editorPresenter(request);
+    if (const auto *project = std::get_if<Project>(&request.entity))
+        return VantryUI::GroupingEditorController::edit(*project, request.forCreating, m_db, request.relativeTo, m_outlineView);
+    return VantryUI::GroupingEditorController::edit(std::get<Filter>(request.entity), m_db, request.relativeTo, m_outlineView);
+}
+
 // MARK: Item commands
 
 void GroupingListViewController::editClickedItem()
@@ -355,9 +367,9 @@ void GroupingListViewController::editClickedItem()
         return;
     const QRect rect = m_outlineView->visualRect(m_outlineView->itemModel().indexOf(*element));
     if (const auto project = storedProject(*element)) {
-        m_groupingEditorPopover = m_editorPresenter ? m_editorPresenter({*project, false, rect}) : nullptr;
+        m_groupingEditorPopover = presentEditor({*project, false, rect});
     } else if (const auto filter = storedFilter(*element)) {
-        m_groupingEditorPopover = m_editorPresenter ? m_editorPresenter({*filter, false, rect}) : nullptr;
+        m_groupingEditorPopover = presentEditor({*filter, false, rect});
     }
 }
 
@@ -539,6 +551,25 @@ void GroupingListViewController::migrateClickedProjects(const Platform::MenuItem
 
 // MARK: Drops
 
+void GroupingListViewController::presentDropHint(DropHint hint, const std::vector<VantryDatabase::TaskActivity> &entries,
+                                                 std::function<HintAnchor()> anchor)
+{
+    if (m_dropHintPresenter) {
+        m_dropHintPresenter(hint, entries, anchor);
+        return;
+    }
+    const VantryUI::HintViewGetter getter = [anchor]() -> std::optional<VantryUI::HintAnchor> {
+        const HintAnchor at = anchor();
+        if (!at)
+            return std::nullopt;
+        return VantryUI::HintAnchor{at->first, at->second};
+    };
+    if (hint == DropHint::optionDragElementOntoProject)
+        VantryUI::Hint::optionDragElementOntoProject().enqueue(getter);
+    else if (const auto warning = VantryUI::Hint::makeDraggedAppActivityIsAssociatedWithTaskWarning(entries))
+        warning->enqueue(getter);
+}
+
 void GroupingListViewController::handleDropResult(const VantryUI::GroupingListDropResult &result,
                                                   const std::optional<GroupingListElement> &target)
 {
@@ -562,21 +593,20 @@ void GroupingListViewController::handleDropResult(const VantryUI::GroupingListDr
                                                      {}, false);
             std::stable_sort(entries.begin(), entries.end(),
                              [](const auto &a, const auto &b) { return a.startDate < b.startDate; });
-            if (m_dropHintPresenter)
-                m_dropHintPresenter(DropHint::draggedAppActivityIsAssociatedWithTask, entries, anchor);
+            presentDropHint(DropHint::draggedAppActivityIsAssociatedWithTask, entries, anchor);
         }
     }
     const bool predicateDrop = has(GroupingListDropType::predicate);
     if (predicateDrop) {
         VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("GroupingListViewController.DropPredicate"), {}, false);
-        ++numberOfOptionDropsOntoGroupingItem;
+        ++VantryUI::HintCriteria::numberOfOptionDropsOntoGroupingItem;
     }
     if (has(GroupingListDropType::activity)) {
         VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("GroupingListViewController.DropActivity"), {},
                                                  VantryLegacy::AnalyticsWrapper::SamplingFrequency::low);
-        ++numberOfDropsOntoGroupingItem;
-        if (!predicateDrop && numberOfOptionDropsOntoGroupingItem < 3 && m_dropHintPresenter)
-            m_dropHintPresenter(DropHint::optionDragElementOntoProject, {}, anchor);
+        ++VantryUI::HintCriteria::numberOfDropsOntoGroupingItem;
+        if (!predicateDrop && VantryUI::HintCriteria::numberOfOptionDropsOntoGroupingItem < 3)
+            presentDropHint(DropHint::optionDragElementOntoProject, {}, anchor);
     }
     if (result.shouldExpandElement && target && m_outlineView)
         m_outlineView->expandItem(*target);

@@ -1,5 +1,9 @@
 #include "Vantry/ActivityLists/ProjectRuleOrderViewController.h"
 
+#include "Frameworks/VantryUI/Views/Appearance.h"
+#include "Frameworks/VantryUI/Views/GroupingEditorController.h"
+#include "Frameworks/VantryUI/Views/Markdown.h"
+
 #include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
 #include "Frameworks/VantryDatabase/DatabaseMutator.h"
 #include "Frameworks/VantryDatabase/EntityMutation.h"
@@ -32,6 +36,9 @@ using VantryDatabase::TeamMembership;
 
 namespace {
 const char *const sourceFile = "Vantry/ProjectRuleOrderViewController";
+// Fixed lines, so error reports of the two writes stay comparable across releases.
+constexpr int dropMutationLine = 291;
+constexpr int demoteMutationLine = 330;
 }
 
 // The table's rows, drawn from the pane's projects; drags and drops go back to the pane.
@@ -62,7 +69,8 @@ public:
         case Qt::ToolTipRole:
             return text.mainText;
         case Qt::ForegroundRole:
-            return text.secondary ? QVariant(QPalette().color(QPalette::PlaceholderText)) : QVariant();
+            return text.secondary ? VantryUI::Appearance::colors.brightTextChangingOnSelection()
+                                  : VantryUI::Appearance::colors.textChangingOnSelection();
         case Qt::DecorationRole: {
             const QColor color(m_pane.projects().value()[size_t(index.row())].color);
             return color.isValid() ? QVariant(color) : QVariant();
@@ -144,7 +152,7 @@ void ProjectRuleOrderViewController::loadView()
     layout->addWidget(m_membershipSelectorContainer);
 
     m_membershipRuleOrderHintLabel = new QLabel(view);
-    m_membershipRuleOrderHintLabel->setTextFormat(Qt::MarkdownText);
+    m_membershipRuleOrderHintLabel->setTextFormat(Qt::RichText);
     m_membershipRuleOrderHintLabel->setWordWrap(true);
     layout->addWidget(m_membershipRuleOrderHintLabel);
 
@@ -311,8 +319,8 @@ void ProjectRuleOrderViewController::updateHint(const std::optional<TeamMembersh
 {
     const Hint current = hint(membership);
     if (m_membershipRuleOrderHintLabel)
-        // A Markdown line break needs two spaces before the line feed.
-        m_membershipRuleOrderHintLabel->setText(QString(current.markdown).replace(u'\n', QStringLiteral("  \n")));
+        m_membershipRuleOrderHintLabel->setText(
+            VantryUI::markdownAttributed(current.markdown, {VantryUI::Appearance::fonts.system(), std::nullopt}));
     if (m_tableView)
         m_tableView->setEnabled(current.editingAllowed);
     if (m_demoteButton)
@@ -406,7 +414,7 @@ bool ProjectRuleOrderViewController::acceptDrop(const QMimeData &data, int row, 
     for (const Project &project : plan->projects)
         ids.push_back(project.id);
     const auto membershipID = m_membership.value() ? std::optional(m_membership.value()->id) : std::nullopt;
-    m_db->mutateAsynchronouslyOrPresentError(sourceFile, __LINE__,
+    m_db->mutateAsynchronouslyOrPresentError(sourceFile, dropMutationLine,
                                              [position = plan->position, ids, membershipID](VantryDatabase::DatabaseMutator &m) {
                                                  Project::MoveToRuleListPosition(position, ids, membershipID)
                                                      .enforcePermissionsAndApply(m);
@@ -419,7 +427,7 @@ void ProjectRuleOrderViewController::moveProjectsWithRulesToEndOfRuleList()
     if (!m_db)
         return;
     const auto membershipID = m_membership.value() ? std::optional(m_membership.value()->id) : std::nullopt;
-    m_db->mutateAsynchronouslyOrPresentError(sourceFile, __LINE__, [membershipID](VantryDatabase::DatabaseMutator &m) {
+    m_db->mutateAsynchronouslyOrPresentError(sourceFile, demoteMutationLine, [membershipID](VantryDatabase::DatabaseMutator &m) {
         m.moveProjectsWithRulesToEndOfRuleList(membershipID);
     });
 }
@@ -427,8 +435,11 @@ void ProjectRuleOrderViewController::moveProjectsWithRulesToEndOfRuleList()
 void ProjectRuleOrderViewController::editClickedItem(int row)
 {
     const auto &rows = m_projects.value();
-    if (row < 0 || size_t(row) >= rows.size() || !m_editorPresenter)
+    if (row < 0 || size_t(row) >= rows.size())
         return;
     const QRect rect = m_tableView ? m_tableView->visualRect(m_tableModel->index(row, 0)) : QRect();
-    m_editorPresenter(rows[size_t(row)], rect);
+    if (m_editorPresenter)
+        m_editorPresenter(rows[size_t(row)], rect);
+    else
+        VantryUI::GroupingEditorController::edit(rows[size_t(row)], false, m_db, rect, m_tableView);
 }

@@ -1,24 +1,14 @@
 #pragma once
 
-#include "Frameworks/Packages/DateRangePicker/PickedDateRange.h"
+#include "Frameworks/Packages/DateRangePicker/DateRangePickerView.h"
 
-#include <QWidget>
-
-class QLabel;
-
-// The toolbar's date-range control of the main window.
-class CustomizedDateRangePickerView : public QWidget {
+// The toolbar's date-range control of the main window: the package's picker, making its ranges
+// with the user's hour shift.
+class CustomizedDateRangePickerView : public DateRangePicker::DateRangePickerView {
     Q_OBJECT
 public:
     explicit CustomizedDateRangePickerView(QWidget *parent = nullptr);
 
-    DateRangePicker::PickedDateRange dateRange() const { return m_dateRange; }
-    void setDateRange(const DateRangePicker::PickedDateRange &range);
-
-Q_SIGNALS:
-    void dateRangeChanged(const DateRangePicker::PickedDateRange &range);
-
-private:
-    DateRangePicker::PickedDateRange m_dateRange;
-    QLabel *m_label;
+protected:
+    void showEvent(QShowEvent *event) override;
 };

@@ -1,14 +1,41 @@
 #include "Vantry/MainWindow/MainWindowContentViewController.h"
 
 #include "Vantry/ActivityLists/GroupingListViewController.h"
+#include "Vantry/MainWindow/CustomizedDateRangePickerView.h"
 
+#include "Frameworks/Packages/Rx/CombineLatest.h"
+#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryUI/ActivityData/ActivityMerger.h"
+#include "Frameworks/VantryUI/ActivityData/UnfilteredActivityListViewModel.h"
+#include "Frameworks/VantryUI/DatabaseWrapper.h"
+#include "Frameworks/VantryUI/Editors/AddOrEditTaskActivityController.h"
+#include "Frameworks/VantryUI/Editors/PopoverSubstituteWindow.h"
+#include "Frameworks/VantryUI/Timeline/TimelineView.h"
+
+#include "Platform/Foundation/Scheduler.h"
+
+#include <QScrollBar>
 #include <QSplitter>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace VantryUI;
+using VantryDatabase::DateRange;
+using VantryLegacy::MainAppPreferences;
 
 MainWindowContentViewController::MainWindowContentViewController(QObject *parent)
-    : Platform::ViewController(parent), m_projectListController(new GroupingListViewController)
+    : Platform::ViewController(parent), m_projectListController(new GroupingListViewController),
+      m_timelineViewController(new TimelineViewController),
+      m_timelineOrientation(MainAppPreferences::sharedInstance().timelineOrientation())
 {
     addChild(m_projectListController);
+    addChild(m_timelineViewController);
 }
+
+MainWindowContentViewController::~MainWindowContentViewController() = default;
 
 void MainWindowContentViewController::editTaskActivity(qint64 id)
 {
@@ -24,4 +51,191 @@ void MainWindowContentViewController::loadView()
     splitter->addWidget(content);
     splitter->setStretchFactor(1, 1);
     setView(splitter);
+    placeTimeline(content);
+}
+
+void MainWindowContentViewController::placeTimeline(QWidget *content)
+{
+    // The timeline runs across the top of the content; the layout's own view goes below it.
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_timelineViewController->setOrientation(m_timelineOrientation.value());
+    m_timelineViewController->setDelegate(this);
+    m_timelineViewController->setEventResponder(this);
+    TimelineView *timeline = m_timelineViewController->timelineView();
+    layout->addWidget(timeline);
+    layout->addStretch(1);
+    timeline->hide();
+    updateTimelineDimensionConstraint();
+}
+
+void MainWindowContentViewController::viewDidAppear()
+{
+    if (!m_timelineSetUp)
+        setUpTimelineFromWindow();
+}
+
+void MainWindowContentViewController::setUpTimelineFromWindow()
+{
+    const auto wrapper = DatabaseWrapper::sharedInstance();
+    QWidget *window = view()->window();
+    auto *picker = window ? window->findChild<CustomizedDateRangePickerView *>() : nullptr;
+    if (!wrapper || !picker)
+        return;
+    const auto resolve = [](const DateRangePicker::PickedDateRange &picked) {
+        const auto [start, end] = picked.bounds(Platform::Scheduler::shared().now(), QTimeZone::systemTimeZone());
+        return DateRange(start, end);
+    };
+    m_windowDateRange = std::make_unique<Rx::BehaviorRelay<DateRange>>(resolve(picker->dateRange()));
+    connect(picker, &CustomizedDateRangePickerView::dateRangeChanged, this,
+            [this, resolve](const DateRangePicker::PickedDateRange &picked) { m_windowDateRange->accept(resolve(picked)); });
+    m_ownQueue = std::make_unique<Platform::DispatchQueue>(QStringLiteral("Data processing queue"),
+                                                           Platform::QualityOfService::UserInitiated);
+    setUpTimeline(wrapper->db(), m_windowDateRange->asObservable().distinctUntilChanged(), *m_ownQueue);
+}
+
+bool MainWindowContentViewController::timelineIsActive(const DateRange &range, const QTimeZone &zone)
+{
+    if (!range.isValid())
+        return false;
+    return range.start().toTimeZone(zone).date().daysTo(range.end().toTimeZone(zone).date()) < 2;
+}
+
+void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyMutableDatabase &db,
+                                                    Rx::Observable<DateRange> dateRange,
+                                                    Platform::DispatchQueue &queueForLongRunningTasks)
+{
+    if (m_timelineSetUp)
+        return;
+    m_timelineSetUp = true;
+    m_db = &db;
+    loadViewIfNeeded();
+    m_unfilteredActivities = std::make_unique<UnfilteredActivityListViewModel>(
+        db, dateRange, Rx::Observable<UnfilteredActivityListViewModel::DeviceFilter>::just(std::nullopt),
+        queueForLongRunningTasks);
+    dateRange.map([](const DateRange &range) { return timelineIsActive(range); }).bind(m_timelineIsActive).disposed(m_disposeBag);
+    auto always = Rx::Observable<bool>::just(true);
+    m_timelineDataSource.prepare(
+        &CalendarEventSource::sharedInstance(), dateRange,
+        m_unfilteredActivities->normalAppActivities().asObservable().filter([](const AppActivityList &l) { return bool(l); }),
+        m_unfilteredActivities->normalTaskActivities().asObservable().filter([](const TaskActivityList &l) { return bool(l); }),
+        Rx::Observable<std::vector<IntegrationEventWithDetails>>::just({}), m_timelineOrientation.asObservable(),
+        m_timelineIsActive.asObservable(), always, always, always, always,
+        db.combinedProjectsHolderRelay().asObservable(), Rx::Observable<std::optional<QString>>::just(std::nullopt),
+        Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
+        Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
+        m_timelineViewController->timelineView()->effectivePrimaryDimensionHasChanged(),
+        Rx::Observable<TimelineEventAligner::WidthRecommendation>::just({}), queueForLongRunningTasks);
+    m_timelineViewController->prepare(&db, m_timelineDataSource, dateRange);
+    m_timelineDataSource.preparedTimelineState()
+        .asObservable()
+        .subscribe([this](const auto &) {
+            updateTimelineDimensionConstraint();
+            updateTimelineVisibility();
+        })
+        .disposed(m_disposeBag);
+}
+
+void MainWindowContentViewController::updateTimelineVisibility()
+{
+    const auto state = m_timelineDataSource.preparedTimelineState().value();
+    const bool show = m_timelineIsActive.value() && state && state->orientation == m_timelineOrientation.value();
+    TimelineView *timeline = m_timelineViewController->timelineView();
+    const bool wasHidden = timeline->isHidden();
+    timeline->setVisible(show);
+    if (!show)
+        timeline->setSelectionRange(std::nullopt);
+    else if (wasHidden)
+        timeline->hasBecomeVisible();
+}
+
+double MainWindowContentViewController::recommendedTimelineDimension() const
+{
+    const auto orientation = m_timelineOrientation.value();
+    const int n = m_timelineDataSource.numberOfTimelines();
+    double rows = 0;
+    for (int i = 0; i < n; ++i)
+        rows += m_timelineDataSource.timelineView(nullptr, i).dimension();
+    TimelineView *timeline = m_timelineViewController->timelineView();
+    const double scroller = timeline->needsPrimaryScroller()
+                                ? (orientation == TimelineOrientation::horizontal ? timeline->horizontalScrollBar()->sizeHint().height()
+                                                                                   : timeline->verticalScrollBar()->sizeHint().width())
+                                : 0;
+    return TimelineGeometry::baseDimension(orientation) + rows + (n == 0 ? 80 : 0) + scroller;
+}
+
+void MainWindowContentViewController::updateTimelineDimensionConstraint()
+{
+    TimelineView *timeline = m_timelineViewController->timelineView();
+    const int d = int(std::ceil(recommendedTimelineDimension()));
+    if (m_timelineOrientation.value() == TimelineOrientation::horizontal) {
+        timeline->setMinimumWidth(0);
+        timeline->setMaximumWidth(QWIDGETSIZE_MAX);
+        timeline->setFixedHeight(d);
+    } else {
+        timeline->setMinimumHeight(0);
+        timeline->setMaximumHeight(QWIDGETSIZE_MAX);
+        timeline->setFixedWidth(d);
+    }
+}
+
+std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> MainWindowContentViewController::guessProjectForRange(
+    const DateRange &range, const TimelineDataSource &dataSource)
+{
+    std::vector<VantryDatabase::AppActivityWithStrings> activities;
+    if (const auto merged = dataSource.allAppActivitiesMergedTimeline(); merged && merged->first)
+        for (const auto &element : merged->first->elements)
+            if (range.contains(element.element.asDateRangeHolder()))
+                if (const auto *app = element.element.appActivity())
+                    activities.push_back(*app);
+    const double seconds = double(range.endMs() - range.startMs()) / 1000.0;
+    return ActivityMerger::guessAppropriateProject(activities, seconds);
+}
+
+std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> MainWindowContentViewController::guessProject(
+    const DateRange &range, const TimelineDataSource &dataSource)
+{
+    return guessProjectForRange(range, dataSource);
+}
+
+void MainWindowContentViewController::timelineViewControllerRevealActivity(const QDateTime &)
+{
+    // No layout of the window lists activities to reveal yet.
+}
+
+void MainWindowContentViewController::timelineViewControllerNeedsSizeUpdate()
+{
+    updateTimelineDimensionConstraint();
+}
+
+void MainWindowContentViewController::timelineViewControllerEditTaskActivity(
+    VantryDatabase::Identifier<VantryDatabase::TaskActivity> id)
+{
+    editTaskActivity(id.rawValue);
+}
+
+void MainWindowContentViewController::addTaskActivity(QObject *)
+{
+    if (!m_db)
+        return;
+    TimelineView *timeline = m_timelineViewController->timelineView();
+    const auto selection = timeline->selectionRange();
+    const QDateTime now = Platform::Scheduler::shared().now();
+    const DateRange range = selection.value_or(DateRange(now, now));
+    TaskActivityDescriptor::AnalyticsAttributes attributes;
+    attributes.isEditing = false;
+    attributes.origin = 3;
+    auto *editor = new AddOrEditTaskActivityController(*m_db, attributes);
+    QRect anchor = timeline->rect();
+    if (const auto r = timeline->timelineContainer()->rect(range, std::optional<int>(0)))
+        anchor = QRect(timeline->timelineContainer()->mapTo(timeline, r->topLeft().toPoint()),
+                       QSize(std::max(1, int(r->width())), std::max(1, int(r->height()))));
+    QWidget *window = PopoverSubstituteWindow::presentBeside(editor, anchor, timeline, PopoverEdge::maxY);
+    editor->setHostWindow(window, true);
+    editor->setStartDate(range.start());
+    editor->setEndDate(range.end());
+    editor->configureForAddingTaskActivity(!selection.has_value());
+    editor->setSelectedProjectID(guessProjectForRange(range, m_timelineDataSource));
+    m_timelineViewController->setNewTaskActivityEditor(editor);
 }

@@ -1,14 +1,32 @@
 #pragma once
 
+#include "Frameworks/Packages/Rx/BehaviorRelay.h"
+#include "Frameworks/Packages/Rx/DisposeBag.h"
+#include "Frameworks/VantryUI/Timeline/TimelineDataSource.h"
+#include "Frameworks/VantryUI/Timeline/TimelineViewController.h"
 #include "Platform/AppKit/ViewController.h"
+#include "Platform/Foundation/DispatchQueue.h"
+
+#include <QTimeZone>
+
+#include <memory>
+#include <optional>
 
 class GroupingListViewController;
 
-// The content area of the main window: the project list beside the current layout.
-class MainWindowContentViewController : public Platform::ViewController {
+namespace VantryUI {
+class UnfilteredActivityListViewModel;
+}
+
+// The content area of the main window: the project list beside the current layout, with the
+// day's timeline above it.
+class MainWindowContentViewController : public Platform::ViewController,
+                                        public VantryUI::TimelineViewControllerDelegate,
+                                        public VantryUI::TimelineEventResponder {
     Q_OBJECT
 public:
     explicit MainWindowContentViewController(QObject *parent = nullptr);
+    ~MainWindowContentViewController() override;
 
     // The same list whatever the layout; a child of this controller.
     GroupingListViewController &projectListController() const { return *m_projectListController; }
@@ -16,12 +34,56 @@ public:
     // Opens the editor of the time entry with that identifier.
     void editTaskActivity(qint64 id);
 
+    VantryUI::TimelineViewController &timelineViewController() const { return *m_timelineViewController; }
+    VantryUI::TimelineDataSource &timelineDataSource() { return m_timelineDataSource; }
+    const Rx::BehaviorRelay<VantryUI::TimelineOrientation> &timelineOrientation() const { return m_timelineOrientation; }
+
+    // Feeds the timeline with the window's date range and the database's records. Called once;
+    // without a call, the first appearance in a window takes the window's date-range picker and
+    // the shared database.
+    void setUpTimeline(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Observable<VantryDatabase::DateRange> dateRange,
+                       Platform::DispatchQueue &queueForLongRunningTasks);
+
+    // A range short enough for the timeline: it starts and ends less than two calendar days apart.
+    static bool timelineIsActive(const VantryDatabase::DateRange &range, const QTimeZone &zone = QTimeZone::systemTimeZone());
+    // The height of a horizontal timeline, the width of a vertical one.
+    double recommendedTimelineDimension() const;
+    void updateTimelineDimensionConstraint();
+
+    // VantryUI::TimelineViewControllerDelegate
+    std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> guessProject(
+        const VantryDatabase::DateRange &range, const VantryUI::TimelineDataSource &dataSource) override;
+    void timelineViewControllerRevealActivity(const QDateTime &at) override;
+    void timelineViewControllerNeedsSizeUpdate() override;
+    void timelineViewControllerEditTaskActivity(VantryDatabase::Identifier<VantryDatabase::TaskActivity> id) override;
+    // VantryUI::TimelineEventResponder: a new time entry for the timeline's selection.
+    void addTaskActivity(QObject *sender) override;
+
+    // The project for a new entry in a range: the one most of the range's recorded time went to.
+    static std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> guessProjectForRange(
+        const VantryDatabase::DateRange &range, const VantryUI::TimelineDataSource &dataSource);
+
 Q_SIGNALS:
     void editTaskActivityRequested(qint64 id);
 
 protected:
     void loadView() override;
+    void viewDidAppear() override;
 
 private:
+    void placeTimeline(QWidget *content);
+    void setUpTimelineFromWindow();
+    void updateTimelineVisibility();
+
     GroupingListViewController *m_projectListController;
+    VantryUI::TimelineViewController *m_timelineViewController;
+    VantryUI::TimelineDataSource m_timelineDataSource;
+    Rx::BehaviorRelay<VantryUI::TimelineOrientation> m_timelineOrientation;
+    Rx::BehaviorRelay<bool> m_timelineIsActive{false};
+    VantryDatabase::PotentiallyMutableDatabase *m_db = nullptr;
+    std::unique_ptr<VantryUI::UnfilteredActivityListViewModel> m_unfilteredActivities;
+    std::unique_ptr<Platform::DispatchQueue> m_ownQueue;
+    std::unique_ptr<Rx::BehaviorRelay<VantryDatabase::DateRange>> m_windowDateRange;
+    bool m_timelineSetUp = false;
+    Rx::DisposeBag m_disposeBag;
 };

@@ -8,7 +8,18 @@
 #include "Vantry/MainWindow/PendingInitialDateRange.h"
 #include "Vantry/MainWindow/SidebarViewController.h"
 
+#include "Frameworks/Packages/Rx/CombineLatest.h"
+#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/ItemDurations.h"
+#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/TeamMembershipsHolder.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryUI/DatabaseWrapper.h"
+#include "Frameworks/VantryUI/GroupingList/CombinedGroupingListViewModel.h"
+#include "Frameworks/VantryUI/GroupingList/ProjectGroupingListViewModel.h"
+#include "Frameworks/VantryUI/Views/Hint.h"
+#include "Platform/AppKit/SymbolImage.h"
+#include "Platform/Foundation/Localization.h"
 
 #include "Platform/AppKit/Application.h"
 #include "Platform/AppKit/Menu.h"
@@ -26,7 +37,11 @@ MainWindowController::MainWindowController(QObject *parent)
 {
 }
 
-MainWindowController::~MainWindowController() = default;
+MainWindowController::~MainWindowController()
+{
+    if (m_hintPresenter && VantryUI::HintQueue::shared().presenter() == m_hintPresenter.get())
+        VantryUI::HintQueue::shared().setPresenter(nullptr);
+}
 
 QStringList MainWindowController::layoutIdentifiers()
 {
@@ -49,15 +64,55 @@ void MainWindowController::loadWindow()
     m_dateRangePicker->setObjectName(QStringLiteral("dateRangePicker"));
     toolbar->addWidget(m_dateRangePicker);
     toolbar->addWidget(m_detailLayout->modeSegment());
+    QAction *newProject = toolbar->addAction(Platform::SymbolImage::named(QStringLiteral("folder.badge.plus")).icon(),
+                                             VTR("New Project", "Main Window: Toolbar: Title of the new-project button."));
+    newProject->setObjectName(QStringLiteral("newProjectItem"));
+    connect(newProject, &QAction::triggered, this, [this, newProject] { addProject(newProject); });
     window->addToolBar(Qt::TopToolBarArea, toolbar);
 
     auto *sidebar = new SidebarViewController;
-    sidebar->setMainItemViewController(new MainWindowContentViewController);
+    auto *content = new MainWindowContentViewController;
+    sidebar->setMainItemViewController(content);
+    sidebar->setGroupingListViewController(&content->projectListController());
+    configureProjectList(content->projectListController());
     setWindow(window);
     setContentViewController(sidebar);
     if (m_mainMenu)
         m_mainMenu->attachToMenuBar(window->menuBar());
     setFrameAutosaveName(QStringLiteral("MainWindow"));
+}
+
+void MainWindowController::configureProjectList(GroupingListViewController &list)
+{
+    // Hints of the lists point into this window.
+    if (!m_hintPresenter)
+        m_hintPresenter = std::make_unique<VantryUI::PopupHintPresenter>();
+    VantryUI::HintQueue::shared().setPresenter(m_hintPresenter.get());
+
+    const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance();
+    if (!wrapper)
+        return;
+    VantryDatabase::PotentiallyMutableDatabase *db = &wrapper->db();
+    m_projectListModel = std::make_shared<VantryUI::CombinedGroupingListViewModel>();
+    // Durations and time entries arrive with the layouts; until then the rows carry no badges.
+    const auto durations = Rx::Observable<VantryDatabase::ItemDurations>::never();
+    const auto tasks = Rx::Observable<VantryUI::TaskActivityList>::just(nullptr);
+    std::weak_ptr<VantryUI::CombinedGroupingListViewModel> model = m_projectListModel;
+    Rx::combineLatest(db->combinedProjectsHolderRelay().asObservable(), db->teamMembershipsHolderRelay().asObservable(), false)
+        .subscribe([model, db, durations, tasks](const auto &holders) {
+            if (const auto strong = model.lock())
+                strong->setViewModels(VantryUI::ProjectGroupingListViewModel::makeAll(db, std::get<0>(holders),
+                                                                                       std::get<1>(holders), durations, tasks));
+        })
+        .disposed(m_disposeBag);
+    list.configure(db, m_projectListModel, Rx::Observable<bool>::just(true), GroupingListViewController::ContentType::projects,
+                   nullptr, QStringLiteral("TaskList"), false);
+}
+
+GroupingListViewController *MainWindowController::projectListController() const
+{
+    MainWindowContentViewController *content = currentContentViewController();
+    return content ? &content->projectListController() : nullptr;
 }
 
 void MainWindowController::windowDidLoad()

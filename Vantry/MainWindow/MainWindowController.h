@@ -15,11 +15,17 @@
 #include <optional>
 
 class DetailLayout;
+class GroupingListViewController;
 class MainWindowContentViewController;
 class SidebarViewController;
 
 namespace Platform {
 class Menu;
+}
+
+namespace VantryUI {
+class CombinedGroupingListViewModel;
+class PopupHintPresenter;
 }
 
 // The main window: sidebar, content area and toolbar.
@@ -51,6 +57,11 @@ public:
     // The new-project command of the window; nothing without a content area.
     void addProject(const QObject *sender);
 
+    // The project list in the sidebar (the content area's); null before the window loads.
+    GroupingListViewController *projectListController() const;
+    // Its model, fed from the shared database's holders; null without a database.
+    const std::shared_ptr<VantryUI::CombinedGroupingListViewModel> &projectListModel() const { return m_projectListModel; }
+
     // The content area shown in the main item of the window's sidebar view, if any.
     MainWindowContentViewController *currentContentViewController() const;
 
@@ -71,6 +82,7 @@ protected:
 
 private:
     void requestDatabaseFlush();
+    void configureProjectList(GroupingListViewController &list);
     void showWelcomeView(const std::shared_ptr<QWidget> &view);
     void fitWelcomeView();
 
@@ -82,6 +94,8 @@ private:
     WelcomeViewSource m_welcomeViewSource;
     QPointer<QWidget> m_welcomeView;
     QPointer<QWidget> m_welcomeViewHost;
+    std::shared_ptr<VantryUI::CombinedGroupingListViewModel> m_projectListModel;
+    std::unique_ptr<VantryUI::PopupHintPresenter> m_hintPresenter;
     // Last, so its subscriptions end before the members they use go.
     Rx::DisposeBag m_disposeBag;
 };

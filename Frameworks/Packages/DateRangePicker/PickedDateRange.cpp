@@ -58,6 +58,16 @@ PickedDateRange PickedDateRange::absolute(QDate first, QDate last, int hourShift
     return range;
 }
 
+PickedDateRange PickedDateRange::pastDays(qint64 count, qint64 offset, int hourShift)
+{
+    PickedDateRange range;
+    range.m_kind = Kind::PastDays;
+    range.m_count = std::clamp<qint64>(count, 1, maximumOffset);
+    range.m_offset = std::clamp(offset, -maximumOffset / range.m_count, maximumOffset / range.m_count);
+    range.m_hourShift = clampShift(hourShift);
+    return range;
+}
+
 QDate PickedDateRange::logicalDay(const QDateTime &instant, int hourShift, const QTimeZone &zone)
 {
     return instant.toTimeZone(zone).addSecs(-qint64(hourShift) * 3600).date();
@@ -81,6 +91,10 @@ std::pair<QDate, QDate> PickedDateRange::days(const QDateTime &now, const QTimeZ
     if (m_kind == Kind::Absolute)
         return {m_first, m_last};
     const QDate today = logicalDay(now, m_hourShift, zone);
+    if (m_kind == Kind::PastDays) {
+        const QDate last = today.addDays(m_offset * m_count);
+        return {last.addDays(1 - m_count), last};
+    }
     switch (m_unit) {
     case CalendarUnit::Day: {
         const QDate day = today.addDays(m_offset);
@@ -120,6 +134,8 @@ PickedDateRange PickedDateRange::stepped(qint64 steps) const
 {
     if (m_kind == Kind::Relative)
         return relative(m_offset + steps, m_unit, m_hourShift);
+    if (m_kind == Kind::PastDays)
+        return pastDays(m_count, m_offset + steps, m_hourShift);
     if (isWholeMonths(m_first, m_last)) {
         const int months = (m_last.year() - m_first.year()) * 12 + m_last.month() - m_first.month() + 1;
         const QDate first = m_first.addMonths(int(steps * months));
@@ -135,6 +151,11 @@ QJsonObject PickedDateRange::toJson() const
         return QJsonObject{{QStringLiteral("kind"), QStringLiteral("relative")},
                            {QStringLiteral("offset"), m_offset},
                            {QStringLiteral("unit"), qint64(m_unit)},
+                           {QStringLiteral("hourShift"), m_hourShift}};
+    if (m_kind == Kind::PastDays)
+        return QJsonObject{{QStringLiteral("kind"), QStringLiteral("pastDays")},
+                           {QStringLiteral("count"), m_count},
+                           {QStringLiteral("offset"), m_offset},
                            {QStringLiteral("hourShift"), m_hourShift}};
     return QJsonObject{{QStringLiteral("kind"), QStringLiteral("absolute")},
                        {QStringLiteral("start"), m_first.toString(Qt::ISODate)},
@@ -161,6 +182,13 @@ std::optional<PickedDateRange> PickedDateRange::fromJson(const QJsonObject &obje
         if (!known)
             return std::nullopt;
         return relative(offset.toInteger(), *known, int(shift));
+    }
+    if (kind == u"pastDays") {
+        const QJsonValue count = object.value(QLatin1String("count"));
+        const QJsonValue offset = object.value(QLatin1String("offset"));
+        if (!count.isDouble() || count.toInteger(0) < 1 || (!offset.isUndefined() && !offset.isDouble()))
+            return std::nullopt;
+        return pastDays(count.toInteger(), offset.toInteger(0), int(shift));
     }
     if (kind == u"absolute") {
         const QDate first = QDate::fromString(object.value(QLatin1String("start")).toString(), Qt::ISODate);
@@ -192,6 +220,8 @@ bool PickedDateRange::operator==(const PickedDateRange &other) const
         return false;
     if (m_kind == Kind::Relative)
         return m_offset == other.m_offset && m_unit == other.m_unit;
+    if (m_kind == Kind::PastDays)
+        return m_offset == other.m_offset && m_count == other.m_count;
     return m_first == other.m_first && m_last == other.m_last;
 }
 

@@ -2,14 +2,19 @@
 
 #include "Vantry/ActivityLists/GroupingListViewController.h"
 
+
 #include "Frameworks/VantryDatabase/DatabaseMutator.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryLegacy/PerformanceLogger.h"
 #include "Frameworks/VantryUI/ActivityData/ReapplyRulesBehavior.h"
+#include "Frameworks/VantryUI/Views/HintCriteria.h"
 #include "Platform/AppKit/Menu.h"
 #include "Platform/AppKit/MenuItem.h"
 #include "Platform/AppKit/ScriptedAlertPresenter.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QSet>
 
@@ -30,9 +35,12 @@ protected:
         }
         preferences.removeObject(QStringLiteral("GroupingListViewController_sortArchivedLast"));
         VantryLegacy::AnalyticsWrapper::setRecorderForTesting(
-            [this](const VantryLegacy::AnalyticsEvent &event) { events << event.name; });
-        GroupingListViewController::numberOfDropsOntoGroupingItem = 0;
-        GroupingListViewController::numberOfOptionDropsOntoGroupingItem = 0;
+            [this](const VantryLegacy::AnalyticsEvent &event) {
+                events << event.name;
+                attributes << event.attributes;
+            });
+        VantryUI::HintCriteria::numberOfDropsOntoGroupingItem = 0;
+        VantryUI::HintCriteria::numberOfOptionDropsOntoGroupingItem = 0;
     }
     void TearDown() override
     {
@@ -88,6 +96,7 @@ protected:
     std::unique_ptr<GroupingListViewController> list;
     std::vector<GroupingListViewController::GroupingEditorRequest> editorRequests;
     QStringList events;
+    QList<QVariantMap> attributes;
 };
 
 TEST_F(GroupingListCommandsTest, TheMenuOffersWhatTheClickedProjectAllows)
@@ -387,7 +396,7 @@ TEST_F(GroupingListCommandsTest, DropsAreCountedAndHintedAndOpenTheirTarget)
     EXPECT_EQ(events.count(QStringLiteral("GroupingListViewController.DropURL")), 3);
     list->handleDropResult(plain, project(admin));
     EXPECT_EQ(hints.size(), 1u);
-    EXPECT_EQ(GroupingListViewController::numberOfDropsOntoGroupingItem, 5);
+    EXPECT_EQ(VantryUI::HintCriteria::numberOfDropsOntoGroupingItem, 5);
 
     // Activities inside time entries: one warning listing the entries once each, earliest first.
     TaskActivity early, late;
@@ -410,3 +419,109 @@ TEST_F(GroupingListCommandsTest, DropsAreCountedAndHintedAndOpenTheirTarget)
 }
 
 } // namespace
+
+TEST_F(GroupingListCommandsTest, TheGroupAddButtonsChooseParentAndTeamFromTheSelection)
+{
+    configure();
+    list->reloadData();
+    const auto headers = projectList.headerElements();
+    ASSERT_EQ(headers.size(), 3u); // personal, Acme, Readers
+    QAbstractButton *personal = list->addButton(headers[0]);
+    QAbstractButton *acme = list->addButton(headers[1]);
+    QAbstractButton *readers = list->addButton(headers[2]);
+    ASSERT_TRUE(personal && acme && readers);
+    EXPECT_FALSE(personal->isHidden());
+    EXPECT_FALSE(acme->isHidden());
+    EXPECT_TRUE(readers->isHidden()) << "Readers may not edit projects";
+    EXPECT_EQ(personal->accessibleName(), QStringLiteral("New Project"));
+
+    // Which project is selected, which header's button is clicked, and where the new project goes.
+    const auto check = [&](const char *name, Identifier<Project> selected, QAbstractButton *button,
+                           std::optional<Identifier<Project>> expectedParent,
+                           std::optional<Identifier<TeamMembership>> expectedTeam) {
+        SCOPED_TRACE(name);
+        list->reveal({project(selected)});
+        editorRequests.clear();
+        attributes.clear();
+        button->click();
+        settleDatabase();
+        clock.advance(std::chrono::milliseconds(50));
+        ASSERT_EQ(editorRequests.size(), 1u);
+        const Project created = std::get<Project>(editorRequests[0].entity);
+        EXPECT_TRUE(editorRequests[0].forCreating);
+        EXPECT_EQ(created.parentID, expectedParent);
+        EXPECT_EQ(created.membershipID, expectedTeam);
+        ASSERT_FALSE(attributes.isEmpty());
+        EXPECT_EQ(attributes.front().value(QStringLiteral("eventSource")), QStringLiteral("sidebar"));
+        EXPECT_EQ(attributes.front().value(QStringLiteral("team")),
+                  expectedTeam ? QStringLiteral("team") : QStringLiteral("personal"));
+        // The buttons survive the reload the new project brings.
+        personal = list->addButton(projectList.headerElements()[0]);
+        acme = list->addButton(projectList.headerElements()[1]);
+    };
+    check("team project selected, personal button: personal top level", roadmap, personal, std::nullopt, std::nullopt);
+    check("personal project selected, personal button: its child", website, personal, website, std::nullopt);
+    check("personal project selected, team button: team top level", website, acme, std::nullopt, acmeID);
+    check("team project selected, team button: its child", roadmap, acme, roadmap, acmeID);
+
+    // The menu's command follows the selection alone.
+    list->reveal({project(roadmap)});
+    editorRequests.clear();
+    list->addProject(static_cast<const QObject *>(nullptr));
+    settleDatabase();
+    clock.advance(std::chrono::milliseconds(50));
+    ASSERT_EQ(editorRequests.size(), 1u);
+    EXPECT_EQ(std::get<Project>(editorRequests[0].entity).parentID, std::optional(roadmap));
+    EXPECT_EQ(std::get<Project>(editorRequests[0].entity).membershipID, std::optional(acmeID));
+}
+
+TEST_F(GroupingListCommandsTest, TheFilterListInItsPopoverAddsFiltersAndKeepsItsSize)
+{
+    model = std::shared_ptr<CombinedGroupingListViewModel>(&filterList, [](auto *) {});
+    list = std::make_unique<GroupingListViewController>();
+    list->configure(db.get(), model, Rx::Observable<bool>::just(true), GroupingListViewController::ContentType::filters,
+                    nullptr, QStringLiteral("Filters"), true);
+    list->setGroupingEditorPresenter([this](const GroupingListViewController::GroupingEditorRequest &request) {
+        editorRequests.push_back(request);
+        return nullptr;
+    });
+    list->reloadData();
+    EXPECT_EQ(list->preferredContentSize().width(), 320);
+    EXPECT_EQ(list->outlineView()->width(), 320);
+    EXPECT_EQ(list->outlineView()->minimumHeight(), 200);
+    EXPECT_EQ(list->outlineView()->maximumHeight(), 800);
+
+    QAbstractButton *add = list->addButton(filterList.headerElements().front());
+    ASSERT_TRUE(add);
+    EXPECT_FALSE(add->isHidden());
+    events.clear();
+    add->click();
+    settleDatabase();
+    clock.advance(std::chrono::milliseconds(50));
+    EXPECT_EQ(events, QStringList{"GroupingListViewController.AddFilter"});
+    ASSERT_EQ(editorRequests.size(), 1u);
+    EXPECT_EQ(std::get<VantryDatabase::Filter>(editorRequests[0].entity).title, QStringLiteral("Filter"));
+    EXPECT_FALSE(editorRequests[0].forCreating);
+}
+
+TEST_F(GroupingListCommandsTest, AnAppearanceChangeReloadsTheListKeepingTheSelection)
+{
+    configure();
+    list->reveal({project(website)});
+    const QPalette original = QApplication::palette();
+    QPalette dark = original;
+    for (auto role : {QPalette::Window, QPalette::Base})
+        dark.setColor(role, QColor(0x20, 0x20, 0x20));
+    for (auto role : {QPalette::WindowText, QPalette::Text})
+        dark.setColor(role, QColor(0xee, 0xee, 0xee));
+    events.clear();
+    int reloads = 0;
+    VantryLegacy::PerformanceLogger::setRecorderForTesting([&](const VantryLegacy::PerformanceRecord &record) {
+        reloads += record.name == QStringLiteral("GroupingListViewController.reloadData");
+    });
+    QApplication::setPalette(dark);
+    QApplication::setPalette(original);
+    VantryLegacy::PerformanceLogger::setRecorderForTesting({});
+    EXPECT_EQ(reloads, 2);
+    EXPECT_EQ(list->clickedOrSelectedItems(), QList<GroupingListElement>{project(website)});
+}

@@ -148,11 +148,10 @@ TEST_F(MainWindowControllerTest, CommandsReachTheContentArea)
     ASSERT_EQ(edits.size(), 1);
     EXPECT_EQ(edits.at(0).at(0).toLongLong(), -5);
 
-    QSignalSpy adds(&content->projectListController(), &GroupingListViewController::addProjectRequested);
+    // The content area's project list takes the command (without a database it adds nothing).
     QPushButton button;
     controller.addProject(&button);
     controller.addProject(nullptr);
-    EXPECT_EQ(adds.size(), 2);
     ASSERT_EQ(events.size(), 2);
     EXPECT_EQ(events.at(0).name, QStringLiteral("GroupingListViewController.addProject"));
     EXPECT_EQ(events.at(0).attributes.value(QStringLiteral("eventSource")), QStringLiteral("button"));

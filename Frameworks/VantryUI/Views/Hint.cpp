@@ -1,0 +1,303 @@
+#include "Frameworks/VantryUI/Views/Hint.h"
+
+#include "Frameworks/VantryUI/Views/Appearance.h"
+#include "Frameworks/VantryUI/Views/TextFieldWithLinkSupport.h"
+
+#include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Platform/Foundation/Localization.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace VantryUI {
+
+Hint Hint::dragElementOntoProject()
+{
+    return {QStringLiteral("dragElementOntoProject"),
+            VTR("Assign Activities", "Hints: Drag onto Project: Title."),
+            VTR("Drag activities from this list onto a project in the sidebar to assign them to it.",
+                "Hints: Drag onto Project: Message."),
+            true};
+}
+
+Hint Hint::optionDragElementOntoProject()
+{
+    return {QStringLiteral("optionDragElementOntoProject"),
+            VTR("Create a Rule While Dragging", "Hints: Option-Drag onto Project: Title."),
+            VTR("Hold **Alt** while dropping activities onto a project to also add a rule, so that similar activities "
+                "are assigned to it automatically from now on.",
+                "Hints: Option-Drag onto Project: Message."),
+            true};
+}
+
+Hint Hint::clickTaskSuggestions()
+{
+    return {QStringLiteral("clickTaskSuggestions"),
+            VTR("Suggested Time Entries", "Hints: Task Suggestions: Title."),
+            VTR("Click a suggestion in the timeline to turn it into a time entry.", "Hints: Task Suggestions: Message."),
+            true};
+}
+
+Hint Hint::advancedAccessibilityTrackingEnabled()
+{
+    return {QStringLiteral("advancedAccessibilityTrackingEnabled"),
+            VTR("Detailed Tracking Enabled", "Hints: Advanced Accessibility: Title."),
+            VTR("Vantry asked an application to expose its window contents, so that documents and pages can be "
+                "recorded. The application may respond a little more slowly.",
+                "Hints: Advanced Accessibility: Message."),
+            true};
+}
+
+std::optional<Hint> Hint::makeDraggedAppActivityIsAssociatedWithTaskWarning(
+    const std::vector<VantryDatabase::TaskActivity> &associatedTaskActivities)
+{
+    if (associatedTaskActivities.empty())
+        return std::nullopt;
+    QStringList lines;
+    const QLocale locale;
+    for (const VantryDatabase::TaskActivity &entry : associatedTaskActivities) {
+        const QString start = locale.toString(entry.startDate.toLocalTime(), QLocale::ShortFormat);
+        const QString title = entry.title.value_or(QString()).isEmpty() ? VTR("Untitled", "Hints: Activity in Time Entry: Entry without title.")
+                                                    : *entry.title;
+        // Entry titles are the user's text, not Markdown.
+        QString escaped = title;
+        for (const QChar mark : {u'\\', u'*', u'_', u'[', u']'})
+            escaped.replace(mark, QStringLiteral("\\") + mark);
+        lines << QStringLiteral("%1: %2").arg(start, escaped);
+    }
+    Hint hint;
+    hint.identifier = QStringLiteral("draggedAppActivityIsAssociatedWithTask");
+    hint.title = VTR("Already in a Time Entry", "Hints: Activity in Time Entry: Title.");
+    hint.message = VTR("Some of these activities lie inside time entries, which keep their own project:",
+                       "Hints: Activity in Time Entry: Message before the list of time entries.")
+        + u'\n' + lines.join(u'\n');
+    hint.showsOnce = false;
+    return hint;
+}
+
+void Hint::enqueue(HintViewGetter viewGetter) const
+{
+    HintQueue::shared().enqueue(*this, std::move(viewGetter));
+}
+
+void Hint::enqueueForNotification() const
+{
+    HintQueue::shared().enqueue(*this, nullptr);
+}
+
+HintQueue &HintQueue::shared()
+{
+    static HintQueue queue;
+    return queue;
+}
+
+void HintQueue::setPresenter(HintPresenter *presenter)
+{
+    if (m_presenter == presenter)
+        return;
+    if (m_presenter && m_current)
+        m_presenter->withdraw();
+    m_presenter = presenter;
+    // A hint that was on show goes back to the front of the line.
+    if (m_current) {
+        m_waiting.push_front(std::move(*m_current));
+        m_current.reset();
+    }
+    showNext();
+}
+
+bool HintQueue::hasBeenShown(const Hint &hint) const
+{
+    const auto shown = VantryLegacy::MainAppPreferences::sharedInstance().getStringArray(shownHintsKey);
+    return shown && shown->contains(hint.identifier);
+}
+
+bool HintQueue::enqueue(const Hint &hint, HintViewGetter viewGetter)
+{
+    if (hint.showsOnce) {
+        if (hasBeenShown(hint) || (m_current && m_current->hint.identifier == hint.identifier))
+            return false;
+        for (const Entry &entry : m_waiting)
+            if (entry.hint.identifier == hint.identifier)
+                return false;
+    }
+    m_waiting.push_back({hint, std::move(viewGetter)});
+    showNext();
+    return true;
+}
+
+void HintQueue::remember(const Hint &hint)
+{
+    if (!hint.showsOnce)
+        return;
+    auto &preferences = VantryLegacy::MainAppPreferences::sharedInstance();
+    QStringList shown = preferences.getStringArray(shownHintsKey).value_or(QStringList());
+    if (!shown.contains(hint.identifier)) {
+        shown << hint.identifier;
+        preferences.set(shown, shownHintsKey);
+    }
+}
+
+void HintQueue::showNext()
+{
+    if (m_current || !m_presenter)
+        return;
+    while (!m_waiting.empty()) {
+        Entry entry = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        // Another program may have shown it meanwhile.
+        if (entry.hint.showsOnce && hasBeenShown(entry.hint))
+            continue;
+        std::optional<HintAnchor> anchor;
+        if (entry.viewGetter) {
+            anchor = entry.viewGetter();
+            if (anchor && !anchor->view)
+                anchor.reset();
+        }
+        m_current = std::move(entry);
+        remember(m_current->hint);
+        const quint64 generation = ++m_generation;
+        m_presenter->present(m_current->hint, anchor, [this, generation] {
+            if (generation == m_generation)
+                dismissCurrent();
+        });
+        return;
+    }
+}
+
+void HintQueue::dismissCurrent()
+{
+    if (!m_current)
+        return;
+    m_current.reset();
+    ++m_generation;
+    showNext();
+}
+
+std::optional<Hint> HintQueue::current() const
+{
+    return m_current ? std::optional(m_current->hint) : std::nullopt;
+}
+
+void HintQueue::clear()
+{
+    m_waiting.clear();
+    if (m_current && m_presenter)
+        m_presenter->withdraw();
+    m_current.reset();
+    ++m_generation;
+}
+
+namespace {
+
+class HintBubble : public QFrame {
+public:
+    HintBubble(const Hint &hint, std::function<void()> dismissed)
+        : QFrame(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_dismissed(std::move(dismissed))
+    {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setObjectName(QStringLiteral("hintBubble"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        setAccessibleName(hint.title);
+        setFrameShape(QFrame::StyledPanel);
+        setAutoFillBackground(true);
+        applyColors();
+        auto *layout = new QVBoxLayout(this);
+        auto *title = new QLabel(hint.title, this);
+        title->setObjectName(QStringLiteral("hintTitle"));
+        title->setFont(Appearance::fonts.bold());
+        layout->addWidget(title);
+        auto *message = new TextFieldWithLinkSupport(this);
+        message->setObjectName(QStringLiteral("hintMessage"));
+        message->setMarkdown(hint.message);
+        message->setMaximumWidth(Appearance::size.popoverWidth);
+        layout->addWidget(message);
+        auto *button = new QPushButton(VTR("Got It", "Hints: Title of the button that closes a hint."), this);
+        button->setObjectName(QStringLiteral("hintDismissButton"));
+        button->setDefault(true);
+        layout->addWidget(button, 0, Qt::AlignRight);
+        QObject::connect(button, &QPushButton::clicked, this, [this] { close(); });
+    }
+
+    void takeAway()
+    {
+        m_dismissed = nullptr;
+        close();
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        QFrame::closeEvent(event);
+        if (auto dismissed = std::exchange(m_dismissed, nullptr))
+            dismissed();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape)
+            close();
+        else
+            QFrame::keyPressEvent(event);
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QFrame::changeEvent(event);
+        if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
+            applyColors();
+    }
+
+private:
+    void applyColors()
+    {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, Appearance::colors.hintBackground());
+        p.setColor(QPalette::WindowText, Appearance::colors.hintText());
+        setPalette(p);
+    }
+    std::function<void()> m_dismissed;
+};
+
+} // namespace
+
+PopupHintPresenter::PopupHintPresenter() = default;
+
+PopupHintPresenter::~PopupHintPresenter()
+{
+    withdraw();
+}
+
+void PopupHintPresenter::present(const Hint &hint, const std::optional<HintAnchor> &anchor, std::function<void()> dismissed)
+{
+    withdraw();
+    auto *bubble = new HintBubble(hint, std::move(dismissed));
+    bubble->adjustSize();
+    QPoint at;
+    if (anchor && anchor->view) {
+        // Beside the anchor's right edge, its middle level with the rectangle's.
+        const QRect global(anchor->view->mapToGlobal(anchor->rect.topLeft()), anchor->rect.size());
+        at = QPoint(global.right() + Appearance::size.viewSpacing, global.center().y() - bubble->height() / 2);
+    } else if (QWidget *window = QApplication::activeWindow()) {
+        at = window->geometry().center() - QPoint(bubble->width() / 2, bubble->height() / 2);
+    } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        at = screen->availableGeometry().center() - QPoint(bubble->width() / 2, bubble->height() / 2);
+    }
+    bubble->move(at);
+    bubble->show();
+    m_bubble = bubble;
+}
+
+void PopupHintPresenter::withdraw()
+{
+    if (auto *bubble = static_cast<HintBubble *>(m_bubble.data()))
+        bubble->takeAway();
+    m_bubble = nullptr;
+}
+
+} // namespace VantryUI

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Frameworks/VantryDatabase/Predicate.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace VantryUI {
+
+// A rule as editors show it: rows of text comparisons joined by "any" (or) or "all" (and).
+struct PredicateRows {
+    using Key = VantryDatabase::Predicate::Key;
+    using Comparison = VantryDatabase::Predicate::Comparison;
+    using Operator = VantryDatabase::Predicate::Operator;
+
+    struct Row {
+        Key key = Key::AnyText;
+        Comparison comparison = Comparison::Contains;
+        QString value;
+        bool operator==(const Row &) const = default;
+    };
+    // The keys a row may test, with their titles, in menu order.
+    struct KeyChoice {
+        Key key;
+        QString title;
+    };
+    static const QList<KeyChoice> &keyChoices();
+    static const QList<Comparison> &textComparisons();
+    static QString comparisonTitle(Comparison comparison);
+
+    Operator op = Operator::Or;
+    QList<Row> rows;
+
+    // The rows of a stored rule; nothing when it is no flat list of text comparisons (those are
+    // shown as not editable and kept as they are).
+    static std::optional<PredicateRows> from(const VantryDatabase::StoredPredicate &stored);
+    // The stored form; nothing without rows. Rows must be complete (see firstIncompleteRow).
+    std::optional<VantryDatabase::StoredPredicate> toStored() const;
+    // The index of the first row whose text is empty (it would match every activity), or -1.
+    int firstIncompleteRow() const;
+
+    bool operator==(const PredicateRows &) const = default;
+};
+
+} // namespace VantryUI

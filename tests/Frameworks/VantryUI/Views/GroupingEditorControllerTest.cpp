@@ -1,0 +1,161 @@
+#include "Frameworks/VantryUI/Views/GroupingEditorController.h"
+
+#include "Frameworks/VantryDatabase/DatabaseTestFixture.h"
+
+#include "Frameworks/VantryDatabase/UndoManager.h"
+
+#include <QJsonArray>
+
+using namespace VantryDatabase;
+using VantryUI::GroupingEditorController;
+using VantryUI::PredicateRows;
+
+namespace {
+
+class GroupingEditorControllerTest : public VantryTest::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        write([&](DatabaseMutator &m) {
+            clientWork = m.insertProject(std::nullopt, QStringLiteral("Client Work"), std::nullopt, 1, QStringLiteral("#3366cc"),
+                                         1.0, false, std::nullopt, {});
+            website = m.insertProject(std::nullopt, QStringLiteral("Website"), clientWork.id, 1, QStringLiteral("#3366cc"), 1.0,
+                                      false, std::nullopt, {});
+            admin = m.insertProject(std::nullopt, QStringLiteral("Admin"), std::nullopt, 2, QStringLiteral("#dc3912"), 0.0,
+                                    false, std::nullopt, {});
+            meetings = m.insertFilter(QStringLiteral("Meetings"), std::nullopt, false, {});
+        });
+        db->undoManager().removeAllActions();
+    }
+    Project stored(const Project &project) const { return *Project::fetch(*db, project.id); }
+    std::unique_ptr<GroupingEditorController> editor(const GroupingEditorController::Entity &entity)
+    {
+        auto made = std::make_unique<GroupingEditorController>(db.get(), entity, false);
+        made->view();
+        return made;
+    }
+
+    Project clientWork, website, admin;
+    Filter meetings;
+};
+
+TEST_F(GroupingEditorControllerTest, SavingAProjectWritesEverythingAsOneUndoStep)
+{
+    const Project before = stored(admin);
+    auto edit = editor(admin);
+    edit->titleField()->setText(QStringLiteral("  Administration "));
+    edit->colorPicker()->setCurrentIndex(edit->colorPicker()->findData(QStringLiteral("#109618")));
+    edit->parentPicker()->setCurrentIndex(edit->parentPicker()->findData(clientWork.id.rawValue));
+    edit->productivityField()->setValue(-0.5);
+    edit->billingPicker()->setCurrentIndex(2);
+    edit->archivedCheckbox()->setChecked(true);
+    edit->addRuleRow();
+    edit->setRuleRow(0, {PredicateRows::Key::WindowTitle, PredicateRows::Comparison::Contains, QStringLiteral("invoice")});
+    edit->addRuleRow();
+    // Typed into the row's field, as the user does.
+    ASSERT_EQ(edit->ruleValueFields().size(), 2);
+    edit->ruleValueFields().at(1)->setText(QStringLiteral("ledger"));
+    Q_EMIT edit->ruleValueFields().at(1)->textEdited(QStringLiteral("ledger"));
+    edit->setRuleOperator(PredicateRows::Operator::And);
+
+    ASSERT_TRUE(edit->save()) << edit->errorLabel()->text().toStdString();
+    const Project after = stored(admin);
+    EXPECT_EQ(after.title, QStringLiteral("Administration"));
+    EXPECT_EQ(after.color, QStringLiteral("#109618"));
+    EXPECT_EQ(after.parentID, clientWork.id);
+    EXPECT_DOUBLE_EQ(after.productivityScore, -0.5);
+    EXPECT_TRUE(after.isArchived);
+    EXPECT_EQ(after.propertyBag.value(GroupingEditorController::billingStatusKey).toString(), QStringLiteral("billable"));
+    ASSERT_TRUE(after.predicate);
+    EXPECT_EQ(after.predicateRuleCount(), 2);
+    const auto rules = PredicateRows::from(*after.predicate);
+    ASSERT_TRUE(rules);
+    EXPECT_EQ(rules->op, PredicateRows::Operator::And);
+    EXPECT_EQ(rules->rows.at(1).value, QStringLiteral("ledger"));
+
+    EXPECT_EQ(db->undoManager().undoCount(), 1);
+    ASSERT_TRUE(db->undoManager().undo());
+    Project undone = stored(admin);
+    undone.modifiedAt = before.modifiedAt;
+    EXPECT_EQ(undone, before);
+}
+
+TEST_F(GroupingEditorControllerTest, AnEmptyRuleOrNameIsRefusedAndNothingIsWritten)
+{
+    struct Case {
+        const char *name;
+        const char *title;
+        const char *ruleText;
+    };
+    for (const Case &c : {Case{"empty rule", "Admin", ""}, Case{"blank rule", "Admin", "   "}, Case{"empty name", " ", "x"}}) {
+        SCOPED_TRACE(c.name);
+        const Project before = stored(admin);
+        auto edit = editor(admin);
+        edit->titleField()->setText(QString::fromUtf8(c.title));
+        edit->addRuleRow();
+        edit->setRuleRow(0, {PredicateRows::Key::AnyText, PredicateRows::Comparison::Contains, QString::fromUtf8(c.ruleText)});
+        EXPECT_FALSE(edit->save());
+        EXPECT_FALSE(edit->errorLabel()->isHidden());
+        EXPECT_FALSE(edit->errorLabel()->text().isEmpty());
+        EXPECT_EQ(stored(admin), before);
+        EXPECT_EQ(db->undoManager().undoCount(), 0);
+        EXPECT_TRUE(errors.presented.empty());
+    }
+}
+
+TEST_F(GroupingEditorControllerTest, AProjectCannotBecomeItsOwnOrItsChildsChild)
+{
+    auto edit = editor(clientWork);
+    QStringList choices;
+    for (int i = 0; i < edit->parentPicker()->count(); ++i)
+        choices << edit->parentPicker()->itemText(i).trimmed();
+    EXPECT_EQ(choices, (QStringList{edit->parentPicker()->itemText(0), "Admin"}));
+    EXPECT_FALSE(edit->parentPicker()->currentData().isValid());
+
+    auto child = editor(website);
+    EXPECT_EQ(child->parentPicker()->currentData().toLongLong(), clientWork.id.rawValue);
+}
+
+TEST_F(GroupingEditorControllerTest, ARuleOfAnotherFormIsKeptAsItIs)
+{
+    const StoredPredicate nested(QJsonObject{
+        {QStringLiteral("operator"), QStringLiteral("not")},
+        {QStringLiteral("subpredicates"), QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("windowTitle")},
+                                                                  {QStringLiteral("comparison"), QStringLiteral("contains")},
+                                                                  {QStringLiteral("value"), QStringLiteral("x")}}}}});
+    write([&](DatabaseMutator &m) { admin.setPredicate(m, nested); });
+    auto edit = editor(stored(admin));
+    EXPECT_FALSE(edit->rulesEditable());
+    edit->addRuleRow();
+    EXPECT_TRUE(edit->rules().rows.isEmpty());
+    edit->titleField()->setText(QStringLiteral("Admin 2"));
+    ASSERT_TRUE(edit->save());
+    EXPECT_EQ(stored(admin).predicate, nested);
+    EXPECT_EQ(stored(admin).title, QStringLiteral("Admin 2"));
+}
+
+TEST_F(GroupingEditorControllerTest, AFilterKeepsItsNameAndConditionAndAFailureIsPresented)
+{
+    auto edit = editor(meetings);
+    EXPECT_EQ(edit->colorPicker(), nullptr);
+    edit->titleField()->setText(QStringLiteral("Calls"));
+    edit->addRuleRow();
+    edit->setRuleRow(0, {PredicateRows::Key::ApplicationTitle, PredicateRows::Comparison::Equals, QStringLiteral("Zoom")});
+    ASSERT_TRUE(edit->save());
+    const Filter after = *Filter::fetch(*db, meetings.id);
+    EXPECT_EQ(after.title, QStringLiteral("Calls"));
+    ASSERT_TRUE(after.predicate);
+    EXPECT_EQ(after.predicate->ruleCount(), 1);
+
+    // The filter is deleted while its editor is open: the error is shown, the editor keeps the text.
+    auto late = editor(after);
+    write([&](DatabaseMutator &m) { m.deleteFilter(meetings.id); });
+    late->titleField()->setText(QStringLiteral("Later"));
+    EXPECT_FALSE(late->save());
+    ASSERT_EQ(errors.presented.size(), 1u);
+    EXPECT_EQ(errors.presented.front().file, QString::fromLatin1(GroupingEditorController::sourceFile));
+    EXPECT_EQ(late->titleField()->text(), QStringLiteral("Later"));
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+#include "Frameworks/VantryUI/Views/StackedElementsViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace VantryUI;
+
+namespace {
+
+// A pane the way the account and calendar panes use the page: it rebuilds everything from its
+// state and hands the page a complete list each time.
+class TestPane : public StackedElementsViewController {
+public:
+    TestPane() : StackedElementsViewController({}, false) {}
+
+    QPointer<QPushButton> keptButton;
+    bool signedIn = false;
+
+    void rebuild()
+    {
+        std::vector<StackedElement> rows;
+        rows.push_back(TextElement::system(signedIn ? QStringLiteral("Signed in as **Ada**") : QStringLiteral("Not signed in"),
+                                           TextElement::Weight::bold));
+        rows.push_back(SpacerElement::viewSpacing());
+        if (!keptButton)
+            keptButton = new QPushButton(QStringLiteral("Sign In"));
+        keptButton->setText(signedIn ? QStringLiteral("Sign Out") : QStringLiteral("Sign In"));
+        rows.push_back(CustomViewElement{keptButton.data(), {}, StackGravity::leading});
+        if (signedIn)
+            rows.push_back(TextElement::infoLabel(QStringLiteral("Synced just now")));
+        setElements(std::move(rows));
+        buildViews();
+    }
+
+protected:
+    bool buildsViewsImmediately() const override { return true; }
+};
+
+QStringList describe(const StackedElementsViewController &page)
+{
+    QStringList rows;
+    for (QWidget *row : page.rowViews()) {
+        if (auto *label = qobject_cast<QLabel *>(row))
+            rows << QStringLiteral("text:") + label->accessibleName();
+        else if (auto *button = qobject_cast<QPushButton *>(row))
+            rows << QStringLiteral("button:") + button->text();
+        else
+            rows << row->objectName();
+    }
+    return rows;
+}
+
+TEST(StackedElementsViewController, EachBuildShowsExactlyTheNewListAndReleasesWhatItNoLongerHolds)
+{
+    TestPane pane;
+    pane.view(); // builds at once: the pane asks for it
+    EXPECT_EQ(pane.buildCount(), 1);
+    EXPECT_TRUE(pane.rowViews().isEmpty());
+
+    pane.rebuild();
+    EXPECT_EQ(describe(pane), (QStringList{"text:Not signed in", "stackedSpacer", "button:Sign In"}));
+    QPointer<QWidget> oldText = pane.rowViews().front();
+
+    pane.signedIn = true;
+    pane.rebuild();
+    EXPECT_EQ(describe(pane), (QStringList{"text:Signed in as Ada", "stackedSpacer", "button:Sign Out", "text:Synced just now"}));
+    // The same button is shown again, now in its new place and state; the old text row goes.
+    EXPECT_EQ(pane.rowViews().at(2), pane.keptButton.data());
+    EXPECT_EQ(pane.keptButton->parentWidget(), pane.stackView());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(oldText.isNull());
+
+    // A list without the button releases it too.
+    pane.setElements({TextElement::system(QStringLiteral("Gone"))});
+    pane.buildViews();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(pane.keptButton.isNull());
+    EXPECT_EQ(describe(pane), QStringList{"text:Gone"});
+    EXPECT_EQ(pane.stackView()->layout()->count(), 1);
+}
+
+TEST(StackedElementsViewController, SpacersAndSharedPropertiesShapeTheRows)
+{
+    StackedElementsViewController page;
+    auto *wide = new QLabel(QStringLiteral("wide"));
+    StackedElementSharedProperties limits{std::nullopt, 40, 120, 0, 0};
+    page.setElements({SpacerElement::small(), SpacerElement::outerViewSpacing(),
+                      CustomViewElement{wide, limits, StackGravity::fill}});
+    page.buildViews();
+    const auto rows = page.rowViews();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_LT(rows.at(0)->minimumHeight(), rows.at(1)->minimumHeight());
+    EXPECT_EQ(wide->minimumHeight(), 40);
+    EXPECT_EQ(wide->maximumWidth(), 120);
+}
+
+} // namespace

@@ -1,0 +1,331 @@
+// The real Vantry under its own X display, session bus and accessibility bus: the project list
+// in the sidebar, its editor and its hints, read and driven through the accessibility tree the
+// way assistive technology sees the window.
+#include "Vantry/MainWindow/MainWindowController.h"
+
+#include "Vantry/ActivityLists/GroupingListViewController.h"
+
+#include "Frameworks/VantryDatabase/AppActivity.h"
+#include "Frameworks/VantryDatabase/DatabaseLocation.h"
+#include "Frameworks/VantryDatabase/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/PasteboardIDWrapper.h"
+#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryUI/DatabaseWrapper.h"
+#include "Frameworks/VantryUI/Views/Hint.h"
+#include "Platform/Accessibility/AXNames.h"
+#include "Platform/Accessibility/Accessibility.h"
+#include "Platform/Accessibility/AtSpiAccessibility.h"
+#include "Platform/Accessibility/AtSpiStatus.h"
+
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <functional>
+#include <sys/types.h>
+#include <unistd.h>
+
+using namespace Platform;
+using namespace std::chrono_literals;
+using VantryDatabase::Project;
+
+namespace {
+
+const char launcherPath[] = "/usr/libexec/at-spi-bus-launcher";
+const QString helperBusName = QStringLiteral("info.norvaxel.VantryHelper");
+
+AXValue read(const AXElement &element, const QString &attribute)
+{
+    AXValue value;
+    Accessibility::copyAttributeValue(element, attribute, &value);
+    return value;
+}
+
+void collect(const AXElement &root, const std::function<bool(const AXElement &)> &test, QList<AXElement> &found, int depth)
+{
+    if (depth < 0)
+        return;
+    if (test(root))
+        found.append(root);
+    for (const AXElement &child : read(root, AXAttribute::Children).toElements())
+        collect(child, test, found, depth - 1);
+}
+
+// Every element of the application's windows that the test accepts, depth first.
+QList<AXElement> findAll(const AXElement &application, const std::function<bool(const AXElement &)> &test)
+{
+    QList<AXElement> found;
+    for (const AXElement &window : read(application, AXAttribute::Windows).toElements())
+        collect(window, test, found, 25);
+    return found;
+}
+
+std::function<bool(const AXElement &)> titled(const QString &title, const QString &role = QString())
+{
+    return [=](const AXElement &element) {
+        if (!role.isEmpty() && read(element, AXAttribute::Role).toString() != role)
+            return false;
+        return read(element, AXAttribute::Title).toString() == title || read(element, AXAttribute::Value).toString() == title;
+    };
+}
+
+AXElement waitForElement(const AXElement &application, const std::function<bool(const AXElement &)> &test, int timeoutMs = 20000)
+{
+    AXElement result;
+    VantryTest::waitFor([&] {
+        const auto found = findAll(application, test);
+        if (!found.isEmpty())
+            result = found.front();
+        return result.isValid();
+    }, timeoutMs);
+    return result;
+}
+
+class MainWindowEndToEndTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+            skipReason = "needs its own X display and session bus (run through ctest)";
+            return;
+        }
+        if (!QFileInfo::exists(QString::fromLatin1(launcherPath))) {
+            skipReason = "the accessibility bus launcher (package at-spi2-core) is not installed";
+            return;
+        }
+        runtime = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/vantry-e2e-XXXXXX"));
+        QFile::setPermissions(runtime->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime->path());
+        launcher = new QProcess;
+        launcher->setProcessEnvironment(environment);
+        launcher->setChildProcessModifier([] { ::setpgid(0, 0); });
+        launcher->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        launcher->start(QString::fromLatin1(launcherPath), {QStringLiteral("--launch-immediately")});
+        if (!launcher->waitForStarted(5000)) {
+            skipReason = "the accessibility bus launcher did not start";
+            return;
+        }
+        const bool registered = VantryTest::waitFor(
+            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")); },
+            10000);
+        if (!registered || AtSpiStatus::busAddress(2000ms).isEmpty())
+            skipReason = "the accessibility bus launcher did not offer a bus";
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (launcher && launcher->state() != QProcess::NotRunning) {
+            const pid_t group = pid_t(launcher->processId());
+            ::kill(-group, SIGTERM);
+            if (!launcher->waitForFinished(3000))
+                ::kill(-group, SIGKILL);
+            launcher->waitForFinished(3000);
+        }
+        delete launcher;
+        launcher = nullptr;
+        delete runtime;
+        runtime = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!skipReason.isEmpty())
+            GTEST_SKIP() << skipReason.toStdString();
+        Accessibility::setBackend(&backend);
+        // A user who has been through the first-run screens, with one project and one recorded
+        // activity, written through the product's own mutator.
+        VantryLegacy::MainAppPreferences::sharedInstance().setOnboardingHasCompleted(true);
+        QDir().mkpath(VantryDatabase::DatabaseLocation::dataDirectory());
+        VantryDatabase::Database::Options options;
+        options.path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
+        VantryDatabase::PotentiallyMutableDatabase db(options);
+        ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
+            if (!Project::fetchAll(db).empty())
+                return;
+            m.insertProject(std::nullopt, QStringLiteral("Client Work"), std::nullopt, 1, QStringLiteral("#3366cc"), 1.0, false,
+                            std::nullopt, {});
+            VantryDatabase::AppActivity activity;
+            activity.applicationID = m.applicationID(QStringLiteral("org.example.Editor"), QStringLiteral("/usr/bin/editor"),
+                                                     QStringLiteral("Editor"));
+            activity.startDate = QDateTime::currentDateTimeUtc().addSecs(-3600);
+            activity.endDate = activity.startDate.addSecs(600);
+            m.insertAppActivity(activity);
+        }));
+    }
+
+    void TearDown() override
+    {
+        stopVantry();
+        Accessibility::setBackend(nullptr);
+    }
+
+    AXElement startVantry()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // Leak reports at exit belong to the program's own tests, not to this one.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        vantry.setProcessEnvironment(environment);
+        vantry.setProcessChannelMode(QProcess::ForwardedChannels);
+        vantry.start(VantryTest::programPath(QStringLiteral("Vantry")), {});
+        if (!vantry.waitForStarted(10000))
+            return {};
+        const AXElement application = Accessibility::createApplication(vantry.processId());
+        VantryTest::waitFor([&] { return !findAll(application, titled(QStringLiteral("New Project"))).isEmpty(); }, 60000);
+        return application;
+    }
+
+    void stopVantry()
+    {
+        if (vantry.state() != QProcess::NotRunning) {
+            vantry.terminate();
+            if (!vantry.waitForFinished(20000))
+                vantry.kill();
+            vantry.waitForFinished(5000);
+        }
+        // The helper Vantry started goes too.
+        const auto pid = QDBusConnection::sessionBus().interface()->servicePid(helperBusName);
+        if (pid.isValid() && pid.value() > 0) {
+            ::kill(pid_t(pid.value()), SIGTERM);
+            VantryTest::waitFor([] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(helperBusName); },
+                                20000);
+        }
+    }
+
+    static std::optional<Project> storedProject(const QString &title)
+    {
+        VantryDatabase::Database::Options options;
+        options.path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
+        VantryDatabase::PotentiallyMutableDatabase db(options);
+        for (const Project &project : Project::fetchAll(db))
+            if (project.title == title)
+                return project;
+        return std::nullopt;
+    }
+
+    static inline QString skipReason;
+    static inline QProcess *launcher = nullptr;
+    static inline QTemporaryDir *runtime = nullptr;
+
+    AtSpiAccessibility backend;
+    QProcess vantry;
+};
+
+TEST_F(MainWindowEndToEndTest, NewProjectOpensTheEditorAndTheSavedProjectJoinsTheList)
+{
+    const AXElement app = startVantry();
+    ASSERT_TRUE(app.isValid()) << "Vantry did not start";
+    // The sidebar shows the seeded project.
+    ASSERT_TRUE(waitForElement(app, titled(QStringLiteral("Client Work"))).isValid()) << "the project list is not in the window";
+    const AXElement newProject = waitForElement(app, titled(QStringLiteral("New Project")));
+    ASSERT_TRUE(newProject.isValid());
+    ASSERT_EQ(Accessibility::performAction(newProject, AXAction::Press), AXError::Success);
+
+    // The editor opens beside the new row, its name field holding the default name.
+    const AXElement name = waitForElement(app, [](const AXElement &element) {
+        return read(element, AXAttribute::Role).toString() == AXRole::TextField
+            && read(element, AXAttribute::Title).toString() == QStringLiteral("Name");
+    });
+    ASSERT_TRUE(name.isValid()) << "the project editor did not open";
+    EXPECT_EQ(read(name, AXAttribute::Value).toString(), QStringLiteral("Project"));
+    ASSERT_EQ(Accessibility::setAttributeValue(name, AXAttribute::Value, AXValue(QStringLiteral("Website Redesign"))),
+              AXError::Success);
+    const AXElement create = waitForElement(app, titled(QStringLiteral("Create"), AXRole::Button));
+    ASSERT_TRUE(create.isValid());
+    ASSERT_EQ(Accessibility::performAction(create, AXAction::Press), AXError::Success);
+
+    // Saved, and shown in the list, by the database's change alone.
+    EXPECT_TRUE(VantryTest::waitFor([] { return storedProject(QStringLiteral("Website Redesign")).has_value(); }, 20000));
+    EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Website Redesign"))).isValid())
+        << "the saved project did not appear in the list";
+    EXPECT_FALSE(waitForElement(app, titled(QStringLiteral("Name"), AXRole::TextField), 2000).isValid())
+        << "the editor stayed open";
+}
+
+// Xvfb has no input driver a test could drag with between two programs, so the drop is driven
+// from inside this process: the same main window, on the same seeded database, gets the drag
+// events a drop from an activity list brings, at the project's row. Everything after the event
+// (the outline view, the list's model, the database and the installed hint presenter) is the
+// product's own.
+TEST_F(MainWindowEndToEndTest, ADropOntoAProjectShowsItsHintThroughTheInstalledPresenter)
+{
+    VantryUI::DatabaseWrapper::Options options;
+    auto wrapper = VantryUI::DatabaseWrapper::open(options);
+    ASSERT_TRUE(wrapper);
+    VantryUI::DatabaseWrapper::setSharedInstance(wrapper);
+    VantryLegacy::MainAppPreferences::sharedInstance().removeObject(VantryUI::HintQueue::shownHintsKey);
+    {
+        MainWindowController controller;
+        controller.showWindow();
+        GroupingListViewController *list = controller.projectListController();
+        ASSERT_TRUE(list);
+        GroupingListOutlineView *outline = list->outlineView();
+        std::optional<GroupingListElement> target;
+        ASSERT_TRUE(VantryTest::waitFor([&] {
+            for (int row = 0; row < outline->numberOfRows() && !target; ++row)
+                if (const auto item = outline->itemAtRow(row); item && item->title() == QStringLiteral("Client Work"))
+                    target = item;
+            return target.has_value();
+        }, 10000));
+        const auto recorded = VantryDatabase::AppActivity::fetchLatest(wrapper->db());
+        ASSERT_TRUE(recorded);
+
+        QMimeData data;
+        VantryDatabase::PasteboardIDWrapper::write(data, VantryDatabase::PasteboardIDWrapper::Kind::AppActivity,
+                                                   std::vector<qint64>{recorded->id.rawValue});
+        const QPoint at = outline->visualRect(outline->itemModel().indexOf(*target)).center();
+        QWidget *viewport = outline->viewport();
+        QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        ASSERT_TRUE(move.isAccepted()) << "the list refused the drag";
+        QDropEvent drop(QPointF(at), Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+
+        // The activity now belongs to the project, and the Option-drag hint points at its row.
+        const auto project = storedProject(QStringLiteral("Client Work"));
+        ASSERT_TRUE(project);
+        EXPECT_TRUE(VantryTest::waitFor([&] {
+            const auto refreshed = VantryDatabase::AppActivity::fetch(wrapper->db(), recorded->id);
+            return refreshed && refreshed->projectID == project->id;
+        }, 10000));
+        QWidget *bubble = nullptr;
+        EXPECT_TRUE(VantryTest::waitFor([&] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (window->objectName() == QStringLiteral("hintBubble") && window->isVisible())
+                    bubble = window;
+            return bubble != nullptr;
+        }, 10000));
+        ASSERT_TRUE(bubble);
+        EXPECT_EQ(bubble->accessibleName(), VantryUI::Hint::optionDragElementOntoProject().title);
+        EXPECT_EQ(VantryUI::HintQueue::shared().current()->identifier, QStringLiteral("optionDragElementOntoProject"));
+        // It points at the row: its middle is level with the row's.
+        const QRect row(outline->viewport()->mapToGlobal(outline->visualRect(outline->itemModel().indexOf(*target)).topLeft()),
+                        outline->visualRect(outline->itemModel().indexOf(*target)).size());
+        EXPECT_GE(bubble->geometry().left(), row.right());
+        VantryUI::HintQueue::shared().clear();
+    }
+    VantryUI::DatabaseWrapper::clearSharedInstance();
+}
+
+} // namespace
