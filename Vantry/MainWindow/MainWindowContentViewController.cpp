@@ -1,7 +1,9 @@
 #include "Vantry/MainWindow/MainWindowContentViewController.h"
 
 #include "Vantry/ActivityLists/GroupingListViewController.h"
+#include "Vantry/Dashboard/DashboardViewController.h"
 #include "Vantry/MainWindow/CustomizedDateRangePickerView.h"
+#include "Vantry/MainWindow/MainWindowController.h"
 
 #include "Frameworks/Packages/Rx/CombineLatest.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
@@ -28,11 +30,45 @@ using VantryLegacy::MainAppPreferences;
 
 MainWindowContentViewController::MainWindowContentViewController(QObject *parent)
     : Platform::ViewController(parent), m_projectListController(new GroupingListViewController),
-      m_timelineViewController(new TimelineViewController),
+      m_timelineViewController(new TimelineViewController), m_dashboardViewController(new DashboardViewController),
       m_timelineOrientation(MainAppPreferences::sharedInstance().timelineOrientation())
 {
     addChild(m_projectListController);
     addChild(m_timelineViewController);
+    addChild(m_dashboardViewController);
+    // The dashboard follows the current layout's sections.
+    m_layoutVariable.asObservable()
+        .flatMapLatest([](MainWindowLayout *layout) {
+            return layout ? layout->sections() : Rx::Observable<std::vector<DashboardSection>>::just({});
+        })
+        .subscribe([this](const std::vector<DashboardSection> &sections) { m_dashboardViewController->setSections(sections); })
+        .disposed(m_disposeBag);
+}
+
+void MainWindowContentViewController::setLayout(MainWindowLayout *layout)
+{
+    if (MainWindowLayout *old = m_layoutVariable.value()) {
+        old->setDelegate(nullptr);
+        old->didBecomeInactive();
+    }
+    if (layout) {
+        layout->setDelegate(this);
+        layout->didBecomeActive();
+    }
+    m_layoutVariable.accept(layout);
+    if (isViewLoaded())
+        updateTimelineVisibility();
+}
+
+void MainWindowContentViewController::setMainWindowController(MainWindowController *controller)
+{
+    m_mainWindowController = controller;
+}
+
+void MainWindowContentViewController::layoutScreenNameDidChange()
+{
+    if (m_mainWindowController)
+        m_mainWindowController->updateScreenDurationTracking();
 }
 
 MainWindowContentViewController::~MainWindowContentViewController() = default;
@@ -44,13 +80,11 @@ void MainWindowContentViewController::editTaskActivity(qint64 id)
 
 void MainWindowContentViewController::loadView()
 {
-    auto *splitter = new QSplitter(Qt::Horizontal);
-    splitter->addWidget(m_projectListController->view());
-    auto *content = new QWidget(splitter);
+    // The project list is shown by the sidebar; loaded here so it is ready whatever shows it.
+    m_projectListController->loadViewIfNeeded();
+    auto *content = new QWidget;
     content->setObjectName(QStringLiteral("layoutContent"));
-    splitter->addWidget(content);
-    splitter->setStretchFactor(1, 1);
-    setView(splitter);
+    setView(content);
     placeTimeline(content);
 }
 
@@ -65,7 +99,7 @@ void MainWindowContentViewController::placeTimeline(QWidget *content)
     m_timelineViewController->setEventResponder(this);
     TimelineView *timeline = m_timelineViewController->timelineView();
     layout->addWidget(timeline);
-    layout->addStretch(1);
+    layout->addWidget(m_dashboardViewController->view(), 1);
     timeline->hide();
     updateTimelineDimensionConstraint();
 }
@@ -140,7 +174,8 @@ void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyM
 void MainWindowContentViewController::updateTimelineVisibility()
 {
     const auto state = m_timelineDataSource.preparedTimelineState().value();
-    const bool show = m_timelineIsActive.value() && state && state->orientation == m_timelineOrientation.value();
+    MainWindowLayout *current = m_layoutVariable.value();
+    const bool show = current && current->mayShowTimeline() && m_timelineIsActive.value() && state && state->orientation == m_timelineOrientation.value();
     TimelineView *timeline = m_timelineViewController->timelineView();
     const bool wasHidden = timeline->isHidden();
     timeline->setVisible(show);
@@ -199,9 +234,10 @@ std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> MainWindowCon
     return guessProjectForRange(range, dataSource);
 }
 
-void MainWindowContentViewController::timelineViewControllerRevealActivity(const QDateTime &)
+void MainWindowContentViewController::timelineViewControllerRevealActivity(const QDateTime &at)
 {
-    // No layout of the window lists activities to reveal yet.
+    if (MainWindowLayout *current = m_layoutVariable.value())
+        current->revealActivity(at);
 }
 
 void MainWindowContentViewController::timelineViewControllerNeedsSizeUpdate()

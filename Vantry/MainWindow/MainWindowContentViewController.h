@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Vantry/MainWindow/MainWindowLayout.h"
+
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
 #include "Frameworks/Packages/Rx/DisposeBag.h"
 #include "Frameworks/VantryUI/Timeline/TimelineDataSource.h"
@@ -7,12 +9,15 @@
 #include "Platform/AppKit/ViewController.h"
 #include "Platform/Foundation/DispatchQueue.h"
 
+#include <QPointer>
 #include <QTimeZone>
 
 #include <memory>
 #include <optional>
 
+class DashboardViewController;
 class GroupingListViewController;
+class MainWindowController;
 
 namespace VantryUI {
 class UnfilteredActivityListViewModel;
@@ -22,7 +27,8 @@ class UnfilteredActivityListViewModel;
 // day's timeline above it.
 class MainWindowContentViewController : public Platform::ViewController,
                                         public VantryUI::TimelineViewControllerDelegate,
-                                        public VantryUI::TimelineEventResponder {
+                                        public VantryUI::TimelineEventResponder,
+                                        public MainWindowLayoutDelegate {
     Q_OBJECT
 public:
     explicit MainWindowContentViewController(QObject *parent = nullptr);
@@ -30,6 +36,19 @@ public:
 
     // The same list whatever the layout; a child of this controller.
     GroupingListViewController &projectListController() const { return *m_projectListController; }
+
+    // The layout shown: the old one is told first that it is no longer current (its delegate
+    // cleared), then the new one that it is; then the timeline follows it and observers of
+    // layoutVariable see it. Setting the same layout again goes through the same steps.
+    MainWindowLayout *layout() const { return m_layoutVariable.value(); }
+    void setLayout(MainWindowLayout *layout);
+    const Rx::BehaviorRelay<MainWindowLayout *> &layoutVariable() const { return m_layoutVariable; }
+
+    void setMainWindowController(MainWindowController *controller);
+    // MainWindowLayoutDelegate
+    void layoutScreenNameDidChange() override;
+
+    DashboardViewController &dashboardViewController() const { return *m_dashboardViewController; }
 
     // Opens the editor of the time entry with that identifier.
     void editTaskActivity(qint64 id);
@@ -76,6 +95,9 @@ private:
     void updateTimelineVisibility();
 
     GroupingListViewController *m_projectListController;
+    DashboardViewController *m_dashboardViewController;
+    Rx::BehaviorRelay<MainWindowLayout *> m_layoutVariable{nullptr};
+    QPointer<MainWindowController> m_mainWindowController;
     VantryUI::TimelineViewController *m_timelineViewController;
     VantryUI::TimelineDataSource m_timelineDataSource;
     Rx::BehaviorRelay<VantryUI::TimelineOrientation> m_timelineOrientation;

@@ -5,7 +5,8 @@
 #include "Vantry/MainWindow/DatabaseFlushRequesting.h"
 #include "Vantry/MainWindow/DetailLayout.h"
 #include "Vantry/MainWindow/MainWindowContentViewController.h"
-#include "Vantry/MainWindow/PendingInitialDateRange.h"
+#include "Vantry/MainWindow/MainWindowDateRange.h"
+#include "Vantry/MainWindow/PlaceholderLayouts.h"
 #include "Vantry/MainWindow/SidebarViewController.h"
 
 #include "Frameworks/Packages/Rx/CombineLatest.h"
@@ -13,6 +14,7 @@
 #include "Frameworks/VantryDatabase/ItemDurations.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryDatabase/TeamMembershipsHolder.h"
+#include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/GroupingList/CombinedGroupingListViewModel.h"
@@ -25,15 +27,28 @@
 #include "Platform/AppKit/Menu.h"
 
 #include <QEvent>
+#include <QListWidget>
+#include <QSignalBlocker>
+
+#include <algorithm>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QTabBar>
 #include <QToolBar>
 
 using namespace std::chrono_literals;
 
+using VantryLegacy::MainAppPreferences;
+
 MainWindowController::MainWindowController(QObject *parent)
-    : Platform::WindowController(parent), m_detailLayout(std::make_unique<DetailLayout>())
+    : Platform::WindowController(parent),
+      m_backgroundQueue(std::make_unique<Platform::DispatchQueue>(QStringLiteral("Data processing queue"),
+                                                                  Platform::QualityOfService::UserInitiated, 4)),
+      m_prefetchQueue(std::make_unique<Platform::DispatchQueue>(QStringLiteral("Data prefetching queue"),
+                                                                Platform::QualityOfService::UserInitiated, 4)),
+      m_detailLayout(std::make_unique<DetailLayout>()), m_overviewLayout(std::make_unique<OverviewLayout>()),
+      m_reportsLayout(std::make_unique<ReportsLayout>()), m_teamsLayout(std::make_unique<TeamsLayout>())
 {
 }
 
@@ -41,12 +56,30 @@ MainWindowController::~MainWindowController()
 {
     if (m_hintPresenter && VantryUI::HintQueue::shared().presenter() == m_hintPresenter.get())
         VantryUI::HintQueue::shared().setPresenter(nullptr);
+    if (m_hourShiftObservation.isValid())
+        MainAppPreferences::sharedInstance().removeObserver(m_hourShiftObservation);
+    // Subscriptions first: they reach into the content area and the layouts.
+    m_disposeBag = Rx::DisposeBag();
+    if (MainWindowContentViewController *content = currentContentViewController())
+        content->setLayout(nullptr);
+    // The controllers go before their views: the dashboard watches its views' events and must
+    // not see them while they are taken down.
+    setContentViewController(nullptr);
 }
 
-QStringList MainWindowController::layoutIdentifiers()
+std::vector<MainWindowLayout *> MainWindowController::allLayouts() const
 {
-    return {DetailLayout::layoutIdentifier(), QStringLiteral("OverviewLayout"), QStringLiteral("ReportsLayout"),
-            QStringLiteral("TeamsLayout")};
+    return {m_detailLayout.get(), m_overviewLayout.get(), m_reportsLayout.get(), m_teamsLayout.get()};
+}
+
+std::vector<MainWindowLayout *> MainWindowController::visibleLayouts() const
+{
+    const QStringList hidden = MainAppPreferences::sharedInstance().getStringArray(hiddenLayoutIdentifiersKey).value_or(QStringList());
+    std::vector<MainWindowLayout *> visible;
+    for (MainWindowLayout *layout : allLayouts())
+        if (!hidden.contains(layout->layoutIdentifier()))
+            visible.push_back(layout);
+    return visible;
 }
 
 void MainWindowController::loadWindow()
@@ -64,6 +97,14 @@ void MainWindowController::loadWindow()
     m_dateRangePicker->setObjectName(QStringLiteral("dateRangePicker"));
     toolbar->addWidget(m_dateRangePicker);
     toolbar->addWidget(m_detailLayout->modeSegment());
+    m_progressIndicator = new QProgressBar(toolbar);
+    m_progressIndicator->setObjectName(QStringLiteral("progressIndicator"));
+    m_progressIndicator->setAccessibleName(VTR("Loading", "Main Window: Toolbar: Accessibility title of the busy indicator."));
+    m_progressIndicator->setRange(0, 0);
+    m_progressIndicator->setTextVisible(false);
+    m_progressIndicator->setMaximumWidth(60);
+    m_progressIndicator->setVisible(false);
+    toolbar->addWidget(m_progressIndicator);
     QAction *newProject = toolbar->addAction(Platform::SymbolImage::named(QStringLiteral("folder.badge.plus")).icon(),
                                              VTR("New Project", "Main Window: Toolbar: Title of the new-project button."));
     newProject->setObjectName(QStringLiteral("newProjectItem"));
@@ -73,13 +114,13 @@ void MainWindowController::loadWindow()
     auto *sidebar = new SidebarViewController;
     auto *content = new MainWindowContentViewController;
     sidebar->setMainItemViewController(content);
-    sidebar->setGroupingListViewController(&content->projectListController());
+    content->setMainWindowController(this);
     configureProjectList(content->projectListController());
     setWindow(window);
     setContentViewController(sidebar);
     if (m_mainMenu)
         m_mainMenu->attachToMenuBar(window->menuBar());
-    setFrameAutosaveName(QStringLiteral("MainWindow"));
+    setFrameAutosaveName(QString::fromLatin1(metaObject()->className()));
 }
 
 void MainWindowController::configureProjectList(GroupingListViewController &list)
@@ -117,19 +158,20 @@ GroupingListViewController *MainWindowController::projectListController() const
 
 void MainWindowController::windowDidLoad()
 {
-    const int hourShift = VantryLegacy::MainAppPreferences::sharedInstance().hourShift();
-    using DateRangePicker::PickedDateRange;
-    PickedDateRange first = PickedDateRange::relative(0, DateRangePicker::CalendarUnit::Day, hourShift);
-    if (const auto pending = PendingInitialDateRange::value()) {
-        if (const auto unit = DateRangePicker::calendarUnitFromRawValue(pending->unit))
-            first = PickedDateRange::relative(pending->offset, *unit, hourShift);
-    } else if (const auto stored = VantryLegacy::MainAppPreferences::sharedInstance().getData(dateRangeKey)) {
-        if (const auto decoded = PickedDateRange::decode(*stored))
-            first = *decoded;
-    }
-    if (m_dateRangePicker)
-        m_dateRangePicker->setDateRange(first);
+    MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
+    preferences.set(preferences.getInt(displayCountKey).value_or(0) + 1, displayCountKey);
     window()->installEventFilter(this);
+    MainWindowContentViewController *content = currentContentViewController();
+    if (m_dateRangePicker && content) {
+        setUpDateRange();
+        // The timeline and lists take the window's range and queue; without a database the
+        // window stays as it was made.
+        if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance())
+            content->setUpTimeline(wrapper->db(), *m_windowDateRange, *m_backgroundQueue);
+        configureSidebar();
+        content->setLayout(m_detailLayout.get());
+        restoreLayout();
+    }
 
     if (m_welcomeViewSource)
         m_welcomeViewSource()
@@ -180,10 +222,147 @@ void MainWindowController::fitWelcomeView()
             QRect(m_welcomeViewHost->mapTo(window(), QPoint(0, 0)), m_welcomeViewHost->size()));
 }
 
+void MainWindowController::setUpDateRange()
+{
+    MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
+    m_hourShift.accept(preferences.hourShift());
+    m_hourShiftObservation = preferences.observe(VantryLegacy::MainAppPreferences::Settings::hourShift.key, this,
+                                                 [this](const std::optional<QVariant> &value) {
+                                                     m_hourShift.accept(value ? value->toInt() : 0);
+                                                 });
+    // The picker makes new ranges with the hour shift, and the range shown takes it on.
+    m_hourShift.asObservable()
+        .distinctUntilChanged()
+        .subscribe([picker = m_dateRangePicker](int hourShift) {
+            if (!picker)
+                return;
+            picker->setHourShift(hourShift);
+            picker->setDateRange(MainWindowDateRange::withHourShift(picker->dateRange(), hourShift));
+        })
+        .disposed(m_disposeBag);
+
+    m_dateRangePicker->setDateRange(MainWindowDateRange::initial(m_hourShift.value()));
+    QPointer<CustomizedDateRangePickerView> picker = m_dateRangePicker;
+    auto pickerRange = Rx::BehaviorRelay<DateRangePicker::PickedDateRange>(picker->dateRange());
+    connect(picker, &CustomizedDateRangePickerView::dateRangeChanged, this,
+            [pickerRange](const DateRangePicker::PickedDateRange &range) { pickerRange.accept(range); });
+    // Work for the previous range is given up before the new one is stored.
+    pickerRange.asObservable()
+        .subscribe([this](const DateRangePicker::PickedDateRange &range) {
+            if (m_cancelQueuedWork)
+                m_cancelQueuedWork();
+            MainAppPreferences::sharedInstance().set(range.encode(), dateRangeKey);
+        })
+        .disposed(m_disposeBag);
+    m_windowDateRange = MainWindowDateRange::resolved(pickerRange.asObservable(), m_windowDidBecomeKeySubject.asObservable(),
+                                                      MainWindowDateRange::dayChanges(),
+                                                      m_hourShift.asObservable().distinctUntilChanged())
+                            .shareReplay(1);
+    m_windowDateRange->subscribe().disposed(m_disposeBag);
+
+    MainWindowDateRange::busyIndicator(m_hasUnfinishedWork.asObservable())
+        .subscribe([indicator = m_progressIndicator](bool busy) {
+            if (indicator)
+                indicator->setVisible(busy);
+        })
+        .disposed(m_disposeBag);
+}
+
+SidebarContentController *MainWindowController::sidebarContentController() const
+{
+    auto *sidebar = qobject_cast<SidebarViewController *>(contentViewController());
+    return sidebar ? &sidebar->sidebarContentController() : nullptr;
+}
+
+void MainWindowController::configureSidebar()
+{
+    auto *sidebar = qobject_cast<SidebarViewController *>(contentViewController());
+    if (!sidebar)
+        return;
+    sidebar->setDelegate(this);
+    const auto visible = visibleLayouts();
+    sidebar->sidebarContentController().setItems(std::vector<SidebarItem *>(visible.begin(), visible.end()));
+    MainWindowContentViewController *content = currentContentViewController();
+    sidebar->setGroupingListViewController(content ? &content->projectListController() : nullptr);
+}
+
+void MainWindowController::restoreLayout()
+{
+    MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
+    const qint64 index = preferences.getBool(restoresMostRecentLayoutKey).value_or(true)
+                             ? preferences.getInt(mostRecentLayoutIndexKey).value_or(0)
+                             : 0;
+    if (index > 0 && index < qint64(visibleLayouts().size()))
+        if (SidebarContentController *sidebar = sidebarContentController())
+            sidebar->selectRow(int(index));
+}
+
+void MainWindowController::layoutSelected(SidebarItem &item)
+{
+    const auto layouts = allLayouts();
+    const auto visible = visibleLayouts();
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        if (static_cast<SidebarItem *>(layouts[i]) != &item)
+            continue;
+        m_currentLayout = int(i);
+        m_sidebarSelection = int(i);
+        if (MainWindowContentViewController *content = currentContentViewController())
+            content->setLayout(layouts[i]);
+        const auto row = std::find(visible.begin(), visible.end(), layouts[i]);
+        if (row != visible.end())
+            MainAppPreferences::sharedInstance().set(qint64(row - visible.begin()), mostRecentLayoutIndexKey);
+        updateScreenDurationTracking();
+        return;
+    }
+}
+
+void MainWindowController::hideLayout(SidebarItem &item)
+{
+    if (!item.canBeHidden())
+        return;
+    for (MainWindowLayout *layout : allLayouts()) {
+        if (static_cast<SidebarItem *>(layout) != &item)
+            continue;
+        MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
+        QStringList hidden = preferences.getStringArray(hiddenLayoutIdentifiersKey).value_or(QStringList());
+        if (!hidden.contains(layout->layoutIdentifier()))
+            hidden << layout->layoutIdentifier();
+        preferences.set(hidden, hiddenLayoutIdentifiersKey);
+        VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("MainWindowController.requestedToHideItem"),
+                                                 {{QStringLiteral("layoutIdentifier"), layout->layoutIdentifier()}},
+                                                 VantryLegacy::AnalyticsWrapper::SamplingFrequency::always);
+        configureSidebar();
+        return;
+    }
+}
+
+void MainWindowController::updateScreenDurationTracking()
+{
+    std::optional<QString> name;
+    if (MainWindowContentViewController *content = currentContentViewController())
+        if (MainWindowLayout *layout = content->layout())
+            name = layout->screenName();
+    const bool key = isWindowLoaded() && window()->isActiveWindow();
+    if (name == m_trackedScreenName && key)
+        return;
+    m_trackedScreenName.reset();
+    if (key && name)
+        m_trackedScreenName = name;
+}
+
+void MainWindowController::windowDidBecomeKey()
+{
+    m_windowDidBecomeKeySubject.onNext(Rx::Unit{});
+    updateScreenDurationTracking();
+    requestDatabaseFlush();
+}
+
 bool MainWindowController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == window() && event->type() == QEvent::WindowActivate)
-        requestDatabaseFlush();
+        windowDidBecomeKey();
+    if (watched == window() && event->type() == QEvent::WindowDeactivate)
+        updateScreenDurationTracking();
     if (watched == m_welcomeViewHost && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         fitWelcomeView();
     return Platform::WindowController::eventFilter(watched, event);
@@ -198,15 +377,34 @@ void MainWindowController::requestDatabaseFlush()
 
 void MainWindowController::selectLayout(int position)
 {
-    const QStringList layouts = layoutIdentifiers();
-    if (position < 0 || position >= layouts.size())
+    const auto layouts = allLayouts();
+    if (position < 0 || position >= int(layouts.size()))
         return;
-    const auto hidden = VantryLegacy::MainAppPreferences::sharedInstance().getStringArray(hiddenLayoutIdentifiersKey);
+    MainWindowLayout *layout = layouts[std::size_t(position)];
+    const auto visible = visibleLayouts();
+    const auto row = std::find(visible.begin(), visible.end(), layout);
+    SidebarContentController *sidebar = sidebarContentController();
+    if (row != visible.end() && sidebar && !sidebar->items().empty()) {
+        sidebar->selectRow(int(row - visible.begin()));
+        // Selecting the row already selected reports nothing.
+        if (m_currentLayout != position)
+            layoutSelected(*layout);
+        return;
+    }
+    // A hidden layout has no row: shown directly, with no row selected.
     m_currentLayout = position;
-    if (hidden && hidden->contains(layouts.at(position)))
+    if (row == visible.end()) {
         m_sidebarSelection.reset();
-    else
+        if (sidebar) {
+            const QSignalBlocker blocker(sidebar->tableView());
+            sidebar->selectRow(-1);
+        }
+    } else {
         m_sidebarSelection = position;
+    }
+    if (MainWindowContentViewController *content = currentContentViewController())
+        content->setLayout(layout);
+    updateScreenDurationTracking();
 }
 
 MainWindowContentViewController *MainWindowController::currentContentViewController() const

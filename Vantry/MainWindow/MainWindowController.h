@@ -1,6 +1,14 @@
 #pragma once
 
 #include "Vantry/MainWindow/CustomizedDateRangePickerView.h"
+#include "Vantry/MainWindow/SidebarViewController.h"
+
+#include "Frameworks/Packages/Rx/BehaviorRelay.h"
+#include "Frameworks/Packages/Rx/PublishSubject.h"
+#include "Frameworks/Packages/Rx/Unit.h"
+#include "Frameworks/VantryDatabase/DateRange.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/ObservationToken.h"
 
 #include "Frameworks/Packages/Rx/DisposeBag.h"
 #include "Frameworks/Packages/Rx/Observable.h"
@@ -8,6 +16,7 @@
 #include "Platform/AppKit/WindowController.h"
 
 #include <QPointer>
+#include <QProgressBar>
 #include <QStringList>
 
 #include <functional>
@@ -17,7 +26,9 @@
 class DetailLayout;
 class GroupingListViewController;
 class MainWindowContentViewController;
-class SidebarViewController;
+class OverviewLayout;
+class ReportsLayout;
+class TeamsLayout;
 
 namespace Platform {
 class Menu;
@@ -29,16 +40,42 @@ class PopupHintPresenter;
 }
 
 // The main window: sidebar, content area and toolbar.
-class MainWindowController : public Platform::WindowController {
+class MainWindowController : public Platform::WindowController, public SidebarViewControllerDelegate {
     Q_OBJECT
 public:
     explicit MainWindowController(QObject *parent = nullptr);
     ~MainWindowController() override;
 
-    // The layouts' identifiers in list order: Detail 0, Overview 1, Reports 2, Teams 3.
-    static QStringList layoutIdentifiers();
     static inline const QString hiddenLayoutIdentifiersKey = QStringLiteral("MainWindowController_hiddenLayoutIdentifiers");
     static inline const QString dateRangeKey = QStringLiteral("MainWindowControllerDateRange");
+    static inline const QString displayCountKey = QStringLiteral("MainWindowController.mainWindowDisplayCount");
+    static inline const QString restoresMostRecentLayoutKey = QStringLiteral("MainWindowController_restoresMostRecentLayout");
+    static inline const QString mostRecentLayoutIndexKey = QStringLiteral("MainWindowController_mostRecentLayoutIndex");
+
+    // The four layouts in their fixed order (Activities 0, Stats 1, Reports 2, Teams 3), and the
+    // same without the ones the user hid, as the sidebar lists them.
+    std::vector<MainWindowLayout *> allLayouts() const;
+    std::vector<MainWindowLayout *> visibleLayouts() const;
+
+    // The queue every view model of the window prepares its data on, and the one for prefetching.
+    Platform::DispatchQueue &backgroundQueue() const { return *m_backgroundQueue; }
+    Platform::DispatchQueue &prefetchQueue() const { return *m_prefetchQueue; }
+    // The picker's range resolved to start and end dates: what the window shows. Set at load.
+    const std::optional<Rx::Observable<VantryDatabase::DateRange>> &windowDateRange() const { return m_windowDateRange; }
+    // The busy indicator in the toolbar.
+    QProgressBar *progressIndicator() const { return m_progressIndicator; }
+    // Called when work the window shows is given up for a new range; by default nothing.
+    void setCancelQueuedWork(std::function<void()> cancel) { m_cancelQueuedWork = std::move(cancel); }
+    // Sets whether the window's queue has unfinished work, for the busy indicator.
+    void setHasUnfinishedWork(bool busy) { m_hasUnfinishedWork.accept(busy); }
+
+    // The screen name time is being tracked under: the current layout's while the window is key.
+    const std::optional<QString> &trackedScreenName() const { return m_trackedScreenName; }
+    void updateScreenDurationTracking();
+
+    // SidebarViewControllerDelegate
+    void layoutSelected(SidebarItem &item) override;
+    void hideLayout(SidebarItem &item) override;
 
     // The toolbar's date-range picker; present once the window has loaded.
     CustomizedDateRangePickerView *dateRangePicker() const { return m_dateRangePicker; }
@@ -81,12 +118,30 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void windowDidBecomeKey();
+    void setUpDateRange();
+    void configureSidebar();
+    void restoreLayout();
+    SidebarContentController *sidebarContentController() const;
     void requestDatabaseFlush();
     void configureProjectList(GroupingListViewController &list);
     void showWelcomeView(const std::shared_ptr<QWidget> &view);
     void fitWelcomeView();
 
+    std::unique_ptr<Platform::DispatchQueue> m_backgroundQueue;
+    std::unique_ptr<Platform::DispatchQueue> m_prefetchQueue;
     std::unique_ptr<DetailLayout> m_detailLayout;
+    std::unique_ptr<OverviewLayout> m_overviewLayout;
+    std::unique_ptr<ReportsLayout> m_reportsLayout;
+    std::unique_ptr<TeamsLayout> m_teamsLayout;
+    Rx::PublishSubject<Rx::Unit> m_windowDidBecomeKeySubject;
+    Rx::BehaviorRelay<int> m_hourShift{0};
+    Platform::ObservationToken m_hourShiftObservation;
+    std::optional<Rx::Observable<VantryDatabase::DateRange>> m_windowDateRange;
+    std::function<void()> m_cancelQueuedWork;
+    Rx::BehaviorRelay<bool> m_hasUnfinishedWork{false};
+    QPointer<QProgressBar> m_progressIndicator;
+    std::optional<QString> m_trackedScreenName;
     QPointer<CustomizedDateRangePickerView> m_dateRangePicker;
     std::shared_ptr<Platform::Menu> m_mainMenu;
     int m_currentLayout = 0;
