@@ -171,6 +171,8 @@ void MainWindowController::windowDidLoad()
         configureSidebar();
         content->setLayout(m_detailLayout.get());
         restoreLayout();
+        // From now on a chosen layout is the one the next window opens with.
+        m_remembersLayout = true;
     }
 
     if (m_welcomeViewSource)
@@ -309,7 +311,7 @@ void MainWindowController::layoutSelected(SidebarItem &item)
         if (MainWindowContentViewController *content = currentContentViewController())
             content->setLayout(layouts[i]);
         const auto row = std::find(visible.begin(), visible.end(), layouts[i]);
-        if (row != visible.end())
+        if (row != visible.end() && m_remembersLayout)
             MainAppPreferences::sharedInstance().set(qint64(row - visible.begin()), mostRecentLayoutIndexKey);
         updateScreenDurationTracking();
         return;

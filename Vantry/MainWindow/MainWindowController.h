@@ -142,6 +142,7 @@ private:
     Rx::BehaviorRelay<bool> m_hasUnfinishedWork{false};
     QPointer<QProgressBar> m_progressIndicator;
     std::optional<QString> m_trackedScreenName;
+    bool m_remembersLayout = false;
     QPointer<CustomizedDateRangePickerView> m_dateRangePicker;
     std::shared_ptr<Platform::Menu> m_mainMenu;
     int m_currentLayout = 0;
