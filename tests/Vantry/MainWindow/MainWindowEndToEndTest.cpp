@@ -96,6 +96,17 @@ AXElement waitForElement(const AXElement &application, const std::function<bool(
     return result;
 }
 
+QDateTime startOfToday() { return QDateTime(QDate::currentDate(), QTime(0, 0)).toUTC(); }
+
+// A record on the timeline, by its window or application title.
+std::function<bool(const AXElement &)> timelineElement(const QString &windowTitle, const QString &application)
+{
+    return [=](const AXElement &element) {
+        const QString title = read(element, AXAttribute::Title).toString();
+        return title.contains(windowTitle) || title == application;
+    };
+}
+
 class MainWindowEndToEndTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -161,10 +172,20 @@ protected:
                 return;
             m.insertProject(std::nullopt, QStringLiteral("Client Work"), std::nullopt, 1, QStringLiteral("#3366cc"), 1.0, false,
                             std::nullopt, {});
+            // Yesterday's record first: the drop test takes the latest one.
+            VantryDatabase::AppActivity yesterday;
+            yesterday.applicationID = m.applicationID(QStringLiteral("org.example.Terminal"), QStringLiteral("/usr/bin/terminal"),
+                                                      QStringLiteral("Terminal"));
+            yesterday.windowTitle = QStringLiteral("Yesterday Notes");
+            yesterday.startDate = startOfToday().addSecs(-12 * 3600);
+            yesterday.endDate = yesterday.startDate.addSecs(900);
+            m.insertAppActivity(yesterday);
             VantryDatabase::AppActivity activity;
             activity.applicationID = m.applicationID(QStringLiteral("org.example.Editor"), QStringLiteral("/usr/bin/editor"),
                                                      QStringLiteral("Editor"));
-            activity.startDate = QDateTime::currentDateTimeUtc().addSecs(-3600);
+            activity.windowTitle = QStringLiteral("Quarterly Plan");
+            // Within today, also just after midnight.
+            activity.startDate = std::max(QDateTime::currentDateTimeUtc().addSecs(-3600), startOfToday().addSecs(60));
             activity.endDate = activity.startDate.addSecs(600);
             m.insertAppActivity(activity);
         }));
@@ -326,6 +347,33 @@ TEST_F(MainWindowEndToEndTest, ADropOntoAProjectShowsItsHintThroughTheInstalledP
         VantryUI::HintQueue::shared().clear();
     }
     VantryUI::DatabaseWrapper::clearSharedInstance();
+}
+
+TEST_F(MainWindowEndToEndTest, TheSidebarListsTheLayoutsAndTheTimelineFollowsThePickerAcrossARestart)
+{
+    AXElement app = startVantry();
+    ASSERT_TRUE(app.isValid()) << "Vantry did not start";
+    for (const char *layout : {"Activities", "Stats", "Reports", "Teams"})
+        EXPECT_TRUE(waitForElement(app, titled(QString::fromLatin1(layout))).isValid()) << layout << " is not in the sidebar";
+    EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Client Work"))).isValid()) << "the project list is not in the sidebar";
+
+    const auto today = timelineElement(QStringLiteral("Quarterly Plan"), QStringLiteral("Editor"));
+    const auto yesterday = timelineElement(QStringLiteral("Yesterday Notes"), QStringLiteral("Terminal"));
+    ASSERT_TRUE(waitForElement(app, today, 30000).isValid()) << "today's activity is not on the timeline";
+    EXPECT_TRUE(findAll(app, yesterday).isEmpty());
+
+    const AXElement previous = waitForElement(app, titled(QStringLiteral("Previous"), AXRole::Button));
+    ASSERT_TRUE(previous.isValid());
+    ASSERT_EQ(Accessibility::performAction(previous, AXAction::Press), AXError::Success);
+    EXPECT_TRUE(waitForElement(app, yesterday, 30000).isValid()) << "yesterday's activity is not on the timeline";
+    EXPECT_TRUE(VantryTest::waitFor([&] { return findAll(app, today).isEmpty(); }, 10000));
+
+    // The next launch opens on the same day.
+    stopVantry();
+    app = startVantry();
+    ASSERT_TRUE(app.isValid()) << "Vantry did not start again";
+    EXPECT_TRUE(waitForElement(app, yesterday, 30000).isValid()) << "the chosen day did not survive the restart";
+    EXPECT_TRUE(findAll(app, today).isEmpty());
 }
 
 } // namespace
