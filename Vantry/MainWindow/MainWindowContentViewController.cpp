@@ -14,11 +14,15 @@
 #include "Frameworks/VantryUI/Editors/AddOrEditTaskActivityController.h"
 #include "Frameworks/VantryUI/Editors/PopoverSubstituteWindow.h"
 #include "Frameworks/VantryUI/Timeline/TimelineView.h"
+#include "Frameworks/VantryUI/Views/Appearance.h"
+#include "Platform/Foundation/Localization.h"
 
 #include "Platform/Foundation/Scheduler.h"
 
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
-#include <QSplitter>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
@@ -60,6 +64,75 @@ void MainWindowContentViewController::setLayout(MainWindowLayout *layout)
         updateTimelineVisibility();
 }
 
+MainWindowContentViewController::TimelineAvailability MainWindowContentViewController::timelineAvailabilityFor(
+    bool timelineIsActive, TimelineOrientation orientation, std::optional<TimelineOrientation> preparedFor)
+{
+    if (!timelineIsActive)
+        return TimelineAvailability::unsupportedDateRange;
+    if (!preparedFor)
+        return TimelineAvailability::noData;
+    return *preparedFor == orientation ? TimelineAvailability::available : TimelineAvailability::switchingOrientation;
+}
+
+MainWindowContentViewController::TimelinePresentation MainWindowContentViewController::timelinePresentationFor(
+    const MainWindowLayout *layout, TimelineAvailability availability, bool hideHintAboutMissingTimeline)
+{
+    if (!layout || !layout->mayShowTimeline())
+        return TimelinePresentation::nothing;
+    switch (availability) {
+    case TimelineAvailability::available: return TimelinePresentation::timeline;
+    case TimelineAvailability::unsupportedDateRange:
+        return hideHintAboutMissingTimeline ? TimelinePresentation::nothing : TimelinePresentation::explainer;
+    case TimelineAvailability::notInitialized:
+    case TimelineAvailability::switchingOrientation:
+    case TimelineAvailability::noData: return TimelinePresentation::nothing;
+    }
+    return TimelinePresentation::nothing;
+}
+
+MainWindowContentViewController::TimelinePresentation MainWindowContentViewController::timelinePresentation() const
+{
+    return timelinePresentationFor(m_layoutVariable.value(), m_timelineAvailability,
+                                   MainAppPreferences::sharedInstance().shouldHideHintAboutMissingTimeline());
+}
+
+void MainWindowContentViewController::setTimelineAvailability(TimelineAvailability availability)
+{
+    if (availability == m_timelineAvailability)
+        return;
+    m_timelineAvailability = availability;
+    updateTimelineVisibility();
+}
+
+double MainWindowContentViewController::recommendedTimelineDimension(TimelineOrientation orientation,
+                                                                    const std::vector<TimelineDimensionConfiguration> &rows,
+                                                                    double scrollerDimension)
+{
+    double sum = 0;
+    for (const TimelineDimensionConfiguration &row : rows)
+        sum += row.dimension();
+    return TimelineGeometry::baseDimension(orientation) + sum + (rows.empty() ? 80 : 0) + scrollerDimension;
+}
+
+TimelineEventAligner::WidthRecommendation MainWindowContentViewController::recommendedTimelineWidth(double width)
+{
+    // Read once: hidden settings for trying other proportions.
+    static const double minimum = MainAppPreferences::sharedInstance().getDouble(minTimelineWidthFractionKey).value_or(
+        1.0 / (Appearance::goldenRatio + 1.0));
+    static const double maximum = MainAppPreferences::sharedInstance().getDouble(maxTimelineWidthFractionKey).value_or(0.5);
+    return {std::floor(minimum * width), std::floor(maximum * width)};
+}
+
+bool MainWindowContentViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (isViewLoaded() && watched == view() && event->type() == QEvent::Resize && view()->width() > 0) {
+        const auto recommendation = recommendedTimelineWidth(view()->width());
+        if (!(recommendation == m_widthRecommendation.value()))
+            m_widthRecommendation.accept(recommendation);
+    }
+    return Platform::ViewController::eventFilter(watched, event);
+}
+
 void MainWindowContentViewController::setMainWindowController(MainWindowController *controller)
 {
     m_mainWindowController = controller;
@@ -98,6 +171,26 @@ void MainWindowContentViewController::placeTimeline(QWidget *content)
     m_timelineViewController->setDelegate(this);
     m_timelineViewController->setEventResponder(this);
     TimelineView *timeline = m_timelineViewController->timelineView();
+    auto *explainer = new QWidget(content);
+    explainer->setObjectName(QStringLiteral("emptyTimelineExplainer"));
+    auto *explainerLayout = new QHBoxLayout(explainer);
+    auto *explanation = new QLabel(
+        VTR("The timeline shows one day at a time. Choose a single day in the toolbar to see it.",
+            "Main Window: Timeline: Explanation shown in place of the timeline for ranges longer than a day."),
+        explainer);
+    explanation->setWordWrap(true);
+    explainerLayout->addWidget(explanation, 1);
+    auto *hide = new QPushButton(VTR("Don’t Show Again", "Main Window: Timeline: Button that hides the explanation of the missing timeline."),
+                                 explainer);
+    hide->setObjectName(QStringLiteral("hideEmptyTimelineExplainer"));
+    connect(hide, &QPushButton::clicked, this, [this] {
+        MainAppPreferences::sharedInstance().setShouldHideHintAboutMissingTimeline(true);
+        updateTimelineVisibility();
+    });
+    explainerLayout->addWidget(hide);
+    explainer->hide();
+    m_explainer = explainer;
+    layout->addWidget(explainer);
     layout->addWidget(timeline);
     layout->addWidget(m_dashboardViewController->view(), 1);
     timeline->hide();
@@ -160,22 +253,29 @@ void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyM
         Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
         Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
         m_timelineViewController->timelineView()->effectivePrimaryDimensionHasChanged(),
-        Rx::Observable<TimelineEventAligner::WidthRecommendation>::just({}), queueForLongRunningTasks);
+        m_widthRecommendation.asObservable().filter([](const auto &r) { return r.maximum > 0; }).distinctUntilChanged(),
+        queueForLongRunningTasks);
     m_timelineViewController->prepare(&db, m_timelineDataSource, dateRange);
     m_timelineDataSource.preparedTimelineState()
         .asObservable()
-        .subscribe([this](const auto &) {
-            updateTimelineDimensionConstraint();
-            updateTimelineVisibility();
-        })
+        .subscribe([this](const auto &) { updateTimelineDimensionConstraint(); })
+        .disposed(m_disposeBag);
+    Rx::combineLatest(m_timelineIsActive.asObservable(), m_timelineOrientation.asObservable(),
+                      m_timelineDataSource.preparedTimelineState().asObservable(), true,
+                      [](bool active, TimelineOrientation orientation, const std::optional<TimelineDataSource::PreparedState> &state) {
+                          return timelineAvailabilityFor(active, orientation,
+                                                         state ? std::optional(state->orientation) : std::nullopt);
+                      })
+        .subscribe([this](TimelineAvailability availability) { setTimelineAvailability(availability); })
         .disposed(m_disposeBag);
 }
 
 void MainWindowContentViewController::updateTimelineVisibility()
 {
-    const auto state = m_timelineDataSource.preparedTimelineState().value();
-    MainWindowLayout *current = m_layoutVariable.value();
-    const bool show = current && current->mayShowTimeline() && m_timelineIsActive.value() && state && state->orientation == m_timelineOrientation.value();
+    const TimelinePresentation presentation = timelinePresentation();
+    const bool show = presentation == TimelinePresentation::timeline;
+    if (m_explainer)
+        m_explainer->setVisible(presentation == TimelinePresentation::explainer);
     TimelineView *timeline = m_timelineViewController->timelineView();
     const bool wasHidden = timeline->isHidden();
     timeline->setVisible(show);
@@ -189,15 +289,15 @@ double MainWindowContentViewController::recommendedTimelineDimension() const
 {
     const auto orientation = m_timelineOrientation.value();
     const int n = m_timelineDataSource.numberOfTimelines();
-    double rows = 0;
+    std::vector<TimelineDimensionConfiguration> rows;
     for (int i = 0; i < n; ++i)
-        rows += m_timelineDataSource.timelineView(nullptr, i).dimension();
+        rows.push_back(m_timelineDataSource.timelineView(nullptr, i));
     TimelineView *timeline = m_timelineViewController->timelineView();
     const double scroller = timeline->needsPrimaryScroller()
                                 ? (orientation == TimelineOrientation::horizontal ? timeline->horizontalScrollBar()->sizeHint().height()
                                                                                    : timeline->verticalScrollBar()->sizeHint().width())
                                 : 0;
-    return TimelineGeometry::baseDimension(orientation) + rows + (n == 0 ? 80 : 0) + scroller;
+    return recommendedTimelineDimension(orientation, rows, scroller);
 }
 
 void MainWindowContentViewController::updateTimelineDimensionConstraint()

@@ -63,6 +63,30 @@ public:
     void setUpTimeline(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Observable<VantryDatabase::DateRange> dateRange,
                        Platform::DispatchQueue &queueForLongRunningTasks);
 
+    // Whether the timeline can be shown, from the range, the orientation and the prepared rows.
+    enum class TimelineAvailability { notInitialized, switchingOrientation, unsupportedDateRange, noData, available };
+    // What shows in the timeline's place.
+    enum class TimelinePresentation { timeline = 0, explainer = 1, nothing = 2 };
+    static TimelineAvailability timelineAvailabilityFor(bool timelineIsActive, VantryUI::TimelineOrientation orientation,
+                                                        std::optional<VantryUI::TimelineOrientation> preparedFor);
+    static TimelinePresentation timelinePresentationFor(const MainWindowLayout *layout, TimelineAvailability availability,
+                                                        bool hideHintAboutMissingTimeline);
+    TimelineAvailability timelineAvailability() const { return m_timelineAvailability; }
+    TimelinePresentation timelinePresentation() const;
+    // The explainer shown in place of a timeline the range is too long for.
+    QWidget *emptyTimelineExplainerView() const { return m_explainer; }
+
+    // The height of a horizontal timeline or the width of a vertical one with these rows.
+    static double recommendedTimelineDimension(VantryUI::TimelineOrientation orientation,
+                                               const std::vector<VantryUI::TimelineDimensionConfiguration> &rows,
+                                               double scrollerDimension);
+    // The width a vertical timeline may take of a content view of that width.
+    static VantryUI::TimelineEventAligner::WidthRecommendation recommendedTimelineWidth(double width);
+    static inline const QString minTimelineWidthFractionKey =
+        QStringLiteral("MainWindowContentViewController_recommendedMinTimelineWidthFraction");
+    static inline const QString maxTimelineWidthFractionKey =
+        QStringLiteral("MainWindowContentViewController_recommendedMaxTimelineWidthFraction");
+
     // A range short enough for the timeline: it starts and ends less than two calendar days apart.
     static bool timelineIsActive(const VantryDatabase::DateRange &range, const QTimeZone &zone = QTimeZone::systemTimeZone());
     // The height of a horizontal timeline, the width of a vertical one.
@@ -93,6 +117,8 @@ private:
     void placeTimeline(QWidget *content);
     void setUpTimelineFromWindow();
     void updateTimelineVisibility();
+    void setTimelineAvailability(TimelineAvailability availability);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     GroupingListViewController *m_projectListController;
     DashboardViewController *m_dashboardViewController;
@@ -102,6 +128,9 @@ private:
     VantryUI::TimelineDataSource m_timelineDataSource;
     Rx::BehaviorRelay<VantryUI::TimelineOrientation> m_timelineOrientation;
     Rx::BehaviorRelay<bool> m_timelineIsActive{false};
+    TimelineAvailability m_timelineAvailability = TimelineAvailability::notInitialized;
+    QPointer<QWidget> m_explainer;
+    Rx::BehaviorRelay<VantryUI::TimelineEventAligner::WidthRecommendation> m_widthRecommendation{{}};
     VantryDatabase::PotentiallyMutableDatabase *m_db = nullptr;
     std::unique_ptr<VantryUI::UnfilteredActivityListViewModel> m_unfilteredActivities;
     std::unique_ptr<Platform::DispatchQueue> m_ownQueue;
