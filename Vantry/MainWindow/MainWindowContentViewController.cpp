@@ -13,6 +13,8 @@
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/Editors/AddOrEditTaskActivityController.h"
 #include "Frameworks/VantryUI/Editors/PopoverSubstituteWindow.h"
+#include "Frameworks/VantryUI/Editors/StartTaskActivityController.h"
+#include "Frameworks/VantryDatabase/TaskActivity.h"
 #include "Frameworks/VantryUI/Timeline/TimelineView.h"
 #include "Frameworks/VantryUI/Views/Appearance.h"
 #include "Platform/Foundation/Localization.h"
@@ -146,9 +148,42 @@ void MainWindowContentViewController::layoutScreenNameDidChange()
 
 MainWindowContentViewController::~MainWindowContentViewController() = default;
 
-void MainWindowContentViewController::editTaskActivity(qint64 id)
+void MainWindowContentViewController::editTaskActivity(qint64 id, QWidget *anchor)
 {
     Q_EMIT editTaskActivityRequested(id);
+    if (!m_db)
+        return;
+    const auto entry = VantryDatabase::TaskActivity::fetch(*m_db, VantryDatabase::Identifier<VantryDatabase::TaskActivity>(id), false);
+    if (!entry)
+        return;
+    TaskActivityDescriptor::AnalyticsAttributes attributes;
+    attributes.isEditing = true;
+    auto *editor = new AddOrEditTaskActivityController(*m_db, attributes);
+    editor->configure(*entry);
+    QWidget *of = anchor ? anchor : static_cast<QWidget *>(m_timelineViewController->timelineView());
+    QWidget *window = PopoverSubstituteWindow::presentBeside(editor, of->rect(), of, PopoverEdge::maxY);
+    editor->setHostWindow(window, true);
+}
+
+void MainWindowContentViewController::presentAddOrStartTaskPopover(bool adding, QWidget *anchor)
+{
+    if (!m_db || !anchor)
+        return;
+    if (adding) {
+        const QDateTime now = Platform::Scheduler::shared().now();
+        TaskActivityDescriptor::AnalyticsAttributes attributes;
+        attributes.isEditing = false;
+        auto *editor = new AddOrEditTaskActivityController(*m_db, attributes);
+        QWidget *window = PopoverSubstituteWindow::presentBeside(editor, anchor->rect(), anchor, PopoverEdge::maxY);
+        editor->setHostWindow(window, true);
+        // A quarter of an hour up to now, a common size for an entry added after the fact.
+        editor->setStartDate(now.addSecs(-15 * 60));
+        editor->setEndDate(now);
+        editor->configureForAddingTaskActivity(true);
+        return;
+    }
+    StartTaskActivityController::presentForSendingNotification(*m_db, anchor->rect(), anchor, PopoverEdge::maxY, std::nullopt,
+                                                              std::nullopt);
 }
 
 void MainWindowContentViewController::loadView()
@@ -249,7 +284,7 @@ void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyM
         m_unfilteredActivities->normalTaskActivities().asObservable().filter([](const TaskActivityList &l) { return bool(l); }),
         Rx::Observable<std::vector<IntegrationEventWithDetails>>::just({}), m_timelineOrientation.asObservable(),
         m_timelineIsActive.asObservable(), always, always, always, always,
-        db.combinedProjectsHolderRelay().asObservable(), Rx::Observable<std::optional<QString>>::just(std::nullopt),
+        db.combinedProjectsHolderRelay().asObservable(), m_searchQuery.asObservable().distinctUntilChanged(),
         Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
         Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
         m_timelineViewController->timelineView()->effectivePrimaryDimensionHasChanged(),
@@ -283,6 +318,8 @@ void MainWindowContentViewController::updateTimelineVisibility()
         timeline->setSelectionRange(std::nullopt);
     else if (wasHidden)
         timeline->hasBecomeVisible();
+    if (m_mainWindowController)
+        m_mainWindowController->validateToolbarItems();
 }
 
 double MainWindowContentViewController::recommendedTimelineDimension() const

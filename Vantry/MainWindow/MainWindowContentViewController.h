@@ -50,8 +50,13 @@ public:
 
     DashboardViewController &dashboardViewController() const { return *m_dashboardViewController; }
 
-    // Opens the editor of the time entry with that identifier.
-    void editTaskActivity(qint64 id);
+    // Opens the editor of the time entry with that identifier, beside anchor (the timeline
+    // without one); nothing without a database or such an entry.
+    void editTaskActivity(qint64 id, QWidget *anchor = nullptr);
+    // The add-time-entry editor (adding) or the start-timer editor beside anchor.
+    void presentAddOrStartTaskPopover(bool adding, QWidget *anchor);
+    // The toolbar's search text; nothing for an empty field.
+    const Rx::BehaviorRelay<std::optional<QString>> &searchQuery() const { return m_searchQuery; }
 
     VantryUI::TimelineViewController &timelineViewController() const { return *m_timelineViewController; }
     VantryUI::TimelineDataSource &timelineDataSource() { return m_timelineDataSource; }
@@ -128,6 +133,7 @@ private:
     VantryUI::TimelineDataSource m_timelineDataSource;
     Rx::BehaviorRelay<VantryUI::TimelineOrientation> m_timelineOrientation;
     Rx::BehaviorRelay<bool> m_timelineIsActive{false};
+    Rx::BehaviorRelay<std::optional<QString>> m_searchQuery{std::nullopt};
     TimelineAvailability m_timelineAvailability = TimelineAvailability::notInitialized;
     QPointer<QWidget> m_explainer;
     Rx::BehaviorRelay<VantryUI::TimelineEventAligner::WidthRecommendation> m_widthRecommendation{{}};

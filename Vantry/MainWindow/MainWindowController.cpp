@@ -6,6 +6,7 @@
 #include "Vantry/MainWindow/DetailLayout.h"
 #include "Vantry/MainWindow/MainWindowContentViewController.h"
 #include "Vantry/MainWindow/MainWindowDateRange.h"
+#include "Vantry/MainWindow/MainWindowToolbar.h"
 #include "Vantry/MainWindow/PlaceholderLayouts.h"
 #include "Vantry/MainWindow/SidebarViewController.h"
 
@@ -16,7 +17,13 @@
 #include "Frameworks/VantryDatabase/TeamMembershipsHolder.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryLegacy/VQHelper.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
+#include "Frameworks/VantryUI/OngoingTaskActivityManager.h"
+#include "Frameworks/VantryUI/OngoingTaskActivityManagerUpdatedNotification.h"
+#include "Frameworks/VantryUI/StopOngoingActivityNotification.h"
+#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Platform/Foundation/DistributedNotificationCenter.h"
 #include "Frameworks/VantryUI/GroupingList/CombinedGroupingListViewModel.h"
 #include "Frameworks/VantryUI/GroupingList/ProjectGroupingListViewModel.h"
 #include "Frameworks/VantryUI/Views/Hint.h"
@@ -27,6 +34,12 @@
 #include "Platform/AppKit/Menu.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
 #include <QListWidget>
 #include <QSignalBlocker>
 
@@ -109,6 +122,42 @@ void MainWindowController::loadWindow()
                                              VTR("New Project", "Main Window: Toolbar: Title of the new-project button."));
     newProject->setObjectName(QStringLiteral("newProjectItem"));
     connect(newProject, &QAction::triggered, this, [this, newProject] { addProject(newProject); });
+
+    m_addTaskActivityButton = new QToolButton(toolbar);
+    m_addTaskActivityButton->setObjectName(QStringLiteral("addTaskActivityButton"));
+    m_addTaskActivityButton->setText(VTR("Add Time Entry", "Main Window: Toolbar: Title of the add-time-entry button."));
+    connect(m_addTaskActivityButton, &QToolButton::clicked, this, [this] {
+        // Option-click (Alt here) edits the latest entry instead.
+        if (QGuiApplication::keyboardModifiers() & Qt::AltModifier)
+            editLatestTaskActivity();
+        else
+            addTaskActivity(m_addTaskActivityButton);
+    });
+    toolbar->addWidget(m_addTaskActivityButton);
+    m_startTaskActivityButton = new QToolButton(toolbar);
+    m_startTaskActivityButton->setObjectName(QStringLiteral("startTaskActivityButton"));
+    connect(m_startTaskActivityButton, &QToolButton::clicked, this, [this] {
+        if (m_startTaskActivityButton->property("timerAction").toString() == QLatin1String("stop"))
+            stopTaskActivity(m_startTaskActivityButton);
+        else
+            startTaskActivity(m_startTaskActivityButton);
+    });
+    toolbar->addWidget(m_startTaskActivityButton);
+
+    m_toggleTimelineOrientationItem = toolbar->addAction(VTR("Timeline Orientation", "Main Window: Toolbar: Title of the timeline orientation toggle."));
+    m_toggleTimelineOrientationItem->setObjectName(QStringLiteral("info.norvaxel.Vantry2.timelineOrientationToggleItem"));
+    connect(m_toggleTimelineOrientationItem, &QAction::triggered, this, &MainWindowController::toggleTimelineOrientation);
+
+    auto *spacer = new QWidget(toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(spacer);
+    m_searchField = new QLineEdit(toolbar);
+    m_searchField->setObjectName(QStringLiteral("searchField"));
+    m_searchField->setPlaceholderText(VTR("Search", "Main Window: Toolbar: Placeholder of the search field."));
+    m_searchField->setAccessibleName(VTR("Search", "Main Window: Toolbar: Placeholder of the search field."));
+    m_searchField->setClearButtonEnabled(true);
+    m_searchField->setFixedWidth(200);
+    toolbar->addWidget(m_searchField);
     window->addToolBar(Qt::TopToolBarArea, toolbar);
 
     auto *sidebar = new SidebarViewController;
@@ -168,6 +217,36 @@ void MainWindowController::windowDidLoad()
         // window stays as it was made.
         if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance())
             content->setUpTimeline(wrapper->db(), *m_windowDateRange, *m_backgroundQueue);
+        if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance())
+            m_ongoingTaskActivityManager = std::make_unique<VantryUI::OngoingTaskActivityManager>(
+                wrapper->db(), VantryUI::OngoingTaskActivityManager::Mode::mainApplication);
+        updateTimerToolbarItems();
+        Platform::DistributedNotificationCenter::defaultCenter().addObserver(
+            VantryUI::OngoingTaskActivityManagerUpdatedNotification::notificationName, this,
+            [this](const auto &...) { updateTimerToolbarItems(); });
+        connect(m_searchField, &QLineEdit::textChanged, this, [content = QPointer(content)](const QString &text) {
+            if (content)
+                content->searchQuery().accept(text.isEmpty() ? std::nullopt : std::optional(text));
+        });
+        // The window is titled after the layout it shows.
+        content->layoutVariable()
+            .asObservable()
+            .subscribe([window = QPointer(window())](MainWindowLayout *layout) {
+                if (window && layout)
+                    window->setWindowTitle(layout->title());
+            })
+            .disposed(m_disposeBag);
+        content->timelineOrientation()
+            .asObservable()
+            .subscribe([this](VantryUI::TimelineOrientation orientation) {
+                if (m_toggleTimelineOrientationItem)
+                    m_toggleTimelineOrientationItem->setIcon(
+                        Platform::SymbolImage::named(orientation == VantryUI::TimelineOrientation::horizontal
+                                                         ? QStringLiteral("timeline.orientation.vertical")
+                                                         : QStringLiteral("timeline.orientation.horizontal"))
+                            .icon());
+            })
+            .disposed(m_disposeBag);
         configureSidebar();
         content->setLayout(m_detailLayout.get());
         restoreLayout();
@@ -352,6 +431,133 @@ void MainWindowController::updateScreenDurationTracking()
         m_trackedScreenName = name;
 }
 
+void MainWindowController::updateTimerToolbarItems()
+{
+    if (m_addTaskActivityButton) {
+        m_addTaskActivityButton->setIcon(Platform::SymbolImage::named(QStringLiteral("clock.badge.plus")).icon());
+        m_addTaskActivityButton->setEnabled(true);
+        m_addTaskActivityButton->setToolTip(m_addTaskActivityButton->text());
+    }
+    QToolButton *button = m_startTaskActivityButton;
+    if (!button)
+        return;
+    const auto running = m_ongoingTaskActivityManager ? m_ongoingTaskActivityManager->runningTaskActivityInfo() : std::nullopt;
+    const TimerButtonState state = TimerButtonState::make(running, TimerButtonState::tintForProjectSetting());
+    QIcon icon = Platform::SymbolImage::named(state.symbolName).icon();
+    if (state.tint) {
+        QPixmap pixmap = icon.pixmap(22, 22);
+        QPainter painter(&pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(pixmap.rect(), *state.tint);
+        painter.end();
+        icon = QIcon(pixmap);
+    }
+    button->setIcon(icon);
+    button->setEnabled(true);
+    button->setProperty("timerAction", state.action == TimerButtonState::Action::stop ? QStringLiteral("stop") : QStringLiteral("start"));
+    const bool hideLabels = MainAppPreferences::sharedInstance().getBool(QStringLiteral("MainWindowController_hideToolbarButtonLabels")).value_or(false);
+    button->setToolButtonStyle(hideLabels ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    button->setText(state.text);
+    button->setAccessibleName(state.text);
+    button->setToolTip(state.text);
+    if (m_addTaskActivityButton)
+        m_addTaskActivityButton->setToolButtonStyle(hideLabels ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+}
+
+namespace {
+QString senderKindSuffix(const QObject *sender)
+{
+    if (qobject_cast<const QAbstractButton *>(sender))
+        return QStringLiteral("ButtonPressed");
+    if (qobject_cast<const QAction *>(sender))
+        return QStringLiteral("MenuItemPressed");
+    return QStringLiteral("Pressed");
+}
+} // namespace
+
+bool MainWindowController::isTrackerAppMissing()
+{
+    const bool running = m_trackerRunning ? m_trackerRunning() : !VantryLegacy::VQHelper::runningHelpers().isEmpty();
+    if (running)
+        return false;
+    auto *alert = new QMessageBox(QMessageBox::Warning, TrackerMissingAlert::messageText(), TrackerMissingAlert::messageText(),
+                                  QMessageBox::Ok, isWindowLoaded() ? window() : nullptr);
+    alert->setObjectName(QStringLiteral("trackerMissingAlert"));
+    alert->setInformativeText(TrackerMissingAlert::informativeText());
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(alert->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    alert->open();
+    return true;
+}
+
+void MainWindowController::startTaskActivity(const QObject *sender)
+{
+    VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("MainWindowController.startTaskActivity") + senderKindSuffix(sender), {},
+                                             false);
+    if (isTrackerAppMissing())
+        return;
+    if (MainWindowContentViewController *content = currentContentViewController()) {
+        VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("MainWindowContentViewController.startTaskActivity"), {}, false);
+        content->presentAddOrStartTaskPopover(false, m_startTaskActivityButton);
+    }
+}
+
+void MainWindowController::stopTaskActivity(const QObject *)
+{
+    if (!m_ongoingTaskActivityManager || !m_ongoingTaskActivityManager->hasRunningActivity() || isTrackerAppMissing())
+        return;
+    VantryUI::StopOngoingActivityNotification().post();
+}
+
+void MainWindowController::startOrStopTaskActivity(const QObject *sender)
+{
+    if (m_ongoingTaskActivityManager && m_ongoingTaskActivityManager->hasRunningActivity())
+        stopTaskActivity(sender);
+    else
+        startTaskActivity(sender);
+}
+
+void MainWindowController::addTaskActivity(const QObject *sender)
+{
+    VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("MainWindowController.addTaskActivity") + senderKindSuffix(sender), {},
+                                             false);
+    if (MainWindowContentViewController *content = currentContentViewController()) {
+        VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("MainWindowContentViewController.addTaskActivity"), {}, false);
+        content->presentAddOrStartTaskPopover(true, m_addTaskActivityButton);
+    }
+}
+
+void MainWindowController::editLatestTaskActivity()
+{
+    if (!m_ongoingTaskActivityManager)
+        return;
+    auto entry = m_ongoingTaskActivityManager->latestRunningActivity();
+    if (!entry)
+        entry = m_ongoingTaskActivityManager->latestActivity();
+    if (entry)
+        if (MainWindowContentViewController *content = currentContentViewController())
+            content->editTaskActivity(entry->id.rawValue, m_addTaskActivityButton);
+}
+
+void MainWindowController::validateToolbarItems()
+{
+    if (!m_toggleTimelineOrientationItem)
+        return;
+    MainWindowContentViewController *content = currentContentViewController();
+    m_toggleTimelineOrientationItem->setEnabled(
+        !content || content->timelinePresentation() != MainWindowContentViewController::TimelinePresentation::nothing);
+}
+
+void MainWindowController::toggleTimelineOrientation()
+{
+    if (MainWindowContentViewController *content = currentContentViewController()) {
+        const auto current = content->timelineOrientation().value();
+        content->timelineOrientation().accept(current == VantryUI::TimelineOrientation::horizontal
+                                                  ? VantryUI::TimelineOrientation::vertical
+                                                  : VantryUI::TimelineOrientation::horizontal);
+    }
+}
+
 void MainWindowController::windowDidBecomeKey()
 {
     m_windowDidBecomeKeySubject.onNext(Rx::Unit{});
@@ -420,7 +626,7 @@ MainWindowContentViewController *MainWindowController::currentContentViewControl
 void MainWindowController::editTaskActivity(qint64 id)
 {
     if (MainWindowContentViewController *content = currentContentViewController())
-        content->editTaskActivity(id);
+        content->editTaskActivity(id, m_addTaskActivityButton);
 }
 
 void MainWindowController::addProject(const QObject *sender)

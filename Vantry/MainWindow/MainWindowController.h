@@ -16,7 +16,9 @@
 #include "Platform/AppKit/WindowController.h"
 
 #include <QPointer>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QToolButton>
 #include <QStringList>
 
 #include <functional>
@@ -34,7 +36,11 @@ namespace Platform {
 class Menu;
 }
 
+
+
+
 namespace VantryUI {
+class OngoingTaskActivityManager;
 class CombinedGroupingListViewModel;
 class PopupHintPresenter;
 }
@@ -72,6 +78,27 @@ public:
     // The screen name time is being tracked under: the current layout's while the window is key.
     const std::optional<QString> &trackedScreenName() const { return m_trackedScreenName; }
     void updateScreenDurationTracking();
+
+    // The toolbar's timer controls. Starting and stopping go to the tracker, which owns the timer;
+    // the button changes when the tracker reports the new state.
+    QToolButton *addTaskActivityButton() const { return m_addTaskActivityButton; }
+    QToolButton *startTaskActivityButton() const { return m_startTaskActivityButton; }
+    QLineEdit *searchField() const { return m_searchField; }
+    QAction *toggleTimelineOrientationItem() const { return m_toggleTimelineOrientationItem; }
+    VantryUI::OngoingTaskActivityManager *ongoingTaskActivityManager() const { return m_ongoingTaskActivityManager.get(); }
+    void updateTimerToolbarItems();
+    void startTaskActivity(const QObject *sender);
+    void stopTaskActivity(const QObject *sender);
+    void startOrStopTaskActivity(const QObject *sender);
+    void addTaskActivity(const QObject *sender);
+    void editLatestTaskActivity();
+    // True, after telling the user, when no tracker runs.
+    bool isTrackerAppMissing();
+    // How the window learns whether a tracker runs (replaceable for tests).
+    void setTrackerRunningCheck(std::function<bool()> check) { m_trackerRunning = std::move(check); }
+    // Enables the toolbar items by the window's state.
+    void validateToolbarItems();
+    void toggleTimelineOrientation();
 
     // SidebarViewControllerDelegate
     void layoutSelected(SidebarItem &item) override;
@@ -143,6 +170,12 @@ private:
     QPointer<QProgressBar> m_progressIndicator;
     std::optional<QString> m_trackedScreenName;
     bool m_remembersLayout = false;
+    std::unique_ptr<VantryUI::OngoingTaskActivityManager> m_ongoingTaskActivityManager;
+    QPointer<QToolButton> m_addTaskActivityButton;
+    QPointer<QToolButton> m_startTaskActivityButton;
+    QPointer<QLineEdit> m_searchField;
+    QPointer<QAction> m_toggleTimelineOrientationItem;
+    std::function<bool()> m_trackerRunning;
     QPointer<CustomizedDateRangePickerView> m_dateRangePicker;
     std::shared_ptr<Platform::Menu> m_mainMenu;
     int m_currentLayout = 0;
