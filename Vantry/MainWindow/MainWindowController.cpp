@@ -6,6 +6,7 @@
 #include "Vantry/MainWindow/DetailLayout.h"
 #include "Vantry/MainWindow/MainWindowContentViewController.h"
 #include "Vantry/MainWindow/MainWindowDateRange.h"
+#include "Vantry/MainWindow/MainWindowCommands.h"
 #include "Vantry/MainWindow/MainWindowToolbar.h"
 #include "Vantry/MainWindow/PlaceholderLayouts.h"
 #include "Vantry/MainWindow/SidebarViewController.h"
@@ -69,6 +70,9 @@ MainWindowController::~MainWindowController()
 {
     if (m_hintPresenter && VantryUI::HintQueue::shared().presenter() == m_hintPresenter.get())
         VantryUI::HintQueue::shared().setPresenter(nullptr);
+    if (m_mainMenu)
+        for (const auto &item : m_insertedMenuItems)
+            m_mainMenu->removeItem(*item);
     if (m_hourShiftObservation.isValid())
         MainAppPreferences::sharedInstance().removeObserver(m_hourShiftObservation);
     // Subscriptions first: they reach into the content area and the layouts.
@@ -167,8 +171,12 @@ void MainWindowController::loadWindow()
     configureProjectList(content->projectListController());
     setWindow(window);
     setContentViewController(sidebar);
+    m_windowMenus = MainWindowCommands::makeMenus(*this);
+    insertWindowMenus();
     if (m_mainMenu)
         m_mainMenu->attachToMenuBar(window->menuBar());
+    else
+        m_windowMenus->attachToMenuBar(window->menuBar());
     setFrameAutosaveName(QString::fromLatin1(metaObject()->className()));
 }
 
@@ -336,7 +344,7 @@ void MainWindowController::setUpDateRange()
         })
         .disposed(m_disposeBag);
     m_windowDateRange = MainWindowDateRange::resolved(pickerRange.asObservable(), m_windowDidBecomeKeySubject.asObservable(),
-                                                      MainWindowDateRange::dayChanges(),
+                                                      MainWindowDateRange::dayChanges(QTimeZone::systemTimeZone(), MainWindowDateRange::wallClock()),
                                                       m_hourShift.asObservable().distinctUntilChanged())
                             .shareReplay(1);
     m_windowDateRange->subscribe().disposed(m_disposeBag);
@@ -635,9 +643,69 @@ void MainWindowController::addProject(const QObject *sender)
         content->projectListController().addProject(sender);
 }
 
+void MainWindowController::insertWindowMenus()
+{
+    if (!m_mainMenu || !m_windowMenus || !m_insertedMenuItems.isEmpty())
+        return;
+    // Before the application's last menu (its help), as the platform orders them.
+    int at = std::max(0, m_mainMenu->numberOfItems() - 1);
+    for (const auto &item : QList(m_windowMenus->items())) {
+        m_mainMenu->insertItem(item, at++);
+        m_insertedMenuItems << item;
+    }
+}
+
+bool MainWindowController::validateMenuItem(Platform::MenuItem &item)
+{
+    using Platform::ControlStateValue;
+    const QString action = item.actionName();
+    MainWindowContentViewController *content = currentContentViewController();
+    const bool running = m_ongoingTaskActivityManager && m_ongoingTaskActivityManager->hasRunningActivity();
+    if (action.isEmpty())
+        return true;
+    if (action == QLatin1String("startOrStopTaskActivity:")) {
+        item.setTitle(running ? VTR("Stop Timer", "Main Window: Title of the menu item that lets the user stop the current timer.")
+                              : VTR("Start Timer…", "Main Window: Title of the menu item that lets the user start a timer."));
+        return true;
+    }
+    if (action == QLatin1String("switchTaskActivity:"))
+        return running;
+    if (action == QLatin1String("selectMainWindowTab:")) {
+        const auto layouts = allLayouts();
+        MainWindowLayout *candidate = item.tag() >= 0 && item.tag() < int(layouts.size()) ? layouts[std::size_t(item.tag())] : nullptr;
+        MainWindowLayout *current = content ? content->layout() : nullptr;
+        item.setState(candidate == current ? ControlStateValue::On : ControlStateValue::Off);
+        if (candidate == m_teamsLayout.get())
+            item.setHidden(false);
+        return true;
+    }
+    if (action == QLatin1String("selectDetailLayoutWithMode:")) {
+        const bool on = content && content->layout() == m_detailLayout.get() && m_detailLayout->modeSegment()
+                        && m_detailLayout->modeSegment()->currentIndex() == item.tag();
+        item.setState(on ? ControlStateValue::On : ControlStateValue::Off);
+        return true;
+    }
+    if (action.startsWith(QLatin1String("select")) && action != QLatin1String("selectPreviousDateRange:")
+        && action != QLatin1String("selectNextDateRange:") && action != QLatin1String("selectCustomDateRange:")) {
+        const auto value = MainWindowCommands::dateRangeForCommand(action, item.tag(), MainAppPreferences::sharedInstance().hourShift());
+        const std::optional<DateRangePicker::PickedDateRange> current =
+            m_dateRangePicker ? std::optional(m_dateRangePicker->dateRange()) : std::nullopt;
+        item.setState(value == current ? ControlStateValue::On : ControlStateValue::Off);
+        return true;
+    }
+    if (action == QLatin1String("toggleTimelineOrientation:"))
+        return content && content->timelinePresentation() == MainWindowContentViewController::TimelinePresentation::timeline;
+    return true;
+}
+
 void MainWindowController::setMainMenu(std::shared_ptr<Platform::Menu> menu)
 {
+    if (m_mainMenu)
+        for (const auto &item : m_insertedMenuItems)
+            m_mainMenu->removeItem(*item);
+    m_insertedMenuItems.clear();
     m_mainMenu = std::move(menu);
+    insertWindowMenus();
     if (m_mainMenu && isWindowLoaded())
         if (auto *main = qobject_cast<QMainWindow *>(window()))
             m_mainMenu->attachToMenuBar(main->menuBar());

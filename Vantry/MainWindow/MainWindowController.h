@@ -13,6 +13,7 @@
 #include "Frameworks/Packages/Rx/DisposeBag.h"
 #include "Frameworks/Packages/Rx/Observable.h"
 
+#include "Platform/AppKit/MenuItemValidation.h"
 #include "Platform/AppKit/WindowController.h"
 
 #include <QPointer>
@@ -46,7 +47,9 @@ class PopupHintPresenter;
 }
 
 // The main window: sidebar, content area and toolbar.
-class MainWindowController : public Platform::WindowController, public SidebarViewControllerDelegate {
+class MainWindowController : public Platform::WindowController,
+                             public SidebarViewControllerDelegate,
+                             public Platform::MenuItemValidation {
     Q_OBJECT
 public:
     explicit MainWindowController(QObject *parent = nullptr);
@@ -99,6 +102,12 @@ public:
     // Enables the toolbar items by the window's state.
     void validateToolbarItems();
     void toggleTimelineOrientation();
+
+    // The window's own menus ("View", "Go", "Timer"), shown in the menu bar before the last
+    // menu of the application's.
+    const std::shared_ptr<Platform::Menu> &windowMenus() const { return m_windowMenus; }
+    // Platform::MenuItemValidation: enables, titles and checks the window's menu items.
+    bool validateMenuItem(Platform::MenuItem &item) override;
 
     // SidebarViewControllerDelegate
     void layoutSelected(SidebarItem &item) override;
@@ -176,6 +185,9 @@ private:
     QPointer<QLineEdit> m_searchField;
     QPointer<QAction> m_toggleTimelineOrientationItem;
     std::function<bool()> m_trackerRunning;
+    std::shared_ptr<Platform::Menu> m_windowMenus;
+    QList<std::shared_ptr<Platform::MenuItem>> m_insertedMenuItems;
+    void insertWindowMenus();
     QPointer<CustomizedDateRangePickerView> m_dateRangePicker;
     std::shared_ptr<Platform::Menu> m_mainMenu;
     int m_currentLayout = 0;

@@ -36,9 +36,15 @@ PickedDateRange withHourShift(const PickedDateRange &range, int hourShift)
     return range;
 }
 
-Rx::Observable<Rx::Unit> dayChanges(const QTimeZone &zone)
+Platform::Scheduler &wallClock()
 {
-    return Rx::Observable<Rx::Unit>::create([zone](const auto &observer) {
+    static Platform::RealScheduler scheduler;
+    return scheduler;
+}
+
+Rx::Observable<Rx::Unit> dayChanges(const QTimeZone &zone, Platform::Scheduler &scheduler)
+{
+    return Rx::Observable<Rx::Unit>::create([zone, &scheduler](const auto &observer) {
         struct Timer {
             Platform::ScheduledWork work;
             bool stopped = false;
@@ -46,10 +52,9 @@ Rx::Observable<Rx::Unit> dayChanges(const QTimeZone &zone)
         auto timer = std::make_shared<Timer>();
         auto arm = std::make_shared<std::function<void()>>();
         std::weak_ptr<std::function<void()>> weakArm = arm;
-        *arm = [timer, observer, zone, weakArm] {
+        *arm = [timer, observer, zone, weakArm, &scheduler] {
             if (timer->stopped)
                 return;
-            Platform::Scheduler &scheduler = Platform::Scheduler::shared();
             const QDate today = scheduler.now().toTimeZone(zone).date();
             const QDateTime next = QDateTime(today.addDays(1), QTime(0, 0), zone).toUTC();
             timer->work = scheduler.scheduleAt(next, [timer, observer, weakArm] {

@@ -7,6 +7,10 @@
 
 #include <QTimeZone>
 
+namespace Platform {
+class Scheduler;
+}
+
 // The main window's date range: the picker's value, what it was at the last launch, and the
 // start and end it stands for now.
 namespace MainWindowDateRange {
@@ -18,8 +22,10 @@ DateRangePicker::PickedDateRange initial(int hourShift);
 // The same range with another hour shift.
 DateRangePicker::PickedDateRange withHourShift(const DateRangePicker::PickedDateRange &range, int hourShift);
 
-// One value at the start of every calendar day in zone, on the shared scheduler's clock.
-Rx::Observable<Rx::Unit> dayChanges(const QTimeZone &zone = QTimeZone::systemTimeZone());
+// One value at the start of every calendar day in zone, by the scheduler's wall clock.
+Rx::Observable<Rx::Unit> dayChanges(const QTimeZone &zone, Platform::Scheduler &scheduler);
+// The real wall clock, whichever scheduler the rest of the program runs on.
+Platform::Scheduler &wallClock();
 
 // The picker's latest value resolved against the clock whenever any driver fires, so a relative
 // range moves on with the day, when the window becomes key and when the hour shift changes.

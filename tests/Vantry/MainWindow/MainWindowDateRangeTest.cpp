@@ -60,7 +60,7 @@ TEST_F(DateRangeTest, TodayMovesOnAtMidnightWhenTheWindowBecomesKeyAndWithThePic
     Rx::BehaviorRelay<int> hourShift(0);
     std::vector<DateRange> seen;
     auto subscription = MainWindowDateRange::resolved(picker.asObservable(), key.asObservable(),
-                                                      MainWindowDateRange::dayChanges(zone), hourShift.asObservable(), zone)
+                                                      MainWindowDateRange::dayChanges(zone, clock), hourShift.asObservable(), zone)
                             .subscribe([&](const DateRange &range) { seen.push_back(range); });
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen.back(), DateRange(utc(5, 0), utc(6, 0)));
