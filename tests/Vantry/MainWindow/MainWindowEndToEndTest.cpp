@@ -11,6 +11,9 @@
 #include "Frameworks/VantryDatabase/PasteboardIDWrapper.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryUI/OngoingTaskActivityManagerUpdatedNotification.h"
+#include "Platform/Foundation/DistributedNotificationCenter.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/Views/Hint.h"
@@ -374,6 +377,46 @@ TEST_F(MainWindowEndToEndTest, TheSidebarListsTheLayoutsAndTheTimelineFollowsThe
     ASSERT_TRUE(app.isValid()) << "Vantry did not start again";
     EXPECT_TRUE(waitForElement(app, yesterday, 30000).isValid()) << "the chosen day did not survive the restart";
     EXPECT_TRUE(findAll(app, today).isEmpty());
+}
+
+// The tracker owns the timer and writes it; here the running timer is written the way the
+// tracker writes it, and the window is checked for what it shows and opens of it.
+TEST_F(MainWindowEndToEndTest, TheToolbarShowsTheRunningTimerAndItsLinkOpensTheEditor)
+{
+    VantryDatabase::Database::Options options;
+    options.path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
+    std::optional<VantryDatabase::TaskActivity> running;
+    {
+        VantryDatabase::PotentiallyMutableDatabase db(options);
+        ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
+            running = m.startTaskActivity(QStringLiteral("Write report"), std::nullopt, QDateTime::currentDateTimeUtc().addSecs(-60));
+        }));
+    }
+    ASSERT_TRUE(running);
+    const AXElement app = startVantry();
+    ASSERT_TRUE(app.isValid()) << "Vantry did not start";
+    EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Stop 'Write report'"), AXRole::Button)).isValid())
+        << "the toolbar does not show the running timer";
+
+    // A link to the entry, opened the way the desktop opens it: through a second start.
+    QProcess link;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    link.setProcessEnvironment(environment);
+    link.setProcessChannelMode(QProcess::ForwardedChannels);
+    link.start(VantryTest::programPath(QStringLiteral("Vantry")),
+               {QStringLiteral("vantry2://editTimeEntry/%1").arg(running->id.rawValue)});
+    ASSERT_TRUE(link.waitForFinished(30000));
+    EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Edit Running Timer"))).isValid()) << "the link did not open the editor";
+
+    // The timer stops as the tracker stops it; the window follows the database's change.
+    VantryDatabase::PotentiallyMutableDatabase db(options);
+    ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
+        m.stopRunningTaskActivity(QDateTime::currentDateTimeUtc());
+    }));
+    Platform::DistributedNotificationCenter::defaultCenter().post(VantryUI::OngoingTaskActivityManagerUpdatedNotification::notificationName);
+    EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Start Timer"), AXRole::Button)).isValid()) << "the timer still shows";
 }
 
 } // namespace
