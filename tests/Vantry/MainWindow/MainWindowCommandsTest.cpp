@@ -8,6 +8,8 @@
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Platform/AppKit/Menu.h"
 
+#include "MainWindowTestSupport.h"
+
 #include <gtest/gtest.h>
 
 using DateRangePicker::CalendarUnit;
@@ -45,10 +47,7 @@ class CommandsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
-        for (const QString &key : preferences.defaults().allKeys())
-            preferences.removeObject(key);
-        PendingInitialDateRange::resetForTesting();
+        resetWindowSettings(VantryLegacy::MainAppPreferences::sharedInstance());
         controller.window();
     }
 

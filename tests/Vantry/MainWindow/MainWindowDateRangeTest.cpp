@@ -15,6 +15,8 @@
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Platform/Foundation/Scheduler.h"
 
+#include "MainWindowTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QEvent>
@@ -35,10 +37,7 @@ protected:
     void SetUp() override
     {
         clock.install();
-        MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
-        for (const QString &key : preferences.defaults().allKeys())
-            preferences.removeObject(key);
-        PendingInitialDateRange::resetForTesting();
+        resetWindowSettings(VantryLegacy::MainAppPreferences::sharedInstance());
         VantryLegacy::AnalyticsWrapper::setRecorderForTesting(
             [this](const VantryLegacy::AnalyticsEvent &event) { events << event; });
     }

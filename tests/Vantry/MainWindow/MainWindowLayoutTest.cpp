@@ -10,6 +10,8 @@
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/Views/TextFieldWithLinkSupport.h"
 
+#include "MainWindowTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QListWidget>
@@ -137,9 +139,7 @@ class MainWindowLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto &preferences = VantryLegacy::MainAppPreferences::sharedInstance();
-        for (const QString &key : preferences.defaults().allKeys())
-            preferences.removeObject(key);
+        resetWindowSettings(VantryLegacy::MainAppPreferences::sharedInstance());
     }
 };
 

@@ -8,6 +8,8 @@
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 
+#include "MainWindowTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
@@ -65,11 +67,8 @@ class ToolbarTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (VantryLegacy::PreferencesHolder *preferences :
-             {static_cast<VantryLegacy::PreferencesHolder *>(&MainAppPreferences::sharedInstance()),
-              static_cast<VantryLegacy::PreferencesHolder *>(&VantryLegacy::HelperPreferences::sharedInstance())})
-            for (const QString &key : preferences->defaults().allKeys())
-                preferences->removeObject(key);
+        resetWindowSettings(MainAppPreferences::sharedInstance());
+        resetWindowSettings(VantryLegacy::HelperPreferences::sharedInstance());
         VantryLegacy::AnalyticsWrapper::setRecorderForTesting(
             [this](const VantryLegacy::AnalyticsEvent &event) { events << event.name; });
     }
