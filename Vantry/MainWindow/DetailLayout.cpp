@@ -46,6 +46,12 @@ QString DetailLayout::title() const
     return VTR("Activities", "Layout: Details: Title for the Details section.");
 }
 
+void DetailLayout::setUp(const Rx::Observable<std::vector<DashboardSection>> &noDataSections)
+{
+    m_disposeBag = Rx::DisposeBag();
+    noDataSections.distinctUntilChanged(sectionsEqual).bind(m_sections).disposed(m_disposeBag);
+}
+
 QString DetailLayout::screenName() const
 {
     QString mode = groupingModeIdentifiers().value(m_activeGroupingMode);

@@ -2,6 +2,8 @@
 
 #include "Vantry/MainWindow/MainWindowLayout.h"
 
+#include "Frameworks/Packages/Rx/DisposeBag.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -30,6 +32,9 @@ public:
     bool batchCreateTaskPreviewEnabled() const override { return true; }
     QWidget *accessoryView() const override { return m_modeSegment; }
 
+    // What the dashboard shows while the window has nothing to list: the explanation's section.
+    void setUp(const Rx::Observable<std::vector<DashboardSection>> &noDataSections);
+
     // One segment per grouping mode, in mode order. Owned by the layout until a window takes it.
     QTabBar *modeSegment() const { return m_modeSegment; }
     // The identifiers of the grouping modes, in segment order.
@@ -50,4 +55,5 @@ private:
     int m_activeGroupingMode = 0;
     Rx::BehaviorRelay<std::vector<DashboardSection>> m_sections{{}};
     Rx::BehaviorRelay<TotalVisibleDuration> m_totalVisibleDuration{{}};
+    Rx::DisposeBag m_disposeBag;
 };

@@ -8,7 +8,9 @@
 #include "Frameworks/Packages/Rx/CombineLatest.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryUI/ActivityData/ActivityListDerivedValues.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityMerger.h"
+#include "Frameworks/VantryDatabase/ItemDurations.h"
 #include "Frameworks/VantryUI/ActivityData/UnfilteredActivityListViewModel.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/Editors/AddOrEditTaskActivityController.h"
@@ -291,6 +293,25 @@ void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyM
         m_widthRecommendation.asObservable().filter([](const auto &r) { return r.maximum > 0; }).distinctUntilChanged(),
         queueForLongRunningTasks);
     m_timelineViewController->prepare(&db, m_timelineDataSource, dateRange);
+
+    const auto total = totalDurationsByElementObservable(
+                           m_unfilteredActivities->normalAppActivities().asObservable().filter([](const AppActivityList &l) { return bool(l); }),
+                           m_unfilteredActivities->normalTaskActivities().asObservable().filter([](const TaskActivityList &l) { return bool(l); }),
+                           queueForLongRunningTasks, std::nullopt,
+                           dateRange.map([](const DateRange &range) { return std::optional<DateRange>(range); }))
+                           .map([](const VantryDatabase::ItemDurations &durations) { return durations.totalTime(); });
+    m_noDataExplanation = Rx::combineLatest(m_timelineDataSource.completeData().asObservable(), m_searchQuery.asObservable(), total, true,
+                                            [](const std::optional<TimelineDataSource::Complete> &complete,
+                                               const std::optional<QString> &search, double totalDuration) {
+                                                NoDataExplanation::State state;
+                                                if (complete && complete->timeline)
+                                                    state.timelineDateRange = complete->dateRange();
+                                                state.searchQuery = search;
+                                                state.totalDuration = totalDuration;
+                                                return NoDataExplanation::determine(state);
+                                            })
+                              .distinctUntilChanged()
+                              .shareReplay(1);
     m_timelineDataSource.preparedTimelineState()
         .asObservable()
         .subscribe([this](const auto &) { updateTimelineDimensionConstraint(); })

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Vantry/MainWindow/MainWindowLayout.h"
+#include "Vantry/MainWindow/NoDataExplanation.h"
 
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
 #include "Frameworks/Packages/Rx/DisposeBag.h"
@@ -55,6 +56,9 @@ public:
     void editTaskActivity(qint64 id, QWidget *anchor = nullptr);
     // The add-time-entry editor (adding) or the start-timer editor beside anchor.
     void presentAddOrStartTaskPopover(bool adding, QWidget *anchor);
+    // Why the window shows nothing for its range, while it does; follows the timeline's data,
+    // the search and the listed time. Present once the timeline is set up.
+    const std::optional<Rx::Observable<std::optional<NoDataExplanation>>> &noDataExplanation() const { return m_noDataExplanation; }
     // The toolbar's search text; nothing for an empty field.
     const Rx::BehaviorRelay<std::optional<QString>> &searchQuery() const { return m_searchQuery; }
 
@@ -134,6 +138,7 @@ private:
     Rx::BehaviorRelay<VantryUI::TimelineOrientation> m_timelineOrientation;
     Rx::BehaviorRelay<bool> m_timelineIsActive{false};
     Rx::BehaviorRelay<std::optional<QString>> m_searchQuery{std::nullopt};
+    std::optional<Rx::Observable<std::optional<NoDataExplanation>>> m_noDataExplanation;
     TimelineAvailability m_timelineAvailability = TimelineAvailability::notInitialized;
     QPointer<QWidget> m_explainer;
     Rx::BehaviorRelay<VantryUI::TimelineEventAligner::WidthRecommendation> m_widthRecommendation{{}};

@@ -20,6 +20,8 @@
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryLegacy/VQHelper.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
+#include "Frameworks/VantryUI/Views/Markdown.h"
+#include "Frameworks/VantryUI/Views/TextFieldWithLinkSupport.h"
 #include "Frameworks/VantryUI/OngoingTaskActivityManager.h"
 #include "Frameworks/VantryUI/OngoingTaskActivityManagerUpdatedNotification.h"
 #include "Frameworks/VantryUI/StopOngoingActivityNotification.h"
@@ -35,6 +37,9 @@
 #include "Platform/AppKit/Menu.h"
 
 #include <QEvent>
+#include <QVBoxLayout>
+
+#include <limits>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QLineEdit>
@@ -225,6 +230,7 @@ void MainWindowController::windowDidLoad()
         // window stays as it was made.
         if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance())
             content->setUpTimeline(wrapper->db(), *m_windowDateRange, *m_backgroundQueue);
+        setUpNoDataExplanation();
         if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance())
             m_ongoingTaskActivityManager = std::make_unique<VantryUI::OngoingTaskActivityManager>(
                 wrapper->db(), VantryUI::OngoingTaskActivityManager::Mode::mainApplication);
@@ -355,6 +361,57 @@ void MainWindowController::setUpDateRange()
                 indicator->setVisible(busy);
         })
         .disposed(m_disposeBag);
+}
+
+namespace {
+// One full-size section of a view, as the layouts show an explanation in place of their cards.
+std::vector<DashboardSection> sectionsOf(const std::shared_ptr<QWidget> &view)
+{
+    if (!view)
+        return {};
+    DashboardSection::Item item{DashboardSection::Item::Kind::simpleView(view),
+                                DashboardSection::Item::WidthSizingMode::fill(1, std::numeric_limits<double>::max(), 1),
+                                DashboardSection::Item::HeightSizingMode::fractionOfContainer(1, 0), false};
+    DashboardSection section;
+    section.items.push_back(std::move(item));
+    return {std::move(section)};
+}
+} // namespace
+
+void MainWindowController::setUpNoDataExplanation()
+{
+    MainWindowContentViewController *content = currentContentViewController();
+    if (!content || !content->noDataExplanation())
+        return;
+    auto container = std::make_shared<QWidget>();
+    container->setObjectName(QStringLiteral("noDataView"));
+    auto *layout = new QVBoxLayout(container.get());
+    auto *label = new VantryUI::TextFieldWithLinkSupport(container.get());
+    label->setObjectName(QStringLiteral("noDataLabel"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    layout->addStretch(1);
+    layout->addWidget(label, 0, Qt::AlignCenter);
+    layout->addStretch(1);
+    Rx::Observable<std::optional<NoDataExplanation>> explanation = *content->noDataExplanation();
+    // The first window ever waits for the first answer; later ones start with none.
+    if (MainAppPreferences::sharedInstance().getInt(displayCountKey).value_or(0) >= 2)
+        explanation = explanation.startWith(std::nullopt);
+    const QUrl guide = m_quickStartGuideAddress;
+    const QUrl support = m_supportAddress;
+    const auto sections = explanation.distinctUntilChanged()
+                              .map([container, label, guide, support](const std::optional<NoDataExplanation> &reason) {
+                                  if (!reason)
+                                      return std::vector<DashboardSection>();
+                                  const auto text = reason->text(guide);
+                                  label->setSupportLink(support, text.linkText);
+                                  label->setMarkdown(text.markdown());
+                                  label->setAccessibleName(VantryUI::markdownPlainText(text.markdown()));
+                                  return sectionsOf(container);
+                              })
+                              .shareReplay(1);
+    sections.subscribe().disposed(m_disposeBag);
+    m_detailLayout->setUp(sections);
 }
 
 SidebarContentController *MainWindowController::sidebarContentController() const

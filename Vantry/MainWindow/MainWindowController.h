@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QToolButton>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -103,6 +104,13 @@ public:
     void validateToolbarItems();
     void toggleTimelineOrientation();
 
+    // Where the no-data explanation's links lead. Set before the window loads.
+    void setHelpAddresses(QUrl quickStartGuide, QUrl support)
+    {
+        m_quickStartGuideAddress = std::move(quickStartGuide);
+        m_supportAddress = std::move(support);
+    }
+
     // The window's own menus ("View", "Go", "Timer"), shown in the menu bar before the last
     // menu of the application's.
     const std::shared_ptr<Platform::Menu> &windowMenus() const { return m_windowMenus; }
@@ -156,6 +164,7 @@ protected:
 private:
     void windowDidBecomeKey();
     void setUpDateRange();
+    void setUpNoDataExplanation();
     void configureSidebar();
     void restoreLayout();
     SidebarContentController *sidebarContentController() const;
@@ -185,6 +194,8 @@ private:
     QPointer<QLineEdit> m_searchField;
     QPointer<QAction> m_toggleTimelineOrientationItem;
     std::function<bool()> m_trackerRunning;
+    QUrl m_quickStartGuideAddress;
+    QUrl m_supportAddress;
     std::shared_ptr<Platform::Menu> m_windowMenus;
     QList<std::shared_ptr<Platform::MenuItem>> m_insertedMenuItems;
     void insertWindowMenus();

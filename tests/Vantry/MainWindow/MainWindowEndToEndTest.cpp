@@ -2,6 +2,7 @@
 // in the sidebar, its editor and its hints, read and driven through the accessibility tree the
 // way assistive technology sees the window.
 #include "Vantry/MainWindow/MainWindowController.h"
+#include "Vantry/MainWindow/NoDataExplanation.h"
 
 #include "Vantry/ActivityLists/GroupingListViewController.h"
 
@@ -377,6 +378,15 @@ TEST_F(MainWindowEndToEndTest, TheSidebarListsTheLayoutsAndTheTimelineFollowsThe
     ASSERT_TRUE(app.isValid()) << "Vantry did not start again";
     EXPECT_TRUE(waitForElement(app, yesterday, 30000).isValid()) << "the chosen day did not survive the restart";
     EXPECT_TRUE(findAll(app, today).isEmpty());
+
+    // A day without records explains itself.
+    const AXElement back = waitForElement(app, titled(QStringLiteral("Previous"), AXRole::Button));
+    ASSERT_TRUE(back.isValid());
+    ASSERT_EQ(Accessibility::performAction(back, AXAction::Press), AXError::Success);
+    EXPECT_TRUE(waitForElement(app, [](const AXElement &element) {
+        return read(element, AXAttribute::Title).toString().contains(NoDataExplanation::noActivitiesInCurrentDateRangeMessage());
+    }, 30000).isValid()) << "an empty day shows no explanation";
+    EXPECT_TRUE(findAll(app, yesterday).isEmpty());
 }
 
 // The tracker owns the timer and writes it; here the running timer is written the way the
