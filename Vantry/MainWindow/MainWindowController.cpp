@@ -488,7 +488,7 @@ void MainWindowController::updateScreenDurationTracking()
     if (MainWindowContentViewController *content = currentContentViewController())
         if (MainWindowLayout *layout = content->layout())
             name = layout->screenName();
-    const bool key = isWindowLoaded() && window()->isActiveWindow();
+    const bool key = m_isKey;
     if (name == m_trackedScreenName && key)
         return;
     m_trackedScreenName.reset();
@@ -625,6 +625,7 @@ void MainWindowController::toggleTimelineOrientation()
 
 void MainWindowController::windowDidBecomeKey()
 {
+    m_isKey = true;
     m_windowDidBecomeKeySubject.onNext(Rx::Unit{});
     updateScreenDurationTracking();
     requestDatabaseFlush();
@@ -634,8 +635,10 @@ bool MainWindowController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == window() && event->type() == QEvent::WindowActivate)
         windowDidBecomeKey();
-    if (watched == window() && event->type() == QEvent::WindowDeactivate)
+    if (watched == window() && event->type() == QEvent::WindowDeactivate) {
+        m_isKey = false;
         updateScreenDurationTracking();
+    }
     if (watched == m_welcomeViewHost && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         fitWelcomeView();
     return Platform::WindowController::eventFilter(watched, event);

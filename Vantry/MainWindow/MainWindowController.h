@@ -188,6 +188,7 @@ private:
     QPointer<QProgressBar> m_progressIndicator;
     std::optional<QString> m_trackedScreenName;
     bool m_remembersLayout = false;
+    bool m_isKey = false;
     std::unique_ptr<VantryUI::OngoingTaskActivityManager> m_ongoingTaskActivityManager;
     QPointer<QToolButton> m_addTaskActivityButton;
     QPointer<QToolButton> m_startTaskActivityButton;

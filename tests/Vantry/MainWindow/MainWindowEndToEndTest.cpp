@@ -2,6 +2,7 @@
 // in the sidebar, its editor and its hints, read and driven through the accessibility tree the
 // way assistive technology sees the window.
 #include "Vantry/MainWindow/MainWindowController.h"
+#include "Vantry/MainWindow/MainWindowToolbar.h"
 #include "Vantry/MainWindow/NoDataExplanation.h"
 
 #include "Vantry/ActivityLists/GroupingListViewController.h"
@@ -371,6 +372,15 @@ TEST_F(MainWindowEndToEndTest, TheSidebarListsTheLayoutsAndTheTimelineFollowsThe
     ASSERT_EQ(Accessibility::performAction(previous, AXAction::Press), AXError::Success);
     EXPECT_TRUE(waitForElement(app, yesterday, 30000).isValid()) << "yesterday's activity is not on the timeline";
     EXPECT_TRUE(VantryTest::waitFor([&] { return findAll(app, today).isEmpty(); }, 10000));
+
+    // With the tracker Vantry started running, Start Timer opens the timer editor.
+    ASSERT_TRUE(VantryTest::waitFor(
+        [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(helperBusName).value(); }, 30000));
+    const AXElement startTimer = waitForElement(app, titled(QStringLiteral("Start Timer"), AXRole::Button));
+    ASSERT_TRUE(startTimer.isValid());
+    ASSERT_EQ(Accessibility::performAction(startTimer, AXAction::Press), AXError::Success);
+    EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Start"), AXRole::Button)).isValid()) << "no timer editor";
+    EXPECT_TRUE(findAll(app, titled(TrackerMissingAlert::messageText())).isEmpty());
 
     // The next launch opens on the same day.
     stopVantry();

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QToolButton>
 
@@ -121,6 +123,30 @@ TEST_F(ToolbarTest, TheWindowIsTitledAfterItsLayoutAndTheToggleNeedsATimeline)
     controller.setContentViewController(new Platform::ViewController);
     controller.validateToolbarItems();
     EXPECT_TRUE(controller.toggleTimelineOrientationItem()->isEnabled()) << "no content area: enabled";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ToolbarTest, ScreenTimeIsTrackedUnderTheCurrentLayoutWhileTheWindowIsKey)
+{
+    MainWindowController controller;
+    QWidget *window = controller.window();
+    EXPECT_EQ(controller.trackedScreenName(), std::nullopt) << "not key yet";
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(window, &activate);
+    EXPECT_EQ(controller.trackedScreenName(), QStringLiteral("DetailLayout.UnifiedGrouping"));
+    controller.selectLayout(2);
+    EXPECT_EQ(controller.trackedScreenName(), QStringLiteral("ReportsLayout"));
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(window, &deactivate);
+    EXPECT_EQ(controller.trackedScreenName(), std::nullopt);
+    // Switching layouts while not key tracks nothing.
+    controller.selectLayout(0);
+    EXPECT_EQ(controller.trackedScreenName(), std::nullopt);
+    QCoreApplication::sendEvent(window, &activate);
+    EXPECT_EQ(controller.trackedScreenName(), QStringLiteral("DetailLayout.UnifiedGrouping"));
 }
 
 } // namespace
