@@ -287,8 +287,7 @@ void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyM
         Rx::Observable<std::vector<IntegrationEventWithDetails>>::just({}), m_timelineOrientation.asObservable(),
         m_timelineIsActive.asObservable(), always, always, always, always,
         db.combinedProjectsHolderRelay().asObservable(), m_searchQuery.asObservable().distinctUntilChanged(),
-        Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
-        Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
+        m_filterPredicate.asObservable(), Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
         m_timelineViewController->timelineView()->effectivePrimaryDimensionHasChanged(),
         m_widthRecommendation.asObservable().filter([](const auto &r) { return r.maximum > 0; }).distinctUntilChanged(),
         queueForLongRunningTasks);
@@ -300,10 +299,13 @@ void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyM
                            queueForLongRunningTasks, std::nullopt,
                            dateRange.map([](const DateRange &range) { return std::optional<DateRange>(range); }))
                            .map([](const VantryDatabase::ItemDurations &durations) { return durations.totalTime(); });
-    m_noDataExplanation = Rx::combineLatest(m_timelineDataSource.completeData().asObservable(), m_searchQuery.asObservable(), total, true,
+    m_noDataExplanation = Rx::combineLatest(m_timelineDataSource.completeData().asObservable(), m_searchQuery.asObservable(), total,
+                                            m_filterPredicate.asObservable(), true,
                                             [](const std::optional<TimelineDataSource::Complete> &complete,
-                                               const std::optional<QString> &search, double totalDuration) {
+                                               const std::optional<QString> &search, double totalDuration,
+                                               const std::optional<VantryDatabase::Predicate> &filters) {
                                                 NoDataExplanation::State state;
+                                                state.hasFilterPredicate = filters.has_value();
                                                 if (complete && complete->timeline)
                                                     state.timelineDateRange = complete->dateRange();
                                                 state.searchQuery = search;

@@ -59,6 +59,8 @@ public:
     // Why the window shows nothing for its range, while it does; follows the timeline's data,
     // the search and the listed time. Present once the timeline is set up.
     const std::optional<Rx::Observable<std::optional<NoDataExplanation>>> &noDataExplanation() const { return m_noDataExplanation; }
+    // The filters chosen in the window's filter list, as the timeline and lists apply them.
+    const Rx::BehaviorRelay<std::optional<VantryDatabase::Predicate>> &filterPredicate() const { return m_filterPredicate; }
     // The toolbar's search text; nothing for an empty field.
     const Rx::BehaviorRelay<std::optional<QString>> &searchQuery() const { return m_searchQuery; }
 
@@ -138,6 +140,7 @@ private:
     Rx::BehaviorRelay<VantryUI::TimelineOrientation> m_timelineOrientation;
     Rx::BehaviorRelay<bool> m_timelineIsActive{false};
     Rx::BehaviorRelay<std::optional<QString>> m_searchQuery{std::nullopt};
+    Rx::BehaviorRelay<std::optional<VantryDatabase::Predicate>> m_filterPredicate{std::nullopt};
     std::optional<Rx::Observable<std::optional<NoDataExplanation>>> m_noDataExplanation;
     TimelineAvailability m_timelineAvailability = TimelineAvailability::notInitialized;
     QPointer<QWidget> m_explainer;

@@ -28,6 +28,7 @@
 #include "Frameworks/VantryDatabase/TaskActivity.h"
 #include "Platform/Foundation/DistributedNotificationCenter.h"
 #include "Frameworks/VantryUI/GroupingList/CombinedGroupingListViewModel.h"
+#include "Frameworks/VantryUI/GroupingList/FilterGroupingListViewModel.h"
 #include "Frameworks/VantryUI/GroupingList/ProjectGroupingListViewModel.h"
 #include "Frameworks/VantryUI/Views/Hint.h"
 #include "Platform/AppKit/SymbolImage.h"
@@ -67,7 +68,9 @@ MainWindowController::MainWindowController(QObject *parent)
       m_prefetchQueue(std::make_unique<Platform::DispatchQueue>(QStringLiteral("Data prefetching queue"),
                                                                 Platform::QualityOfService::UserInitiated, 4)),
       m_detailLayout(std::make_unique<DetailLayout>()), m_overviewLayout(std::make_unique<OverviewLayout>()),
-      m_reportsLayout(std::make_unique<ReportsLayout>()), m_teamsLayout(std::make_unique<TeamsLayout>())
+      m_reportsLayout(std::make_unique<ReportsLayout>()), m_teamsLayout(std::make_unique<TeamsLayout>()),
+      m_filterListController(new GroupingListViewController(this)),
+      m_filterGroupingList(std::make_shared<VantryUI::CombinedGroupingListViewModel>())
 {
 }
 
@@ -153,6 +156,13 @@ void MainWindowController::loadWindow()
     });
     toolbar->addWidget(m_startTaskActivityButton);
 
+    m_showFiltersButton = new QToolButton(toolbar);
+    m_showFiltersButton->setObjectName(QStringLiteral("showFiltersButton"));
+    m_showFiltersButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(m_showFiltersButton, &QToolButton::clicked, this, &MainWindowController::showFilters);
+    toolbar->addWidget(m_showFiltersButton);
+    updateFilterButton({});
+
     m_toggleTimelineOrientationItem = toolbar->addAction(VTR("Timeline Orientation", "Main Window: Toolbar: Title of the timeline orientation toggle."));
     m_toggleTimelineOrientationItem->setObjectName(QStringLiteral("info.norvaxel.Vantry2.timelineOrientationToggleItem"));
     connect(m_toggleTimelineOrientationItem, &QAction::triggered, this, &MainWindowController::toggleTimelineOrientation);
@@ -230,6 +240,7 @@ void MainWindowController::windowDidLoad()
         // window stays as it was made.
         if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance())
             content->setUpTimeline(wrapper->db(), *m_windowDateRange, *m_backgroundQueue);
+        setUpFilterList();
         setUpNoDataExplanation();
         if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance())
             m_ongoingTaskActivityManager = std::make_unique<VantryUI::OngoingTaskActivityManager>(
@@ -377,6 +388,71 @@ std::vector<DashboardSection> sectionsOf(const std::shared_ptr<QWidget> &view)
     return {std::move(section)};
 }
 } // namespace
+
+void MainWindowController::setUpFilterList()
+{
+    const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance();
+    MainWindowContentViewController *content = currentContentViewController();
+    if (!wrapper || !content)
+        return;
+    VantryDatabase::PotentiallyMutableDatabase *db = &wrapper->db();
+    std::weak_ptr<VantryUI::CombinedGroupingListViewModel> model = m_filterGroupingList;
+    const auto visible = m_filterListController->visible().asObservable();
+    Platform::DispatchQueue *queue = m_backgroundQueue.get();
+    db->filtersHolderRelay()
+        .asObservable()
+        .filter([](const auto &holder) { return bool(holder); })
+        .subscribe([model, db, visible, queue](const std::shared_ptr<const VantryDatabase::FiltersHolder> &holder) {
+            if (const auto strong = model.lock())
+                strong->setViewModels({std::make_shared<VantryUI::FilterGroupingListViewModel>(
+                    db, holder, Rx::Observable<VantryUI::AppActivityList>::just(nullptr), visible, *queue)});
+        })
+        .disposed(m_disposeBag);
+    m_filterListController->configure(db, m_filterGroupingList, Rx::Observable<bool>::just(true),
+                                      GroupingListViewController::ContentType::filters, nullptr, QStringLiteral("FilterList"), true);
+    m_filterGroupingList->selectedElements()
+        .asObservable()
+        .subscribe([this](const std::vector<VantryUI::GroupingListElement> &selected) { updateFilterButton(selected); })
+        .disposed(m_disposeBag);
+    m_filterGroupingList->observablePredicate().bind(content->filterPredicate()).disposed(m_disposeBag);
+}
+
+void MainWindowController::updateFilterButton(const std::vector<VantryUI::GroupingListElement> &selectedFilters)
+{
+    if (!m_showFiltersButton)
+        return;
+    const FiltersButtonState state = FiltersButtonState::make(selectedFilters);
+    m_showFiltersButton->setText(state.title);
+    m_showFiltersButton->setAccessibleName(state.title);
+    m_showFiltersButton->setToolTip(state.title);
+    m_showFiltersButton->setIcon(Platform::SymbolImage::named(state.imageName).icon());
+    QFont font = m_showFiltersButton->font();
+    font.setBold(state.active);
+    m_showFiltersButton->setFont(font);
+}
+
+void MainWindowController::showFilters()
+{
+    if (m_filterListPopover && m_filterListPopover->isVisible())
+        return;
+    QWidget *anchor = m_showFiltersButton ? static_cast<QWidget *>(m_showFiltersButton) : (isWindowLoaded() ? window() : nullptr);
+    if (!anchor)
+        return;
+    VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("MainWindowController.showFilters"), {}, false);
+    if (!m_filterListPopover) {
+        // Closes on a click elsewhere, as a transient popover does; the list stays the window's.
+        auto *popover = new QWidget(window(), Qt::Popup);
+        popover->setObjectName(QStringLiteral("filterListPopover"));
+        popover->setAccessibleName(VTR("Filters", "Main Window: Accessibility title of the filters popover."));
+        auto *layout = new QVBoxLayout(popover);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_filterListController->view());
+        popover->resize(280, 360);
+        m_filterListPopover = popover;
+    }
+    m_filterListPopover->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    m_filterListPopover->show();
+}
 
 void MainWindowController::setUpNoDataExplanation()
 {

@@ -7,6 +7,7 @@
 #include "Frameworks/Packages/Rx/PublishSubject.h"
 #include "Frameworks/Packages/Rx/Unit.h"
 #include "Frameworks/VantryDatabase/DateRange.h"
+#include "Frameworks/VantryUI/GroupingList/GroupingListElement.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/ObservationToken.h"
 
@@ -86,6 +87,15 @@ public:
     // The toolbar's timer controls. Starting and stopping go to the tracker, which owns the timer;
     // the button changes when the tracker reports the new state.
     QToolButton *addTaskActivityButton() const { return m_addTaskActivityButton; }
+    QToolButton *showFiltersButton() const { return m_showFiltersButton; }
+    // The filter list shown in the filters popover, and its model.
+    GroupingListViewController &filterListController() const { return *m_filterListController; }
+    const std::shared_ptr<VantryUI::CombinedGroupingListViewModel> &filterGroupingList() const { return m_filterGroupingList; }
+    // Sets the filters button's title and image from the chosen filters.
+    void updateFilterButton(const std::vector<VantryUI::GroupingListElement> &selectedFilters);
+    // Shows the filter list beside the filters button; nothing while it is shown.
+    void showFilters();
+    QWidget *filterListPopover() const { return m_filterListPopover; }
     QToolButton *startTaskActivityButton() const { return m_startTaskActivityButton; }
     QLineEdit *searchField() const { return m_searchField; }
     QAction *toggleTimelineOrientationItem() const { return m_toggleTimelineOrientationItem; }
@@ -165,6 +175,7 @@ private:
     void windowDidBecomeKey();
     void setUpDateRange();
     void setUpNoDataExplanation();
+    void setUpFilterList();
     void configureSidebar();
     void restoreLayout();
     SidebarContentController *sidebarContentController() const;
@@ -192,6 +203,10 @@ private:
     std::unique_ptr<VantryUI::OngoingTaskActivityManager> m_ongoingTaskActivityManager;
     QPointer<QToolButton> m_addTaskActivityButton;
     QPointer<QToolButton> m_startTaskActivityButton;
+    QPointer<QToolButton> m_showFiltersButton;
+    GroupingListViewController *m_filterListController;
+    std::shared_ptr<VantryUI::CombinedGroupingListViewModel> m_filterGroupingList;
+    QPointer<QWidget> m_filterListPopover;
     QPointer<QLineEdit> m_searchField;
     QPointer<QAction> m_toggleTimelineOrientationItem;
     std::function<bool()> m_trackerRunning;

@@ -1,5 +1,6 @@
 #include "Vantry/MainWindow/MainWindowToolbar.h"
 
+#include "Frameworks/VantryDatabase/FilterWrapper.h"
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Platform/Foundation/Localization.h"
@@ -47,4 +48,22 @@ QString TrackerMissingAlert::informativeText()
     return VTR("You can launch the tracker app from the \"Vantry\" menu. You can also have it launch automatically at login in "
                "the Vantry preferences.",
                "Main Window: Alert message when the tracker app is not running.");
+}
+
+FiltersButtonState FiltersButtonState::make(const std::vector<VantryUI::GroupingListElement> &selectedFilters)
+{
+    FiltersButtonState state;
+    if (selectedFilters.empty() || (selectedFilters.size() == 1 && selectedFilters.front().virtualGroupingListElement())) {
+        state.title = VantryDatabase::FilterWrapper::filtersButtonTitle();
+    } else if (selectedFilters.size() == 1) {
+        state.title = selectedFilters.front().title();
+        state.active = true;
+    } else {
+        state.title = VTRF("%d Filters", "Main Window: Title of the filter button when not exactly one filter is selected.",
+                           QString::number(selectedFilters.size()));
+        state.active = true;
+    }
+    state.imageName = state.active ? QStringLiteral("line.horizontal.3.decrease.circle.fill")
+                                   : QStringLiteral("line.horizontal.3.decrease.circle");
+    return state;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Frameworks/VantryUI/GroupingList/GroupingListElement.h"
 #include "Frameworks/VantryUI/OngoingTaskActivityInfo.h"
 
 #include <QColor>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // What the toolbar's timer button shows: start while no timer runs, stop with the running
 // timer's title otherwise.
@@ -29,4 +31,14 @@ struct TimerButtonState {
 struct TrackerMissingAlert {
     static QString messageText();
     static QString informativeText();
+};
+
+// What the filters button shows for the filters chosen in the filter list.
+struct FiltersButtonState {
+    QString title;
+    bool active = false;
+    QString imageName;
+    friend bool operator==(const FiltersButtonState &, const FiltersButtonState &) = default;
+
+    static FiltersButtonState make(const std::vector<VantryUI::GroupingListElement> &selectedFilters);
 };

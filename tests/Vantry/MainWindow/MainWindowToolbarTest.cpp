@@ -4,9 +4,11 @@
 #include "Vantry/MainWindow/MainWindowController.h"
 #include "Vantry/MainWindow/MainWindowToolbar.h"
 
+#include "Frameworks/VantryDatabase/FilterWrapper.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryUI/GroupingList/VirtualGroupingListElement.h"
 
 #include "MainWindowTestSupport.h"
 
@@ -65,6 +67,40 @@ TEST(TimerButtonState, NamesTheRunningTimerAndTintsForItsProject)
     }
 }
 
+TEST(FiltersButtonState, NamesOneFilterAndCountsSeveral)
+{
+    using VantryUI::GroupingListElement;
+    const auto filter = [](qint64 id, const char *title) {
+        VantryDatabase::Filter f;
+        f.id = VantryDatabase::Identifier<VantryDatabase::Filter>(id);
+        f.title = QString::fromLatin1(title);
+        return GroupingListElement::filter(std::make_shared<const VantryDatabase::FilterWrapper>(f));
+    };
+    const auto meetings = filter(1, "Meetings");
+    const auto deepWork = filter(2, "Deep Work");
+    const auto header = GroupingListElement::virtualElement(VantryUI::VirtualGroupingListElement::filtersHeader({}));
+    struct Case {
+        const char *name;
+        std::vector<GroupingListElement> selected;
+        QString title;
+        bool active;
+    };
+    for (const Case &c : std::vector<Case>{
+             {"None", {}, QStringLiteral("Filters"), false},
+             {"TheGroupRow", {header}, QStringLiteral("Filters"), false},
+             {"One", {meetings}, QStringLiteral("Meetings"), true},
+             {"Two", {meetings, deepWork}, QStringLiteral("2 Filters"), true},
+             {"Three", {meetings, deepWork, header}, QStringLiteral("3 Filters"), true},
+         }) {
+        const auto state = FiltersButtonState::make(c.selected);
+        EXPECT_EQ(state.title, c.title) << c.name;
+        EXPECT_EQ(state.active, c.active) << c.name;
+        EXPECT_EQ(state.imageName, c.active ? QStringLiteral("line.horizontal.3.decrease.circle.fill")
+                                            : QStringLiteral("line.horizontal.3.decrease.circle"))
+            << c.name;
+    }
+}
+
 class ToolbarTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -120,6 +156,16 @@ TEST_F(ToolbarTest, TheWindowIsTitledAfterItsLayoutAndTheToggleNeedsATimeline)
     // No data prepared: neither timeline nor explainer, so nothing to turn.
     ASSERT_TRUE(controller.toggleTimelineOrientationItem());
     EXPECT_FALSE(controller.toggleTimelineOrientationItem()->isEnabled());
+    // The filters popover opens once, however often it is asked for.
+    controller.showFilters();
+    ASSERT_TRUE(controller.filterListPopover());
+    EXPECT_TRUE(controller.filterListPopover()->isVisible());
+    QWidget *popover = controller.filterListPopover();
+    controller.showFilters();
+    EXPECT_EQ(controller.filterListPopover(), popover);
+    EXPECT_EQ(events.count(QStringLiteral("MainWindowController.showFilters")), 1);
+    popover->hide();
+
     controller.setContentViewController(new Platform::ViewController);
     controller.validateToolbarItems();
     EXPECT_TRUE(controller.toggleTimelineOrientationItem()->isEnabled()) << "no content area: enabled";
