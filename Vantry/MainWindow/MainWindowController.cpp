@@ -133,6 +133,7 @@ void MainWindowController::loadWindow()
     QAction *newProject = toolbar->addAction(Platform::SymbolImage::named(QStringLiteral("folder.badge.plus")).icon(),
                                              VTR("New Project", "Main Window: Toolbar: Title of the new-project button."));
     newProject->setObjectName(QStringLiteral("newProjectItem"));
+    newProject->setToolTip(newProject->text());
     connect(newProject, &QAction::triggered, this, [this, newProject] { addProject(newProject); });
 
     m_addTaskActivityButton = new QToolButton(toolbar);
@@ -601,8 +602,12 @@ void MainWindowController::updateTimerToolbarItems()
     button->setText(state.text);
     button->setAccessibleName(state.text);
     button->setToolTip(state.text);
+    // Labels hidden on request: images only, the titles kept as tooltips.
     if (m_addTaskActivityButton)
         m_addTaskActivityButton->setToolButtonStyle(hideLabels ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    if (auto *main = qobject_cast<QMainWindow *>(window()))
+        if (auto *toolbar = main->findChild<QToolBar *>(QStringLiteral("MainWindowToolbar")))
+            toolbar->setToolButtonStyle(hideLabels ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
 }
 
 namespace {
@@ -692,10 +697,15 @@ void MainWindowController::validateToolbarItems()
 void MainWindowController::toggleTimelineOrientation()
 {
     if (MainWindowContentViewController *content = currentContentViewController()) {
-        const auto current = content->timelineOrientation().value();
-        content->timelineOrientation().accept(current == VantryUI::TimelineOrientation::horizontal
-                                                  ? VantryUI::TimelineOrientation::vertical
-                                                  : VantryUI::TimelineOrientation::horizontal);
+        const auto next = content->timelineOrientation().value() == VantryUI::TimelineOrientation::horizontal
+                              ? VantryUI::TimelineOrientation::vertical
+                              : VantryUI::TimelineOrientation::horizontal;
+        content->timelineOrientation().accept(next);
+        VantryLegacy::AnalyticsWrapper::logEvent(
+            QStringLiteral("MainWindowController.toggleTimelineOrientation"),
+            {{QStringLiteral("newOrientation"),
+              next == VantryUI::TimelineOrientation::horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical")}},
+            VantryLegacy::AnalyticsWrapper::SamplingFrequency::always);
     }
 }
 

@@ -196,3 +196,32 @@ TEST_F(ToolbarTest, ScreenTimeIsTrackedUnderTheCurrentLayoutWhileTheWindowIsKey)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ToolbarTest, HiddenLabelsLeaveImagesAndTooltips)
+{
+    MainAppPreferences::sharedInstance().set(true, QStringLiteral("MainWindowController_hideToolbarButtonLabels"));
+    MainWindowController controller;
+    controller.window();
+    for (QToolButton *button : {controller.startTaskActivityButton(), controller.addTaskActivityButton()}) {
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << button->objectName().toStdString();
+        EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
+    }
+    EXPECT_EQ(controller.startTaskActivityButton()->toolTip(), QStringLiteral("Start Timer"));
+}
+
+TEST_F(ToolbarTest, TogglingTheOrientationTurnsTheTimelineAndIsLogged)
+{
+    MainWindowController controller;
+    controller.window();
+    auto &orientation = controller.currentContentViewController()->timelineOrientation();
+    const auto before = orientation.value();
+    controller.toggleTimelineOrientation();
+    EXPECT_NE(orientation.value(), before);
+    EXPECT_EQ(events.count(QStringLiteral("MainWindowController.toggleTimelineOrientation")), 1);
+    controller.toggleTimelineOrientation();
+    EXPECT_EQ(orientation.value(), before);
+}
+
+} // namespace
