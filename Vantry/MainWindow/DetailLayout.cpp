@@ -3,6 +3,7 @@
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 
+#include "Platform/AppKit/SymbolImage.h"
 #include "Platform/Foundation/Localization.h"
 
 #include <QTabBar>
@@ -12,7 +13,8 @@ const QString kSelectedSectionKey = QStringLiteral("DetailLayout_selectedSection
 }
 
 DetailLayout::DetailLayout(QObject *parent)
-    : QObject(parent), m_modeSegment(new QTabBar)
+    : MainWindowLayoutBase(parent), m_modeSegment(new QTabBar),
+      m_icon(Platform::SymbolImage::named(QStringLiteral("waveform.path.ecg")).icon())
 {
     m_modeSegment->setObjectName(QStringLiteral("modeSegment"));
     m_modeSegment->setDrawBase(false);
@@ -44,6 +46,19 @@ QString DetailLayout::title() const
     return VTR("Activities", "Layout: Details: Title for the Details section.");
 }
 
+void DetailLayout::setUp(const Rx::Observable<std::vector<DashboardSection>> &noDataSections)
+{
+    m_disposeBag = Rx::DisposeBag();
+    noDataSections.distinctUntilChanged(sectionsEqual).bind(m_sections).disposed(m_disposeBag);
+}
+
+QString DetailLayout::screenName() const
+{
+    QString mode = groupingModeIdentifiers().value(m_activeGroupingMode);
+    mode.remove(QStringLiteral("VantryUI."));
+    return QStringLiteral("DetailLayout.") + mode;
+}
+
 QStringList DetailLayout::groupingModeIdentifiers()
 {
     return {QStringLiteral("UnifiedGrouping"), QStringLiteral("SplitGrouping"), QStringLiteral("ChronologicalGrouping")};
@@ -61,4 +76,6 @@ void DetailLayout::segmentSelected(QObject *)
                                              {{QStringLiteral("contentIdentifier"), modes.at(index)}},
                                              VantryLegacy::AnalyticsWrapper::SamplingFrequency::always);
     Q_EMIT refreshRequested();
+    if (MainWindowLayoutDelegate *layoutDelegate = delegate())
+        layoutDelegate->layoutScreenNameDidChange();
 }

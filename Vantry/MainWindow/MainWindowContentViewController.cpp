@@ -1,26 +1,36 @@
 #include "Vantry/MainWindow/MainWindowContentViewController.h"
 
 #include "Vantry/ActivityLists/GroupingListViewController.h"
+#include "Vantry/Dashboard/DashboardViewController.h"
 #include "Vantry/MainWindow/CustomizedDateRangePickerView.h"
+#include "Vantry/MainWindow/MainWindowController.h"
 
 #include "Frameworks/Packages/Rx/CombineLatest.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryUI/ActivityData/ActivityListDerivedValues.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityMerger.h"
+#include "Frameworks/VantryDatabase/ItemDurations.h"
 #include "Frameworks/VantryUI/ActivityData/UnfilteredActivityListViewModel.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/Editors/AddOrEditTaskActivityController.h"
 #include "Frameworks/VantryUI/Editors/PopoverSubstituteWindow.h"
+#include "Frameworks/VantryUI/Editors/StartTaskActivityController.h"
+#include "Frameworks/VantryDatabase/TaskActivity.h"
 #include "Frameworks/VantryUI/Timeline/IntegrationEventViewModel.h"
 #include "Frameworks/VantryUI/Timeline/TimelineView.h"
+#include "Frameworks/VantryUI/Views/Appearance.h"
+#include "Platform/Foundation/Localization.h"
 
 #include "Platform/Foundation/Scheduler.h"
 
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
-#include <QSplitter>
 #include <QTimeZone>
 #include <QBoxLayout>
-#include <QEvent>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -30,29 +40,153 @@ using VantryLegacy::MainAppPreferences;
 
 MainWindowContentViewController::MainWindowContentViewController(QObject *parent)
     : Platform::ViewController(parent), m_projectListController(new GroupingListViewController),
-      m_timelineViewController(new TimelineViewController),
+      m_timelineViewController(new TimelineViewController), m_dashboardViewController(new DashboardViewController),
       m_timelineOrientation(MainAppPreferences::sharedInstance().timelineOrientation())
 {
     addChild(m_projectListController);
     addChild(m_timelineViewController);
+    addChild(m_dashboardViewController);
+    // The dashboard follows the current layout's sections.
+    m_layoutVariable.asObservable()
+        .flatMapLatest([](MainWindowLayout *layout) {
+            return layout ? layout->sections() : Rx::Observable<std::vector<DashboardSection>>::just({});
+        })
+        .subscribe([this](const std::vector<DashboardSection> &sections) { m_dashboardViewController->setSections(sections); })
+        .disposed(m_disposeBag);
+}
+
+void MainWindowContentViewController::setLayout(MainWindowLayout *layout)
+{
+    if (MainWindowLayout *old = m_layoutVariable.value()) {
+        old->setDelegate(nullptr);
+        old->didBecomeInactive();
+    }
+    if (layout) {
+        layout->setDelegate(this);
+        layout->didBecomeActive();
+    }
+    m_layoutVariable.accept(layout);
+    if (isViewLoaded())
+        updateTimelineVisibility();
+}
+
+MainWindowContentViewController::TimelineAvailability MainWindowContentViewController::timelineAvailabilityFor(
+    bool timelineIsActive, TimelineOrientation orientation, std::optional<TimelineOrientation> preparedFor)
+{
+    if (!timelineIsActive)
+        return TimelineAvailability::unsupportedDateRange;
+    if (!preparedFor)
+        return TimelineAvailability::noData;
+    return *preparedFor == orientation ? TimelineAvailability::available : TimelineAvailability::switchingOrientation;
+}
+
+MainWindowContentViewController::TimelinePresentation MainWindowContentViewController::timelinePresentationFor(
+    const MainWindowLayout *layout, TimelineAvailability availability, bool hideHintAboutMissingTimeline)
+{
+    if (!layout || !layout->mayShowTimeline())
+        return TimelinePresentation::nothing;
+    switch (availability) {
+    case TimelineAvailability::available: return TimelinePresentation::timeline;
+    case TimelineAvailability::unsupportedDateRange:
+        return hideHintAboutMissingTimeline ? TimelinePresentation::nothing : TimelinePresentation::explainer;
+    case TimelineAvailability::notInitialized:
+    case TimelineAvailability::switchingOrientation:
+    case TimelineAvailability::noData: return TimelinePresentation::nothing;
+    }
+    return TimelinePresentation::nothing;
+}
+
+MainWindowContentViewController::TimelinePresentation MainWindowContentViewController::timelinePresentation() const
+{
+    return timelinePresentationFor(m_layoutVariable.value(), m_timelineAvailability,
+                                   MainAppPreferences::sharedInstance().shouldHideHintAboutMissingTimeline());
+}
+
+void MainWindowContentViewController::setTimelineAvailability(TimelineAvailability availability)
+{
+    if (availability == m_timelineAvailability)
+        return;
+    m_timelineAvailability = availability;
+    updateTimelineVisibility();
+}
+
+double MainWindowContentViewController::recommendedTimelineDimension(TimelineOrientation orientation,
+                                                                    const std::vector<TimelineDimensionConfiguration> &rows,
+                                                                    double scrollerDimension)
+{
+    double sum = 0;
+    for (const TimelineDimensionConfiguration &row : rows)
+        sum += row.dimension();
+    return TimelineGeometry::baseDimension(orientation) + sum + (rows.empty() ? 80 : 0) + scrollerDimension;
+}
+
+TimelineEventAligner::WidthRecommendation MainWindowContentViewController::recommendedTimelineWidth(double width)
+{
+    // Read once: hidden settings for trying other proportions.
+    static const double minimum = MainAppPreferences::sharedInstance().getDouble(minTimelineWidthFractionKey).value_or(
+        1.0 / (Appearance::goldenRatio + 1.0));
+    static const double maximum = MainAppPreferences::sharedInstance().getDouble(maxTimelineWidthFractionKey).value_or(0.5);
+    return {std::floor(minimum * width), std::floor(maximum * width)};
+}
+
+void MainWindowContentViewController::setMainWindowController(MainWindowController *controller)
+{
+    m_mainWindowController = controller;
+}
+
+void MainWindowContentViewController::layoutScreenNameDidChange()
+{
+    if (m_mainWindowController)
+        m_mainWindowController->updateScreenDurationTracking();
 }
 
 MainWindowContentViewController::~MainWindowContentViewController() = default;
 
-void MainWindowContentViewController::editTaskActivity(qint64 id)
+void MainWindowContentViewController::editTaskActivity(qint64 id, QWidget *anchor)
 {
     Q_EMIT editTaskActivityRequested(id);
+    if (!m_db)
+        return;
+    const auto entry = VantryDatabase::TaskActivity::fetch(*m_db, VantryDatabase::Identifier<VantryDatabase::TaskActivity>(id), false);
+    if (!entry)
+        return;
+    TaskActivityDescriptor::AnalyticsAttributes attributes;
+    attributes.isEditing = true;
+    auto *editor = new AddOrEditTaskActivityController(*m_db, attributes);
+    editor->configure(*entry);
+    QWidget *of = anchor ? anchor : static_cast<QWidget *>(m_timelineViewController->timelineView());
+    QWidget *window = PopoverSubstituteWindow::presentBeside(editor, of->rect(), of, PopoverEdge::maxY);
+    editor->setHostWindow(window, true);
+}
+
+void MainWindowContentViewController::presentAddOrStartTaskPopover(bool adding, QWidget *anchor)
+{
+    if (!m_db || !anchor)
+        return;
+    if (adding) {
+        const QDateTime now = Platform::Scheduler::shared().now();
+        TaskActivityDescriptor::AnalyticsAttributes attributes;
+        attributes.isEditing = false;
+        auto *editor = new AddOrEditTaskActivityController(*m_db, attributes);
+        QWidget *window = PopoverSubstituteWindow::presentBeside(editor, anchor->rect(), anchor, PopoverEdge::maxY);
+        editor->setHostWindow(window, true);
+        // A quarter of an hour up to now, a common size for an entry added after the fact.
+        editor->setStartDate(now.addSecs(-15 * 60));
+        editor->setEndDate(now);
+        editor->configureForAddingTaskActivity(true);
+        return;
+    }
+    StartTaskActivityController::presentForSendingNotification(*m_db, anchor->rect(), anchor, PopoverEdge::maxY, std::nullopt,
+                                                              std::nullopt);
 }
 
 void MainWindowContentViewController::loadView()
 {
-    auto *splitter = new QSplitter(Qt::Horizontal);
-    splitter->addWidget(m_projectListController->view());
-    auto *content = new QWidget(splitter);
+    // The project list is shown by the sidebar; loaded here so it is ready whatever shows it.
+    m_projectListController->loadViewIfNeeded();
+    auto *content = new QWidget;
     content->setObjectName(QStringLiteral("layoutContent"));
-    splitter->addWidget(content);
-    splitter->setStretchFactor(1, 1);
-    setView(splitter);
+    setView(content);
     placeTimeline(content);
 }
 
@@ -68,6 +202,32 @@ void MainWindowContentViewController::placeTimeline(QWidget *content)
     m_timelineViewController->setDelegate(this);
     m_timelineViewController->setEventResponder(this);
     TimelineView *timeline = m_timelineViewController->timelineView();
+    auto *explainer = new QWidget(content);
+    explainer->setObjectName(QStringLiteral("emptyTimelineExplainer"));
+    auto *explainerLayout = new QHBoxLayout(explainer);
+    auto *explanation = new QLabel(
+        VTR("The timeline shows one day at a time. Choose a single day in the toolbar to see it.",
+            "Main Window: Timeline: Explanation shown in place of the timeline for ranges longer than a day."),
+        explainer);
+    explanation->setWordWrap(true);
+    explainerLayout->addWidget(explanation, 1);
+    auto *hide = new QPushButton(VTR("Don’t Show Again", "Main Window: Timeline: Button that hides the explanation of the missing timeline."),
+                                 explainer);
+    hide->setObjectName(QStringLiteral("hideEmptyTimelineExplainer"));
+    connect(hide, &QPushButton::clicked, this, [this] {
+        MainAppPreferences::sharedInstance().setShouldHideHintAboutMissingTimeline(true);
+        updateTimelineVisibility();
+    });
+    explainerLayout->addWidget(hide);
+    explainer->hide();
+    m_explainer = explainer;
+    // The layout's own part: the explainer that stands in for a timeline too long to show, then
+    // the dashboard.
+    auto *slotLayout = new QVBoxLayout(m_layoutSlot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    slotLayout->setSpacing(0);
+    slotLayout->addWidget(explainer);
+    slotLayout->addWidget(m_dashboardViewController->view(), 1);
     timeline->hide();
     content->installEventFilter(this);
     applyTimelineOrientation();
@@ -119,17 +279,6 @@ bool MainWindowContentViewController::eventFilter(QObject *watched, QEvent *even
         }
     }
     return Platform::ViewController::eventFilter(watched, event);
-}
-
-TimelineEventAligner::WidthRecommendation MainWindowContentViewController::recommendedTimelineWidth(double w)
-{
-    static const double goldenRatio = (1 + std::sqrt(5.0)) / 2;
-    static const double minimumFraction = MainAppPreferences::sharedInstance()
-                                              .getDouble(recommendedMinTimelineWidthFractionKey)
-                                              .value_or(1 / (goldenRatio + 1));
-    static const double maximumFraction =
-        MainAppPreferences::sharedInstance().getDouble(recommendedMaxTimelineWidthFractionKey).value_or(0.5);
-    return {std::floor(minimumFraction * w), std::floor(maximumFraction * w)};
 }
 
 bool MainWindowContentViewController::timelineHoverEnabled(bool usingSampleData)
@@ -191,26 +340,55 @@ void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyM
         m_unfilteredActivities->normalTaskActivities().asObservable().filter([](const TaskActivityList &l) { return bool(l); }),
         m_integrationEvents->integrationEvents(), m_timelineOrientation.asObservable(),
         m_timelineIsActive.asObservable(), always, always, always, always,
-        db.combinedProjectsHolderRelay().asObservable(), Rx::Observable<std::optional<QString>>::just(std::nullopt),
-        Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
-        Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
+        db.combinedProjectsHolderRelay().asObservable(), m_searchQuery.asObservable().distinctUntilChanged(),
+        m_filterPredicate.asObservable(), Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
         m_timelineViewController->timelineView()->effectivePrimaryDimensionHasChanged(),
-        m_widthRecommendation.asObservable(), queueForLongRunningTasks);
+        m_widthRecommendation.asObservable().filter([](const auto &r) { return r.maximum > 0; }).distinctUntilChanged(),
+        queueForLongRunningTasks);
     m_timelineViewController->prepare(&db, m_timelineDataSource, dateRange);
     m_timelineViewController->setTimelineHoverEnabled(timelineHoverEnabled(DatabaseWrapper::usingSampleData()));
+
+    const auto total = totalDurationsByElementObservable(
+                           m_unfilteredActivities->normalAppActivities().asObservable().filter([](const AppActivityList &l) { return bool(l); }),
+                           m_unfilteredActivities->normalTaskActivities().asObservable().filter([](const TaskActivityList &l) { return bool(l); }),
+                           queueForLongRunningTasks, std::nullopt,
+                           dateRange.map([](const DateRange &range) { return std::optional<DateRange>(range); }))
+                           .map([](const VantryDatabase::ItemDurations &durations) { return durations.totalTime(); });
+    m_noDataExplanation = Rx::combineLatest(m_timelineDataSource.completeData().asObservable(), m_searchQuery.asObservable(), total,
+                                            m_filterPredicate.asObservable(), true,
+                                            [](const std::optional<TimelineDataSource::Complete> &complete,
+                                               const std::optional<QString> &search, double totalDuration,
+                                               const std::optional<VantryDatabase::Predicate> &filters) {
+                                                NoDataExplanation::State state;
+                                                state.hasFilterPredicate = filters.has_value();
+                                                if (complete && complete->timeline)
+                                                    state.timelineDateRange = complete->dateRange();
+                                                state.searchQuery = search;
+                                                state.totalDuration = totalDuration;
+                                                return NoDataExplanation::determine(state);
+                                            })
+                              .distinctUntilChanged()
+                              .shareReplay(1);
     m_timelineDataSource.preparedTimelineState()
         .asObservable()
-        .subscribe([this](const auto &) {
-            updateTimelineDimensionConstraint();
-            updateTimelineVisibility();
-        })
+        .subscribe([this](const auto &) { updateTimelineDimensionConstraint(); })
+        .disposed(m_disposeBag);
+    Rx::combineLatest(m_timelineIsActive.asObservable(), m_timelineOrientation.asObservable(),
+                      m_timelineDataSource.preparedTimelineState().asObservable(), true,
+                      [](bool active, TimelineOrientation orientation, const std::optional<TimelineDataSource::PreparedState> &state) {
+                          return timelineAvailabilityFor(active, orientation,
+                                                         state ? std::optional(state->orientation) : std::nullopt);
+                      })
+        .subscribe([this](TimelineAvailability availability) { setTimelineAvailability(availability); })
         .disposed(m_disposeBag);
 }
 
 void MainWindowContentViewController::updateTimelineVisibility()
 {
-    const auto state = m_timelineDataSource.preparedTimelineState().value();
-    const bool show = m_timelineIsActive.value() && state && state->orientation == m_timelineOrientation.value();
+    const TimelinePresentation presentation = timelinePresentation();
+    const bool show = presentation == TimelinePresentation::timeline;
+    if (m_explainer)
+        m_explainer->setVisible(presentation == TimelinePresentation::explainer);
     TimelineView *timeline = m_timelineViewController->timelineView();
     const bool wasHidden = timeline->isHidden();
     timeline->setVisible(show);
@@ -218,21 +396,23 @@ void MainWindowContentViewController::updateTimelineVisibility()
         timeline->setSelectionRange(std::nullopt);
     else if (wasHidden)
         timeline->hasBecomeVisible();
+    if (m_mainWindowController)
+        m_mainWindowController->validateToolbarItems();
 }
 
 double MainWindowContentViewController::recommendedTimelineDimension() const
 {
     const auto orientation = m_timelineOrientation.value();
     const int n = m_timelineDataSource.numberOfTimelines();
-    double rows = 0;
+    std::vector<TimelineDimensionConfiguration> rows;
     for (int i = 0; i < n; ++i)
-        rows += m_timelineDataSource.timelineView(nullptr, i).dimension();
+        rows.push_back(m_timelineDataSource.timelineView(nullptr, i));
     TimelineView *timeline = m_timelineViewController->timelineView();
     const double scroller = timeline->needsPrimaryScroller()
                                 ? (orientation == TimelineOrientation::horizontal ? timeline->horizontalScrollBar()->sizeHint().height()
                                                                                    : timeline->verticalScrollBar()->sizeHint().width())
                                 : 0;
-    return TimelineGeometry::baseDimension(orientation) + rows + (n == 0 ? 80 : 0) + scroller;
+    return recommendedTimelineDimension(orientation, rows, scroller);
 }
 
 void MainWindowContentViewController::updateTimelineDimensionConstraint()
@@ -269,9 +449,10 @@ std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> MainWindowCon
     return guessProjectForRange(range, dataSource);
 }
 
-void MainWindowContentViewController::timelineViewControllerRevealActivity(const QDateTime &)
+void MainWindowContentViewController::timelineViewControllerRevealActivity(const QDateTime &at)
 {
-    // No layout of the window lists activities to reveal yet.
+    if (MainWindowLayout *current = m_layoutVariable.value())
+        current->revealActivity(at);
 }
 
 void MainWindowContentViewController::timelineViewControllerNeedsSizeUpdate()

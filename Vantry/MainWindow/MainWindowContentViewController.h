@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Vantry/MainWindow/MainWindowLayout.h"
+#include "Vantry/MainWindow/NoDataExplanation.h"
+
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
 #include "Frameworks/Packages/Rx/DisposeBag.h"
 #include "Frameworks/VantryUI/Timeline/TimelineDataSource.h"
@@ -7,12 +10,15 @@
 #include "Platform/AppKit/ViewController.h"
 #include "Platform/Foundation/DispatchQueue.h"
 
+#include <QPointer>
 #include <QTimeZone>
 
 #include <memory>
 #include <optional>
 
+class DashboardViewController;
 class GroupingListViewController;
+class MainWindowController;
 
 class QBoxLayout;
 
@@ -25,7 +31,8 @@ class UnfilteredActivityListViewModel;
 // day's timeline above it.
 class MainWindowContentViewController : public Platform::ViewController,
                                         public VantryUI::TimelineViewControllerDelegate,
-                                        public VantryUI::TimelineEventResponder {
+                                        public VantryUI::TimelineEventResponder,
+                                        public MainWindowLayoutDelegate {
     Q_OBJECT
 public:
     explicit MainWindowContentViewController(QObject *parent = nullptr);
@@ -34,8 +41,31 @@ public:
     // The same list whatever the layout; a child of this controller.
     GroupingListViewController &projectListController() const { return *m_projectListController; }
 
-    // Opens the editor of the time entry with that identifier.
-    void editTaskActivity(qint64 id);
+    // The layout shown: the old one is told first that it is no longer current (its delegate
+    // cleared), then the new one that it is; then the timeline follows it and observers of
+    // layoutVariable see it. Setting the same layout again goes through the same steps.
+    MainWindowLayout *layout() const { return m_layoutVariable.value(); }
+    void setLayout(MainWindowLayout *layout);
+    const Rx::BehaviorRelay<MainWindowLayout *> &layoutVariable() const { return m_layoutVariable; }
+
+    void setMainWindowController(MainWindowController *controller);
+    // MainWindowLayoutDelegate
+    void layoutScreenNameDidChange() override;
+
+    DashboardViewController &dashboardViewController() const { return *m_dashboardViewController; }
+
+    // Opens the editor of the time entry with that identifier, beside anchor (the timeline
+    // without one); nothing without a database or such an entry.
+    void editTaskActivity(qint64 id, QWidget *anchor = nullptr);
+    // The add-time-entry editor (adding) or the start-timer editor beside anchor.
+    void presentAddOrStartTaskPopover(bool adding, QWidget *anchor);
+    // Why the window shows nothing for its range, while it does; follows the timeline's data,
+    // the search and the listed time. Present once the timeline is set up.
+    const std::optional<Rx::Observable<std::optional<NoDataExplanation>>> &noDataExplanation() const { return m_noDataExplanation; }
+    // The filters chosen in the window's filter list, as the timeline and lists apply them.
+    const Rx::BehaviorRelay<std::optional<VantryDatabase::Predicate>> &filterPredicate() const { return m_filterPredicate; }
+    // The toolbar's search text; nothing for an empty field.
+    const Rx::BehaviorRelay<std::optional<QString>> &searchQuery() const { return m_searchQuery; }
 
     VantryUI::TimelineViewController &timelineViewController() const { return *m_timelineViewController; }
     VantryUI::TimelineDataSource &timelineDataSource() { return m_timelineDataSource; }
@@ -47,17 +77,35 @@ public:
     void setUpTimeline(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Observable<VantryDatabase::DateRange> dateRange,
                        Platform::DispatchQueue &queueForLongRunningTasks);
 
+    // Whether the timeline can be shown, from the range, the orientation and the prepared rows.
+    enum class TimelineAvailability { notInitialized, switchingOrientation, unsupportedDateRange, noData, available };
+    // What shows in the timeline's place.
+    enum class TimelinePresentation { timeline = 0, explainer = 1, nothing = 2 };
+    static TimelineAvailability timelineAvailabilityFor(bool timelineIsActive, VantryUI::TimelineOrientation orientation,
+                                                        std::optional<VantryUI::TimelineOrientation> preparedFor);
+    static TimelinePresentation timelinePresentationFor(const MainWindowLayout *layout, TimelineAvailability availability,
+                                                        bool hideHintAboutMissingTimeline);
+    TimelineAvailability timelineAvailability() const { return m_timelineAvailability; }
+    TimelinePresentation timelinePresentation() const;
+    // The explainer shown in place of a timeline the range is too long for.
+    QWidget *emptyTimelineExplainerView() const { return m_explainer; }
+
+    // The height of a horizontal timeline or the width of a vertical one with these rows.
+    static double recommendedTimelineDimension(VantryUI::TimelineOrientation orientation,
+                                               const std::vector<VantryUI::TimelineDimensionConfiguration> &rows,
+                                               double scrollerDimension);
+    // The width a vertical timeline may take of a content view of that width.
+    static VantryUI::TimelineEventAligner::WidthRecommendation recommendedTimelineWidth(double width);
+    static inline const QString minTimelineWidthFractionKey =
+        QStringLiteral("MainWindowContentViewController_recommendedMinTimelineWidthFraction");
+    static inline const QString maxTimelineWidthFractionKey =
+        QStringLiteral("MainWindowContentViewController_recommendedMaxTimelineWidthFraction");
+
     // A range short enough for the timeline: it starts and ends less than two calendar days apart.
     static bool timelineIsActive(const VantryDatabase::DateRange &range, const QTimeZone &zone = QTimeZone::systemTimeZone());
     // The height of a horizontal timeline, the width of a vertical one.
     double recommendedTimelineDimension() const;
     void updateTimelineDimensionConstraint();
-    // The width bounds of a vertical timeline beside content of width w.
-    static VantryUI::TimelineEventAligner::WidthRecommendation recommendedTimelineWidth(double w);
-    static inline const QString recommendedMinTimelineWidthFractionKey =
-        QStringLiteral("MainWindowContentViewController_recommendedMinTimelineWidthFraction");
-    static inline const QString recommendedMaxTimelineWidthFractionKey =
-        QStringLiteral("MainWindowContentViewController_recommendedMaxTimelineWidthFraction");
     static inline const QString alwaysEnableTimelineHoverKey =
         QStringLiteral("MainWindowContentViewController_alwaysEnableTimelineHover");
     // Hover is off over sample data unless the hidden setting keeps it on.
@@ -89,16 +137,25 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void setUpTimelineFromWindow();
     void updateTimelineVisibility();
+    void setTimelineAvailability(TimelineAvailability availability);
 
     GroupingListViewController *m_projectListController;
+    DashboardViewController *m_dashboardViewController;
+    Rx::BehaviorRelay<MainWindowLayout *> m_layoutVariable{nullptr};
+    QPointer<MainWindowController> m_mainWindowController;
     VantryUI::TimelineViewController *m_timelineViewController;
     VantryUI::TimelineDataSource m_timelineDataSource;
     Rx::BehaviorRelay<VantryUI::TimelineOrientation> m_timelineOrientation;
     Rx::BehaviorRelay<bool> m_timelineIsActive{false};
+    Rx::BehaviorRelay<std::optional<QString>> m_searchQuery{std::nullopt};
+    Rx::BehaviorRelay<std::optional<VantryDatabase::Predicate>> m_filterPredicate{std::nullopt};
+    std::optional<Rx::Observable<std::optional<NoDataExplanation>>> m_noDataExplanation;
+    TimelineAvailability m_timelineAvailability = TimelineAvailability::notInitialized;
+    QPointer<QWidget> m_explainer;
+    Rx::BehaviorRelay<VantryUI::TimelineEventAligner::WidthRecommendation> m_widthRecommendation{{}};
     VantryDatabase::PotentiallyMutableDatabase *m_db = nullptr;
     std::unique_ptr<VantryUI::UnfilteredActivityListViewModel> m_unfilteredActivities;
     std::unique_ptr<VantryUI::IntegrationEventViewModel> m_integrationEvents;
-    Rx::BehaviorRelay<VantryUI::TimelineEventAligner::WidthRecommendation> m_widthRecommendation{{}};
     QBoxLayout *m_contentLayout = nullptr;
     QWidget *m_layoutSlot = nullptr;
     std::optional<VantryUI::TimelineOrientation> m_appliedOrientation;

@@ -5,7 +5,10 @@
 #include "Vantry/MainWindow/DatabaseFlushRequesting.h"
 #include "Vantry/MainWindow/DetailLayout.h"
 #include "Vantry/MainWindow/MainWindowContentViewController.h"
-#include "Vantry/MainWindow/PendingInitialDateRange.h"
+#include "Vantry/MainWindow/MainWindowDateRange.h"
+#include "Vantry/MainWindow/MainWindowCommands.h"
+#include "Vantry/MainWindow/MainWindowToolbar.h"
+#include "Vantry/MainWindow/PlaceholderLayouts.h"
 #include "Vantry/MainWindow/SidebarViewController.h"
 
 #include "Frameworks/Packages/Rx/CombineLatest.h"
@@ -13,9 +16,19 @@
 #include "Frameworks/VantryDatabase/ItemDurations.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryDatabase/TeamMembershipsHolder.h"
+#include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryLegacy/VQHelper.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
+#include "Frameworks/VantryUI/Views/Markdown.h"
+#include "Frameworks/VantryUI/Views/TextFieldWithLinkSupport.h"
+#include "Frameworks/VantryUI/OngoingTaskActivityManager.h"
+#include "Frameworks/VantryUI/OngoingTaskActivityManagerUpdatedNotification.h"
+#include "Frameworks/VantryUI/StopOngoingActivityNotification.h"
+#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Platform/Foundation/DistributedNotificationCenter.h"
 #include "Frameworks/VantryUI/GroupingList/CombinedGroupingListViewModel.h"
+#include "Frameworks/VantryUI/GroupingList/FilterGroupingListViewModel.h"
 #include "Frameworks/VantryUI/GroupingList/ProjectGroupingListViewModel.h"
 #include "Frameworks/VantryUI/Views/Hint.h"
 #include "Platform/AppKit/SymbolImage.h"
@@ -25,15 +38,39 @@
 #include "Platform/AppKit/Menu.h"
 
 #include <QEvent>
+#include <QVBoxLayout>
+
+#include <limits>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QListWidget>
+#include <QSignalBlocker>
+
+#include <algorithm>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QTabBar>
 #include <QToolBar>
 
 using namespace std::chrono_literals;
 
+using VantryLegacy::MainAppPreferences;
+
 MainWindowController::MainWindowController(QObject *parent)
-    : Platform::WindowController(parent), m_detailLayout(std::make_unique<DetailLayout>())
+    : Platform::WindowController(parent),
+      m_backgroundQueue(std::make_unique<Platform::DispatchQueue>(QStringLiteral("Data processing queue"),
+                                                                  Platform::QualityOfService::UserInitiated, 4)),
+      m_prefetchQueue(std::make_unique<Platform::DispatchQueue>(QStringLiteral("Data prefetching queue"),
+                                                                Platform::QualityOfService::UserInitiated, 4)),
+      m_detailLayout(std::make_unique<DetailLayout>()), m_overviewLayout(std::make_unique<OverviewLayout>()),
+      m_reportsLayout(std::make_unique<ReportsLayout>()), m_teamsLayout(std::make_unique<TeamsLayout>()),
+      m_filterListController(new GroupingListViewController(this)),
+      m_filterGroupingList(std::make_shared<VantryUI::CombinedGroupingListViewModel>())
 {
 }
 
@@ -41,12 +78,33 @@ MainWindowController::~MainWindowController()
 {
     if (m_hintPresenter && VantryUI::HintQueue::shared().presenter() == m_hintPresenter.get())
         VantryUI::HintQueue::shared().setPresenter(nullptr);
+    if (m_mainMenu)
+        for (const auto &item : m_insertedMenuItems)
+            m_mainMenu->removeItem(*item);
+    if (m_hourShiftObservation.isValid())
+        MainAppPreferences::sharedInstance().removeObserver(m_hourShiftObservation);
+    // Subscriptions first: they reach into the content area and the layouts.
+    m_disposeBag = Rx::DisposeBag();
+    if (MainWindowContentViewController *content = currentContentViewController())
+        content->setLayout(nullptr);
+    // The controllers go before their views: the dashboard watches its views' events and must
+    // not see them while they are taken down.
+    setContentViewController(nullptr);
 }
 
-QStringList MainWindowController::layoutIdentifiers()
+std::vector<MainWindowLayout *> MainWindowController::allLayouts() const
 {
-    return {DetailLayout::layoutIdentifier(), QStringLiteral("OverviewLayout"), QStringLiteral("ReportsLayout"),
-            QStringLiteral("TeamsLayout")};
+    return {m_detailLayout.get(), m_overviewLayout.get(), m_reportsLayout.get(), m_teamsLayout.get()};
+}
+
+std::vector<MainWindowLayout *> MainWindowController::visibleLayouts() const
+{
+    const QStringList hidden = MainAppPreferences::sharedInstance().getStringArray(hiddenLayoutIdentifiersKey).value_or(QStringList());
+    std::vector<MainWindowLayout *> visible;
+    for (MainWindowLayout *layout : allLayouts())
+        if (!hidden.contains(layout->layoutIdentifier()))
+            visible.push_back(layout);
+    return visible;
 }
 
 void MainWindowController::loadWindow()
@@ -64,22 +122,78 @@ void MainWindowController::loadWindow()
     m_dateRangePicker->setObjectName(QStringLiteral("dateRangePicker"));
     toolbar->addWidget(m_dateRangePicker);
     toolbar->addWidget(m_detailLayout->modeSegment());
+    m_progressIndicator = new QProgressBar(toolbar);
+    m_progressIndicator->setObjectName(QStringLiteral("progressIndicator"));
+    m_progressIndicator->setAccessibleName(VTR("Loading", "Main Window: Toolbar: Accessibility title of the busy indicator."));
+    m_progressIndicator->setRange(0, 0);
+    m_progressIndicator->setTextVisible(false);
+    m_progressIndicator->setMaximumWidth(60);
+    m_progressIndicator->setVisible(false);
+    toolbar->addWidget(m_progressIndicator);
     QAction *newProject = toolbar->addAction(Platform::SymbolImage::named(QStringLiteral("folder.badge.plus")).icon(),
                                              VTR("New Project", "Main Window: Toolbar: Title of the new-project button."));
     newProject->setObjectName(QStringLiteral("newProjectItem"));
+    newProject->setToolTip(newProject->text());
     connect(newProject, &QAction::triggered, this, [this, newProject] { addProject(newProject); });
+
+    m_addTaskActivityButton = new QToolButton(toolbar);
+    m_addTaskActivityButton->setObjectName(QStringLiteral("addTaskActivityButton"));
+    m_addTaskActivityButton->setText(VTR("Add Time Entry", "Main Window: Toolbar: Title of the add-time-entry button."));
+    connect(m_addTaskActivityButton, &QToolButton::clicked, this, [this] {
+        // Option-click (Alt here) edits the latest entry instead.
+        if (QGuiApplication::keyboardModifiers() & Qt::AltModifier)
+            editLatestTaskActivity();
+        else
+            addTaskActivity(m_addTaskActivityButton);
+    });
+    toolbar->addWidget(m_addTaskActivityButton);
+    m_startTaskActivityButton = new QToolButton(toolbar);
+    m_startTaskActivityButton->setObjectName(QStringLiteral("startTaskActivityButton"));
+    connect(m_startTaskActivityButton, &QToolButton::clicked, this, [this] {
+        if (m_startTaskActivityButton->property("timerAction").toString() == QLatin1String("stop"))
+            stopTaskActivity(m_startTaskActivityButton);
+        else
+            startTaskActivity(m_startTaskActivityButton);
+    });
+    toolbar->addWidget(m_startTaskActivityButton);
+
+    m_showFiltersButton = new QToolButton(toolbar);
+    m_showFiltersButton->setObjectName(QStringLiteral("showFiltersButton"));
+    m_showFiltersButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(m_showFiltersButton, &QToolButton::clicked, this, &MainWindowController::showFilters);
+    toolbar->addWidget(m_showFiltersButton);
+    updateFilterButton({});
+
+    m_toggleTimelineOrientationItem = toolbar->addAction(VTR("Timeline Orientation", "Main Window: Toolbar: Title of the timeline orientation toggle."));
+    m_toggleTimelineOrientationItem->setObjectName(QStringLiteral("info.norvaxel.Vantry2.timelineOrientationToggleItem"));
+    connect(m_toggleTimelineOrientationItem, &QAction::triggered, this, &MainWindowController::toggleTimelineOrientation);
+
+    auto *spacer = new QWidget(toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(spacer);
+    m_searchField = new QLineEdit(toolbar);
+    m_searchField->setObjectName(QStringLiteral("searchField"));
+    m_searchField->setPlaceholderText(VTR("Search", "Main Window: Toolbar: Placeholder of the search field."));
+    m_searchField->setAccessibleName(VTR("Search", "Main Window: Toolbar: Placeholder of the search field."));
+    m_searchField->setClearButtonEnabled(true);
+    m_searchField->setFixedWidth(200);
+    toolbar->addWidget(m_searchField);
     window->addToolBar(Qt::TopToolBarArea, toolbar);
 
     auto *sidebar = new SidebarViewController;
     auto *content = new MainWindowContentViewController;
     sidebar->setMainItemViewController(content);
-    sidebar->setGroupingListViewController(&content->projectListController());
+    content->setMainWindowController(this);
     configureProjectList(content->projectListController());
     setWindow(window);
     setContentViewController(sidebar);
+    m_windowMenus = MainWindowCommands::makeMenus(*this);
+    insertWindowMenus();
     if (m_mainMenu)
         m_mainMenu->attachToMenuBar(window->menuBar());
-    setFrameAutosaveName(QStringLiteral("MainWindow"));
+    else
+        m_windowMenus->attachToMenuBar(window->menuBar());
+    setFrameAutosaveName(QString::fromLatin1(metaObject()->className()));
 }
 
 void MainWindowController::configureProjectList(GroupingListViewController &list)
@@ -117,19 +231,54 @@ GroupingListViewController *MainWindowController::projectListController() const
 
 void MainWindowController::windowDidLoad()
 {
-    const int hourShift = VantryLegacy::MainAppPreferences::sharedInstance().hourShift();
-    using DateRangePicker::PickedDateRange;
-    PickedDateRange first = PickedDateRange::relative(0, DateRangePicker::CalendarUnit::Day, hourShift);
-    if (const auto pending = PendingInitialDateRange::value()) {
-        if (const auto unit = DateRangePicker::calendarUnitFromRawValue(pending->unit))
-            first = PickedDateRange::relative(pending->offset, *unit, hourShift);
-    } else if (const auto stored = VantryLegacy::MainAppPreferences::sharedInstance().getData(dateRangeKey)) {
-        if (const auto decoded = PickedDateRange::decode(*stored))
-            first = *decoded;
-    }
-    if (m_dateRangePicker)
-        m_dateRangePicker->setDateRange(first);
+    MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
+    preferences.set(preferences.getInt(displayCountKey).value_or(0) + 1, displayCountKey);
     window()->installEventFilter(this);
+    MainWindowContentViewController *content = currentContentViewController();
+    if (m_dateRangePicker && content) {
+        setUpDateRange();
+        // The timeline and lists take the window's range and queue; without a database the
+        // window stays as it was made.
+        if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance())
+            content->setUpTimeline(wrapper->db(), *m_windowDateRange, *m_backgroundQueue);
+        setUpFilterList();
+        setUpNoDataExplanation();
+        if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance())
+            m_ongoingTaskActivityManager = std::make_unique<VantryUI::OngoingTaskActivityManager>(
+                wrapper->db(), VantryUI::OngoingTaskActivityManager::Mode::mainApplication);
+        updateTimerToolbarItems();
+        Platform::DistributedNotificationCenter::defaultCenter().addObserver(
+            VantryUI::OngoingTaskActivityManagerUpdatedNotification::notificationName, this,
+            [this](const auto &...) { updateTimerToolbarItems(); });
+        connect(m_searchField, &QLineEdit::textChanged, this, [content = QPointer(content)](const QString &text) {
+            if (content)
+                content->searchQuery().accept(text.isEmpty() ? std::nullopt : std::optional(text));
+        });
+        // The window is titled after the layout it shows.
+        content->layoutVariable()
+            .asObservable()
+            .subscribe([window = QPointer(window())](MainWindowLayout *layout) {
+                if (window && layout)
+                    window->setWindowTitle(layout->title());
+            })
+            .disposed(m_disposeBag);
+        content->timelineOrientation()
+            .asObservable()
+            .subscribe([this](VantryUI::TimelineOrientation orientation) {
+                if (m_toggleTimelineOrientationItem)
+                    m_toggleTimelineOrientationItem->setIcon(
+                        Platform::SymbolImage::named(orientation == VantryUI::TimelineOrientation::horizontal
+                                                         ? QStringLiteral("timeline.orientation.vertical")
+                                                         : QStringLiteral("timeline.orientation.horizontal"))
+                            .icon());
+            })
+            .disposed(m_disposeBag);
+        configureSidebar();
+        content->setLayout(m_detailLayout.get());
+        restoreLayout();
+        // From now on a chosen layout is the one the next window opens with.
+        m_remembersLayout = true;
+    }
 
     if (m_welcomeViewSource)
         m_welcomeViewSource()
@@ -180,10 +329,402 @@ void MainWindowController::fitWelcomeView()
             QRect(m_welcomeViewHost->mapTo(window(), QPoint(0, 0)), m_welcomeViewHost->size()));
 }
 
+void MainWindowController::setUpDateRange()
+{
+    MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
+    m_hourShift.accept(preferences.hourShift());
+    m_hourShiftObservation = preferences.observe(VantryLegacy::MainAppPreferences::Settings::hourShift.key, this,
+                                                 [this](const std::optional<QVariant> &value) {
+                                                     m_hourShift.accept(value ? value->toInt() : 0);
+                                                 });
+    // The picker makes new ranges with the hour shift, and the range shown takes it on.
+    m_hourShift.asObservable()
+        .distinctUntilChanged()
+        .subscribe([picker = m_dateRangePicker](int hourShift) {
+            if (!picker)
+                return;
+            picker->setHourShift(hourShift);
+            picker->setDateRange(MainWindowDateRange::withHourShift(picker->dateRange(), hourShift));
+        })
+        .disposed(m_disposeBag);
+
+    m_dateRangePicker->setDateRange(MainWindowDateRange::initial(m_hourShift.value()));
+    QPointer<CustomizedDateRangePickerView> picker = m_dateRangePicker;
+    auto pickerRange = Rx::BehaviorRelay<DateRangePicker::PickedDateRange>(picker->dateRange());
+    connect(picker, &CustomizedDateRangePickerView::dateRangeChanged, this,
+            [pickerRange](const DateRangePicker::PickedDateRange &range) { pickerRange.accept(range); });
+    // Work for the previous range is given up before the new one is stored.
+    pickerRange.asObservable()
+        .subscribe([this](const DateRangePicker::PickedDateRange &range) {
+            if (m_cancelQueuedWork)
+                m_cancelQueuedWork();
+            MainAppPreferences::sharedInstance().set(range.encode(), dateRangeKey);
+        })
+        .disposed(m_disposeBag);
+    m_windowDateRange = MainWindowDateRange::resolved(pickerRange.asObservable(), m_windowDidBecomeKeySubject.asObservable(),
+                                                      MainWindowDateRange::dayChanges(QTimeZone::systemTimeZone(), MainWindowDateRange::wallClock()),
+                                                      m_hourShift.asObservable().distinctUntilChanged())
+                            .shareReplay(1);
+    m_windowDateRange->subscribe().disposed(m_disposeBag);
+
+    MainWindowDateRange::busyIndicator(m_hasUnfinishedWork.asObservable())
+        .subscribe([indicator = m_progressIndicator](bool busy) {
+            if (indicator)
+                indicator->setVisible(busy);
+        })
+        .disposed(m_disposeBag);
+}
+
+namespace {
+// One full-size section of a view, as the layouts show an explanation in place of their cards.
+std::vector<DashboardSection> sectionsOf(const std::shared_ptr<QWidget> &view)
+{
+    if (!view)
+        return {};
+    DashboardSection::Item item{DashboardSection::Item::Kind::simpleView(view),
+                                DashboardSection::Item::WidthSizingMode::fill(1, std::numeric_limits<double>::max(), 1),
+                                DashboardSection::Item::HeightSizingMode::fractionOfContainer(1, 0), false};
+    DashboardSection section;
+    section.items.push_back(std::move(item));
+    return {std::move(section)};
+}
+} // namespace
+
+void MainWindowController::setUpFilterList()
+{
+    const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance();
+    MainWindowContentViewController *content = currentContentViewController();
+    if (!wrapper || !content)
+        return;
+    VantryDatabase::PotentiallyMutableDatabase *db = &wrapper->db();
+    std::weak_ptr<VantryUI::CombinedGroupingListViewModel> model = m_filterGroupingList;
+    const auto visible = m_filterListController->visible().asObservable();
+    Platform::DispatchQueue *queue = m_backgroundQueue.get();
+    db->filtersHolderRelay()
+        .asObservable()
+        .filter([](const auto &holder) { return bool(holder); })
+        .subscribe([model, db, visible, queue](const std::shared_ptr<const VantryDatabase::FiltersHolder> &holder) {
+            if (const auto strong = model.lock())
+                strong->setViewModels({std::make_shared<VantryUI::FilterGroupingListViewModel>(
+                    db, holder, Rx::Observable<VantryUI::AppActivityList>::just(nullptr), visible, *queue)});
+        })
+        .disposed(m_disposeBag);
+    m_filterListController->configure(db, m_filterGroupingList, Rx::Observable<bool>::just(true),
+                                      GroupingListViewController::ContentType::filters, nullptr, QStringLiteral("FilterList"), true);
+    m_filterGroupingList->selectedElements()
+        .asObservable()
+        .subscribe([this](const std::vector<VantryUI::GroupingListElement> &selected) { updateFilterButton(selected); })
+        .disposed(m_disposeBag);
+    m_filterGroupingList->observablePredicate().bind(content->filterPredicate()).disposed(m_disposeBag);
+}
+
+void MainWindowController::updateFilterButton(const std::vector<VantryUI::GroupingListElement> &selectedFilters)
+{
+    if (!m_showFiltersButton)
+        return;
+    const FiltersButtonState state = FiltersButtonState::make(selectedFilters);
+    m_showFiltersButton->setText(state.title);
+    m_showFiltersButton->setAccessibleName(state.title);
+    m_showFiltersButton->setToolTip(state.title);
+    m_showFiltersButton->setIcon(Platform::SymbolImage::named(state.imageName).icon());
+    QFont font = m_showFiltersButton->font();
+    font.setBold(state.active);
+    m_showFiltersButton->setFont(font);
+}
+
+void MainWindowController::showFilters()
+{
+    if (m_filterListPopover && m_filterListPopover->isVisible())
+        return;
+    QWidget *anchor = m_showFiltersButton ? static_cast<QWidget *>(m_showFiltersButton) : (isWindowLoaded() ? window() : nullptr);
+    if (!anchor)
+        return;
+    VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("MainWindowController.showFilters"), {}, false);
+    if (!m_filterListPopover) {
+        // Closes on a click elsewhere, as a transient popover does; the list stays the window's.
+        auto *popover = new QWidget(window(), Qt::Popup);
+        popover->setObjectName(QStringLiteral("filterListPopover"));
+        popover->setAccessibleName(VTR("Filters", "Main Window: Accessibility title of the filters popover."));
+        auto *layout = new QVBoxLayout(popover);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_filterListController->view());
+        popover->resize(280, 360);
+        m_filterListPopover = popover;
+    }
+    m_filterListPopover->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    m_filterListPopover->show();
+}
+
+void MainWindowController::setUpNoDataExplanation()
+{
+    MainWindowContentViewController *content = currentContentViewController();
+    if (!content || !content->noDataExplanation())
+        return;
+    auto container = std::make_shared<QWidget>();
+    container->setObjectName(QStringLiteral("noDataView"));
+    auto *layout = new QVBoxLayout(container.get());
+    auto *label = new VantryUI::TextFieldWithLinkSupport(container.get());
+    label->setObjectName(QStringLiteral("noDataLabel"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    layout->addStretch(1);
+    layout->addWidget(label, 0, Qt::AlignCenter);
+    layout->addStretch(1);
+    Rx::Observable<std::optional<NoDataExplanation>> explanation = *content->noDataExplanation();
+    // The first window ever waits for the first answer; later ones start with none.
+    if (MainAppPreferences::sharedInstance().getInt(displayCountKey).value_or(0) >= 2)
+        explanation = explanation.startWith(std::nullopt);
+    const QUrl guide = m_quickStartGuideAddress;
+    const QUrl support = m_supportAddress;
+    const auto sections = explanation.distinctUntilChanged()
+                              .map([container, label, guide, support](const std::optional<NoDataExplanation> &reason) {
+                                  if (!reason)
+                                      return std::vector<DashboardSection>();
+                                  const auto text = reason->text(guide);
+                                  label->setSupportLink(support, text.linkText);
+                                  label->setMarkdown(text.markdown());
+                                  label->setAccessibleName(VantryUI::markdownPlainText(text.markdown()));
+                                  return sectionsOf(container);
+                              })
+                              .shareReplay(1);
+    sections.subscribe().disposed(m_disposeBag);
+    m_detailLayout->setUp(sections);
+}
+
+SidebarContentController *MainWindowController::sidebarContentController() const
+{
+    auto *sidebar = qobject_cast<SidebarViewController *>(contentViewController());
+    return sidebar ? &sidebar->sidebarContentController() : nullptr;
+}
+
+void MainWindowController::configureSidebar()
+{
+    auto *sidebar = qobject_cast<SidebarViewController *>(contentViewController());
+    if (!sidebar)
+        return;
+    sidebar->setDelegate(this);
+    const auto visible = visibleLayouts();
+    sidebar->sidebarContentController().setItems(std::vector<SidebarItem *>(visible.begin(), visible.end()));
+    MainWindowContentViewController *content = currentContentViewController();
+    sidebar->setGroupingListViewController(content ? &content->projectListController() : nullptr);
+}
+
+void MainWindowController::restoreLayout()
+{
+    MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
+    const qint64 index = preferences.getBool(restoresMostRecentLayoutKey).value_or(true)
+                             ? preferences.getInt(mostRecentLayoutIndexKey).value_or(0)
+                             : 0;
+    if (index > 0 && index < qint64(visibleLayouts().size()))
+        if (SidebarContentController *sidebar = sidebarContentController())
+            sidebar->selectRow(int(index));
+}
+
+void MainWindowController::layoutSelected(SidebarItem &item)
+{
+    const auto layouts = allLayouts();
+    const auto visible = visibleLayouts();
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        if (static_cast<SidebarItem *>(layouts[i]) != &item)
+            continue;
+        m_currentLayout = int(i);
+        m_sidebarSelection = int(i);
+        if (MainWindowContentViewController *content = currentContentViewController())
+            content->setLayout(layouts[i]);
+        const auto row = std::find(visible.begin(), visible.end(), layouts[i]);
+        if (row != visible.end() && m_remembersLayout)
+            MainAppPreferences::sharedInstance().set(qint64(row - visible.begin()), mostRecentLayoutIndexKey);
+        updateScreenDurationTracking();
+        return;
+    }
+}
+
+void MainWindowController::hideLayout(SidebarItem &item)
+{
+    if (!item.canBeHidden())
+        return;
+    for (MainWindowLayout *layout : allLayouts()) {
+        if (static_cast<SidebarItem *>(layout) != &item)
+            continue;
+        MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
+        QStringList hidden = preferences.getStringArray(hiddenLayoutIdentifiersKey).value_or(QStringList());
+        if (!hidden.contains(layout->layoutIdentifier()))
+            hidden << layout->layoutIdentifier();
+        preferences.set(hidden, hiddenLayoutIdentifiersKey);
+        VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("MainWindowController.requestedToHideItem"),
+                                                 {{QStringLiteral("layoutIdentifier"), layout->layoutIdentifier()}},
+                                                 VantryLegacy::AnalyticsWrapper::SamplingFrequency::always);
+        configureSidebar();
+        return;
+    }
+}
+
+void MainWindowController::updateScreenDurationTracking()
+{
+    std::optional<QString> name;
+    if (MainWindowContentViewController *content = currentContentViewController())
+        if (MainWindowLayout *layout = content->layout())
+            name = layout->screenName();
+    const bool key = m_isKey;
+    if (name == m_trackedScreenName && key)
+        return;
+    m_trackedScreenName.reset();
+    if (key && name)
+        m_trackedScreenName = name;
+}
+
+void MainWindowController::updateTimerToolbarItems()
+{
+    if (m_addTaskActivityButton) {
+        m_addTaskActivityButton->setIcon(Platform::SymbolImage::named(QStringLiteral("clock.badge.plus")).icon());
+        m_addTaskActivityButton->setEnabled(true);
+        m_addTaskActivityButton->setToolTip(m_addTaskActivityButton->text());
+    }
+    QToolButton *button = m_startTaskActivityButton;
+    if (!button)
+        return;
+    const auto running = m_ongoingTaskActivityManager ? m_ongoingTaskActivityManager->runningTaskActivityInfo() : std::nullopt;
+    const TimerButtonState state = TimerButtonState::make(running, TimerButtonState::tintForProjectSetting());
+    QIcon icon = Platform::SymbolImage::named(state.symbolName).icon();
+    if (state.tint) {
+        QPixmap pixmap = icon.pixmap(22, 22);
+        QPainter painter(&pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(pixmap.rect(), *state.tint);
+        painter.end();
+        icon = QIcon(pixmap);
+    }
+    button->setIcon(icon);
+    button->setEnabled(true);
+    button->setProperty("timerAction", state.action == TimerButtonState::Action::stop ? QStringLiteral("stop") : QStringLiteral("start"));
+    const bool hideLabels = MainAppPreferences::sharedInstance().getBool(QStringLiteral("MainWindowController_hideToolbarButtonLabels")).value_or(false);
+    button->setToolButtonStyle(hideLabels ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    button->setText(state.text);
+    button->setAccessibleName(state.text);
+    button->setToolTip(state.text);
+    // Labels hidden on request: images only, the titles kept as tooltips.
+    if (m_addTaskActivityButton)
+        m_addTaskActivityButton->setToolButtonStyle(hideLabels ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    if (auto *main = qobject_cast<QMainWindow *>(window()))
+        if (auto *toolbar = main->findChild<QToolBar *>(QStringLiteral("MainWindowToolbar")))
+            toolbar->setToolButtonStyle(hideLabels ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+}
+
+namespace {
+QString senderKindSuffix(const QObject *sender)
+{
+    if (qobject_cast<const QAbstractButton *>(sender))
+        return QStringLiteral("ButtonPressed");
+    if (qobject_cast<const QAction *>(sender))
+        return QStringLiteral("MenuItemPressed");
+    return QStringLiteral("Pressed");
+}
+} // namespace
+
+bool MainWindowController::isTrackerAppMissing()
+{
+    const bool running = m_trackerRunning ? m_trackerRunning() : !VantryLegacy::VQHelper::runningHelpers().isEmpty();
+    if (running)
+        return false;
+    auto *alert = new QMessageBox(QMessageBox::Warning, TrackerMissingAlert::messageText(), TrackerMissingAlert::messageText(),
+                                  QMessageBox::Ok, isWindowLoaded() ? window() : nullptr);
+    alert->setObjectName(QStringLiteral("trackerMissingAlert"));
+    alert->setInformativeText(TrackerMissingAlert::informativeText());
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(alert->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    alert->open();
+    return true;
+}
+
+void MainWindowController::startTaskActivity(const QObject *sender)
+{
+    VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("MainWindowController.startTaskActivity") + senderKindSuffix(sender), {},
+                                             false);
+    if (isTrackerAppMissing())
+        return;
+    if (MainWindowContentViewController *content = currentContentViewController()) {
+        VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("MainWindowContentViewController.startTaskActivity"), {}, false);
+        content->presentAddOrStartTaskPopover(false, m_startTaskActivityButton);
+    }
+}
+
+void MainWindowController::stopTaskActivity(const QObject *)
+{
+    if (!m_ongoingTaskActivityManager || !m_ongoingTaskActivityManager->hasRunningActivity() || isTrackerAppMissing())
+        return;
+    VantryUI::StopOngoingActivityNotification().post();
+}
+
+void MainWindowController::startOrStopTaskActivity(const QObject *sender)
+{
+    if (m_ongoingTaskActivityManager && m_ongoingTaskActivityManager->hasRunningActivity())
+        stopTaskActivity(sender);
+    else
+        startTaskActivity(sender);
+}
+
+void MainWindowController::addTaskActivity(const QObject *sender)
+{
+    VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("MainWindowController.addTaskActivity") + senderKindSuffix(sender), {},
+                                             false);
+    if (MainWindowContentViewController *content = currentContentViewController()) {
+        VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("MainWindowContentViewController.addTaskActivity"), {}, false);
+        content->presentAddOrStartTaskPopover(true, m_addTaskActivityButton);
+    }
+}
+
+void MainWindowController::editLatestTaskActivity()
+{
+    if (!m_ongoingTaskActivityManager)
+        return;
+    auto entry = m_ongoingTaskActivityManager->latestRunningActivity();
+    if (!entry)
+        entry = m_ongoingTaskActivityManager->latestActivity();
+    if (entry)
+        if (MainWindowContentViewController *content = currentContentViewController())
+            content->editTaskActivity(entry->id.rawValue, m_addTaskActivityButton);
+}
+
+void MainWindowController::validateToolbarItems()
+{
+    if (!m_toggleTimelineOrientationItem)
+        return;
+    MainWindowContentViewController *content = currentContentViewController();
+    m_toggleTimelineOrientationItem->setEnabled(
+        !content || content->timelinePresentation() != MainWindowContentViewController::TimelinePresentation::nothing);
+}
+
+void MainWindowController::toggleTimelineOrientation()
+{
+    if (MainWindowContentViewController *content = currentContentViewController()) {
+        const auto next = content->timelineOrientation().value() == VantryUI::TimelineOrientation::horizontal
+                              ? VantryUI::TimelineOrientation::vertical
+                              : VantryUI::TimelineOrientation::horizontal;
+        content->timelineOrientation().accept(next);
+        VantryLegacy::AnalyticsWrapper::logEvent(
+            QStringLiteral("MainWindowController.toggleTimelineOrientation"),
+            {{QStringLiteral("newOrientation"),
+              next == VantryUI::TimelineOrientation::horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical")}},
+            VantryLegacy::AnalyticsWrapper::SamplingFrequency::always);
+    }
+}
+
+void MainWindowController::windowDidBecomeKey()
+{
+    m_isKey = true;
+    m_windowDidBecomeKeySubject.onNext(Rx::Unit{});
+    updateScreenDurationTracking();
+    requestDatabaseFlush();
+}
+
 bool MainWindowController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == window() && event->type() == QEvent::WindowActivate)
-        requestDatabaseFlush();
+        windowDidBecomeKey();
+    if (watched == window() && event->type() == QEvent::WindowDeactivate) {
+        m_isKey = false;
+        updateScreenDurationTracking();
+    }
     if (watched == m_welcomeViewHost && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         fitWelcomeView();
     return Platform::WindowController::eventFilter(watched, event);
@@ -198,15 +739,34 @@ void MainWindowController::requestDatabaseFlush()
 
 void MainWindowController::selectLayout(int position)
 {
-    const QStringList layouts = layoutIdentifiers();
-    if (position < 0 || position >= layouts.size())
+    const auto layouts = allLayouts();
+    if (position < 0 || position >= int(layouts.size()))
         return;
-    const auto hidden = VantryLegacy::MainAppPreferences::sharedInstance().getStringArray(hiddenLayoutIdentifiersKey);
+    MainWindowLayout *layout = layouts[std::size_t(position)];
+    const auto visible = visibleLayouts();
+    const auto row = std::find(visible.begin(), visible.end(), layout);
+    SidebarContentController *sidebar = sidebarContentController();
+    if (row != visible.end() && sidebar && !sidebar->items().empty()) {
+        sidebar->selectRow(int(row - visible.begin()));
+        // Selecting the row already selected reports nothing.
+        if (m_currentLayout != position)
+            layoutSelected(*layout);
+        return;
+    }
+    // A hidden layout has no row: shown directly, with no row selected.
     m_currentLayout = position;
-    if (hidden && hidden->contains(layouts.at(position)))
+    if (row == visible.end()) {
         m_sidebarSelection.reset();
-    else
+        if (sidebar) {
+            const QSignalBlocker blocker(sidebar->tableView());
+            sidebar->selectRow(-1);
+        }
+    } else {
         m_sidebarSelection = position;
+    }
+    if (MainWindowContentViewController *content = currentContentViewController())
+        content->setLayout(layout);
+    updateScreenDurationTracking();
 }
 
 MainWindowContentViewController *MainWindowController::currentContentViewController() const
@@ -220,7 +780,7 @@ MainWindowContentViewController *MainWindowController::currentContentViewControl
 void MainWindowController::editTaskActivity(qint64 id)
 {
     if (MainWindowContentViewController *content = currentContentViewController())
-        content->editTaskActivity(id);
+        content->editTaskActivity(id, m_addTaskActivityButton);
 }
 
 void MainWindowController::addProject(const QObject *sender)
@@ -229,9 +789,69 @@ void MainWindowController::addProject(const QObject *sender)
         content->projectListController().addProject(sender);
 }
 
+void MainWindowController::insertWindowMenus()
+{
+    if (!m_mainMenu || !m_windowMenus || !m_insertedMenuItems.isEmpty())
+        return;
+    // Before the application's last menu (its help), as the platform orders them.
+    int at = std::max(0, m_mainMenu->numberOfItems() - 1);
+    for (const auto &item : QList(m_windowMenus->items())) {
+        m_mainMenu->insertItem(item, at++);
+        m_insertedMenuItems << item;
+    }
+}
+
+bool MainWindowController::validateMenuItem(Platform::MenuItem &item)
+{
+    using Platform::ControlStateValue;
+    const QString action = item.actionName();
+    MainWindowContentViewController *content = currentContentViewController();
+    const bool running = m_ongoingTaskActivityManager && m_ongoingTaskActivityManager->hasRunningActivity();
+    if (action.isEmpty())
+        return true;
+    if (action == QLatin1String("startOrStopTaskActivity:")) {
+        item.setTitle(running ? VTR("Stop Timer", "Main Window: Title of the menu item that lets the user stop the current timer.")
+                              : VTR("Start Timer…", "Main Window: Title of the menu item that lets the user start a timer."));
+        return true;
+    }
+    if (action == QLatin1String("switchTaskActivity:"))
+        return running;
+    if (action == QLatin1String("selectMainWindowTab:")) {
+        const auto layouts = allLayouts();
+        MainWindowLayout *candidate = item.tag() >= 0 && item.tag() < int(layouts.size()) ? layouts[std::size_t(item.tag())] : nullptr;
+        MainWindowLayout *current = content ? content->layout() : nullptr;
+        item.setState(candidate == current ? ControlStateValue::On : ControlStateValue::Off);
+        if (candidate == m_teamsLayout.get())
+            item.setHidden(false);
+        return true;
+    }
+    if (action == QLatin1String("selectDetailLayoutWithMode:")) {
+        const bool on = content && content->layout() == m_detailLayout.get() && m_detailLayout->modeSegment()
+                        && m_detailLayout->modeSegment()->currentIndex() == item.tag();
+        item.setState(on ? ControlStateValue::On : ControlStateValue::Off);
+        return true;
+    }
+    if (action.startsWith(QLatin1String("select")) && action != QLatin1String("selectPreviousDateRange:")
+        && action != QLatin1String("selectNextDateRange:") && action != QLatin1String("selectCustomDateRange:")) {
+        const auto value = MainWindowCommands::dateRangeForCommand(action, item.tag(), MainAppPreferences::sharedInstance().hourShift());
+        const std::optional<DateRangePicker::PickedDateRange> current =
+            m_dateRangePicker ? std::optional(m_dateRangePicker->dateRange()) : std::nullopt;
+        item.setState(value == current ? ControlStateValue::On : ControlStateValue::Off);
+        return true;
+    }
+    if (action == QLatin1String("toggleTimelineOrientation:"))
+        return content && content->timelinePresentation() == MainWindowContentViewController::TimelinePresentation::timeline;
+    return true;
+}
+
 void MainWindowController::setMainMenu(std::shared_ptr<Platform::Menu> menu)
 {
+    if (m_mainMenu)
+        for (const auto &item : m_insertedMenuItems)
+            m_mainMenu->removeItem(*item);
+    m_insertedMenuItems.clear();
     m_mainMenu = std::move(menu);
+    insertWindowMenus();
     if (m_mainMenu && isWindowLoaded())
         if (auto *main = qobject_cast<QMainWindow *>(window()))
             m_mainMenu->attachToMenuBar(main->menuBar());

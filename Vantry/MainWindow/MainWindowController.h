@@ -1,14 +1,28 @@
 #pragma once
 
 #include "Vantry/MainWindow/CustomizedDateRangePickerView.h"
+#include "Vantry/MainWindow/SidebarViewController.h"
+
+#include "Frameworks/Packages/Rx/BehaviorRelay.h"
+#include "Frameworks/Packages/Rx/PublishSubject.h"
+#include "Frameworks/Packages/Rx/Unit.h"
+#include "Frameworks/VantryDatabase/DateRange.h"
+#include "Frameworks/VantryUI/GroupingList/GroupingListElement.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/ObservationToken.h"
 
 #include "Frameworks/Packages/Rx/DisposeBag.h"
 #include "Frameworks/Packages/Rx/Observable.h"
 
+#include "Platform/AppKit/MenuItemValidation.h"
 #include "Platform/AppKit/WindowController.h"
 
 #include <QPointer>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QToolButton>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -17,28 +31,105 @@
 class DetailLayout;
 class GroupingListViewController;
 class MainWindowContentViewController;
-class SidebarViewController;
+class OverviewLayout;
+class ReportsLayout;
+class TeamsLayout;
 
 namespace Platform {
 class Menu;
 }
 
+
+
+
 namespace VantryUI {
+class OngoingTaskActivityManager;
 class CombinedGroupingListViewModel;
 class PopupHintPresenter;
 }
 
 // The main window: sidebar, content area and toolbar.
-class MainWindowController : public Platform::WindowController {
+class MainWindowController : public Platform::WindowController,
+                             public SidebarViewControllerDelegate,
+                             public Platform::MenuItemValidation {
     Q_OBJECT
 public:
     explicit MainWindowController(QObject *parent = nullptr);
     ~MainWindowController() override;
 
-    // The layouts' identifiers in list order: Detail 0, Overview 1, Reports 2, Teams 3.
-    static QStringList layoutIdentifiers();
     static inline const QString hiddenLayoutIdentifiersKey = QStringLiteral("MainWindowController_hiddenLayoutIdentifiers");
     static inline const QString dateRangeKey = QStringLiteral("MainWindowControllerDateRange");
+    static inline const QString displayCountKey = QStringLiteral("MainWindowController.mainWindowDisplayCount");
+    static inline const QString restoresMostRecentLayoutKey = QStringLiteral("MainWindowController_restoresMostRecentLayout");
+    static inline const QString mostRecentLayoutIndexKey = QStringLiteral("MainWindowController_mostRecentLayoutIndex");
+
+    // The four layouts in their fixed order (Activities 0, Stats 1, Reports 2, Teams 3), and the
+    // same without the ones the user hid, as the sidebar lists them.
+    std::vector<MainWindowLayout *> allLayouts() const;
+    std::vector<MainWindowLayout *> visibleLayouts() const;
+
+    // The queue every view model of the window prepares its data on, and the one for prefetching.
+    Platform::DispatchQueue &backgroundQueue() const { return *m_backgroundQueue; }
+    Platform::DispatchQueue &prefetchQueue() const { return *m_prefetchQueue; }
+    // The picker's range resolved to start and end dates: what the window shows. Set at load.
+    const std::optional<Rx::Observable<VantryDatabase::DateRange>> &windowDateRange() const { return m_windowDateRange; }
+    // The busy indicator in the toolbar.
+    QProgressBar *progressIndicator() const { return m_progressIndicator; }
+    // Called when work the window shows is given up for a new range; by default nothing.
+    void setCancelQueuedWork(std::function<void()> cancel) { m_cancelQueuedWork = std::move(cancel); }
+    // Sets whether the window's queue has unfinished work, for the busy indicator.
+    void setHasUnfinishedWork(bool busy) { m_hasUnfinishedWork.accept(busy); }
+
+    // The screen name time is being tracked under: the current layout's while the window is key.
+    const std::optional<QString> &trackedScreenName() const { return m_trackedScreenName; }
+    void updateScreenDurationTracking();
+
+    // The toolbar's timer controls. Starting and stopping go to the tracker, which owns the timer;
+    // the button changes when the tracker reports the new state.
+    QToolButton *addTaskActivityButton() const { return m_addTaskActivityButton; }
+    QToolButton *showFiltersButton() const { return m_showFiltersButton; }
+    // The filter list shown in the filters popover, and its model.
+    GroupingListViewController &filterListController() const { return *m_filterListController; }
+    const std::shared_ptr<VantryUI::CombinedGroupingListViewModel> &filterGroupingList() const { return m_filterGroupingList; }
+    // Sets the filters button's title and image from the chosen filters.
+    void updateFilterButton(const std::vector<VantryUI::GroupingListElement> &selectedFilters);
+    // Shows the filter list beside the filters button; nothing while it is shown.
+    void showFilters();
+    QWidget *filterListPopover() const { return m_filterListPopover; }
+    QToolButton *startTaskActivityButton() const { return m_startTaskActivityButton; }
+    QLineEdit *searchField() const { return m_searchField; }
+    QAction *toggleTimelineOrientationItem() const { return m_toggleTimelineOrientationItem; }
+    VantryUI::OngoingTaskActivityManager *ongoingTaskActivityManager() const { return m_ongoingTaskActivityManager.get(); }
+    void updateTimerToolbarItems();
+    void startTaskActivity(const QObject *sender);
+    void stopTaskActivity(const QObject *sender);
+    void startOrStopTaskActivity(const QObject *sender);
+    void addTaskActivity(const QObject *sender);
+    void editLatestTaskActivity();
+    // True, after telling the user, when no tracker runs.
+    bool isTrackerAppMissing();
+    // How the window learns whether a tracker runs (replaceable for tests).
+    void setTrackerRunningCheck(std::function<bool()> check) { m_trackerRunning = std::move(check); }
+    // Enables the toolbar items by the window's state.
+    void validateToolbarItems();
+    void toggleTimelineOrientation();
+
+    // Where the no-data explanation's links lead. Set before the window loads.
+    void setHelpAddresses(QUrl quickStartGuide, QUrl support)
+    {
+        m_quickStartGuideAddress = std::move(quickStartGuide);
+        m_supportAddress = std::move(support);
+    }
+
+    // The window's own menus ("View", "Go", "Timer"), shown in the menu bar before the last
+    // menu of the application's.
+    const std::shared_ptr<Platform::Menu> &windowMenus() const { return m_windowMenus; }
+    // Platform::MenuItemValidation: enables, titles and checks the window's menu items.
+    bool validateMenuItem(Platform::MenuItem &item) override;
+
+    // SidebarViewControllerDelegate
+    void layoutSelected(SidebarItem &item) override;
+    void hideLayout(SidebarItem &item) override;
 
     // The toolbar's date-range picker; present once the window has loaded.
     CustomizedDateRangePickerView *dateRangePicker() const { return m_dateRangePicker; }
@@ -81,12 +172,49 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void windowDidBecomeKey();
+    void setUpDateRange();
+    void setUpNoDataExplanation();
+    void setUpFilterList();
+    void configureSidebar();
+    void restoreLayout();
+    SidebarContentController *sidebarContentController() const;
     void requestDatabaseFlush();
     void configureProjectList(GroupingListViewController &list);
     void showWelcomeView(const std::shared_ptr<QWidget> &view);
     void fitWelcomeView();
 
+    std::unique_ptr<Platform::DispatchQueue> m_backgroundQueue;
+    std::unique_ptr<Platform::DispatchQueue> m_prefetchQueue;
     std::unique_ptr<DetailLayout> m_detailLayout;
+    std::unique_ptr<OverviewLayout> m_overviewLayout;
+    std::unique_ptr<ReportsLayout> m_reportsLayout;
+    std::unique_ptr<TeamsLayout> m_teamsLayout;
+    Rx::PublishSubject<Rx::Unit> m_windowDidBecomeKeySubject;
+    Rx::BehaviorRelay<int> m_hourShift{0};
+    Platform::ObservationToken m_hourShiftObservation;
+    std::optional<Rx::Observable<VantryDatabase::DateRange>> m_windowDateRange;
+    std::function<void()> m_cancelQueuedWork;
+    Rx::BehaviorRelay<bool> m_hasUnfinishedWork{false};
+    QPointer<QProgressBar> m_progressIndicator;
+    std::optional<QString> m_trackedScreenName;
+    bool m_remembersLayout = false;
+    bool m_isKey = false;
+    std::unique_ptr<VantryUI::OngoingTaskActivityManager> m_ongoingTaskActivityManager;
+    QPointer<QToolButton> m_addTaskActivityButton;
+    QPointer<QToolButton> m_startTaskActivityButton;
+    QPointer<QToolButton> m_showFiltersButton;
+    GroupingListViewController *m_filterListController;
+    std::shared_ptr<VantryUI::CombinedGroupingListViewModel> m_filterGroupingList;
+    QPointer<QWidget> m_filterListPopover;
+    QPointer<QLineEdit> m_searchField;
+    QPointer<QAction> m_toggleTimelineOrientationItem;
+    std::function<bool()> m_trackerRunning;
+    QUrl m_quickStartGuideAddress;
+    QUrl m_supportAddress;
+    std::shared_ptr<Platform::Menu> m_windowMenus;
+    QList<std::shared_ptr<Platform::MenuItem>> m_insertedMenuItems;
+    void insertWindowMenus();
     QPointer<CustomizedDateRangePickerView> m_dateRangePicker;
     std::shared_ptr<Platform::Menu> m_mainMenu;
     int m_currentLayout = 0;

@@ -2,17 +2,17 @@
 
 #include "Vantry/ActivityLists/GroupingListViewController.h"
 
-#include "Frameworks/VantryUI/Views/SolidBackgroundView.h"
 #include "Frameworks/VantryUI/Views/Appearance.h"
-#include "Platform/Foundation/Localization.h"
+#include "Frameworks/VantryUI/Views/SolidBackgroundView.h"
 
-#include <QListWidget>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 SidebarViewController::SidebarViewController(QObject *parent)
-    : Platform::ViewController(parent)
+    : Platform::ViewController(parent), m_sidebarContent(new SidebarContentController)
 {
+    addChild(m_sidebarContent);
+    m_sidebarContent->setDelegate(this);
 }
 
 void SidebarViewController::setMainItemViewController(Platform::ViewController *controller)
@@ -25,28 +25,30 @@ void SidebarViewController::setMainItemViewController(Platform::ViewController *
     if (!controller)
         return;
     addChild(controller);
-    if (m_splitter) {
+    if (m_splitter)
         m_splitter->addWidget(controller->view());
-        // The main item may have taken the list into its own view.
-        placeGroupingList();
-    }
+}
+
+GroupingListViewController *SidebarViewController::groupingListViewController() const
+{
+    return qobject_cast<GroupingListViewController *>(m_sidebarContent->extraViewController());
 }
 
 void SidebarViewController::setGroupingListViewController(GroupingListViewController *controller)
 {
-    m_groupingList = controller;
-    placeGroupingList();
+    m_sidebarContent->setExtraViewController(controller);
 }
 
-void SidebarViewController::placeGroupingList()
+void SidebarViewController::sidebarContentControllerDidSelect(SidebarContentController &, SidebarItem &item)
 {
-    if (!m_groupingList || !m_sidebarLayout)
-        return;
-    QWidget *list = m_groupingList->view();
-    if (list->parentWidget() == m_sidebarLayout->parentWidget())
-        return;
-    m_sidebarLayout->addWidget(list, 1);
-    list->show();
+    if (m_delegate)
+        m_delegate->layoutSelected(item);
+}
+
+void SidebarViewController::sidebarContentControllerDidRequestToHide(SidebarContentController &, SidebarItem &item)
+{
+    if (m_delegate)
+        m_delegate->hideLayout(item);
 }
 
 void SidebarViewController::loadView()
@@ -57,17 +59,12 @@ void SidebarViewController::loadView()
     column->setMaximumWidth(260);
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *sidebar = new QListWidget(column);
-    sidebar->setObjectName(QStringLiteral("sidebar"));
-    sidebar->setAccessibleName(VTR("Layouts", "Main Window: Sidebar: Accessibility title of the list of layouts."));
-    sidebar->setMaximumHeight(120);
-    layout->addWidget(sidebar);
+    layout->addWidget(m_sidebarContent->view(), 1);
     splitter->addWidget(column);
-    m_sidebarLayout = layout;
     if (m_mainItem)
         splitter->addWidget(m_mainItem->view());
     m_splitter = splitter;
     splitter->setStretchFactor(1, 1);
+    splitter->setCollapsible(1, false);
     setView(splitter);
-    placeGroupingList();
 }

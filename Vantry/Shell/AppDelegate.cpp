@@ -364,6 +364,7 @@ void AppDelegate::showMainWindow()
     }
     setMainWindowController(controller);
     controller->setMainMenu(mainMenu());
+    controller->setHelpAddresses(QUrl(services().quickStartGuideURL), QUrl(services().baseHelpURL));
     if (services().welcomeViewObservable)
         controller->setWelcomeViewSource(services().welcomeViewObservable);
     controller->showWindow();

@@ -2,6 +2,8 @@
 // in the sidebar, its editor and its hints, read and driven through the accessibility tree the
 // way assistive technology sees the window.
 #include "Vantry/MainWindow/MainWindowController.h"
+#include "Vantry/MainWindow/MainWindowToolbar.h"
+#include "Vantry/MainWindow/NoDataExplanation.h"
 
 #include "Vantry/ActivityLists/GroupingListViewController.h"
 
@@ -12,6 +14,9 @@
 #include "Frameworks/VantryDatabase/PasteboardIDWrapper.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryUI/OngoingTaskActivityManagerUpdatedNotification.h"
+#include "Platform/Foundation/DistributedNotificationCenter.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/Views/Hint.h"
@@ -99,6 +104,17 @@ AXElement waitForElement(const AXElement &application, const std::function<bool(
     return result;
 }
 
+QDateTime startOfToday() { return QDateTime(QDate::currentDate(), QTime(0, 0)).toUTC(); }
+
+// A record on the timeline, by its window or application title.
+std::function<bool(const AXElement &)> timelineElement(const QString &windowTitle, const QString &application)
+{
+    return [=](const AXElement &element) {
+        const QString title = read(element, AXAttribute::Title).toString();
+        return title.contains(windowTitle) || title == application;
+    };
+}
+
 class MainWindowEndToEndTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -164,10 +180,20 @@ protected:
                 return;
             m.insertProject(std::nullopt, QStringLiteral("Client Work"), std::nullopt, 1, QStringLiteral("#3366cc"), 1.0, false,
                             std::nullopt, {});
+            // Yesterday's record first: the drop test takes the latest one.
+            VantryDatabase::AppActivity yesterday;
+            yesterday.applicationID = m.applicationID(QStringLiteral("org.example.Terminal"), QStringLiteral("/usr/bin/terminal"),
+                                                      QStringLiteral("Terminal"));
+            yesterday.windowTitle = QStringLiteral("Yesterday Notes");
+            yesterday.startDate = startOfToday().addSecs(-12 * 3600);
+            yesterday.endDate = yesterday.startDate.addSecs(900);
+            m.insertAppActivity(yesterday);
             VantryDatabase::AppActivity activity;
             activity.applicationID = m.applicationID(QStringLiteral("org.example.Editor"), QStringLiteral("/usr/bin/editor"),
                                                      QStringLiteral("Editor"));
-            activity.startDate = QDateTime::currentDateTimeUtc().addSecs(-3600);
+            activity.windowTitle = QStringLiteral("Quarterly Plan");
+            // Within today, also just after midnight.
+            activity.startDate = std::max(QDateTime::currentDateTimeUtc().addSecs(-3600), startOfToday().addSecs(60));
             activity.endDate = activity.startDate.addSecs(600);
             m.insertAppActivity(activity);
         }));
@@ -416,6 +442,91 @@ TEST_F(MainWindowEndToEndTest, ADropOntoAProjectShowsItsHintThroughTheInstalledP
         VantryUI::HintQueue::shared().clear();
     }
     VantryUI::DatabaseWrapper::clearSharedInstance();
+}
+
+TEST_F(MainWindowEndToEndTest, TheSidebarListsTheLayoutsAndTheTimelineFollowsThePickerAcrossARestart)
+{
+    AXElement app = startVantry();
+    ASSERT_TRUE(app.isValid()) << "Vantry did not start";
+    for (const char *layout : {"Activities", "Stats", "Reports", "Teams"})
+        EXPECT_TRUE(waitForElement(app, titled(QString::fromLatin1(layout))).isValid()) << layout << " is not in the sidebar";
+    EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Client Work"))).isValid()) << "the project list is not in the sidebar";
+
+    const auto today = timelineElement(QStringLiteral("Quarterly Plan"), QStringLiteral("Editor"));
+    const auto yesterday = timelineElement(QStringLiteral("Yesterday Notes"), QStringLiteral("Terminal"));
+    ASSERT_TRUE(waitForElement(app, today, 30000).isValid()) << "today's activity is not on the timeline";
+    EXPECT_TRUE(findAll(app, yesterday).isEmpty());
+
+    const AXElement previous = waitForElement(app, titled(QStringLiteral("Previous"), AXRole::Button));
+    ASSERT_TRUE(previous.isValid());
+    ASSERT_EQ(Accessibility::performAction(previous, AXAction::Press), AXError::Success);
+    EXPECT_TRUE(waitForElement(app, yesterday, 30000).isValid()) << "yesterday's activity is not on the timeline";
+    EXPECT_TRUE(VantryTest::waitFor([&] { return findAll(app, today).isEmpty(); }, 10000));
+
+    // With the tracker Vantry started running, Start Timer opens the timer editor.
+    ASSERT_TRUE(VantryTest::waitFor(
+        [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(helperBusName).value(); }, 30000));
+    const AXElement startTimer = waitForElement(app, titled(QStringLiteral("Start Timer"), AXRole::Button));
+    ASSERT_TRUE(startTimer.isValid());
+    ASSERT_EQ(Accessibility::performAction(startTimer, AXAction::Press), AXError::Success);
+    EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Start"), AXRole::Button)).isValid()) << "no timer editor";
+    EXPECT_TRUE(findAll(app, titled(TrackerMissingAlert::messageText())).isEmpty());
+
+    // The next launch opens on the same day.
+    stopVantry();
+    app = startVantry();
+    ASSERT_TRUE(app.isValid()) << "Vantry did not start again";
+    EXPECT_TRUE(waitForElement(app, yesterday, 30000).isValid()) << "the chosen day did not survive the restart";
+    EXPECT_TRUE(findAll(app, today).isEmpty());
+
+    // A day without records explains itself.
+    const AXElement back = waitForElement(app, titled(QStringLiteral("Previous"), AXRole::Button));
+    ASSERT_TRUE(back.isValid());
+    ASSERT_EQ(Accessibility::performAction(back, AXAction::Press), AXError::Success);
+    EXPECT_TRUE(waitForElement(app, [](const AXElement &element) {
+        return read(element, AXAttribute::Title).toString().contains(NoDataExplanation::noActivitiesInCurrentDateRangeMessage());
+    }, 30000).isValid()) << "an empty day shows no explanation";
+    EXPECT_TRUE(findAll(app, yesterday).isEmpty());
+}
+
+// The tracker owns the timer and writes it; here the running timer is written the way the
+// tracker writes it, and the window is checked for what it shows and opens of it.
+TEST_F(MainWindowEndToEndTest, TheToolbarShowsTheRunningTimerAndItsLinkOpensTheEditor)
+{
+    VantryDatabase::Database::Options options;
+    options.path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
+    std::optional<VantryDatabase::TaskActivity> running;
+    {
+        VantryDatabase::PotentiallyMutableDatabase db(options);
+        ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
+            running = m.startTaskActivity(QStringLiteral("Write report"), std::nullopt, QDateTime::currentDateTimeUtc().addSecs(-60));
+        }));
+    }
+    ASSERT_TRUE(running);
+    const AXElement app = startVantry();
+    ASSERT_TRUE(app.isValid()) << "Vantry did not start";
+    EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Stop 'Write report'"), AXRole::Button)).isValid())
+        << "the toolbar does not show the running timer";
+
+    // A link to the entry, opened the way the desktop opens it: through a second start.
+    QProcess link;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    link.setProcessEnvironment(environment);
+    link.setProcessChannelMode(QProcess::ForwardedChannels);
+    link.start(VantryTest::programPath(QStringLiteral("Vantry")),
+               {QStringLiteral("vantry2://editTimeEntry/%1").arg(running->id.rawValue)});
+    ASSERT_TRUE(link.waitForFinished(30000));
+    EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Edit Running Timer"))).isValid()) << "the link did not open the editor";
+
+    // The timer stops as the tracker stops it; the window follows the database's change.
+    VantryDatabase::PotentiallyMutableDatabase db(options);
+    ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
+        m.stopRunningTaskActivity(QDateTime::currentDateTimeUtc());
+    }));
+    Platform::DistributedNotificationCenter::defaultCenter().post(VantryUI::OngoingTaskActivityManagerUpdatedNotification::notificationName);
+    EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Start Timer"), AXRole::Button)).isValid()) << "the timer still shows";
 }
 
 } // namespace

@@ -1,0 +1,69 @@
+#include "Vantry/MainWindow/MainWindowToolbar.h"
+
+#include "Frameworks/VantryDatabase/FilterWrapper.h"
+#include "Frameworks/VantryLegacy/HelperPreferences.h"
+#include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Platform/Foundation/Localization.h"
+
+TimerButtonState TimerButtonState::make(const std::optional<VantryUI::OngoingTaskActivityInfo> &running, bool tintForProject)
+{
+    TimerButtonState state;
+    if (!running) {
+        state.symbolName = QStringLiteral("clock.badge.play");
+        state.text = VTR("Start Timer", "Main Window: Button to start a new timer.");
+        return state;
+    }
+    state.action = Action::stop;
+    state.symbolName = QStringLiteral("clock.badge.stop");
+    if (tintForProject && running->project) {
+        const QColor color = QColor::fromString(running->project->color);
+        if (color.isValid())
+            state.tint = color;
+    }
+    std::optional<QString> title = running->taskActivity.cachedTitle();
+    if ((!title || title->isEmpty()) && running->project)
+        title = running->project->title;
+    state.text = title && !title->isEmpty()
+                     ? VTRF("Stop '%@'", "Main Window: Button to stop a running timer (template string containing the timer's title).",
+                            *title)
+                     : VTR("Stop Timer", "Main Window: Button to stop a running timer.");
+    return state;
+}
+
+bool TimerButtonState::tintForProjectSetting()
+{
+    const auto own = VantryLegacy::MainAppPreferences::sharedInstance().getBool(
+        QStringLiteral("MainWindowController_colorStopTimerItemForCurrentTimerProject"));
+    return own.value_or(VantryLegacy::HelperPreferences::sharedInstance().colorStatusItemForCurrentTaskProject());
+}
+
+QString TrackerMissingAlert::messageText()
+{
+    return VTR("Please make sure the Vantry tracker app is running before starting and stopping timers.",
+               "Main Window: Alert title when the tracker app is not running.");
+}
+
+QString TrackerMissingAlert::informativeText()
+{
+    return VTR("You can launch the tracker app from the \"Vantry\" menu. You can also have it launch automatically at login in "
+               "the Vantry preferences.",
+               "Main Window: Alert message when the tracker app is not running.");
+}
+
+FiltersButtonState FiltersButtonState::make(const std::vector<VantryUI::GroupingListElement> &selectedFilters)
+{
+    FiltersButtonState state;
+    if (selectedFilters.empty() || (selectedFilters.size() == 1 && selectedFilters.front().virtualGroupingListElement())) {
+        state.title = VantryDatabase::FilterWrapper::filtersButtonTitle();
+    } else if (selectedFilters.size() == 1) {
+        state.title = selectedFilters.front().title();
+        state.active = true;
+    } else {
+        state.title = VTRF("%d Filters", "Main Window: Title of the filter button when not exactly one filter is selected.",
+                           QString::number(selectedFilters.size()));
+        state.active = true;
+    }
+    state.imageName = state.active ? QStringLiteral("line.horizontal.3.decrease.circle.fill")
+                                   : QStringLiteral("line.horizontal.3.decrease.circle");
+    return state;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Frameworks/VantryUI/GroupingList/GroupingListElement.h"
+#include "Frameworks/VantryUI/OngoingTaskActivityInfo.h"
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// What the toolbar's timer button shows: start while no timer runs, stop with the running
+// timer's title otherwise.
+struct TimerButtonState {
+    enum class Action { start, stop };
+    Action action = Action::start;
+    QString symbolName;
+    QString text;
+    // The running timer's project colour, when the stop image is to be tinted with it.
+    std::optional<QColor> tint;
+    friend bool operator==(const TimerButtonState &, const TimerButtonState &) = default;
+
+    // tintForProject: the window's own setting, else the helper's.
+    static TimerButtonState make(const std::optional<VantryUI::OngoingTaskActivityInfo> &running, bool tintForProject);
+    // The tint setting: "MainWindowController_colorStopTimerItemForCurrentTimerProject", and while
+    // unset the helper's setting for its status item.
+    static bool tintForProjectSetting();
+};
+
+// The alert shown when a timer is to be started or stopped while no tracker runs.
+struct TrackerMissingAlert {
+    static QString messageText();
+    static QString informativeText();
+};
+
+// What the filters button shows for the filters chosen in the filter list.
+struct FiltersButtonState {
+    QString title;
+    bool active = false;
+    QString imageName;
+    friend bool operator==(const FiltersButtonState &, const FiltersButtonState &) = default;
+
+    static FiltersButtonState make(const std::vector<VantryUI::GroupingListElement> &selectedFilters);
+};

@@ -1,0 +1,117 @@
+// Opening the main window on a heavy user's month (50,000 activities a day, the file that
+// DatabaseDataEngineBenchmark generates and keeps beside it): the time from the window being
+// shown to the day's timeline rows and the listed time being ready.
+#include "Vantry/MainWindow/MainWindowContentViewController.h"
+#include "Vantry/MainWindow/MainWindowController.h"
+
+#include "Frameworks/Packages/DateRangePicker/PickedDateRange.h"
+#include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryUI/DatabaseWrapper.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+QString databasePath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DatabaseDataEngine/Vantry.sqlite"));
+}
+
+// A weekday in the middle of the generated month, as the window's stored range.
+void storeDay()
+{
+    const auto day = DateRangePicker::PickedDateRange::absolute(QDate(2026, 1, 15), QDate(2026, 1, 15));
+    VantryLegacy::MainAppPreferences::sharedInstance().set(day.encode(), MainWindowController::dateRangeKey);
+}
+
+template <class P>
+bool processEventsUntil(P done, int timeoutMs = 120000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void BM_OpenMainWindowOnDayOfBusyMonth(benchmark::State &state)
+{
+    VantryUI::DatabaseWrapper::Options options;
+    options.path = databasePath();
+    options.observeExternalChanges = false;
+    auto wrapper = VantryUI::DatabaseWrapper::open(options);
+    if (!wrapper) {
+        state.SkipWithError("the generated month could not be opened");
+        return;
+    }
+    VantryUI::DatabaseWrapper::setSharedInstance(wrapper);
+    const auto [start, end] = DateRangePicker::PickedDateRange::absolute(QDate(2026, 1, 15), QDate(2026, 1, 15))
+                                  .bounds(QDateTime::currentDateTimeUtc(), QTimeZone::systemTimeZone());
+    const VantryDatabase::DateRange day(start, end);
+    for (auto _ : state) {
+        state.PauseTiming();
+        storeDay();
+        auto controller = std::make_unique<MainWindowController>();
+        controller->window();
+        MainWindowContentViewController *content = controller->currentContentViewController();
+        // The listed time is known once there is nothing to explain: the day has data.
+        bool listed = false;
+        auto subscription = content->noDataExplanation()->subscribe(
+            [&](const std::optional<NoDataExplanation> &explanation) { listed = !explanation; });
+        state.ResumeTiming();
+        controller->showWindow();
+        const bool ready = processEventsUntil([&] {
+            const auto prepared = content->timelineDataSource().preparedTimelineState().value();
+            return listed && prepared && prepared->rows && prepared->rows->dateRange == day
+                   && prepared->rows->appActivitiesRow >= 0
+                   && !prepared->rows->rows[std::size_t(prepared->rows->appActivitiesRow)].elements.empty();
+        });
+        state.PauseTiming();
+        if (!ready)
+            state.SkipWithError("the window did not get ready");
+        if (const auto prepared = content->timelineDataSource().preparedTimelineState().value(); prepared && prepared->rows
+            && prepared->rows->appActivitiesRow >= 0)
+            state.counters["elements"] = double(prepared->rows->rows[std::size_t(prepared->rows->appActivitiesRow)].elements.size());
+        subscription.dispose();
+        controller.reset();
+        state.ResumeTiming();
+    }
+    VantryUI::DatabaseWrapper::clearSharedInstance();
+}
+BENCHMARK(BM_OpenMainWindowOnDayOfBusyMonth)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Private settings and data: the benchmark never reads or writes the user's own.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!QFileInfo::exists(databasePath())) {
+        // The generator belongs to the database benchmark; one quick run of it makes the file.
+        std::fprintf(stderr, "Generating the month with DatabaseDataEngineBenchmark…\n");
+        QProcess::execute(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DatabaseDataEngineBenchmark")),
+                          {QStringLiteral("--benchmark_filter=BM_ReadDayFromFile")});
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,227 @@
+// The toolbar: the timer button's text, image and tint; starting and stopping only with a
+// tracker running; the orientation toggle's validation; the title after the layout.
+#include "Vantry/MainWindow/MainWindowContentViewController.h"
+#include "Vantry/MainWindow/MainWindowController.h"
+#include "Vantry/MainWindow/MainWindowToolbar.h"
+
+#include "Frameworks/VantryDatabase/FilterWrapper.h"
+#include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
+#include "Frameworks/VantryLegacy/HelperPreferences.h"
+#include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryUI/GroupingList/VirtualGroupingListElement.h"
+
+#include "MainWindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QToolButton>
+
+using VantryLegacy::MainAppPreferences;
+
+namespace {
+
+VantryUI::OngoingTaskActivityInfo running(std::optional<QString> title, std::optional<QString> project)
+{
+    VantryUI::OngoingTaskActivityInfo info;
+    info.taskActivity.title = std::move(title);
+    if (project) {
+        VantryDatabase::Project p;
+        p.title = *project;
+        p.color = QStringLiteral("#3366cc");
+        info.project = p;
+    }
+    return info;
+}
+
+TEST(TimerButtonState, NamesTheRunningTimerAndTintsForItsProject)
+{
+    struct Case {
+        const char *name;
+        std::optional<VantryUI::OngoingTaskActivityInfo> running;
+        bool tint;
+        TimerButtonState::Action action;
+        QString text;
+        std::optional<QColor> color;
+    };
+    const QColor blue(QStringLiteral("#3366cc"));
+    using A = TimerButtonState::Action;
+    for (const Case &c : std::vector<Case>{
+             {"NoTimer", std::nullopt, true, A::start, QStringLiteral("Start Timer"), std::nullopt},
+             {"Titled", running(QStringLiteral("Write report"), QStringLiteral("Client Work")), true, A::stop,
+              QStringLiteral("Stop 'Write report'"), blue},
+             {"ProjectOnly", running(std::nullopt, QStringLiteral("Client Work")), false, A::stop,
+              QStringLiteral("Stop 'Client Work'"), std::nullopt},
+             {"EmptyTitle", running(QString(), QStringLiteral("Client Work")), true, A::stop, QStringLiteral("Stop 'Client Work'"), blue},
+             {"Nothing", running(std::nullopt, std::nullopt), true, A::stop, QStringLiteral("Stop Timer"), std::nullopt},
+             {"TitleWithMarks", running(QStringLiteral("50%@home"), std::nullopt), true, A::stop, QStringLiteral("Stop '50%@home'"),
+              std::nullopt},
+         }) {
+        const auto state = TimerButtonState::make(c.running, c.tint);
+        EXPECT_EQ(state.action, c.action) << c.name;
+        EXPECT_EQ(state.text, c.text) << c.name;
+        EXPECT_EQ(state.tint, c.color) << c.name;
+        EXPECT_EQ(state.symbolName, c.action == A::start ? QStringLiteral("clock.badge.play") : QStringLiteral("clock.badge.stop"));
+    }
+}
+
+TEST(FiltersButtonState, NamesOneFilterAndCountsSeveral)
+{
+    using VantryUI::GroupingListElement;
+    const auto filter = [](qint64 id, const char *title) {
+        VantryDatabase::Filter f;
+        f.id = VantryDatabase::Identifier<VantryDatabase::Filter>(id);
+        f.title = QString::fromLatin1(title);
+        return GroupingListElement::filter(std::make_shared<const VantryDatabase::FilterWrapper>(f));
+    };
+    const auto meetings = filter(1, "Meetings");
+    const auto deepWork = filter(2, "Deep Work");
+    const auto header = GroupingListElement::virtualElement(VantryUI::VirtualGroupingListElement::filtersHeader({}));
+    struct Case {
+        const char *name;
+        std::vector<GroupingListElement> selected;
+        QString title;
+        bool active;
+    };
+    for (const Case &c : std::vector<Case>{
+             {"None", {}, QStringLiteral("Filters"), false},
+             {"TheGroupRow", {header}, QStringLiteral("Filters"), false},
+             {"One", {meetings}, QStringLiteral("Meetings"), true},
+             {"Two", {meetings, deepWork}, QStringLiteral("2 Filters"), true},
+             {"Three", {meetings, deepWork, header}, QStringLiteral("3 Filters"), true},
+         }) {
+        const auto state = FiltersButtonState::make(c.selected);
+        EXPECT_EQ(state.title, c.title) << c.name;
+        EXPECT_EQ(state.active, c.active) << c.name;
+        EXPECT_EQ(state.imageName, c.active ? QStringLiteral("line.horizontal.3.decrease.circle.fill")
+                                            : QStringLiteral("line.horizontal.3.decrease.circle"))
+            << c.name;
+    }
+}
+
+class ToolbarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetWindowSettings(MainAppPreferences::sharedInstance());
+        resetWindowSettings(VantryLegacy::HelperPreferences::sharedInstance());
+        VantryLegacy::AnalyticsWrapper::setRecorderForTesting(
+            [this](const VantryLegacy::AnalyticsEvent &event) { events << event.name; });
+    }
+    void TearDown() override { VantryLegacy::AnalyticsWrapper::setRecorderForTesting({}); }
+    QStringList events;
+};
+
+TEST_F(ToolbarTest, TheTintFollowsTheWindowsSettingElseTheHelpers)
+{
+    EXPECT_TRUE(TimerButtonState::tintForProjectSetting());
+    VantryLegacy::HelperPreferences::sharedInstance().set(false, QStringLiteral("colorStatusItemForCurrentTaskProject"));
+    EXPECT_FALSE(TimerButtonState::tintForProjectSetting());
+    MainAppPreferences::sharedInstance().set(true, QStringLiteral("MainWindowController_colorStopTimerItemForCurrentTimerProject"));
+    EXPECT_TRUE(TimerButtonState::tintForProjectSetting());
+}
+
+TEST_F(ToolbarTest, StartingWithoutATrackerLogsThenAlertsAndOpensNothing)
+{
+    MainWindowController controller;
+    controller.setTrackerRunningCheck([] { return false; });
+    controller.window();
+    QToolButton *start = controller.startTaskActivityButton();
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->text(), QStringLiteral("Start Timer"));
+    start->click();
+    EXPECT_EQ(events, QStringList{QStringLiteral("MainWindowController.startTaskActivityButtonPressed")});
+    auto *alert = controller.window()->findChild<QMessageBox *>(QStringLiteral("trackerMissingAlert"));
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), TrackerMissingAlert::messageText());
+    EXPECT_EQ(alert->windowModality(), Qt::WindowModal) << "a sheet on the window";
+    delete alert;
+
+    // Stopping with no timer running does nothing at all, not even the alert.
+    events.clear();
+    controller.stopTaskActivity(start);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_FALSE(controller.window()->findChild<QMessageBox *>(QStringLiteral("trackerMissingAlert")));
+}
+
+TEST_F(ToolbarTest, TheWindowIsTitledAfterItsLayoutAndTheToggleNeedsATimeline)
+{
+    MainWindowController controller;
+    controller.window();
+    EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("Activities"));
+    controller.selectLayout(1);
+    EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("Stats"));
+    // No data prepared: neither timeline nor explainer, so nothing to turn.
+    ASSERT_TRUE(controller.toggleTimelineOrientationItem());
+    EXPECT_FALSE(controller.toggleTimelineOrientationItem()->isEnabled());
+    // The filters popover opens once, however often it is asked for.
+    controller.showFilters();
+    ASSERT_TRUE(controller.filterListPopover());
+    EXPECT_TRUE(controller.filterListPopover()->isVisible());
+    QWidget *popover = controller.filterListPopover();
+    controller.showFilters();
+    EXPECT_EQ(controller.filterListPopover(), popover);
+    EXPECT_EQ(events.count(QStringLiteral("MainWindowController.showFilters")), 1);
+    popover->hide();
+
+    controller.setContentViewController(new Platform::ViewController);
+    controller.validateToolbarItems();
+    EXPECT_TRUE(controller.toggleTimelineOrientationItem()->isEnabled()) << "no content area: enabled";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ToolbarTest, ScreenTimeIsTrackedUnderTheCurrentLayoutWhileTheWindowIsKey)
+{
+    MainWindowController controller;
+    QWidget *window = controller.window();
+    EXPECT_EQ(controller.trackedScreenName(), std::nullopt) << "not key yet";
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(window, &activate);
+    EXPECT_EQ(controller.trackedScreenName(), QStringLiteral("DetailLayout.UnifiedGrouping"));
+    controller.selectLayout(2);
+    EXPECT_EQ(controller.trackedScreenName(), QStringLiteral("ReportsLayout"));
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(window, &deactivate);
+    EXPECT_EQ(controller.trackedScreenName(), std::nullopt);
+    // Switching layouts while not key tracks nothing.
+    controller.selectLayout(0);
+    EXPECT_EQ(controller.trackedScreenName(), std::nullopt);
+    QCoreApplication::sendEvent(window, &activate);
+    EXPECT_EQ(controller.trackedScreenName(), QStringLiteral("DetailLayout.UnifiedGrouping"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ToolbarTest, HiddenLabelsLeaveImagesAndTooltips)
+{
+    MainAppPreferences::sharedInstance().set(true, QStringLiteral("MainWindowController_hideToolbarButtonLabels"));
+    MainWindowController controller;
+    controller.window();
+    for (QToolButton *button : {controller.startTaskActivityButton(), controller.addTaskActivityButton()}) {
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << button->objectName().toStdString();
+        EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
+    }
+    EXPECT_EQ(controller.startTaskActivityButton()->toolTip(), QStringLiteral("Start Timer"));
+}
+
+TEST_F(ToolbarTest, TogglingTheOrientationTurnsTheTimelineAndIsLogged)
+{
+    MainWindowController controller;
+    controller.window();
+    auto &orientation = controller.currentContentViewController()->timelineOrientation();
+    const auto before = orientation.value();
+    controller.toggleTimelineOrientation();
+    EXPECT_NE(orientation.value(), before);
+    EXPECT_EQ(events.count(QStringLiteral("MainWindowController.toggleTimelineOrientation")), 1);
+    controller.toggleTimelineOrientation();
+    EXPECT_EQ(orientation.value(), before);
+}
+
+} // namespace
