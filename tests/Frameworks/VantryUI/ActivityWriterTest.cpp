@@ -114,7 +114,9 @@ TEST_F(ActivityWriterTest, AnActivityEditedMeanwhileIsNotShortened)
     EXPECT_EQ(all()[0].endDate, at(30));
 }
 
-TEST_F(ActivityWriterTest, AWriteThatCannotGetTheLockIsDroppedAndTheNextOneSucceeds)
+// Another process holds the write lock longer than the busy time-out: the samples it held back
+// are written once it lets go, so the activity runs on without a hole.
+TEST_F(ActivityWriterTest, SamplesAnOutsideLockHeldBackAreWrittenOnceItIsFree)
 {
     auto activity = VantryTest::makeActivity(QStringLiteral("org.example.Writer"), QStringLiteral("Draft"));
     ASSERT_TRUE(writer->recordActivity(*activity, at(0)));
@@ -122,15 +124,48 @@ TEST_F(ActivityWriterTest, AWriteThatCannotGetTheLockIsDroppedAndTheNextOneSucce
     sqlite3 *other = nullptr;
     ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    EXPECT_FALSE(writer->recordActivity(*activity, at(1)));
-    EXPECT_EQ(writer->failedWriteCount(), 1);
+    for (int s = 1; s <= 7; ++s)
+        EXPECT_FALSE(writer->recordActivity(*activity, at(s)));
+    EXPECT_EQ(writer->failedWriteCount(), 7);
+    EXPECT_EQ(writer->pendingSampleCount(), 7u);
     ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
 
-    const auto recorded = writer->recordActivity(*activity, at(2));
+    const auto recorded = writer->recordActivity(*activity, at(8));
     ASSERT_TRUE(recorded);
-    EXPECT_EQ(all().size(), 1u);
-    EXPECT_EQ(all()[0].endDate, at(2));
+    EXPECT_EQ(writer->pendingSampleCount(), 0u);
+    ASSERT_EQ(all().size(), 1u) << "the seven seconds under the lock are not lost";
+    EXPECT_EQ(all()[0].startDate, at(0));
+    EXPECT_EQ(all()[0].endDate, at(8));
+}
+
+// What happens to the time while samples wait for the lock still holds once they are written:
+// idle time is cut off, and an excluded window is not bridged.
+TEST_F(ActivityWriterTest, HeldBackSamplesKeepIdleEndsAndBreaks)
+{
+    auto draft = VantryTest::makeActivity(QStringLiteral("org.example.Writer"), QStringLiteral("Draft"));
+    ASSERT_TRUE(writer->recordActivity(*draft, at(0)));
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (int s = 1; s <= 6; ++s)
+        writer->recordActivity(*draft, at(s));
+    EXPECT_TRUE(writer->endCurrentActivity(at(3))) << "the idle time began at 3";
+    writer->recordActivity(*draft, at(10));
+    writer->breakCurrentActivity();
+    writer->recordActivity(*draft, at(11));
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    ASSERT_TRUE(writer->recordActivity(*draft, at(12)));
+
+    const auto rows = all();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].startDate, at(0));
+    EXPECT_EQ(rows[0].endDate, at(3));
+    EXPECT_EQ(rows[1].startDate, at(10));
+    EXPECT_EQ(rows[1].endDate, at(10)) << "the break after it is kept";
+    EXPECT_EQ(rows[2].startDate, at(11));
+    EXPECT_EQ(rows[2].endDate, at(12));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // in each orientation, and the project it suggests for a range.
 #include "Vantry/MainWindow/MainWindowContentViewController.h"
 
+#include "Vantry/MainWindow/DetailLayout.h"
+
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
 #include "Frameworks/VantryDatabase/DatabaseMutator.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
@@ -35,6 +37,8 @@ struct ContentFixture {
     Platform::DispatchQueue queue{QStringLiteral("Data processing queue"), Platform::QualityOfService::UserInitiated};
     std::unique_ptr<PotentiallyMutableDatabase> db;
     Rx::BehaviorRelay<DateRange> range{DateRange(at(0), at(24))};
+    // A layout that shows the timeline; without one the content area shows none.
+    DetailLayout layout;
     MainWindowContentViewController content;
 
     ContentFixture()
@@ -65,6 +69,7 @@ struct ContentFixture {
             insert(writer, QStringLiteral("Report.odt"), at(10), at(11), project.id);
         }));
         content.view()->resize(1200, 700);
+        content.setLayout(&layout);
         content.setUpTimeline(*db, range.asObservable(), queue);
         settle();
     }
