@@ -80,3 +80,65 @@ void AtSpiTestBus::stop()
     delete runtime;
     runtime = nullptr;
 }
+
+namespace AtSpiTest {
+
+namespace {
+void collect(const Platform::AXElement &root, const ElementTest &test, QList<Platform::AXElement> &found, int depth)
+{
+    if (depth < 0)
+        return;
+    if (test(root))
+        found.append(root);
+    for (const Platform::AXElement &child : read(root, Platform::AXAttribute::Children).toElements())
+        collect(child, test, found, depth - 1);
+}
+} // namespace
+
+QList<Platform::AXElement> findAll(const Platform::AXElement &application, const ElementTest &test, int depth)
+{
+    QList<Platform::AXElement> found;
+    for (const Platform::AXElement &window : read(application, Platform::AXAttribute::Windows).toElements())
+        collect(window, test, found, depth);
+    return found;
+}
+
+Platform::AXElement waitForElement(const Platform::AXElement &application, const ElementTest &test, int timeoutMs, int depth)
+{
+    Platform::AXElement result;
+    VantryTest::waitFor([&] {
+        const auto found = findAll(application, test, depth);
+        if (!found.isEmpty())
+            result = found.front();
+        return result.isValid();
+    }, timeoutMs);
+    return result;
+}
+
+namespace {
+bool hasRole(const Platform::AXElement &element, const QString &role)
+{
+    return role.isEmpty() || read(element, Platform::AXAttribute::Role).toString() == role;
+}
+} // namespace
+
+ElementTest titled(const QString &text, const QString &role)
+{
+    return [=](const Platform::AXElement &element) {
+        return hasRole(element, role)
+               && (read(element, Platform::AXAttribute::Title).toString() == text
+                   || read(element, Platform::AXAttribute::Value).toString() == text);
+    };
+}
+
+ElementTest saying(const QString &text, const QString &role)
+{
+    return [=](const Platform::AXElement &element) {
+        return hasRole(element, role)
+               && (read(element, Platform::AXAttribute::Title).toString().contains(text)
+                   || read(element, Platform::AXAttribute::Value).toString().contains(text)
+                   || read(element, Platform::AXAttribute::Description).toString().contains(text));
+    };
+}
+
+} // namespace AtSpiTest

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "Platform/Accessibility/AXNames.h"
 #include "Platform/Accessibility/Accessibility.h"
 
@@ -45,5 +47,18 @@ inline Platform::AXElement windowTitled(const Platform::AXElement &application, 
     }
     return {};
 }
+
+using ElementTest = std::function<bool(const Platform::AXElement &)>;
+
+// Every element of the application's windows, down to depth levels, that test accepts; depth
+// first, in the order the tree lists them.
+QList<Platform::AXElement> findAll(const Platform::AXElement &application, const ElementTest &test, int depth = 30);
+// The first such element once one shows up within timeoutMs; invalid when none does.
+Platform::AXElement waitForElement(const Platform::AXElement &application, const ElementTest &test,
+                                   int timeoutMs = 20000, int depth = 30);
+// An element whose title or value is text exactly (of that role, when one is given).
+ElementTest titled(const QString &text, const QString &role = QString());
+// An element whose title, value or description contains text (of that role, when given).
+ElementTest saying(const QString &text, const QString &role = QString());
 
 } // namespace AtSpiTest

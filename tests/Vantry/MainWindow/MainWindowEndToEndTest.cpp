@@ -25,6 +25,7 @@
 #include "Platform/Accessibility/AtSpiAccessibility.h"
 #include "Platform/Accessibility/AtSpiStatus.h"
 
+#include "AtSpiTestBus.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -54,55 +55,12 @@ using VantryDatabase::Project;
 
 namespace {
 
-const char launcherPath[] = "/usr/libexec/at-spi-bus-launcher";
 const QString helperBusName = QStringLiteral("info.norvaxel.VantryHelper");
 
-AXValue read(const AXElement &element, const QString &attribute)
-{
-    AXValue value;
-    Accessibility::copyAttributeValue(element, attribute, &value);
-    return value;
-}
-
-void collect(const AXElement &root, const std::function<bool(const AXElement &)> &test, QList<AXElement> &found, int depth)
-{
-    if (depth < 0)
-        return;
-    if (test(root))
-        found.append(root);
-    for (const AXElement &child : read(root, AXAttribute::Children).toElements())
-        collect(child, test, found, depth - 1);
-}
-
-// Every element of the application's windows that the test accepts, depth first.
-QList<AXElement> findAll(const AXElement &application, const std::function<bool(const AXElement &)> &test)
-{
-    QList<AXElement> found;
-    for (const AXElement &window : read(application, AXAttribute::Windows).toElements())
-        collect(window, test, found, 25);
-    return found;
-}
-
-std::function<bool(const AXElement &)> titled(const QString &title, const QString &role = QString())
-{
-    return [=](const AXElement &element) {
-        if (!role.isEmpty() && read(element, AXAttribute::Role).toString() != role)
-            return false;
-        return read(element, AXAttribute::Title).toString() == title || read(element, AXAttribute::Value).toString() == title;
-    };
-}
-
-AXElement waitForElement(const AXElement &application, const std::function<bool(const AXElement &)> &test, int timeoutMs = 20000)
-{
-    AXElement result;
-    VantryTest::waitFor([&] {
-        const auto found = findAll(application, test);
-        if (!found.isEmpty())
-            result = found.front();
-        return result.isValid();
-    }, timeoutMs);
-    return result;
-}
+using AtSpiTest::findAll;
+using AtSpiTest::read;
+using AtSpiTest::titled;
+using AtSpiTest::waitForElement;
 
 QDateTime startOfToday() { return QDateTime(QDate::currentDate(), QTime(0, 0)).toUTC(); }
 
@@ -119,49 +77,10 @@ class MainWindowEndToEndTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-            skipReason = "needs its own X display and session bus (run through ctest)";
-            return;
-        }
-        if (!QFileInfo::exists(QString::fromLatin1(launcherPath))) {
-            skipReason = "the accessibility bus launcher (package at-spi2-core) is not installed";
-            return;
-        }
-        runtime = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/vantry-e2e-XXXXXX"));
-        QFile::setPermissions(runtime->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime->path());
-        launcher = new QProcess;
-        launcher->setProcessEnvironment(environment);
-        launcher->setChildProcessModifier([] { ::setpgid(0, 0); });
-        launcher->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        launcher->start(QString::fromLatin1(launcherPath), {QStringLiteral("--launch-immediately")});
-        if (!launcher->waitForStarted(5000)) {
-            skipReason = "the accessibility bus launcher did not start";
-            return;
-        }
-        const bool registered = VantryTest::waitFor(
-            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")); },
-            10000);
-        if (!registered || AtSpiStatus::busAddress(2000ms).isEmpty())
-            skipReason = "the accessibility bus launcher did not offer a bus";
+        skipReason = AtSpiTestBus::start();
     }
 
-    static void TearDownTestSuite()
-    {
-        if (launcher && launcher->state() != QProcess::NotRunning) {
-            const pid_t group = pid_t(launcher->processId());
-            ::kill(-group, SIGTERM);
-            if (!launcher->waitForFinished(3000))
-                ::kill(-group, SIGKILL);
-            launcher->waitForFinished(3000);
-        }
-        delete launcher;
-        launcher = nullptr;
-        delete runtime;
-        runtime = nullptr;
-    }
+    static void TearDownTestSuite() { AtSpiTestBus::stop(); }
 
     void SetUp() override
     {
@@ -252,8 +171,6 @@ protected:
     }
 
     static inline QString skipReason;
-    static inline QProcess *launcher = nullptr;
-    static inline QTemporaryDir *runtime = nullptr;
 
     AtSpiAccessibility backend;
     QProcess vantry;

@@ -7,6 +7,7 @@
 #include "Platform/Accessibility/AtSpiAccessibility.h"
 #include "Platform/Accessibility/AtSpiStatus.h"
 
+#include "AtSpiTestBus.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -27,72 +28,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const char launcherPath[] = "/usr/libexec/at-spi-bus-launcher";
 const QString helperBusName = QStringLiteral("info.norvaxel.VantryHelper");
 
-AXValue read(const AXElement &element, const QString &attribute)
-{
-    AXValue value;
-    Accessibility::copyAttributeValue(element, attribute, &value);
-    return value;
-}
-
-void collect(const AXElement &root, const std::function<bool(const AXElement &)> &test, QList<AXElement> &found, int depth)
-{
-    if (depth < 0)
-        return;
-    if (test(root))
-        found.append(root);
-    for (const AXElement &child : read(root, AXAttribute::Children).toElements())
-        collect(child, test, found, depth - 1);
-}
-
-AXElement waitForElement(const AXElement &application, const std::function<bool(const AXElement &)> &test, int timeoutMs)
-{
-    AXElement result;
-    VantryTest::waitFor([&] {
-        QList<AXElement> found;
-        for (const AXElement &window : read(application, AXAttribute::Windows).toElements())
-            collect(window, test, found, 30);
-        if (!found.isEmpty())
-            result = found.front();
-        return result.isValid();
-    }, timeoutMs);
-    return result;
-}
-
-std::function<bool(const AXElement &)> saying(const QString &text, const QString &role = QString())
-{
-    return [=](const AXElement &element) {
-        if (!role.isEmpty() && read(element, AXAttribute::Role).toString() != role)
-            return false;
-        return read(element, AXAttribute::Title).toString().contains(text) ||
-               read(element, AXAttribute::Value).toString().contains(text) ||
-               read(element, AXAttribute::Description).toString().contains(text);
-    };
-}
+using AtSpiTest::saying;
+using AtSpiTest::waitForElement;
 
 class AccountPaneEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-            GTEST_SKIP() << "needs its own X display and session bus (run through ctest)";
-        if (!QFileInfo::exists(QString::fromLatin1(launcherPath)))
-            GTEST_SKIP() << "the accessibility bus launcher (package at-spi2-core) is not installed";
-        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        launcher.setProcessEnvironment(environment);
-        launcher.setChildProcessModifier([] { ::setpgid(0, 0); });
-        launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        launcher.start(QString::fromLatin1(launcherPath), {QStringLiteral("--launch-immediately")});
-        ASSERT_TRUE(launcher.waitForStarted(5000));
-        ASSERT_TRUE(VantryTest::waitFor(
-            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")); },
-            10000));
-        ASSERT_FALSE(AtSpiStatus::busAddress(2000ms).isEmpty());
+        if (const QString reason = AtSpiTestBus::start(); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
         Accessibility::setBackend(&backend);
         VantryLegacy::MainAppPreferences::sharedInstance().setOnboardingHasCompleted(true);
     }
@@ -113,18 +59,10 @@ protected:
                     [] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(helperBusName); }, 20000);
             }
         }
-        if (launcher.state() != QProcess::NotRunning) {
-            const pid_t group = pid_t(launcher.processId());
-            ::kill(-group, SIGTERM);
-            if (!launcher.waitForFinished(3000))
-                ::kill(-group, SIGKILL);
-            launcher.waitForFinished(3000);
-        }
+        AtSpiTestBus::stop();
         Accessibility::setBackend(nullptr);
     }
 
-    QTemporaryDir runtime{QDir::tempPath() + QStringLiteral("/vantry-account-e2e-XXXXXX")};
-    QProcess launcher;
     QProcess vantry;
     AtSpiAccessibility backend;
 };

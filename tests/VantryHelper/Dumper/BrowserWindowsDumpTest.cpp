@@ -161,8 +161,9 @@ TEST_P(BrowserWindowsDumpTest, EachWindowHasItsOwnPageWhileTheOtherIsActive)
             return !addresses.isEmpty() && !addresses.first().isEmpty();
         }, 60000);
         EXPECT_EQ(addresses, QStringList{turn.address}) << addresses.join(QLatin1Char(' ')).toStdString();
-        if (GetParam().activatesOnFocus)
+        if (GetParam().activatesOnFocus) {
             EXPECT_EQ(read(application, AXAttribute::FocusedWindow).toElement(), turn.active);
+        }
 
         // The dump lists every window, whatever its label, with its own page only.
         QString dump;
