@@ -20,8 +20,17 @@ function(vantry_apply_common target)
   endif()
 endfunction()
 
+# The sanitizer build links its libraries as shared objects: some 200 test programs each carrying
+# every library they use would take tens of gigabytes and most of the link time. Users' builds
+# stay static.
+if(VANTRY_SANITIZE)
+  set(VANTRY_LIBRARY_TYPE SHARED)
+else()
+  set(VANTRY_LIBRARY_TYPE STATIC)
+endif()
+
 # vantry_library(<name> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
-# Builds every source file of the calling folder (and its subfolders) into a static library
+# Builds every source file of the calling folder (and its subfolders) into a library
 # named after the folder. Headers are included relative to the repository root.
 function(vantry_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
@@ -30,7 +39,7 @@ function(vantry_library name)
   foreach(ex ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "${ex}")
   endforeach()
-  add_library(${name} STATIC ${sources})
+  add_library(${name} ${VANTRY_LIBRARY_TYPE} ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   vantry_apply_common(${name})
