@@ -1,6 +1,9 @@
 # Shared build helpers: one function for libraries, one for programs, one for tests.
 
-set(VANTRY_WARNINGS -Wall -Wextra)
+# Beyond -Wall -Wextra: the warnings that have caught real faults in code like ours. Shadowing
+# is checked between locals only; a constructor parameter named after its member is the house style.
+set(VANTRY_WARNINGS -Wall -Wextra -Wshadow=local -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual
+    -Wformat=2 -Wformat-security)
 # GCC 12's optimiser reports std::optional members it cannot follow as maybe uninitialised
 # (Qt's implicitly shared types in particular); those reports are noise, not faults.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

@@ -258,10 +258,10 @@ public:
             step(1);
 
             // The live row the statement finds with the given columns of the backup's row.
-            const auto liveRow = [&](SQLiteStatement &find, const std::vector<const char *> &columns,
+            const auto liveRow = [&](SQLiteStatement &find, const std::vector<const char *> &keyColumns,
                                      int firstParameter) -> std::optional<qint64> {
-                for (size_t i = 0; i < columns.size(); ++i)
-                    find.bind(firstParameter + int(i), values[size_t(columnIndex(definition, columns[i]))]);
+                for (size_t i = 0; i < keyColumns.size(); ++i)
+                    find.bind(firstParameter + int(i), values[size_t(columnIndex(definition, keyColumns[i]))]);
                 return find.step() ? std::optional<qint64>(find.int64(0)) : std::nullopt;
             };
             if (byKey) {

@@ -28,12 +28,12 @@ public:
         std::weak_ptr<State> state = m_state;
         std::weak_ptr<Entry> weakEntry = entry;
         return DatabaseObservation([state, weakEntry] {
-            auto entry = weakEntry.lock();
-            if (entry)
-                entry->active = false;
+            auto liveEntry = weakEntry.lock();
+            if (liveEntry)
+                liveEntry->active = false;
             if (auto s = state.lock()) {
                 std::lock_guard lock(s->mutex);
-                std::erase_if(s->entries, [&](const auto &e) { return e == entry; });
+                std::erase_if(s->entries, [&](const auto &e) { return e == liveEntry; });
             }
         });
     }

@@ -74,7 +74,7 @@ void ObserverLifetime::runOnOwnerThread(std::function<void()> work) const
     // its pending events are dropped when it goes.
     QMetaObject::invokeMethod(owner, [state, work = std::move(work)] {
         {
-            QMutexLocker lock(&state->mutex);
+            QMutexLocker postedLock(&state->mutex);
             if (!state->alive)
                 return;
         }

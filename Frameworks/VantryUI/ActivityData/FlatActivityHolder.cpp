@@ -297,10 +297,10 @@ Rx::Observable<std::optional<FlatActivityHolder::ActivityList>> FlatActivityHold
                             : Rx::Observable<std::optional<DateRange>>::just(std::nullopt);
     auto requests = Rx::combineLatest(
         context, reportColumnGrouping, sortDescriptors, filteredAppActivities, filteredTaskActivities, ranges, active, true,
-        [](const ReportContext &context, const std::shared_ptr<const ReportColumnGrouping> &grouping,
+        [](const ReportContext &reportContext, const std::shared_ptr<const ReportColumnGrouping> &grouping,
            const std::vector<ReportColumnSortDescriptor> &sort, const AppActivityList &apps, const TaskActivityList &tasks,
            const std::optional<DateRange> &range, bool isActive) {
-            ColumnReportInput input{context, grouping, sort, apps, tasks, range, Platform::Scheduler::shared().now()};
+            ColumnReportInput input{reportContext, grouping, sort, apps, tasks, range, Platform::Scheduler::shared().now()};
             return Request(isActive, std::move(input));
         });
     return preparedOnQueue<std::optional<ActivityList>>(whileActive(requests), queueForLongRunningTasks,
@@ -341,9 +341,9 @@ Rx::Observable<std::optional<FlatActivityHolder::ActivityList>> FlatActivityHold
     using Request = std::pair<bool, ColumnReportInput>;
     auto requests = Rx::combineLatest(
         context, reportColumnGrouping, sortDescriptors, fetched, active, true,
-        [](const ReportContext &context, const std::shared_ptr<const ReportColumnGrouping> &grouping,
+        [](const ReportContext &reportContext, const std::shared_ptr<const ReportColumnGrouping> &grouping,
            const std::vector<ReportColumnSortDescriptor> &sort, const Fetched &lists, bool isActive) {
-            ColumnReportInput input{context,     grouping,   sort, lists.apps, lists.tasks,
+            ColumnReportInput input{reportContext,    grouping,   sort, lists.apps, lists.tasks,
                                     lists.range, Platform::Scheduler::shared().now()};
             return Request(isActive, std::move(input));
         });

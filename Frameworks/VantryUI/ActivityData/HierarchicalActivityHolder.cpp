@@ -41,7 +41,7 @@ void HierarchicalActivityHolder::prepare(
     auto inputs = Rx::combineLatest(
         rules, dateRange, filteredAppActivities, filteredTaskActivities, unfilteredTaskActivities, selectedProjects,
         groupingMode, durationThreshold, sortDescriptor, active, true,
-        [](const ProjectsAndRules &rules, const VantryDatabase::DateRange &range,
+        [](const ProjectsAndRules &projectsAndRules, const VantryDatabase::DateRange &range,
            const AppActivityList &apps, const TaskActivityList &tasks, const TaskActivityList &,
            const ProjectSelection &selection, const std::shared_ptr<const GroupingMode> &mode,
            std::chrono::milliseconds threshold, const ActivitySortDescriptor &sort, bool isActive) {
@@ -50,8 +50,8 @@ void HierarchicalActivityHolder::prepare(
             input.appActivities = apps;
             input.taskActivities = tasks;
             input.groupingMode = mode;
-            input.projects = rules.first;
-            input.rules = rules.second;
+            input.projects = projectsAndRules.first;
+            input.rules = projectsAndRules.second;
             input.selectedProjects = selection;
             input.durationThreshold = threshold;
             input.sortDescriptor = sort;
@@ -72,13 +72,13 @@ void HierarchicalActivityHolder::prepare(
         ActivityTreeBuilder::Input input = value.second;
         input.now = Platform::Scheduler::shared().now();
         queue->async([=] {
-            auto state = weakState.lock();
-            if (!state || state->generation != generation)
+            auto queuedState = weakState.lock();
+            if (!queuedState || queuedState->generation != generation)
                 return;
             auto built = std::make_shared<ActivityTree>(ActivityTreeBuilder::build(input));
             Platform::DispatchQueue::main().async([=] {
-                auto state = weakState.lock();
-                if (!state || !state->alive || state->generation != generation)
+                auto shownState = weakState.lock();
+                if (!shownState || !shownState->alive || shownState->generation != generation)
                     return;
                 const auto previous = treeRelay.value();
                 ActivityTree tree = *built;

@@ -186,8 +186,8 @@ std::vector<GroupingListElement> CombinedGroupingListViewModel::selectedItems(
             result = {*all};
     }
     if (result.empty())
-        if (auto all = allActivitiesElement())
-            result.push_back(*all);
+        if (auto allElement = allActivitiesElement())
+            result.push_back(*allElement);
     return result;
 }
 

@@ -315,8 +315,8 @@ TEST_F(BackupTest, DamagedOrForeignFilesAreRefusedAndTheLiveDatabaseIsUnchanged)
             "Vantry/AppDelegate", 120, [&](DatabaseMutator &m) { BackupImporter::importFromPackage(m, candidate); }));
         ASSERT_EQ(errors.presented.size(), 1u);
         EXPECT_EQ(errors.presented[0].error.message(), validation.message);
-        EXPECT_EQ(db->read([](SQLiteConnection &c) {
-            return c.queryText("SELECT group_concat(title) FROM projects").toUtf8();
+        EXPECT_EQ(db->read([](SQLiteConnection &connection) {
+            return connection.queryText("SELECT group_concat(title) FROM projects").toUtf8();
         }),
                   liveBefore);
     }

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"link_to_a_file", "{T}/link-to-file.txt - Mousepad", "{T}/link-to-file.txt"},
         TitleCase{"link_to_a_folder", "{T}/link-to-folder - Mousepad", ""},
         TitleCase{"dangling_link", "{T}/dangling.txt - Mousepad", ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST(WindowTitleDocumentFileAddressTest, FileAddressOfTheNamedFile)
 {

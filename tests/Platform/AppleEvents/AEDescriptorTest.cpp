@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                  AEDescriptor::Kind::FileURL, "furl", QStringLiteral("file \"file:///tmp/a b\"")},
         KindCase{"Data", AEDescriptor::data("tdta", QByteArray("\x0a\x0b", 2)), AEDescriptor::Kind::Data, "tdta",
                  QStringLiteral("data 'tdta' 0a0b")}),
-    [](const testing::TestParamInfo<KindCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<KindCase> &testCase) { return std::string(testCase.param.name); });
 
 TEST(AEDescriptor, AccessorsAnswerOnlyForTheirOwnKind)
 {

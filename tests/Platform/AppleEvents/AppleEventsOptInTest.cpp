@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "[Desktop Entry]\nX-VNTYSupportsAppleEventsBasedTracking=false\nX-VNTYSupportsAppleEventsBasedTracking=true\n",
                   false},
         EntryCase{"Empty", "", false}),
-    [](const testing::TestParamInfo<EntryCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EntryCase> &testCase) { return std::string(testCase.param.name); });
 
 namespace {
 

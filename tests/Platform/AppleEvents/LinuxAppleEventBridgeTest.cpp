@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UnansweredCase{"GetEvent", optedIn, true, AE::coreSuite, AE::getData},
                     UnansweredCase{"OtherGetPathsEvent", optedIn, true, "Ulys", AE::getPaths},
                     UnansweredCase{"CustomEvent", optedIn, true, "Note", "Titl"}),
-    [](const testing::TestParamInfo<UnansweredCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<UnansweredCase> &testCase) { return std::string(testCase.param.name); });
 
 TEST(LinuxAppleEventBridge, AnOptedInApplicationWithoutTheObjectDoesNotHandleIt)
 {

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Selecting inside a property (a list-valued one, say) selects objects of any class in it.
         FormCase{"AtOnProperty", app.property("slct").at(1), "cobj", "indx", AEDescriptor::integer(1),
                  app.property("slct")}),
-    [](const testing::TestParamInfo<FormCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormCase> &testCase) { return std::string(testCase.param.name); });
 
 TEST(ObjectSpecifier, ReadsBackKeyContainerAndElementClass)
 {
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"InsertionBefore", app.elements("docu").at(1).before(), u"before 'docu' 1 of application"},
         TextCase{"CustomRoot", ObjectSpecifier::customRoot(text("r")).property("pnam"),
                  u"property 'pnam' of root \"r\""}),
-    [](const testing::TestParamInfo<TextCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TextCase> &testCase) { return std::string(testCase.param.name); });
 
 TEST(ObjectSpecifier, TestClausesKeepOperandsInOrder)
 {

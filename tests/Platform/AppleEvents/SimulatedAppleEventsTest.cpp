@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    AppleEventTarget::forBundleIdentifier(QStringLiteral("com.example.None")),
                                    AppleEventError::procNotFound},
                     PermissionCase{"NoTarget", AppleEventError::noErr, true, AppleEventTarget(), AppleEventError::paramErr}),
-    [](const testing::TestParamInfo<PermissionCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PermissionCase> &testCase) { return std::string(testCase.param.name); });
 
 TEST(SimulatedAppleEvents, HeldPermissionChecksBlockTheirThreadUntilReleased)
 {

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         InitialRangeCase{"StoredGarbage", std::nullopt, QByteArray("{not json"), range(0, 16, 3)},
         InitialRangeCase{"StoredUnknownUnit", std::nullopt, QByteArray(R"({"kind":"relative","offset":1,"unit":32})"),
                          range(0, 16, 3)}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MainWindowControllerTest, AStoredAbsoluteRangeIsShownAsStored)
 {
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"BelowRange", -1, {}, 1, 1}, LayoutCase{"AboveRange", 4, {}, 1, 1},
                       LayoutCase{"HiddenLayout", 2, {QStringLiteral("ReportsLayout")}, 2, std::nullopt},
                       LayoutCase{"OtherLayoutHidden", 0, {QStringLiteral("ReportsLayout")}, 0, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MainWindowControllerTest, CommandsReachTheContentArea)
 {
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(MainWindowController, StoredSegment,
                          ::testing::Values(SegmentCase{"Unset", std::nullopt, 0}, SegmentCase{"Zero", 0, 0},
                                            SegmentCase{"One", 1, 1}, SegmentCase{"Two", 2, 2},
                                            SegmentCase{"Five", 5, 0}, SegmentCase{"Negative", -1, 0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MainWindowControllerTest, ChoosingASegmentStoresAndLogsTheMode)
 {

@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RestoreCase{"IndexOfAHiddenLayout", std::nullopt, 3, {QStringLiteral("TeamsLayout")}, 0},
                       RestoreCase{"IndexAfterAHiddenOne", std::nullopt, 2, {QStringLiteral("OverviewLayout")}, 3},
                       RestoreCase{"Negative", std::nullopt, -1, {}, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(DateRangeTest, ChoosingALayoutIsRememberedAndHidingItLeavesTheSidebar)
 {

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NoDataExplanation::hasSelectedProjects},
         DetermineCase{"Devices", with(state(0, true), [](auto &s) { s.hasDeviceFilter = true; }), NoDataExplanation::hasDeviceFilter},
         DetermineCase{"NothingRestricted", state(0, true), NoDataExplanation::unknown}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST(NoDataExplanation, RawValuesOutsideTheCasesMakeNone)
 {

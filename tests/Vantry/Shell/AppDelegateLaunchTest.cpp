@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {QStringLiteral("2024.3"), QStringLiteral("1.8.3"), QStringLiteral("2.0.0")},
                         {QStringLiteral("terminateHelper:101"), QStringLiteral("terminateHelper:103"),
                          QStringLiteral("startHelper")}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(AppDelegateLaunch, CurrentGenerationHelpersNeedAnExistingExecutableAndAVersion)
 {
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FirstWindowCase{"FourthLaunch", 3, false, true, true, FirstWindow::main},
                       FirstWindowCase{"PendingIntegrationOnSecondLaunch", 1, true, true, true, FirstWindow::main},
                       FirstWindowCase{"PendingIntegrationOnThirdLaunch", 2, true, true, true, FirstWindow::main}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(AppDelegateLaunch, WhatsNewPagesWinOverTheLaterLaunchWindows)
 {

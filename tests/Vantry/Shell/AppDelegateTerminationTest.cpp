@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {FlushStep::becomeActive, 30'000ms}},
                   3},
         FlushCase{"QuittingPostsOnceMore", {{FlushStep::becomeActive, 0ms}, {FlushStep::terminate, 1'000ms}}, 2}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(AppDelegateTermination, QuittingDuringTheFirstOnboardingWaitsTwoSeconds)
 {
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValidationCase{"WebAPIHelpIsShown", QStringLiteral("showWebAPIHelp:"), {}, false, true, true, true, false},
         ValidationCase{"ZapierHelpIsShown", QStringLiteral("showZapierHelp:"), {}, false, true, true, true, false},
         ValidationCase{"OtherAction", QStringLiteral("showPreferences:"), {}, true, false, false, true, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(AppDelegateTermination, TheMainMenuIsValidatedByTheDelegate)
 {

@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectCase{"TrailingSlash", QStringLiteral("vantry2://selectProjects/"), {}},
                       SelectCase{"NothingResolves", QStringLiteral("vantry2://selectProjects/nothing/999"), {}},
                       SelectCase{"QueryIgnored", QStringLiteral("vantry2://selectProjects/70?x=1#y"), {70}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(CurrentSelection, NestedProjectsAreRevealedByExpandingEveryAncestor)
 {

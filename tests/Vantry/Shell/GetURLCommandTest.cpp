@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         PaneLinkCase{"CapitalLetterIsUnknown", QStringLiteral("vantry2://showPreferencePane/General"), QString()},
         PaneLinkCase{"NoPaneName", QStringLiteral("vantry2://showPreferencePane/"), QString()},
         PaneLinkCase{"InternalName", QStringLiteral("vantry2://showPreferencePane/projectRuleOrder"), QString()}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 struct IntegrationLinkCase {
     const char *name;
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         IntegrationLinkCase{"LowerCaseKindIsUnknown",
                             QStringLiteral("vantry2://showPreferencePane/integrations/com.apple.screentime"), std::nullopt},
         IntegrationLinkCase{"EmptyKind", QStringLiteral("vantry2://showPreferencePane/integrations/"), std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(GetURLCommandTest, AConfiguredIntegrationIsSelectedRatherThanAdded)
 {
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RecapCase{"OffsetWithSpace", QStringLiteral("?offset=%201"), 8192, -1},
                       RecapCase{"FirstItemCounts", QStringLiteral("?unit=4&unit=16&offset=1&offset=2"), 4, 1},
                       RecapCase{"NamesAreExact", QStringLiteral("?Unit=4&OFFSET=5"), 8192, -1}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(GetURLCommandTest, RecapLinkMovesAnOpenMainWindowToo)
 {

@@ -39,6 +39,6 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"MixedInOrder",
                       {QStringLiteral("vantry2://b"), QStringLiteral("/x/y.txt"), QStringLiteral("vantry2://a")},
                       {QStringLiteral("vantry2://b"), QStringLiteral("vantry2://a")}, {QStringLiteral("/x/y.txt")}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 } // namespace

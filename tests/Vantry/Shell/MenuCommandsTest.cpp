@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         WebCommandCase{"WebAppHelp", &AppDelegate::showWebAppHelp, QStringLiteral("https://site.test/appHelp/webApp")},
         WebCommandCase{"WebAPIHelp", &AppDelegate::showWebAPIHelp, QStringLiteral("https://site.test/appHelp/webAPI")},
         WebCommandCase{"ZapierHelp", &AppDelegate::showZapierHelp, QStringLiteral("https://site.test/appHelp/zapier")}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MenuCommands, AnAddressThatDoesNotParseIsNotOpened)
 {

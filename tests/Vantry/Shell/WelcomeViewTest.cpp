@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OfferCase{"countFourNotHidden", 4, false, false},
                       OfferCase{"countNegative", -1, std::nullopt, true},
                       OfferCase{"countLarge", 40, true, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(WelcomeViewTest, DismissingHidesTheScreenForEverySubscriberAndALaterResetOffersItAgain)
 {

@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "\n\nWindow 0:\nrole='AXWindow' title='A'\n"
                         "\n\nWindow 1:\nrole='AXWindow' title='B'\n"
                         "\n\nWindow 2:\nrole='AXWindow' title='C'\n"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(WindowsDumpTest, DepthLimitBoundsTheTreeButStillShowsChildrenAsBarePrefixes)
 {
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {"AXZoomLabel", "zoom"}},
                         "role='AXGroup'", "role='AXGroup' AXDocument='file:///tmp/b.txt' AXZoomLabel='zoom'"},
         ElementLineCase{"NoRole", {{"AXTitle", "x"}}, "title='x'", "title='x'"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 // MARK: - Search
 

@@ -210,6 +210,6 @@ INSTANTIATE_TEST_SUITE_P(
                             second->waitForFinished(30000);
                         return first;
                     }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 } // namespace

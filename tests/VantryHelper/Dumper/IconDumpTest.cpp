@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NameWithSlashRefused", "Name=../../../escaped\nIcon=org.example.Editor\n", "org.example.Broken",
                     "Application icon for 'org.example.Broken' refused: the name 'org.example.Broken ../../../escaped.png' "
                     "would leave '%1'."}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(IconDumpTest, AnExistingFileIsNotOverwritten)
 {

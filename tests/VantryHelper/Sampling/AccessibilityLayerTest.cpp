@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SetStringCase{"range", AXValue(Platform::AXRange{}), "pos=5000000000 len=7",
                                     AXValue(Platform::AXRange{5000000000LL, 7})},
                       SetStringCase{"text", AXValue("old"), "x=%s %n", AXValue("x=%s %n")}),
-    [](const auto &info) {
-        QString name = QString::fromUtf8(info.param.name);
+    [](const auto &testCase) {
+        QString name = QString::fromUtf8(testCase.param.name);
         return name.replace(QLatin1Char(' '), QLatin1Char('_')).toStdString();
     });
 
@@ -277,8 +277,8 @@ INSTANTIATE_TEST_SUITE_P(Titles, WebAreaTitleFillTest,
                          ::testing::Values(TitleCase{"empty kept", QString(""), QStringLiteral("Page"), QString("")},
                                            TitleCase{"absent filled", std::nullopt, QStringLiteral("Page"), QStringLiteral("Page")},
                                            TitleCase{"untitled stays absent", std::nullopt, std::nullopt, std::nullopt}),
-                         [](const auto &info) {
-                             QString name = QString::fromUtf8(info.param.name);
+                         [](const auto &testCase) {
+                             QString name = QString::fromUtf8(testCase.param.name);
                              return name.replace(QLatin1Char(' '), QLatin1Char('_')).toStdString();
                          });
 

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FullScreenCase{"screen_size", "org.example.player", AXValue(), QSizeF(1440, 900), true},
                       FullScreenCase{"finder_screen_size", "com.apple.finder", AXValue(), QSizeF(1440, 900), false},
                       FullScreenCase{"smaller", "org.example.player", AXValue(false), QSizeF(1440, 899), false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(VQInfoExtractorTest, EmptyAccessibilityTitleIsKeptAndWindowListNotAsked)
 {

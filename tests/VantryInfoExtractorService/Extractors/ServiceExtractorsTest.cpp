@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "chrome-devtools://x"},
         ChromeCase{"Extension", "com.google.Chrome", "Options", "Options", "chrome-extension://abc/options.html",
                    "Options", nullptr}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ExtractorTest, ChromeIncognitoTitleIsPrivateEvenWhenNotRunning)
 {

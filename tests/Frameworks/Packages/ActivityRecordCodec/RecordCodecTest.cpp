@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         WrongTypeCase{"text as private flag", QStringLiteral("privateActivity"), QStringLiteral("true")},
         WrongTypeCase{"number as private flag", QStringLiteral("privateActivity"), 1},
         WrongTypeCase{"number as not-found flag", QStringLiteral("noInfoExtractorFound"), 1}),
-    [](const auto &info) {
-        std::string name = info.param.name;
+    [](const auto &testCase) {
+        std::string name = testCase.param.name;
         for (char &c : name)
             if (!isalnum(static_cast<unsigned char>(c)))
                 c = '_';

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                  QDate(2026, 10, 26), 7 * 24 + 1},
         StepCase{"wholeMonthStepsByMonths", PickedDateRange::absolute(QDate(2026, 2, 1), QDate(2026, 2, 28)),
                  springMorning, 1, QDate(2026, 3, 1), QDate(2026, 3, 31), 31 * 24 - 1}),
-    [](const ::testing::TestParamInfo<StepCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StepCase> &testCase) { return std::string(testCase.param.name); });
 
 TEST(PickedDateRangeEquality, KindsCountsAndShiftsTellRangesApart)
 {

@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"AlreadySelectedProjectsBringNoChildren", {"client"}, {"client"}, true, {"client"}},
         SelectionCase{"WithoutTheFlagNoChildren", {}, {"client"}, false, {"client"}},
         SelectionCase{"NoDuplicates", {}, {"client", "website"}, true, {"client", "website", "mockups"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(GroupingListViewModelTest, BadgesShowTheDurationsWithOrWithoutSubprojects)
 {

@@ -25,8 +25,8 @@ struct App {
     int endMinute;
     QString title = QStringLiteral("Report.odt");
     qint64 application = 1;
-    QString path;
-    std::optional<qint64> project;
+    QString path{};
+    std::optional<qint64> project{};
 };
 
 inline AppActivityWithStrings app(qint64 id, const App &a)

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
              9,
              {preview(9, 0, 10, 0, 9, "Editor", {1, 2, 3}), preview(11, 0, 11, 40, 9, "Editor", {4, 5}),
               preview(17, 50, 18, 0, 9, "Editor", {7})}}),
-    [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case> &testCase) { return std::string(testCase.param.name); });
 
 class BatchCreateTasksBehaviorTest : public VantryTest::DatabaseTest {
 protected:

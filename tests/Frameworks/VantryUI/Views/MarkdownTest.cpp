@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
              "# Title\n- item\n`code`"},
         Case{"typographicApostrophe", "this team’s *rule* order", "this team’s <i>rule</i> order",
              "this team’s rule order"}),
-    [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case> &testCase) { return std::string(testCase.param.name); });
 
 TEST(MarkdownAttributes, TheDefaultFontAndColourWrapTheText)
 {

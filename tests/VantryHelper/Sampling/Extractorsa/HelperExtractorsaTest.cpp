@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileCase{"empty_description", QStringLiteral("News"), QString(""), 4, avatar, QStringLiteral("News")},
         ProfileCase{"no_description", QStringLiteral("News"), std::nullopt, 4, avatar, QStringLiteral("News")},
         ProfileCase{"three_groups_only", QStringLiteral("News"), QStringLiteral("Work"), 3, avatar, QStringLiteral("News")}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ExtractorsaTest, ChromeAppendsEachProfileOnceInWindowOrder)
 {
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
         FirefoxCase{"extra_suffix_other_title", QStringLiteral("Navigation privée"), QStringLiteral("Accueil"), false},
         FirefoxCase{"empty_suffix_marks_every_title", QString(""), QStringLiteral("Accueil"), true},
         FirefoxCase{"empty_suffix_no_title", QString(""), std::nullopt, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ExtractorsaTest, FirefoxReadsThePageEvenWhenPrivateAndSwitchesOnTheFullTree)
 {
@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringList{work, QStringLiteral("Planning")}},
         ChatCase{"list_path_empty_description", {.listButton = QString("")}, std::nullopt},
         ChatCase{"nothing", {}, std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ExtractorsaTest, ChatGPTReadsOnlyTheFirstWindow)
 {
@@ -483,7 +483,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AtlasCompanionTest,
                                            CompanionCase{"off", AXValue(false), 3, true},
                                            // The read answers nothing, so nothing can be set.
                                            CompanionCase{"missing", std::nullopt, 2, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(AtlasTest, CompanionNotRunningSetsNothingAndTheWalkRuns)
 {
@@ -535,7 +535,7 @@ INSTANTIATE_TEST_SUITE_P(
         AtlasCase{"group_without_web_area_skipped",
                   {{QStringLiteral("A"), AXValue("https://a/"), true, false}, {QStringLiteral("B"), AXValue("https://b/")}},
                   QStringLiteral("B"), QStringLiteral("https://b/")}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(AtlasTest, StopsAtTheFirstWindowWithAnAddress)
 {
@@ -640,7 +640,7 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"binary_offsets_out_of_range", binaryTable.left(130) + QByteArray(32, '\xff'), std::nullopt},
         TableCase{"invalid_utf8", QByteArray("\"a\" = \"\xff\xfe\x80\";"), std::nullopt},
         TableCase{"empty", QByteArray(), Table{}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ExtractorsaTest, SafariMissingTableReadsAsNothing)
 {
@@ -736,7 +736,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Work - Example Domain"},
         LeadingCase{"other_first_item", "Work" + emDash + "Example Domain", "Show All Work History", "Back",
                     "Work" + emDash + "Example Domain"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ExtractorsaTest, SafariLeadingPartNeedsTheMenuBar)
 {
@@ -831,7 +831,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToolbarCase{"localized_title",
                     {.shownText = page, .fieldTitle = QStringLiteral("Smart search field in a private window")}, page,
                     true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ExtractorsaTest, SafariPrivByRoleDescriptionWithoutAnyTable)
 {

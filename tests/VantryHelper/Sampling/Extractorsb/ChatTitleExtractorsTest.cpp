@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"empty_component_kept", "a |  | b", texts({"b", "", "a"})},
         TitleCase{"only_noise", "12:34 | Slack", std::nullopt},
         TitleCase{"empty_title", "", texts({""})}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 class SlackFallbackTest : public ChatExtractorTest {
 protected:
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"empty_component_dropped", "a |  | b", texts({"b", "a"})},
                       TitleCase{"dash_is_no_separator", "a - b | c", texts({"c", "a - b"})},
                       TitleCase{"empty_title", "", std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ChatExtractorTest, DiscordWithoutTitleReadsNothing)
 {

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TeamsCase{"no_space_before_parenthesis", "a(b)", texts({"a(b)"})},
                       TeamsCase{"drops_are_case_sensitive", "chat | microsoft teams", texts({"chat", "microsoft teams"})},
                       TeamsCase{"empty_title", "", texts({""})}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ChatExtractorTest, TeamsSwitchesOnAdvancedAccessibilityOnlyForTheNewClientWithATitle)
 {

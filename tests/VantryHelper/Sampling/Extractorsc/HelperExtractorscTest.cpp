@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         MailCase{"empty_token_left_out", {"Ann", "", "Bob"}, "Budget", "a@b", false, {"From: a@b", "To: Ann, Bob", "Budget"}},
         // A "%@" in a value is the value's own text, not a placeholder.
         MailCase{"placeholder_in_value", {"%@"}, "%@", "%@@x", false, {"From: %@@x", "To: %@", "%@"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ExtractorscTest, MailShapesThatAreNotComposeWindows)
 {
@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MimestreamComposeCase{"untitled", true, "New Message", {"Work", "New Message"}},
                       MimestreamComposeCase{"empty_title", true, "", {"Work", "New Message"}},
                       MimestreamComposeCase{"no_pop_up", false, "Lunch plans", {"New Message", "Lunch plans"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ExtractorscTest, MimestreamMainWindow)
 {
@@ -889,7 +889,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdobeCase{"path_present", QStringLiteral("/a/b.aep"), QStringLiteral("/x"), QStringLiteral("/x"), QStringLiteral("/a/b.aep")},
         AdobeCase{"empty_path_present", QStringLiteral("/a/b.aep"), QString(), QString(), QStringLiteral("/a/b.aep")},
         AdobeCase{"no_title", std::nullopt, std::nullopt, std::nullopt, std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 // --- Final Cut ---
 
