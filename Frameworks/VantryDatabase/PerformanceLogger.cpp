@@ -1,6 +1,7 @@
 #include "Frameworks/VantryDatabase/PerformanceLogger.h"
 
 #include "Platform/Foundation/Paths.h"
+#include "Platform/Foundation/Scheduler.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +37,7 @@ void PerformanceLogger::logEvent(const QString &name, const std::optional<QDateT
                                  const QJsonObject &extraInfo, const QString &context, bool detectBounces,
                                  bool alwaysLog, bool eventWasCancelled)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = Platform::Scheduler::shared().now();
     State &s = state();
     std::lock_guard lock(s.mutex);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Foundation/Scheduler.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -31,7 +33,7 @@ public:
     static auto logEvent(const QString &name, const QJsonObject &extraInfo, const QString &context, bool detectBounces,
                          bool alwaysLog, Work &&work) -> std::invoke_result_t<Work>
     {
-        const QDateTime start = QDateTime::currentDateTimeUtc();
+        const QDateTime start = Platform::Scheduler::shared().now();
         if constexpr (std::is_void_v<std::invoke_result_t<Work>>) {
             std::forward<Work>(work)();
             logEvent(name, start, extraInfo, context, detectBounces, alwaysLog, false);

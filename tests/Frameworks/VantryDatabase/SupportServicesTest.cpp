@@ -2,7 +2,6 @@
 #include "Frameworks/VantryDatabase/PasteboardIDWrapper.h"
 #include "Frameworks/VantryDatabase/PerformanceLogger.h"
 #include "Frameworks/VantryDatabase/Project.h"
-#include "Frameworks/VantryDatabase/SystemClock.h"
 #include "Platform/Foundation/Scheduler.h"
 
 #include <gtest/gtest.h>
@@ -47,13 +46,6 @@ TEST(DateRounding, DropsTheFractionOfASecondTowardsThePast)
         EXPECT_EQ(
             DateRounding::withoutFractionalSeconds(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)).toMSecsSinceEpoch(),
             expected);
-}
-
-TEST(SystemClock, FollowsTheSharedScheduler)
-{
-    Platform::FakeScheduler clock;
-    clock.install();
-    EXPECT_EQ(SystemClock::instance().now(), clock.now());
 }
 
 TEST(PerformanceLogger, WritesOnlySlowRepeatedOrRequestedEvents)
