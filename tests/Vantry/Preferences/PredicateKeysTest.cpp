@@ -42,7 +42,8 @@ TEST(PredicateKeys, EachEditorAcceptsTheKeysOfWhatItFilters)
         {"any", Predicate::Key::AnyText, true, true},
         {"applicationTitle", Predicate::Key::ApplicationTitle, true, true},
         {"bundleIdentifier", Predicate::Key::BundleIdentifier, true, true},
-        {"executable", Predicate::Key::Executable, false, true},
+        // Project and filter rules match the program file of recorded activities too.
+        {"executable", Predicate::Key::Executable, true, true},
         {"windowTitle", Predicate::Key::WindowTitle, true, true},
         {"documentTitle", Predicate::Key::DocumentTitle, true, true},
         {"documentPath", Predicate::Key::DocumentPath, true, true},
@@ -74,8 +75,9 @@ TEST(PredicateKeys, EachEditorAcceptsTheKeysOfWhatItFilters)
         exclusions.setPredicateHolder(&holder);
         EXPECT_EQ(exclusions.isEditable(), c.inExclusions);
         EXPECT_EQ(exclusions.rows().size(), c.inExclusions ? 1 : 0);
-        if (c.inExclusions)
+        if (c.inExclusions) {
             EXPECT_EQ(exclusions.rows().first().key, c.key);
+        }
         EXPECT_EQ(holder.stored, stored) << "loading never rewrites the stored rule";
 
         // What an editor offers in its key menu is what it accepts.
