@@ -47,6 +47,8 @@ public:
     virtual void focus(quint32 window) = 0;
     virtual void raise(quint32 window) = 0;
     virtual void setGeometry(quint32 window, const QRect &geometry) = 0;
+    // Maps or unmaps the window (a minimised window is unmapped too).
+    virtual void setMapped(quint32 window, bool mapped) = 0;
     // Sets _NET_WM_NAME and WM_NAME to title, or removes both.
     virtual void setTitle(quint32 window, const std::optional<QString> &title) = 0;
     // Whether condition holds once the window server had its time.
@@ -84,6 +86,10 @@ public:
     void setGeometry(quint32 window, const QRect &geometry) override
     {
         change(window, [&](WindowInfo &info) { info.bounds = geometry; });
+    }
+    void setMapped(quint32 window, bool mapped) override
+    {
+        change(window, [&](WindowInfo &info) { info.isOnScreen = mapped; });
     }
     void setTitle(quint32 window, const std::optional<QString> &title) override
     {
@@ -156,6 +162,10 @@ public:
         xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), id(window), QString::number(geometry.width()),
                  QString::number(geometry.height())});
     }
+    void setMapped(quint32 window, bool mapped) override
+    {
+        xdotool({mapped ? QStringLiteral("windowmap") : QStringLiteral("windowunmap"), QStringLiteral("--sync"), id(window)});
+    }
     void setTitle(quint32 window, const std::optional<QString> &title) override
     {
         if (title) {
@@ -214,9 +224,9 @@ protected:
 
     WindowServerBackend &server() { return desk->server(); }
 
-    std::optional<WindowInfo> listed(quint32 window)
+    std::optional<WindowInfo> listed(quint32 window, bool onScreenOnly = true)
     {
-        for (const WindowInfo &info : server().windowList(true, true).value_or(QList<WindowInfo>{})) {
+        for (const WindowInfo &info : server().windowList(onScreenOnly, true).value_or(QList<WindowInfo>{})) {
             if (info.windowNumber == window)
                 return info;
         }
@@ -360,6 +370,21 @@ TEST_P(WindowServerContractTest, AMissingTitleIsAbsentAndAnEmptyOneIsEmpty)
         EXPECT_EQ(front->name.has_value(), c.title.has_value());
         EXPECT_EQ(front->name, c.title);
     }
+}
+
+TEST_P(WindowServerContractTest, AnUnmappedWindowLeavesTheOnScreenListOnly)
+{
+    desk->setMapped(w.second, false);
+    ASSERT_TRUE(desk->settles([&] { return !listed(w.second); }));
+    const auto all = listed(w.second, false);
+    ASSERT_TRUE(all) << "the full list still has it";
+    EXPECT_FALSE(all->isOnScreen);
+    EXPECT_EQ(all->ownerPID, w.firstPid);
+    EXPECT_TRUE(listed(w.first)) << "the other window of its process stays";
+
+    desk->setMapped(w.second, true);
+    ASSERT_TRUE(desk->settles([&] { return listed(w.second).has_value(); }));
+    EXPECT_TRUE(listed(w.second)->isOnScreen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, WindowServerContractTest, ::testing::Values(Backend::Simulated, Backend::X11), backendName);
