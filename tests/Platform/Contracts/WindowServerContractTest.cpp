@@ -8,6 +8,7 @@
 #include "Platform/WindowServer/X11WindowServer.h"
 
 #include "../WindowServer/X11TestClient.h"
+#include "ContractSides.h"
 #include "DesktopPrograms.h"
 #include "support/TestEnvironment.h"
 
@@ -19,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 
 using namespace Platform;
@@ -200,25 +200,23 @@ std::string backendName(const ::testing::TestParamInfo<Backend> &info)
     return info.param == Backend::Simulated ? "Simulated" : "X11";
 }
 
-// One desk per backend for the whole program: starting the real one takes seconds.
+using Desks = ContractSides<Backend, Desk, Windows>;
+
 class WindowServerContractTest : public ::testing::TestWithParam<Backend> {
 protected:
-    static void TearDownTestSuite() { desks().clear(); }
+    static void TearDownTestSuite() { Desks::clear(); }
 
     void SetUp() override
     {
-        auto &state = desks()[GetParam()];
-        if (!state.desk) {
+        auto &state = Desks::side(GetParam(), [this]() -> std::unique_ptr<Desk> {
             if (GetParam() == Backend::Simulated)
-                state.desk = std::make_unique<SimulatedDesk>();
-            else
-                state.desk = std::make_unique<X11Desk>();
-            state.skipReason = state.desk->start(&state.windows);
-        }
+                return std::make_unique<SimulatedDesk>();
+            return std::make_unique<X11Desk>();
+        });
         if (!state.skipReason.isEmpty())
             GTEST_SKIP() << state.skipReason.toStdString();
-        desk = state.desk.get();
-        w = state.windows;
+        desk = state.side.get();
+        w = state.built;
         ASSERT_TRUE(server().isAvailable());
     }
 
@@ -246,17 +244,6 @@ protected:
     {
         const auto front = server().frontmostWindow();
         return front && front->windowNumber == window;
-    }
-
-    struct DeskState {
-        std::unique_ptr<Desk> desk;
-        QString skipReason;
-        Windows windows;
-    };
-    static std::map<Backend, DeskState> &desks()
-    {
-        static std::map<Backend, DeskState> all;
-        return all;
     }
 
     Desk *desk = nullptr;
