@@ -19,17 +19,6 @@
 namespace VantryDatabase {
 
 namespace {
-QString tr(const char *text, const char *comment)
-{
-    return Platform::localized(text, comment);
-}
-
-// Outside texts (names, paths) fill the template by substitution, never as a template.
-[[maybe_unused]] QString trf(const char *text, const char *comment, const QStringList &args)
-{
-    return Platform::format(Platform::localized(text, comment), args);
-}
-
 [[noreturn]] void fail(const QString &message)
 {
     throw DatabaseError(DatabaseError::Kind::Backup, message);
@@ -80,11 +69,10 @@ void BackupFile::write(const QString &databasePath, quint32 schemaVersion, const
 {
     QFile source(databasePath);
     if (!source.open(QIODevice::ReadOnly))
-        fail(tr("The database copy could not be read for the backup.", "Backup: Error: Temporary copy unreadable."));
+        fail(VTR("The database copy could not be read for the backup.", "Backup: Error: Temporary copy unreadable."));
     QSaveFile out(destinationPath);
     if (!out.open(QIODevice::WriteOnly))
-        fail(trf("The backup file “%@” could not be created.", "Backup: Error: Backup file cannot be created.",
-                 {destinationPath}));
+        fail(VTRF("The backup file “%@” could not be created.", "Backup: Error: Backup file cannot be created.", destinationPath));
 
     Header header;
     header.formatVersion = formatVersion;
@@ -103,7 +91,7 @@ void BackupFile::write(const QString &databasePath, quint32 schemaVersion, const
         const qint64 read = source.read(input.data(), qint64(input.size()));
         if (read < 0)
             fail(
-                tr("The database copy could not be read for the backup.", "Backup: Error: Temporary copy unreadable."));
+                VTR("The database copy could not be read for the backup.", "Backup: Error: Temporary copy unreadable."));
         header.uncompressedSize += quint64(read);
         hash.addData(QByteArrayView(input.data(), read));
         const bool last = source.atEnd() || read == 0;
@@ -114,10 +102,9 @@ void BackupFile::write(const QString &databasePath, quint32 schemaVersion, const
             ZSTD_outBuffer o{output.data(), output.size(), 0};
             const size_t remaining = ZSTD_compressStream2(stream.get(), &o, &in, mode);
             if (ZSTD_isError(remaining))
-                fail(tr("The backup could not be compressed.", "Backup: Error: Compression failed."));
+                fail(VTR("The backup could not be compressed.", "Backup: Error: Compression failed."));
             if (out.write(output.data(), qint64(o.pos)) != qint64(o.pos))
-                fail(trf("The backup file “%@” could not be written.", "Backup: Error: Backup file write failed.",
-                         {destinationPath}));
+                fail(VTRF("The backup file “%@” could not be written.", "Backup: Error: Backup file write failed.", destinationPath));
             compressed += o.pos;
             done = last ? remaining == 0 : in.pos == in.size;
         }
@@ -126,8 +113,7 @@ void BackupFile::write(const QString &databasePath, quint32 schemaVersion, const
     header.sha256 = hash.result();
     header.compressedSize = compressed;
     if (!out.seek(0) || out.write(encodeHeader(header)) != headerSize || !out.commit())
-        fail(trf("The backup file “%@” could not be written.", "Backup: Error: Backup file write failed.",
-                 {destinationPath}));
+        fail(VTRF("The backup file “%@” could not be written.", "Backup: Error: Backup file write failed.", destinationPath));
 }
 
 quint64 BackupFile::maximumUncompressedSize(quint64 compressedSize)

@@ -31,17 +31,6 @@
 namespace VantryDatabase {
 
 namespace {
-QString tr(const char *text, const char *comment)
-{
-    return Platform::localized(text, comment);
-}
-
-// Outside texts (names, paths) fill the template by substitution, never as a template.
-[[maybe_unused]] QString trf(const char *text, const char *comment, const QStringList &args)
-{
-    return Platform::format(Platform::localized(text, comment), args);
-}
-
 BackupValidation refuse(const QString &message)
 {
     BackupValidation result;
@@ -63,17 +52,17 @@ BackupValidation BackupImporter::validate(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
     const QString damaged =
-        trf("“%@” is damaged and cannot be imported.", "Backup: Import: The backup file is damaged.", {name});
+        VTRF("“%@” is damaged and cannot be imported.", "Backup: Import: The backup file is damaged.", name);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return refuse(trf("“%@” could not be read.", "Backup: Import: The backup file cannot be read.", {name}));
+        return refuse(VTRF("“%@” could not be read.", "Backup: Import: The backup file cannot be read.", name));
     const auto header = BackupFile::parseHeader(file.read(BackupFile::headerSize));
     file.close();
     if (!header)
-        return refuse(trf("“%@” is not a Vantry backup.", "Backup: Import: The file is not a backup.", {name}));
+        return refuse(VTRF("“%@” is not a Vantry backup.", "Backup: Import: The file is not a backup.", name));
     if (header->formatVersion > BackupFile::formatVersion || int(header->schemaVersion) > Schema::currentVersion())
-        return refuse(trf("“%@” was made by a newer version of Vantry. Update Vantry to import it.",
-                          "Backup: Import: The backup is newer than this version.", {name}));
+        return refuse(VTRF("“%@” was made by a newer version of Vantry. Update Vantry to import it.",
+                          "Backup: Import: The backup is newer than this version.", name));
     // A header that claims more than its frame can hold is refused before anything is unpacked.
     if (header->formatVersion == 0 || header->schemaVersion == 0
         || header->uncompressedSize > BackupFile::maximumUncompressedSize(header->compressedSize))
@@ -82,22 +71,22 @@ BackupValidation BackupImporter::validate(const QString &path)
     auto work = std::make_shared<QTemporaryDir>();
     if (!work->isValid())
         return refuse(
-            tr("The backup could not be unpacked for checking.", "Backup: Error: Temporary file unwritable."));
+            VTR("The backup could not be unpacked for checking.", "Backup: Error: Temporary file unwritable."));
     const QStorageInfo storage(work->path());
     if (storage.isValid() && quint64(storage.bytesAvailable()) < header->uncompressedSize)
-        return refuse(trf("There is not enough free disk space to import “%@”.",
-                          "Backup: Import: Not enough disk space to unpack the backup.", {name}));
+        return refuse(VTRF("There is not enough free disk space to import “%@”.",
+                          "Backup: Import: Not enough disk space to unpack the backup.", name));
     const QString extracted = work->filePath(QStringLiteral("backup.sqlite"));
     switch (BackupFile::extract(path, *header, extracted)) {
     case BackupFile::ExtractResult::Extracted:
         break;
     case BackupFile::ExtractResult::Unreadable:
-        return refuse(trf("“%@” could not be read.", "Backup: Import: The backup file cannot be read.", {name}));
+        return refuse(VTRF("“%@” could not be read.", "Backup: Import: The backup file cannot be read.", name));
     case BackupFile::ExtractResult::Damaged:
         return refuse(damaged);
     case BackupFile::ExtractResult::Unwritable:
         return refuse(
-            tr("The backup could not be unpacked for checking.", "Backup: Error: Temporary file unwritable."));
+            VTR("The backup could not be unpacked for checking.", "Backup: Error: Temporary file unwritable."));
     }
 
     BackupValidation result;

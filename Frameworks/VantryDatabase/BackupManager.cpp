@@ -23,17 +23,6 @@ namespace VantryDatabase {
 const QString BackupManager::fileSuffix = QStringLiteral(".vantrysbackup");
 
 namespace {
-QString tr(const char *text, const char *comment)
-{
-    return Platform::localized(text, comment);
-}
-
-// Outside texts (names, paths) fill the template by substitution, never as a template.
-[[maybe_unused]] QString trf(const char *text, const char *comment, const QStringList &args)
-{
-    return Platform::format(Platform::localized(text, comment), args);
-}
-
 const QRegularExpression &automaticName()
 {
     static const QRegularExpression pattern(
@@ -63,7 +52,7 @@ void BackupManager::snapshot(const QString &databasePath, const QString &copyPat
     } catch (const DatabaseError &error) {
         throw DatabaseError(
             DatabaseError::Kind::Backup,
-            trf("A copy of the database could not be made: %@", "Backup: Error: Snapshot failed.", {error.message()}),
+            VTRF("A copy of the database could not be made: %@", "Backup: Error: Snapshot failed.", error.message()),
             error.sqliteCode());
     }
 }
@@ -74,7 +63,7 @@ void BackupManager::createBackup(const QString &destinationPath)
     QTemporaryDir work(QFileInfo(destinationPath).absolutePath() + QStringLiteral("/.backup-XXXXXX"));
     if (!work.isValid())
         throw DatabaseError(DatabaseError::Kind::Backup,
-                            tr("The backup folder cannot be written.", "Backup: Error: Backup folder unwritable."));
+                            VTR("The backup folder cannot be written.", "Backup: Error: Backup folder unwritable."));
     const QString copy = work.filePath(QStringLiteral("snapshot.sqlite"));
     snapshot(m_database.path(), copy);
     int schemaVersion = 0;

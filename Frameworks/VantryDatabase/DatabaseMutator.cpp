@@ -25,17 +25,6 @@ namespace VantryDatabase {
 
 namespace {
 
-QString tr(const char *text, const char *comment)
-{
-    return Platform::localized(text, comment);
-}
-
-// Outside texts (names, paths) fill the template by substitution, never as a template.
-[[maybe_unused]] QString trf(const char *text, const char *comment, const QStringList &args)
-{
-    return Platform::format(Platform::localized(text, comment), args);
-}
-
 [[noreturn]] void invalid(const QString &message)
 {
     throw DatabaseError(DatabaseError::Kind::InvalidValue, message);
@@ -85,7 +74,7 @@ void checkScore(double score)
 {
     if (!std::isfinite(score) || score < -1.0 || score > 1.0)
         invalid(
-            tr("The productivity score must lie between -1 and 1.", "Database: Error: Invalid productivity score."));
+            VTR("The productivity score must lie between -1 and 1.", "Database: Error: Invalid productivity score."));
 }
 
 QVariant optionalPredicate(const std::optional<StoredPredicate> &predicate)
@@ -462,13 +451,13 @@ void DatabaseMutator::requirePermission(const std::optional<Identifier<TeamMembe
     const auto membership = teamMembership(*membershipID);
     if (!membership || !membership->isActive) {
         throw DatabaseError(DatabaseError::Kind::PermissionDenied,
-                            tr("You are no longer a member of the team that owns this item.",
+                            VTR("You are no longer a member of the team that owns this item.",
                                "Database: Error: Change refused because the team membership is gone."));
     }
     if (!membership->hasPermission(permission)) {
         throw DatabaseError(DatabaseError::Kind::PermissionDenied,
-                            trf("You do not have permission to make this change in the team “%@”.",
-                                "Database: Error: Change refused by the team's permissions.", {membership->name}));
+                            VTRF("You do not have permission to make this change in the team “%@”.",
+                                "Database: Error: Change refused by the team's permissions.", membership->name));
     }
 }
 
@@ -502,9 +491,9 @@ Identifier<Application> DatabaseMutator::applicationID(const std::optional<QStri
 AppActivity DatabaseMutator::insertAppActivity(AppActivity activity)
 {
     if (!activity.startDate.isValid() || !activity.endDate.isValid() || activity.endDate < activity.startDate)
-        invalid(tr("An activity cannot end before it starts.", "Database: Error: Activity with an invalid time span."));
+        invalid(VTR("An activity cannot end before it starts.", "Database: Error: Activity with an invalid time span."));
     if (activity.applicationID.rawValue <= 0)
-        invalid(tr("An activity needs an application.", "Database: Error: Activity without an application."));
+        invalid(VTR("An activity needs an application.", "Database: Error: Activity without an application."));
     if (!activity.deviceID)
         activity.deviceID = m_database.currentDeviceID();
     activity.id = Identifier<AppActivity>(insertRow(DatabaseTable::AppActivities, appActivityValues(activity)));
@@ -514,9 +503,9 @@ AppActivity DatabaseMutator::insertAppActivity(AppActivity activity)
 void DatabaseMutator::updateAppActivity(const AppActivity &activity)
 {
     if (!activity.startDate.isValid() || !activity.endDate.isValid() || activity.endDate < activity.startDate)
-        invalid(tr("An activity cannot end before it starts.", "Database: Error: Activity with an invalid time span."));
+        invalid(VTR("An activity cannot end before it starts.", "Database: Error: Activity with an invalid time span."));
     if (!updateRow(DatabaseTable::AppActivities, activity.id.rawValue, appActivityValues(activity)))
-        notFound(tr("The activity no longer exists.", "Database: Error: Activity not found."));
+        notFound(VTR("The activity no longer exists.", "Database: Error: Activity not found."));
 }
 
 void DatabaseMutator::setProjectOfAppActivities(std::optional<Identifier<Project>> projectID,
@@ -587,15 +576,15 @@ Project DatabaseMutator::insertProject(std::optional<Identifier<TeamMembership>>
 {
     checkScore(productivityScore);
     if (title.trimmed().isEmpty())
-        invalid(tr("A project needs a title.", "Database: Error: Project without a title."));
+        invalid(VTR("A project needs a title.", "Database: Error: Project without a title."));
     if (parentID) {
         auto s = m_connection.statement("SELECT membership_id FROM projects WHERE id = ?1");
         s->bind(1, parentID->rawValue);
         if (!s->step())
-            notFound(tr("The parent project no longer exists.", "Database: Error: Parent project not found."));
+            notFound(VTR("The parent project no longer exists.", "Database: Error: Parent project not found."));
         const auto parentMembership = s->optionalInt64(0);
         if (parentMembership != (membershipID ? std::optional<qint64>(membershipID->rawValue) : std::nullopt))
-            invalid(tr("A sub-project must belong to the same team as its parent.",
+            invalid(VTR("A sub-project must belong to the same team as its parent.",
                        "Database: Error: Parent project of another team."));
     }
     Project project;
@@ -619,19 +608,19 @@ void DatabaseMutator::updateProject(const Project &project)
 {
     checkScore(project.productivityScore);
     if (project.title.trimmed().isEmpty())
-        invalid(tr("A project needs a title.", "Database: Error: Project without a title."));
+        invalid(VTR("A project needs a title.", "Database: Error: Project without a title."));
     if (project.parentID) {
         if (*project.parentID == project.id)
-            invalid(tr("A project cannot be its own parent.", "Database: Error: Project moved into itself."));
+            invalid(VTR("A project cannot be its own parent.", "Database: Error: Project moved into itself."));
         const auto below = descendants(project.id);
         if (std::find(below.begin(), below.end(), *project.parentID) != below.end())
-            invalid(tr("A project cannot be moved into one of its sub-projects.",
+            invalid(VTR("A project cannot be moved into one of its sub-projects.",
                        "Database: Error: Project moved into its own sub-project."));
     }
     Project updated = project;
     updated.modifiedAt = m_now;
     if (!updateRow(DatabaseTable::Projects, project.id.rawValue, projectValues(updated)))
-        notFound(tr("The project no longer exists.", "Database: Error: Project not found."));
+        notFound(VTR("The project no longer exists.", "Database: Error: Project not found."));
 }
 
 void DatabaseMutator::deleteProject(Identifier<Project> id)
@@ -661,11 +650,11 @@ Project DatabaseMutator::duplicateProject(Identifier<Project> id,
 {
     const auto original = Project::fetch(m_database, id);
     if (!original)
-        notFound(tr("The project no longer exists.", "Database: Error: Project not found."));
+        notFound(VTR("The project no longer exists.", "Database: Error: Project not found."));
     const std::optional<Identifier<Project>> parentID =
         original->membershipID == membershipID ? original->parentID : std::nullopt;
     const QString title =
-        trf("%@ Copy", "Database: Title of a duplicated project; %@ is the original title.", {original->title});
+        VTRF("%@ Copy", "Database: Title of a duplicated project; %@ is the original title.", original->title);
     Project copy = insertProject(membershipID, title, parentID, std::nullopt, original->color,
                                  original->productivityScore, original->isSample, original->predicate, {});
     copy.propertyBag = original->propertyBag;
@@ -728,9 +717,9 @@ DatabaseMutator::copyPrivateProjects(const std::vector<Identifier<Project>> &ids
     for (const auto &id : ids) {
         const auto project = Project::fetch(m_database, id);
         if (!project)
-            notFound(tr("The project no longer exists.", "Database: Error: Project not found."));
+            notFound(VTR("The project no longer exists.", "Database: Error: Project not found."));
         if (project->membershipID)
-            invalid(tr("Only personal projects can be migrated to a team.",
+            invalid(VTR("Only personal projects can be migrated to a team.",
                        "Database: Error: Migrating a project that already belongs to a team."));
         roots.push_back(*project);
     }
@@ -850,14 +839,14 @@ namespace {
 void checkTaskActivity(const TaskActivity &entry)
 {
     if (!entry.startDate.isValid())
-        invalid(tr("A time entry needs a start.", "Database: Error: Time entry without a start."));
+        invalid(VTR("A time entry needs a start.", "Database: Error: Time entry without a start."));
     if (entry.endDate && *entry.endDate < entry.startDate)
-        invalid(tr("A time entry cannot end before it starts.", "Database: Error: Time entry with an invalid span."));
+        invalid(VTR("A time entry cannot end before it starts.", "Database: Error: Time entry with an invalid span."));
     if (entry.isRunning && entry.endDate)
-        invalid(tr("A running time entry has no end yet.", "Database: Error: Running time entry with an end."));
+        invalid(VTR("A running time entry has no end yet.", "Database: Error: Running time entry with an end."));
     if (!entry.isRunning && !entry.endDate && !entry.deletedAt)
         invalid(
-            tr("A time entry that is not running needs an end.", "Database: Error: Stopped time entry without end."));
+            VTR("A time entry that is not running needs an end.", "Database: Error: Stopped time entry without end."));
 }
 } // namespace
 
@@ -881,7 +870,7 @@ void DatabaseMutator::updateTaskActivity(const TaskActivity &entry)
     TaskActivity updated = entry;
     updated.modifiedAt = m_now;
     if (!updateRow(DatabaseTable::TaskActivities, entry.id.rawValue, taskActivityValues(updated)))
-        notFound(tr("The time entry no longer exists.", "Database: Error: Time entry not found."));
+        notFound(VTR("The time entry no longer exists.", "Database: Error: Time entry not found."));
 }
 
 void DatabaseMutator::deleteTaskActivities(const std::vector<Identifier<TaskActivity>> &ids)
@@ -956,7 +945,7 @@ Filter DatabaseMutator::insertFilter(const QString &title, const std::optional<S
                                      bool isSample, const PropertyBagFieldValuePairs &propertyBagFieldValuePairs)
 {
     if (title.trimmed().isEmpty())
-        invalid(tr("A filter needs a title.", "Database: Error: Filter without a title."));
+        invalid(VTR("A filter needs a title.", "Database: Error: Filter without a title."));
     Filter filter;
     filter.title = title;
     filter.predicate = predicate;
@@ -976,13 +965,13 @@ Filter DatabaseMutator::insertFilter(const QString &title, const std::optional<S
 void DatabaseMutator::updateFilter(const Filter &filter)
 {
     if (filter.title.trimmed().isEmpty())
-        invalid(tr("A filter needs a title.", "Database: Error: Filter without a title."));
+        invalid(VTR("A filter needs a title.", "Database: Error: Filter without a title."));
     if (filter.parentID && *filter.parentID == filter.id)
-        invalid(tr("A filter cannot be its own parent.", "Database: Error: Filter moved into itself."));
+        invalid(VTR("A filter cannot be its own parent.", "Database: Error: Filter moved into itself."));
     Filter updated = filter;
     updated.modifiedAt = m_now;
     if (!updateRow(DatabaseTable::Filters, filter.id.rawValue, filterValues(updated)))
-        notFound(tr("The filter no longer exists.", "Database: Error: Filter not found."));
+        notFound(VTR("The filter no longer exists.", "Database: Error: Filter not found."));
 }
 
 void DatabaseMutator::deleteFilter(Identifier<Filter> id)
@@ -1004,7 +993,7 @@ void DatabaseMutator::deleteFilter(Identifier<Filter> id)
 Integration DatabaseMutator::insertIntegration(Integration integration)
 {
     if (integration.descriptor.isEmpty())
-        invalid(tr("An integration needs a kind.", "Database: Error: Integration without a kind."));
+        invalid(VTR("An integration needs a kind.", "Database: Error: Integration without a kind."));
     integration.createdAt = m_now;
     integration.modifiedAt = m_now;
     integration.id = Identifier<Integration>(insertRow(DatabaseTable::Integrations, integrationValues(integration)));
@@ -1016,14 +1005,14 @@ void DatabaseMutator::updateIntegration(const Integration &integration)
     Integration updated = integration;
     updated.modifiedAt = m_now;
     if (!updateRow(DatabaseTable::Integrations, integration.id.rawValue, integrationValues(updated)))
-        notFound(tr("The integration no longer exists.", "Database: Error: Integration not found."));
+        notFound(VTR("The integration no longer exists.", "Database: Error: Integration not found."));
 }
 
 void DatabaseMutator::softDeleteIntegration(Identifier<Integration> id, const QDateTime &deletionDate)
 {
     if (!updateRow(DatabaseTable::Integrations, id.rawValue,
                    {{"deleted_ms", ColumnCodec::toMs(deletionDate)}, {"modified_ms", ColumnCodec::toMs(m_now)}}))
-        notFound(tr("The integration no longer exists.", "Database: Error: Integration not found."));
+        notFound(VTR("The integration no longer exists.", "Database: Error: Integration not found."));
 }
 
 IntegrationProject DatabaseMutator::insertIntegrationProject(IntegrationProject project)

@@ -10,12 +10,6 @@
 namespace VantryDatabase {
 
 namespace {
-// Outside texts (names, paths) fill the template by substitution, never as a template.
-QString trf(const char *text, const char *comment, const QStringList &args)
-{
-    return Platform::format(Platform::localized(text, comment), args);
-}
-
 // Divides with rounding to the nearest (halves up).
 qint64 roundedDiv(qint64 value, qint64 divisor)
 {
@@ -30,31 +24,31 @@ QString DurationText::unit(qint64 value, int unitIndex, Units units)
     case Units::Abbreviated:
         switch (unitIndex) {
         case 0:
-            return trf("%@h", "Duration: Abbreviated hours.", {n});
+            return VTRF("%@h", "Duration: Abbreviated hours.", n);
         case 1:
-            return trf("%@m", "Duration: Abbreviated minutes.", {n});
+            return VTRF("%@m", "Duration: Abbreviated minutes.", n);
         default:
-            return trf("%@s", "Duration: Abbreviated seconds.", {n});
+            return VTRF("%@s", "Duration: Abbreviated seconds.", n);
         }
     case Units::Short:
         switch (unitIndex) {
         case 0:
-            return trf("%@ hr", "Duration: Short hours.", {n});
+            return VTRF("%@ hr", "Duration: Short hours.", n);
         case 1:
-            return trf("%@ min", "Duration: Short minutes.", {n});
+            return VTRF("%@ min", "Duration: Short minutes.", n);
         default:
-            return trf("%@ sec", "Duration: Short seconds.", {n});
+            return VTRF("%@ sec", "Duration: Short seconds.", n);
         }
     case Units::Full:
         switch (unitIndex) {
         case 0:
-            return value == 1 ? trf("%@ hour", "Duration: One hour.", {n}) : trf("%@ hours", "Duration: Hours.", {n});
+            return value == 1 ? VTRF("%@ hour", "Duration: One hour.", n) : VTRF("%@ hours", "Duration: Hours.", n);
         case 1:
-            return value == 1 ? trf("%@ minute", "Duration: One minute.", {n})
-                              : trf("%@ minutes", "Duration: Minutes.", {n});
+            return value == 1 ? VTRF("%@ minute", "Duration: One minute.", n)
+                              : VTRF("%@ minutes", "Duration: Minutes.", n);
         default:
-            return value == 1 ? trf("%@ second", "Duration: One second.", {n})
-                              : trf("%@ seconds", "Duration: Seconds.", {n});
+            return value == 1 ? VTRF("%@ second", "Duration: One second.", n)
+                              : VTRF("%@ seconds", "Duration: Seconds.", n);
         }
     }
     return n;

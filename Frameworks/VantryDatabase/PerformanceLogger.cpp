@@ -1,76 +1,127 @@
 #include "Frameworks/VantryDatabase/PerformanceLogger.h"
 
-#include "Platform/Foundation/Paths.h"
+#include "Platform/Foundation/JsonLinesFile.h"
+#include "Platform/Foundation/Bundle.h"
 
-#include <QDir>
-#include <QFile>
-#include <QHash>
-#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QMutex>
 
-#include <mutex>
+#include <map>
+
+Q_LOGGING_CATEGORY(lcPerformance, "vantry.performance")
 
 namespace VantryDatabase {
 
 namespace {
+
+using namespace std::chrono_literals;
+
+struct Burst {
+    Platform::Milliseconds last{0};
+    int count = 0;
+};
+
 struct State {
-    std::mutex mutex;
-    std::function<void(const QJsonObject &)> sink;
-    QHash<QString, QDateTime> lastSeen;
+    QMutex mutex;
+    PerformanceLogger::Recorder recorder;
+    std::map<std::pair<QString, QString>, Burst> bursts;
+    Platform::JsonLinesFile file{QStringLiteral("performance.jsonl")};
 };
 
 State &state()
 {
-    static State s;
-    return s;
+    static State *instance = new State;
+    return *instance;
 }
+
 } // namespace
 
-void PerformanceLogger::setSinkForTesting(std::function<void(const QJsonObject &)> sink)
+Platform::Milliseconds PerformanceLogger::minimumDuration()
 {
-    std::lock_guard lock(state().mutex);
-    state().sink = std::move(sink);
-    state().lastSeen.clear();
+    return 16ms; // one frame: anything quicker is not worth a line
 }
 
-void PerformanceLogger::logEvent(const QString &name, const std::optional<QDateTime> &start,
-                                 const QJsonObject &extraInfo, const QString &context, bool detectBounces,
+Platform::Milliseconds PerformanceLogger::bounceInterval()
+{
+    return 500ms;
+}
+
+void PerformanceLogger::logEvent(const QString &name, std::optional<Platform::Milliseconds> start,
+                                 const QVariantMap &extraInfo, const QString &context, bool detectBounces,
                                  bool alwaysLog, bool eventWasCancelled)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const Platform::Milliseconds end = now();
+    PerformanceRecord record;
+    record.name = name;
+    record.context = context;
+    record.extraInfo = extraInfo;
+    if (start)
+        record.duration = std::max(Platform::Milliseconds(0), end - *start);
+    record.cancelled = eventWasCancelled;
+    record.alwaysLog = alwaysLog;
+    record.time = Platform::Scheduler::shared().now().toUTC();
+
     State &s = state();
-    std::lock_guard lock(s.mutex);
-
-    bool bounced = false;
+    QMutexLocker lock(&s.mutex);
     if (detectBounces) {
-        const QString key = name + QChar(0x1f) + context;
-        const auto previous = s.lastSeen.constFind(key);
-        bounced = previous != s.lastSeen.cend() && previous.value().msecsTo(now) < bounceInterval().count();
-        s.lastSeen.insert(key, now);
+        auto [it, inserted] = s.bursts.try_emplace({name, context});
+        Burst &burst = it->second;
+        if (!inserted && end - burst.last < bounceInterval()) {
+            ++burst.count;
+            record.bounce = true;
+            record.bounceCount = burst.count;
+        } else {
+            burst.count = 0;
+        }
+        burst.last = end;
     }
-    const qint64 duration = start ? start->msecsTo(now) : -1;
-    const bool slow = duration >= slowThreshold().count();
-    if (!alwaysLog && (eventWasCancelled || !(slow || bounced)))
+
+    if (s.recorder) {
+        const Recorder recorder = s.recorder;
+        lock.unlock();
+        recorder(record);
+        return;
+    }
+
+    if (record.duration && *record.duration < minimumDuration() && !alwaysLog && !record.bounce && !eventWasCancelled)
         return;
 
-    QJsonObject record{{QStringLiteral("name"), name}, {QStringLiteral("date"), now.toString(Qt::ISODateWithMs)}};
-    if (duration >= 0)
-        record.insert(QStringLiteral("durationMs"), duration);
+    QJsonObject line;
+    line.insert(QStringLiteral("time"), record.time.toString(Qt::ISODateWithMs));
+    line.insert(QStringLiteral("name"), name);
+    line.insert(QStringLiteral("process"), Platform::Bundle::main().name());
     if (!context.isEmpty())
-        record.insert(QStringLiteral("context"), context);
+        line.insert(QStringLiteral("context"), context);
+    if (record.duration)
+        line.insert(QStringLiteral("durationMs"), qint64(record.duration->count()));
     if (!extraInfo.isEmpty())
-        record.insert(QStringLiteral("extraInfo"), extraInfo);
-    if (bounced)
-        record.insert(QStringLiteral("bounce"), true);
-    if (eventWasCancelled)
-        record.insert(QStringLiteral("cancelled"), true);
-
-    if (s.sink) {
-        s.sink(record);
-        return;
+        line.insert(QStringLiteral("extraInfo"), QJsonObject::fromVariantMap(extraInfo));
+    if (record.bounce) {
+        line.insert(QStringLiteral("bounce"), true);
+        line.insert(QStringLiteral("bounceCount"), record.bounceCount);
     }
-    QFile file(QDir(Platform::Paths::vantryStateDir()).filePath(QStringLiteral("performance.jsonl")));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-        file.write(QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n');
+    if (eventWasCancelled)
+        line.insert(QStringLiteral("cancelled"), true);
+    if (!s.file.append(line))
+        qCWarning(lcPerformance) << "Could not record the performance event" << name;
+}
+
+void PerformanceLogger::setRecorderForTesting(Recorder recorder)
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.recorder = std::move(recorder);
+}
+
+void PerformanceLogger::setMaximumFileSizeForTesting(qint64 bytes)
+{
+    state().file.setMaximumBytes(bytes);
+}
+
+QString PerformanceLogger::recordsFilePath()
+{
+    return state().file.filePath();
 }
 
 } // namespace VantryDatabase

@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QDateTime>
-#include <QJsonObject>
-#include <QString>
+#include "Frameworks/VantryDatabase/PerformanceRecord.h"
 
-#include <chrono>
+#include "Platform/Foundation/Scheduler.h"
+
+#include <QString>
+#include <QVariantMap>
+
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -12,38 +14,56 @@
 
 namespace VantryDatabase {
 
-// Records how long slow steps take, as JSON lines in $XDG_STATE_HOME/Vantry/performance.jsonl.
-// Only what is worth a look is written: steps of at least slowThreshold(), events repeated
-// within bounceInterval() of each other (when bounces are watched), and whatever asks to be
-// logged always. Nothing else in the programs depends on what it records.
+// Timings of the programs' own work, one JSON line each in $XDG_STATE_HOME/Vantry/performance.jsonl
+// (bounded, rotated to performance.1.jsonl):
+//   {"time", "name", "process", "context"?, "durationMs"?, "extraInfo"?, "bounce"?, "bounceCount"?,
+//    "cancelled"?}
+// Durations come from the monotonic clock of the shared Scheduler, so a FakeScheduler drives them
+// in tests. A timed event shorter than minimumDuration() is not written unless alwaysLog is set,
+// it bounced or it was cancelled; events without a duration are always written. Callable from any
+// thread.
 class PerformanceLogger {
 public:
-    static std::chrono::milliseconds slowThreshold() { return std::chrono::milliseconds(100); }
-    static std::chrono::milliseconds bounceInterval() { return std::chrono::milliseconds(500); }
+    PerformanceLogger() = delete;
 
-    // One event; with start, it lasted from start until now.
-    static void logEvent(const QString &name, const std::optional<QDateTime> &start = std::nullopt,
-                         const QJsonObject &extraInfo = {}, const QString &context = QString(),
-                         bool detectBounces = false, bool alwaysLog = false, bool eventWasCancelled = false);
+    using Recorder = std::function<void(const PerformanceRecord &)>;
 
-    // Runs work once, records how long it took under name, and answers its result.
-    template <class Work>
-    static auto logEvent(const QString &name, const QJsonObject &extraInfo, const QString &context, bool detectBounces,
-                         bool alwaysLog, Work &&work) -> std::invoke_result_t<Work>
+    // A moment on the clock that durations are measured on.
+    static Platform::Milliseconds now() { return Platform::Scheduler::shared().uptime(); }
+
+    // Records an event named name. With start, its duration is the time from start to now.
+    // detectBounces marks the event when the same name and context came less than bounceInterval()
+    // before.
+    static void logEvent(const QString &name, std::optional<Platform::Milliseconds> start = std::nullopt,
+                         const QVariantMap &extraInfo = {}, const QString &context = {}, bool detectBounces = false,
+                         bool alwaysLog = false, bool eventWasCancelled = false);
+
+    // Runs work once, records how long it took under name and hands back its result. cancelable,
+    // when given, is asked after the work whether it was cancelled.
+    template <typename Work>
+    static auto logEvent(const QString &name, const QVariantMap &extraInfo, const QString &context, bool detectBounces,
+                         bool alwaysLog, const std::function<bool()> &cancelable, Work &&work)
+        -> std::invoke_result_t<Work &>
     {
-        const QDateTime start = QDateTime::currentDateTimeUtc();
-        if constexpr (std::is_void_v<std::invoke_result_t<Work>>) {
-            std::forward<Work>(work)();
-            logEvent(name, start, extraInfo, context, detectBounces, alwaysLog, false);
+        const Platform::Milliseconds start = now();
+        if constexpr (std::is_void_v<std::invoke_result_t<Work &>>) {
+            std::invoke(work);
+            logEvent(name, start, extraInfo, context, detectBounces, alwaysLog, cancelable && cancelable());
         } else {
-            auto result = std::forward<Work>(work)();
-            logEvent(name, start, extraInfo, context, detectBounces, alwaysLog, false);
+            auto result = std::invoke(work);
+            logEvent(name, start, extraInfo, context, detectBounces, alwaysLog, cancelable && cancelable());
             return result;
         }
     }
 
-    // Tests see the records here instead of the file (nullptr restores the file).
-    static void setSinkForTesting(std::function<void(const QJsonObject &)> sink);
+    static Platform::Milliseconds minimumDuration();
+    static Platform::Milliseconds bounceInterval();
+
+    // Test seams. While a recorder is set, every event goes to it instead of the file (before the
+    // minimum-duration rule, so tests see every call). An empty recorder restores writing.
+    static void setRecorderForTesting(Recorder recorder);
+    static void setMaximumFileSizeForTesting(qint64 bytes);
+    static QString recordsFilePath();
 };
 
 } // namespace VantryDatabase

@@ -13,17 +13,6 @@
 namespace VantryDatabase {
 
 namespace {
-QString tr(const char *text, const char *comment)
-{
-    return Platform::localized(text, comment);
-}
-
-// Outside texts (names, paths) fill the template by substitution, never as a template.
-[[maybe_unused]] QString trf(const char *text, const char *comment, const QStringList &args)
-{
-    return Platform::format(Platform::localized(text, comment), args);
-}
-
 // Re-reads the project inside the mutation, so a change is checked against what is stored
 // now rather than against a copy the caller held.
 Project current(DatabaseMutator &mutator, const Project &project)
@@ -31,7 +20,7 @@ Project current(DatabaseMutator &mutator, const Project &project)
     auto stored = Project::fetch(mutator.database(), project.id);
     if (!stored)
         throw DatabaseError(DatabaseError::Kind::NotFound,
-                            tr("The project no longer exists.", "Database: Error: Project not found."));
+                            VTR("The project no longer exists.", "Database: Error: Project not found."));
     return *stored;
 }
 
@@ -100,33 +89,33 @@ std::optional<Project> Project::fetch(const Database &db, Identifier<Project> id
 
 EntityMutation Project::SetTitle(const QString &title, const Project &project)
 {
-    return projectChange(tr("Rename Project", "Undo: Name of renaming a project."), project,
+    return projectChange(VTR("Rename Project", "Undo: Name of renaming a project."), project,
                          [title](Project &p) { p.title = title; });
 }
 
 EntityMutation Project::SetColor(const QString &color, const Project &project)
 {
-    return projectChange(tr("Change Project Color", "Undo: Name of changing a project's colour."), project,
+    return projectChange(VTR("Change Project Color", "Undo: Name of changing a project's colour."), project,
                          [color](Project &p) { p.color = color; });
 }
 
 EntityMutation Project::SetProductivityScore(double score, const Project &project)
 {
-    return projectChange(tr("Change Productivity Score", "Undo: Name of changing a project's productivity score."),
+    return projectChange(VTR("Change Productivity Score", "Undo: Name of changing a project's productivity score."),
                          project, [score](Project &p) { p.productivityScore = score; });
 }
 
 EntityMutation Project::SetParent(std::optional<Identifier<Project>> parentID, const Project &project)
 {
-    return projectChange(tr("Move Project", "Undo: Name of moving a project to another parent."), project,
+    return projectChange(VTR("Move Project", "Undo: Name of moving a project to another parent."), project,
                          [parentID](Project &p) { p.parentID = parentID; });
 }
 
 EntityMutation Project::SetIsArchived(bool isArchived, const Project &project)
 {
     return EntityMutation(
-        isArchived ? tr("Archive Project", "Undo: Name of archiving a project.")
-                   : tr("Unarchive Project", "Undo: Name of unarchiving a project."),
+        isArchived ? VTR("Archive Project", "Undo: Name of archiving a project.")
+                   : VTR("Unarchive Project", "Undo: Name of unarchiving a project."),
         [isArchived, project](DatabaseMutator &mutator, bool enforce) {
             Project stored = current(mutator, project);
             if (enforce && stored.membershipID) {
@@ -144,7 +133,7 @@ EntityMutation Project::MoveToRuleListPosition(qint64 position, std::vector<Iden
                                                std::optional<Identifier<TeamMembership>> membershipID)
 {
     return EntityMutation(
-        tr("Change Rule Order", "Undo: Name of reordering project rules."),
+        VTR("Change Rule Order", "Undo: Name of reordering project rules."),
         [position, ids = std::move(projectIDs), membershipID](DatabaseMutator &mutator, bool enforce) {
             if (enforce && membershipID) {
                 const auto membership = mutator.teamMembership(*membershipID);

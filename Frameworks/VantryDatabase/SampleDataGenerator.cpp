@@ -10,17 +10,6 @@
 namespace VantryDatabase {
 
 namespace {
-QString tr(const char *text, const char *comment)
-{
-    return Platform::localized(text, comment);
-}
-
-// Outside texts (names, paths) fill the template by substitution, never as a template.
-[[maybe_unused]] QString trf(const char *text, const char *comment, const QStringList &args)
-{
-    return Platform::format(Platform::localized(text, comment), args);
-}
-
 StoredPredicate titleContains(const QString &text)
 {
     return StoredPredicate(QJsonObject{
@@ -36,18 +25,18 @@ StoredPredicate titleContains(const QString &text)
 void SampleDataGenerator::generate(DatabaseMutator &mutator, const QDateTime &now)
 {
     const Project work =
-        mutator.insertProject(std::nullopt, tr("Client Work", "Sample Data: Title of a sample project."), std::nullopt,
+        mutator.insertProject(std::nullopt, VTR("Client Work", "Sample Data: Title of a sample project."), std::nullopt,
                               std::nullopt, QStringLiteral("#3B82F6"), 1.0, true, std::nullopt, {});
     const Project website = mutator.insertProject(
-        std::nullopt, tr("Website Redesign", "Sample Data: Title of a sample project."), work.id, std::nullopt,
+        std::nullopt, VTR("Website Redesign", "Sample Data: Title of a sample project."), work.id, std::nullopt,
         QStringLiteral("#10B981"), 1.0, true, titleContains(QStringLiteral("Redesign")), {});
-    const Project email = mutator.insertProject(std::nullopt, tr("Email", "Sample Data: Title of a sample project."),
+    const Project email = mutator.insertProject(std::nullopt, VTR("Email", "Sample Data: Title of a sample project."),
                                                 std::nullopt, std::nullopt, QStringLiteral("#F59E0B"), 0.0, true,
                                                 titleContains(QStringLiteral("Inbox")), {});
     const Project breaks =
-        mutator.insertProject(std::nullopt, tr("Breaks", "Sample Data: Title of a sample project."), std::nullopt,
+        mutator.insertProject(std::nullopt, VTR("Breaks", "Sample Data: Title of a sample project."), std::nullopt,
                               std::nullopt, QStringLiteral("#EF4444"), -1.0, true, std::nullopt, {});
-    mutator.insertFilter(tr("Productive Work", "Sample Data: Title of a sample filter."),
+    mutator.insertFilter(VTR("Productive Work", "Sample Data: Title of a sample filter."),
                          StoredPredicate(QJsonObject{{QStringLiteral("key"), QStringLiteral("productivityScore")},
                                                      {QStringLiteral("comparison"), QStringLiteral("greaterThan")},
                                                      {QStringLiteral("value"), 0}}),
@@ -98,7 +87,7 @@ void SampleDataGenerator::generate(DatabaseMutator &mutator, const QDateTime &no
             entry.startDate = dayStart.addSecs(25 * 60);
             entry.endDate = std::min(cursor, dayStart.addSecs(140 * 60));
             if (*entry.endDate > entry.startDate) {
-                entry.title = tr("Website redesign", "Sample Data: Title of a sample time entry.");
+                entry.title = VTR("Website redesign", "Sample Data: Title of a sample time entry.");
                 entry.projectID = website.id;
                 entry.billingStatus = BillingStatus(ConcreteBillingStatus::Billable);
                 entry.isSample = true;

@@ -132,17 +132,6 @@ INSERT INTO change_counters (table_name) VALUES
     return steps;
 }
 
-QString tr(const char *text, const char *comment)
-{
-    return Platform::localized(text, comment);
-}
-
-// Outside texts (names, paths) fill the template by substitution, never as a template.
-[[maybe_unused]] QString trf(const char *text, const char *comment, const QStringList &args)
-{
-    return Platform::format(Platform::localized(text, comment), args);
-}
-
 } // namespace
 
 int Schema::currentVersion()
@@ -163,7 +152,7 @@ void Schema::migrate(SQLiteConnection &connection)
         return;
     if (found > target) {
         throw DatabaseError(DatabaseError::Kind::SchemaTooNew,
-                            tr("The database was written by a newer version of Vantry. Update Vantry to open it.",
+                            VTR("The database was written by a newer version of Vantry. Update Vantry to open it.",
                                "Database: Error: Message when the database file is newer than this version."));
     }
     connection.execute("BEGIN IMMEDIATE");
@@ -172,7 +161,7 @@ void Schema::migrate(SQLiteConnection &connection)
         found = version(connection);
         if (found > target) {
             throw DatabaseError(DatabaseError::Kind::SchemaTooNew,
-                                tr("The database was written by a newer version of Vantry. Update Vantry to open it.",
+                                VTR("The database was written by a newer version of Vantry. Update Vantry to open it.",
                                    "Database: Error: Message when the database file is newer than this version."));
         }
         for (int v = found; v < target; ++v)
@@ -199,16 +188,13 @@ QString Schema::validate(SQLiteConnection &connection)
             while (info->step())
                 columns.insert(info->text(0));
             if (columns.isEmpty())
-                return trf("The table “%@” is missing.", "Database: Validation: A table is missing.",
-                           {QString::fromLatin1(definition.name)});
+                return VTRF("The table “%@” is missing.", "Database: Validation: A table is missing.", QString::fromLatin1(definition.name));
             if (!columns.contains(QStringLiteral("id")))
-                return trf("The table “%@” has no identifier column.", "Database: Validation: A table lacks its id.",
-                           {QString::fromLatin1(definition.name)});
+                return VTRF("The table “%@” has no identifier column.", "Database: Validation: A table lacks its id.", QString::fromLatin1(definition.name));
             for (const char *column : definition.columns) {
                 if (!columns.contains(QString::fromLatin1(column)))
-                    return trf("The column “%@” of the table “%@” is missing.",
-                               "Database: Validation: A column is missing.",
-                               {QString::fromLatin1(column), QString::fromLatin1(definition.name)});
+                    return VTRF("The column “%@” of the table “%@” is missing.",
+                               "Database: Validation: A column is missing.", QString::fromLatin1(column), QString::fromLatin1(definition.name));
             }
         }
     } catch (const DatabaseError &error) {

@@ -17,17 +17,6 @@ const QString TaskActivity::DidChangePropertiesNotification =
     QStringLiteral("TaskActivity.DidChangePropertiesNotification");
 
 namespace {
-QString tr(const char *text, const char *comment)
-{
-    return Platform::localized(text, comment);
-}
-
-// Outside texts (names, paths) fill the template by substitution, never as a template.
-[[maybe_unused]] QString trf(const char *text, const char *comment, const QStringList &args)
-{
-    return Platform::format(Platform::localized(text, comment), args);
-}
-
 // Time entries of team projects are the team's; changing them needs its permission.
 void requireEntryPermissions(DatabaseMutator &mutator, const std::vector<Identifier<TaskActivity>> &ids)
 {
@@ -132,7 +121,7 @@ EntityMutation TaskActivity::SetTitle(std::optional<QString> title,
                                       std::vector<Identifier<TaskActivity>> forEntitiesWithIDs)
 {
     return EntityMutation(
-        tr("Rename Time Entry", "Undo: Name of renaming time entries."),
+        VTR("Rename Time Entry", "Undo: Name of renaming time entries."),
         [title = std::move(title), ids = std::move(forEntitiesWithIDs)](DatabaseMutator &mutator, bool enforce) {
             if (enforce)
                 requireEntryPermissions(mutator, ids);
@@ -144,7 +133,7 @@ EntityMutation TaskActivity::SetProjectID(std::optional<Identifier<Project>> pro
                                           std::vector<Identifier<TaskActivity>> ofTaskActivitiesWithIDs)
 {
     return EntityMutation(
-        tr("Assign to Project", "Undo: Name of assigning activities to a project."),
+        VTR("Assign to Project", "Undo: Name of assigning activities to a project."),
         [projectID, ids = std::move(ofTaskActivitiesWithIDs)](DatabaseMutator &mutator, bool enforce) {
             if (enforce) {
                 requireEntryPermissions(mutator, ids);
@@ -164,10 +153,10 @@ EntityMutation TaskActivity::bulkUpdate(PropertyBagField field, const std::optio
     case PropertyBagField::BillingStatus:
         if (value && value->trimmed().isEmpty())
             throw DatabaseError(DatabaseError::Kind::InvalidValue,
-                                tr("A billing status cannot be empty.", "Database: Error: Empty billing status."));
+                                VTR("A billing status cannot be empty.", "Database: Error: Empty billing status."));
         break;
     }
-    return EntityMutation(tr("Set Billing Status", "Undo: Name of setting the billing status of time entries."),
+    return EntityMutation(VTR("Set Billing Status", "Undo: Name of setting the billing status of time entries."),
                           [value, ids = std::move(forEntitiesWithIDs)](DatabaseMutator &mutator, bool enforce) {
                               if (enforce)
                                   requireEntryPermissions(mutator, ids);

@@ -1,8 +1,8 @@
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 
 #include "Frameworks/VantryLegacy/AnalyticsKeyStore.h"
-#include "Frameworks/VantryLegacy/JsonLinesFile.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/JsonLinesFile.h"
 #include "Platform/Foundation/Scheduler.h"
 
 #include <QJsonArray>
@@ -28,7 +28,7 @@ struct State {
     QRandomGenerator random{QRandomGenerator::securelySeeded()};
     std::optional<QByteArray> key;
     bool keyLoaded = false;
-    JsonLinesFile file{QStringLiteral("usage-events.jsonl")};
+    Platform::JsonLinesFile file{QStringLiteral("usage-events.jsonl")};
 };
 
 State &state()

@@ -1,5 +1,7 @@
 #include "Frameworks/VantryLegacy/AutostartEntry.h"
 
+#include "Platform/Foundation/DesktopEntry.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,30 +10,6 @@
 namespace VantryLegacy {
 
 namespace {
-
-// The string-value escapes of a Desktop Entry file: \s \n \t \r \\.
-QString unescapeValue(const QString &value)
-{
-    QString out;
-    out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c != u'\\' || i + 1 == value.size()) {
-            out += c;
-            continue;
-        }
-        const QChar next = value.at(++i);
-        switch (next.unicode()) {
-        case 's': out += u' '; break;
-        case 'n': out += u'\n'; break;
-        case 't': out += u'\t'; break;
-        case 'r': out += u'\r'; break;
-        case '\\': out += u'\\'; break;
-        default: out += c; out += next; break; // not an escape: keep both
-        }
-    }
-    return out;
-}
 
 QString escapeValue(const QString &value)
 {
@@ -46,54 +24,17 @@ QString escapeValue(const QString &value)
     return out;
 }
 
-bool isTrue(const QString &value)
-{
-    return value.trimmed() == QLatin1String("true");
-}
-
-bool isFalse(const QString &value)
-{
-    return value.trimmed() == QLatin1String("false");
-}
-
 } // namespace
 
 std::optional<AutostartEntry> AutostartEntry::read(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto group = Platform::DesktopEntry::load(path);
+    if (!group)
         return std::nullopt;
-    const QString text = QString::fromUtf8(file.read(1024 * 1024));
-
     AutostartEntry entry;
-    bool inMainGroup = false;
-    bool sawMainGroup = false;
-    const QStringList lines = text.split(u'\n');
-    for (const QString &rawLine : lines) {
-        const QString line = rawLine.trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u'[')) {
-            inMainGroup = line == QLatin1String("[Desktop Entry]");
-            sawMainGroup = sawMainGroup || inMainGroup;
-            continue;
-        }
-        if (!inMainGroup)
-            continue;
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
-        if (key == QLatin1String("Exec"))
-            entry.m_program = programOfExec(unescapeValue(value)).value_or(QString());
-        else if (key == QLatin1String("Hidden"))
-            entry.m_hidden = isTrue(value);
-        else if (key == QLatin1String("X-GNOME-Autostart-enabled"))
-            entry.m_gnomeEnabled = !isFalse(value);
-    }
-    if (!sawMainGroup)
-        return std::nullopt;
+    entry.m_program = programOfExec(group->value(QStringLiteral("Exec"))).value_or(QString());
+    entry.m_hidden = group->isHidden();
+    entry.m_gnomeEnabled = group->boolean(QStringLiteral("X-GNOME-Autostart-enabled"), true);
     return entry;
 }
 
@@ -124,30 +65,11 @@ std::optional<QString> AutostartEntry::execValue(const QString &program)
 
 std::optional<QString> AutostartEntry::programOfExec(const QString &exec)
 {
-    const QString trimmed = exec.trimmed();
-    if (trimmed.isEmpty())
+    const auto words = Platform::DesktopEntry::splitExec(exec);
+    if (!words)
         return std::nullopt;
-    QString program;
-    qsizetype i = 0;
-    if (trimmed.at(0) == u'"') {
-        bool closed = false;
-        for (i = 1; i < trimmed.size(); ++i) {
-            const QChar c = trimmed.at(i);
-            if (c == u'\\' && i + 1 < trimmed.size()) {
-                program += trimmed.at(++i);
-            } else if (c == u'"') {
-                closed = true;
-                break;
-            } else {
-                program += c;
-            }
-        }
-        if (!closed)
-            return std::nullopt;
-    } else {
-        const qsizetype space = trimmed.indexOf(u' ');
-        program = space < 0 ? trimmed : trimmed.left(space);
-    }
+    // The program carries no field codes, only their escape.
+    QString program = words->first();
     program.replace(QStringLiteral("%%"), QStringLiteral("%"));
     if (program.isEmpty())
         return std::nullopt;

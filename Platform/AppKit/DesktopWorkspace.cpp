@@ -1,6 +1,6 @@
 #include "Platform/AppKit/DesktopWorkspace.h"
 
-#include "Platform/AppKit/DesktopEntry.h"
+#include "Platform/Foundation/DesktopEntry.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,5 +1,7 @@
 #include "Platform/Foundation/Log.h"
 
+#include "Platform/Foundation/Scheduler.h"
+
 #include <QDateTime>
 #include <QMutex>
 
@@ -81,7 +83,7 @@ QByteArray render(QtMsgType type, const char *category, const QString &message)
             out += prefix + line + '\n';
         return out;
     }
-    out = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+    out = Scheduler::shared().now().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
     out += ' ';
     out += levelName(type);
     out += ' ';

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/ObserverLifetime.h"
 #include "Platform/Foundation/Paths.h"
 #include "Platform/Foundation/PreferenceValue.h"
+#include "Platform/Foundation/Scheduler.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -323,7 +324,7 @@ bool UserDefaultsDomain::write(const QString &key, const std::optional<QVariant>
 bool UserDefaultsDomain::keepDamagedAside(const Snapshot &snapshot)
 {
     const QString base = m_path + QStringLiteral(".damaged-")
-        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        + Scheduler::shared().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = base;
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = base + QLatin1Char('-') + QString::number(n);

@@ -1,12 +1,12 @@
 #include "Platform/WindowServer/DesktopFileIndex.h"
 
+#include "Platform/Foundation/DesktopEntry.h"
 #include "Platform/Foundation/Paths.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <algorithm>
 
@@ -24,17 +24,6 @@ QString applicationsFolder(const QString &dataDir)
 QString withoutDesktopSuffix(const QString &id)
 {
     return id.endsWith(QLatin1String(".desktop")) ? id.chopped(8) : id;
-}
-
-QString currentLocaleName()
-{
-    // LC_MESSAGES decides the language of texts; QLocale follows LANG/LC_ALL.
-    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QString value = qEnvironmentVariable(variable);
-        if (!value.isEmpty())
-            return value;
-    }
-    return QLocale().name();
 }
 
 } // namespace
@@ -118,7 +107,7 @@ void DesktopFileIndex::build()
     m_byFoldedId.clear();
     m_byExecutable.clear();
     m_stamps = folderStamps();
-    const QString locale = currentLocaleName();
+    const QString locale = DesktopEntry::currentLocaleName();
 
     for (int rank = 0; rank < m_dataDirs.size(); ++rank) {
         const QString root = applicationsFolder(m_dataDirs.at(rank));
@@ -213,7 +202,7 @@ std::optional<DesktopFileEntry> DesktopFileIndex::entryForFile(const QString &pa
     if (!clean.endsWith(QLatin1String(".desktop")) || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     // Outside the folders the id is the file's base name.
-    return DesktopFileEntry::parse(file.read(1 << 20), QFileInfo(clean).completeBaseName(), clean, currentLocaleName());
+    return DesktopFileEntry::parse(file.read(1 << 20), QFileInfo(clean).completeBaseName(), clean, DesktopEntry::currentLocaleName());
 }
 
 std::optional<DesktopFileEntry> DesktopFileIndex::entryForWindowClass(const QString &instance, const QString &windowClass)

@@ -5,7 +5,7 @@
 #include "Frameworks/VantryDatabase/DurationFormatter.h"
 #include "Frameworks/VantryDatabase/PasteboardIDWrapper.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
-#include "Frameworks/VantryLegacy/PerformanceLogger.h"
+#include "Frameworks/VantryDatabase/PerformanceLogger.h"
 #include "Frameworks/VantryUI/ActivityData/GraphDataHolder.h"
 #include "Platform/AppKit/Menu.h"
 #include "Platform/AppKit/MenuItem.h"
@@ -238,7 +238,7 @@ void ActivityListController::reloadData()
 {
     if (!m_outlineView)
         return;
-    VantryLegacy::PerformanceLogger::logEvent(QString::fromLatin1(metaObject()->className()) + QStringLiteral(".reloadData"),
+    VantryDatabase::PerformanceLogger::logEvent(QString::fromLatin1(metaObject()->className()) + QStringLiteral(".reloadData"),
                                               std::nullopt, {}, QString::number(quintptr(this), 16), true, false, false);
     NoGridInEmptyRowsOutlineView &outline = *m_outlineView;
     ActivityListItemModel &model = outline.itemModel();

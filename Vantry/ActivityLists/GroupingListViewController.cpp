@@ -4,7 +4,7 @@
 #include "Frameworks/VantryDatabase/TeamMembershipsHolder.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
-#include "Frameworks/VantryLegacy/PerformanceLogger.h"
+#include "Frameworks/VantryDatabase/PerformanceLogger.h"
 #include "Frameworks/VantryUI/Views/Appearance.h"
 
 #include "Platform/AppKit/Menu.h"
@@ -160,7 +160,7 @@ void GroupingListViewController::firstRunPass()
 
 void GroupingListViewController::reloadData()
 {
-    VantryLegacy::PerformanceLogger::logEvent(QStringLiteral("GroupingListViewController.reloadData"), std::nullopt, {},
+    VantryDatabase::PerformanceLogger::logEvent(QStringLiteral("GroupingListViewController.reloadData"), std::nullopt, {},
                                               m_identifierName, true, false, false);
     if (!m_outlineView)
         return;

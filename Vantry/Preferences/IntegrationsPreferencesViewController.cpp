@@ -12,7 +12,6 @@
 #include "Frameworks/VantryUI/Views/Appearance.h"
 #include "Frameworks/VantryUI/Views/TextFieldWithLinkSupport.h"
 #include "Platform/Foundation/Localization.h"
-#include "Platform/Foundation/Scheduler.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -21,10 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-struct SchedulerClock final : VantryDatabase::Clock {
-    QDateTime now() const override { return Platform::Scheduler::shared().now(); }
-};
 
 VantryDatabase::PotentiallyMutableDatabase *sharedWrapperDatabase()
 {
@@ -107,9 +102,8 @@ void IntegrationsPreferencesViewController::loadView()
     m_db = m_databaseProvider ? m_databaseProvider() : nullptr;
     if (!m_db)
         return;
-    m_clock = std::make_unique<SchedulerClock>();
     m_interactor = std::make_unique<IntegrationsPreferencesInteractor>(
-        this, *m_db, *m_clock,
+        this, *m_db,
         std::vector<IntegrationDescriptor>{IntegrationDescriptor(IntegrationDescriptor::Kind::screenTime),
                                            IntegrationDescriptor(IntegrationDescriptor::Kind::callHistory),
                                            IntegrationDescriptor(IntegrationDescriptor::Kind::reminders)});

@@ -84,7 +84,6 @@ private:
     IntegrationsPreferencesDetailViewController *m_detail = nullptr;
     IntegrationsPreferencesActionsViewController *m_actions = nullptr;
     VantryDatabase::PotentiallyMutableDatabase *m_db = nullptr;
-    std::unique_ptr<VantryDatabase::Clock> m_clock;
     std::unique_ptr<IntegrationsPreferencesInteractor> m_interactor;
     std::optional<IntegrationDescriptor> m_shownIntegration;
     QList<IntegrationDescriptor> m_requestedSetUps;

@@ -4,7 +4,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -12,80 +11,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-using VantryDatabase::Predicate;
 using VantryDatabase::StoredPredicate;
-
-namespace {
-
-QString comparisonTitle(Predicate::Comparison comparison)
-{
-    switch (comparison) {
-    case Predicate::Comparison::Contains:
-        return VTR("contains", "Predicate Editor: Title of the comparison.");
-    case Predicate::Comparison::DoesNotContain:
-        return VTR("does not contain", "Predicate Editor: Title of the comparison.");
-    case Predicate::Comparison::Equals:
-        return VTR("is", "Predicate Editor: Title of the comparison.");
-    case Predicate::Comparison::NotEquals:
-        return VTR("is not", "Predicate Editor: Title of the comparison.");
-    case Predicate::Comparison::BeginsWith:
-        return VTR("begins with", "Predicate Editor: Title of the comparison.");
-    case Predicate::Comparison::EndsWith:
-        return VTR("ends with", "Predicate Editor: Title of the comparison.");
-    case Predicate::Comparison::Matches:
-        return VTR("matches the pattern", "Predicate Editor: Title of the comparison.");
-    default:
-        return {};
-    }
-}
-
-// A flat rule list, or nothing when the stored form is anything else.
-struct FlatRules {
-    Predicate::Operator op = Predicate::Operator::Or;
-    QList<PredicateEditorViewController::Row> rows;
-};
-
-std::optional<PredicateEditorViewController::Row> rowFrom(const QJsonObject &object)
-{
-    if (object.contains(QStringLiteral("subpredicates")) || !object.value(QStringLiteral("value")).isString())
-        return std::nullopt;
-    PredicateEditorViewController::Row row;
-    row.key = Predicate::keyFromIdentifier(object.value(QStringLiteral("key")).toString());
-    row.comparison = Predicate::comparisonFromIdentifier(object.value(QStringLiteral("comparison")).toString());
-    row.value = object.value(QStringLiteral("value")).toString();
-    if (row.key == Predicate::Key::Unknown || row.comparison == Predicate::Comparison::Unknown)
-        return std::nullopt;
-    return row;
-}
-
-std::optional<FlatRules> flatRulesFrom(const StoredPredicate &stored)
-{
-    const QJsonObject &json = stored.json();
-    FlatRules rules;
-    if (!json.contains(QStringLiteral("subpredicates"))) {
-        const auto row = rowFrom(json);
-        if (!row)
-            return std::nullopt;
-        rules.rows.append(*row);
-        return rules;
-    }
-    const QString op = json.value(QStringLiteral("operator")).toString();
-    if (op == u"and")
-        rules.op = Predicate::Operator::And;
-    else if (op == u"or")
-        rules.op = Predicate::Operator::Or;
-    else
-        return std::nullopt;
-    for (const QJsonValue &sub : json.value(QStringLiteral("subpredicates")).toArray()) {
-        const auto row = rowFrom(sub.toObject());
-        if (!row)
-            return std::nullopt;
-        rules.rows.append(*row);
-    }
-    return rules;
-}
-
-} // namespace
+using VantryUI::PredicateRows;
 
 PredicateEditorViewController::PredicateEditorViewController(VantryDatabase::PotentiallyMutableDatabase *db, QObject *parent)
     : Platform::ViewController(parent), m_db(db), m_warningLabel(new QLabel)
@@ -111,18 +38,11 @@ void PredicateEditorViewController::setPredicateHolder(PredicateHolder *holder)
 
 void PredicateEditorViewController::refreshRowTemplates()
 {
-    const QList<Comparison> text{Comparison::Contains,   Comparison::DoesNotContain, Comparison::Equals, Comparison::NotEquals,
-                                 Comparison::BeginsWith, Comparison::EndsWith,       Comparison::Matches};
-    m_templates = {
-        {Key::AnyText, VTR("Any text", "Predicate Editor: Title of the key that tests every text of an activity."), text},
-        {Key::ApplicationTitle, VTR("Application", "Predicate Editor: Title of the key that tests the application's name."), text},
-        {Key::BundleIdentifier, VTR("Application identifier", "Predicate Editor: Title of the key that tests the application's identifier."), text},
-        {Key::Executable, VTR("Program file", "Predicate Editor: Title of the key that tests the program's executable."), text},
-        {Key::WindowTitle, VTR("Window title", "Predicate Editor: Title of the key that tests the window title."), text},
-        {Key::DocumentTitle, VTR("Document title", "Predicate Editor: Title of the key that tests the document title."), text},
-        {Key::DocumentPath, VTR("Document path or web address", "Predicate Editor: Title of the key that tests the document's path."), text},
-        {Key::PathComponents, VTR("Folder path", "Predicate Editor: Title of the key that tests the path components."), text},
-    };
+    // Exclusions see the samples the helper is about to record: the keys of the shared table that
+    // a sample has.
+    m_templates.clear();
+    for (const PredicateRows::KeyChoice &choice : PredicateRows::keyChoices(PredicateRows::Use::Exclusions))
+        m_templates.append({choice.key, choice.title, PredicateRows::textComparisons()});
     ++m_refreshCount;
     rebuildRowWidgets();
 }
@@ -142,13 +62,7 @@ void PredicateEditorViewController::load()
     m_operator = Operator::Or;
     m_editable = true;
     if (m_lastStored) {
-        const auto rules = flatRulesFrom(*m_lastStored);
-        bool known = rules.has_value();
-        if (rules)
-            for (const Row &row : rules->rows)
-                if (const RowTemplate *t = templateFor(row.key); !t || !t->comparisons.contains(row.comparison))
-                    known = false;
-        if (known) {
+        if (const auto rules = PredicateRows::from(*m_lastStored, PredicateRows::Use::Exclusions)) {
             m_operator = rules->op;
             m_rows = rules->rows;
         } else {
@@ -161,13 +75,12 @@ void PredicateEditorViewController::load()
 
 std::optional<StoredPredicate> PredicateEditorViewController::composedPredicate() const
 {
-    std::vector<Predicate> comparisons;
+    PredicateRows rules;
+    rules.op = m_operator;
     for (const Row &row : m_rows)
         if (!row.value.isEmpty())
-            comparisons.push_back(Predicate::comparison(row.key, row.comparison, row.value));
-    if (comparisons.empty())
-        return std::nullopt;
-    return Predicate::compound(m_operator, std::move(comparisons)).toStored();
+            rules.rows.append(row);
+    return rules.toStored();
 }
 
 void PredicateEditorViewController::commit()
@@ -321,7 +234,7 @@ void PredicateEditorViewController::rebuildRowWidgets()
         comparisonPopUp->setObjectName(QStringLiteral("comparisonPopUp"));
         if (const RowTemplate *t = templateFor(row.key))
             for (Comparison c : t->comparisons)
-                comparisonPopUp->addItem(comparisonTitle(c), int(c));
+                comparisonPopUp->addItem(PredicateRows::comparisonTitle(c), int(c));
         comparisonPopUp->setCurrentIndex(comparisonPopUp->findData(int(row.comparison)));
 
         auto *valueField = new QLineEdit(row.value, widget);

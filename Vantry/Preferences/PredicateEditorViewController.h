@@ -3,6 +3,7 @@
 #include "Vantry/Preferences/PredicateHolder.h"
 
 #include "Frameworks/VantryDatabase/Predicate.h"
+#include "Frameworks/VantryUI/Views/PredicateRows.h"
 
 #include "Platform/AppKit/ViewController.h"
 
@@ -36,12 +37,7 @@ public:
         QString title;
         QList<Comparison> comparisons;
     };
-    struct Row {
-        Key key = Key::AnyText;
-        Comparison comparison = Comparison::Contains;
-        QString value;
-        bool operator==(const Row &) const = default;
-    };
+    using Row = VantryUI::PredicateRows::Row;
 
     // db may be null while no database is open.
     explicit PredicateEditorViewController(VantryDatabase::PotentiallyMutableDatabase *db, QObject *parent = nullptr);

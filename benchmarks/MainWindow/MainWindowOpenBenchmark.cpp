@@ -7,6 +7,7 @@
 #include "Frameworks/Packages/DateRangePicker/PickedDateRange.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
+#include "Platform/Foundation/Scheduler.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,7 +59,7 @@ void BM_OpenMainWindowOnDayOfBusyMonth(benchmark::State &state)
     }
     VantryUI::DatabaseWrapper::setSharedInstance(wrapper);
     const auto [start, end] = DateRangePicker::PickedDateRange::absolute(QDate(2026, 1, 15), QDate(2026, 1, 15))
-                                  .bounds(QDateTime::currentDateTimeUtc(), QTimeZone::systemTimeZone());
+                                  .bounds(Platform::Scheduler::shared().now(), QTimeZone::systemTimeZone());
     const VantryDatabase::DateRange day(start, end);
     for (auto _ : state) {
         state.PauseTiming();

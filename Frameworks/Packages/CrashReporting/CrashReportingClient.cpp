@@ -1,6 +1,7 @@
 #include "Frameworks/Packages/CrashReporting/CrashReportingClient.h"
 
 #include "Platform/Foundation/Paths.h"
+#include "Platform/Foundation/Scheduler.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -98,13 +99,13 @@ bool CrashReportingClient::start(const CrashReporterOptions &options, const Inst
 
     const QString program = QCoreApplication::applicationFilePath();
     const QByteArray path = (directory + QStringLiteral("/crash-") +
-                             QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")) +
+                             Platform::Scheduler::shared().now().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")) +
                              u'-' + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".txt"))
                                 .toLocal8Bit();
     std::strncpy(reportPath, path.constData(), sizeof reportPath - 1);
 
     QString header = QStringLiteral("program: ") + program + QStringLiteral("\nenvironment: ") + options.environment +
-                     QStringLiteral("\nstarted: ") + QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + u'\n';
+                     QStringLiteral("\nstarted: ") + Platform::Scheduler::shared().now().toString(Qt::ISODate) + u'\n';
     for (auto it = options.tags.cbegin(); it != options.tags.cend(); ++it)
         header += QStringLiteral("tag ") + it.key() + QStringLiteral(": ") + it.value() + u'\n';
     const QByteArray headerBytes = header.toUtf8().left(headerCapacity);

@@ -1,6 +1,7 @@
 #include "Frameworks/Packages/DateRangePicker/DateRangePickerView.h"
 
 #include "Platform/Foundation/Localization.h"
+#include "Platform/Foundation/Scheduler.h"
 
 #include <QDateEdit>
 #include <QDialog>
@@ -16,7 +17,7 @@
 namespace DateRangePicker {
 
 DateRangePickerView::DateRangePickerView(QWidget *parent)
-    : QWidget(parent), m_now([] { return QDateTime::currentDateTimeUtc(); }), m_zone(QTimeZone::systemTimeZone()),
+    : QWidget(parent), m_now([] { return Platform::Scheduler::shared().now(); }), m_zone(QTimeZone::systemTimeZone()),
       m_back(new QToolButton(this)), m_title(new QToolButton(this)), m_forward(new QToolButton(this)), m_menu(new QMenu(this))
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -63,7 +64,7 @@ void DateRangePickerView::setDateRange(const PickedDateRange &range)
 
 void DateRangePickerView::setNowProvider(NowProvider now)
 {
-    m_now = now ? std::move(now) : [] { return QDateTime::currentDateTimeUtc(); };
+    m_now = now ? std::move(now) : [] { return Platform::Scheduler::shared().now(); };
     refresh();
 }
 

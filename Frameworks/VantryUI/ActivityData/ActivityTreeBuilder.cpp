@@ -1,5 +1,7 @@
 #include "Frameworks/VantryUI/ActivityData/ActivityTreeBuilder.h"
 
+#include "Platform/Foundation/Scheduler.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -130,7 +132,7 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
     const bool clip = input.dateRange.isValid() && !input.dateRange.isEmpty();
     const qint64 rangeStart = clip ? input.dateRange.startMs() : std::numeric_limits<qint64>::min();
     const qint64 rangeEnd = clip ? input.dateRange.endMs() : std::numeric_limits<qint64>::max();
-    const qint64 nowMs = input.now.isValid() ? input.now.toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+    const qint64 nowMs = input.now.isValid() ? input.now.toMSecsSinceEpoch() : Platform::Scheduler::shared().now().toMSecsSinceEpoch();
     const auto appLevels = input.groupingMode->levels(ActivityType::AppActivity);
     const auto taskLevels = input.groupingMode->levels(ActivityType::TaskActivity);
 

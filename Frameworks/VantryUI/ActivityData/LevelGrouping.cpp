@@ -4,17 +4,10 @@
 
 namespace VantryUI {
 
-namespace {
-QString tr(const char *text, const char *comment)
-{
-    return Platform::localized(text, comment);
-}
-} // namespace
-
 const std::shared_ptr<const LevelGrouping> &LevelGrouping::byProject()
 {
     static const auto mode = std::make_shared<const LevelGrouping>(
-        QStringLiteral("byProject"), tr("By Project", "Grouping Mode: Title of the grouping by project."),
+        QStringLiteral("byProject"), VTR("By Project", "Grouping Mode: Title of the grouping by project."),
         std::vector{GroupingLevel::Project}, std::vector{GroupingLevel::Project});
     return mode;
 }
@@ -22,7 +15,7 @@ const std::shared_ptr<const LevelGrouping> &LevelGrouping::byProject()
 const std::shared_ptr<const LevelGrouping> &LevelGrouping::byTitle()
 {
     static const auto mode = std::make_shared<const LevelGrouping>(
-        QStringLiteral("byTitle"), tr("By Title", "Grouping Mode: Title of the grouping by title."),
+        QStringLiteral("byTitle"), VTR("By Title", "Grouping Mode: Title of the grouping by title."),
         std::vector{GroupingLevel::WindowTitle}, std::vector{GroupingLevel::TaskTitle});
     return mode;
 }
@@ -31,7 +24,7 @@ const std::shared_ptr<const LevelGrouping> &LevelGrouping::byApplication()
 {
     static const auto mode = std::make_shared<const LevelGrouping>(
         QStringLiteral("byApplication"),
-        tr("By Application", "Grouping Mode: Title of the grouping by application."),
+        VTR("By Application", "Grouping Mode: Title of the grouping by application."),
         std::vector{GroupingLevel::Application, GroupingLevel::WindowTitle},
         std::vector{GroupingLevel::ActivityType, GroupingLevel::TaskTitle});
     return mode;
@@ -40,7 +33,7 @@ const std::shared_ptr<const LevelGrouping> &LevelGrouping::byApplication()
 const std::shared_ptr<const LevelGrouping> &OverviewActivityGroupingByProject::sharedInstance()
 {
     static const auto mode = std::make_shared<const LevelGrouping>(
-        QStringLiteral("overviewByProject"), tr("By Project", "Grouping Mode: Title of the grouping by project."),
+        QStringLiteral("overviewByProject"), VTR("By Project", "Grouping Mode: Title of the grouping by project."),
         std::vector{GroupingLevel::Project, GroupingLevel::Application},
         std::vector{GroupingLevel::Project, GroupingLevel::TaskTitle});
     return mode;

@@ -3,6 +3,7 @@
 #include "Frameworks/Packages/DateRangePicker/PickedDateRange.h"
 #include "Frameworks/VantryDatabase/ProjectRuleSet.h"
 #include "Frameworks/VantryUI/ActivityData/TimeGrouper.h"
+#include "Platform/Foundation/Scheduler.h"
 
 #include <algorithm>
 
@@ -34,7 +35,7 @@ std::shared_ptr<const TimeGroupingSource> TimeGroupingSource::make(const Input &
     source->zone = input.zone.isValid() ? input.zone : QTimeZone(QByteArrayLiteral("UTC"));
     source->hourShift = input.hourShift;
     source->firstDayOfWeek = input.firstDayOfWeek;
-    source->nowMs = input.now.isValid() ? input.now.toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+    source->nowMs = input.now.isValid() ? input.now.toMSecsSinceEpoch() : Platform::Scheduler::shared().now().toMSecsSinceEpoch();
     if (!input.dateRange.isValid() || input.dateRange.isEmpty())
         return source;
 

@@ -8,6 +8,7 @@
 #include "Frameworks/VantryDatabase/PasteboardIDWrapper.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryUI/GroupingList/VirtualGroupingListElement.h"
+#include "Platform/Foundation/Scheduler.h"
 
 #include <QMimeData>
 
@@ -219,7 +220,7 @@ GroupingListDropResult ProjectGroupingListViewModel::acceptDrop(const QMimeData 
             if (!activity)
                 continue;
             for (const TaskActivity &task : *m_taskActivities) {
-                const QDateTime end = task.endDate.value_or(QDateTime::currentDateTimeUtc());
+                const QDateTime end = task.endDate.value_or(Platform::Scheduler::shared().now());
                 if (task.startDate < activity->endDate && activity->startDate < end
                     && std::find(result.associatedTaskActivities.begin(), result.associatedTaskActivities.end(), task)
                         == result.associatedTaskActivities.end())

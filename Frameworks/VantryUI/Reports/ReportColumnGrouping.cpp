@@ -1,6 +1,7 @@
 #include "Frameworks/VantryUI/Reports/ReportColumnGrouping.h"
 
 #include "Frameworks/VantryUI/Reports/ReportContext.h"
+#include "Platform/Foundation/Scheduler.h"
 
 #include <QHash>
 #include <algorithm>
@@ -106,7 +107,7 @@ std::vector<ReportRow> ReportColumnGrouping::makeRows(const Input &input, const 
     const bool clip = input.dateRange.isValid();
     const qint64 rangeStart = clip ? input.dateRange.startMs() : std::numeric_limits<qint64>::min();
     const qint64 rangeEnd = clip ? input.dateRange.endMs() : std::numeric_limits<qint64>::max();
-    const qint64 nowMs = input.now.isValid() ? input.now.toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+    const qint64 nowMs = input.now.isValid() ? input.now.toMSecsSinceEpoch() : Platform::Scheduler::shared().now().toMSecsSinceEpoch();
 
     QHash<ReportRowDescriptorWithHash, Accumulator> groups;
     std::vector<ReportRowDescriptorWithHash> order; // first appearance, for stable output

@@ -1,6 +1,7 @@
 #include "Frameworks/VantryUI/Reports/ReportColumnGroupingWithContext.h"
 
 #include "Frameworks/VantryUI/Reports/ReportExporter.h"
+#include "Platform/Foundation/Scheduler.h"
 
 namespace VantryUI {
 
@@ -11,7 +12,7 @@ ReportTable ReportColumnGroupingWithContext::makeTable(ReportDurationFormat dura
 {
     ReportTable table;
     table.title = reportTitle;
-    table.dateRangeText = ReportExporter::dateRangeText(dateRange, QDateTime::currentDateTimeUtc(), zone);
+    table.dateRangeText = ReportExporter::dateRangeText(dateRange, Platform::Scheduler::shared().now(), zone);
     table.durationFormatName = caseName(durationFormat);
     const auto columns = m_grouping->includedColumns();
     for (const ReportColumn *column : columns)

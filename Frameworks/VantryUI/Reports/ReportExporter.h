@@ -4,6 +4,7 @@
 #include "Frameworks/VantryUI/Reports/ExportSettings.h"
 #include "Frameworks/VantryUI/Reports/ReportTable.h"
 #include "Frameworks/VantryUI/Reports/ReportTableWriter.h"
+#include "Platform/Foundation/Scheduler.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -21,7 +22,7 @@ public:
 
     // "2024-03-01 – 2024-03-31", or a single day.
     static QString dateRangeText(const DateRangePicker::PickedDateRange &range,
-                                 const QDateTime &now = QDateTime::currentDateTimeUtc(),
+                                 const QDateTime &now = Platform::Scheduler::shared().now(),
                                  const QTimeZone &zone = QTimeZone::systemTimeZone());
 };
 

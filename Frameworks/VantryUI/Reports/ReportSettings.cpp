@@ -2,6 +2,7 @@
 
 #include "Frameworks/VantryUI/Reports/ReportExporter.h"
 #include "Platform/Foundation/Localization.h"
+#include "Platform/Foundation/Scheduler.h"
 
 #include <QBuffer>
 #include <algorithm>
@@ -185,7 +186,7 @@ ReportTable ReportSettings::makeTable(const ExportSettings &exportSettings, cons
     const auto format = exportSettings.durationFormat;
     ReportTable table;
     table.title = reportTitle;
-    table.dateRangeText = ReportExporter::dateRangeText(dateRange, QDateTime::currentDateTimeUtc(), zone);
+    table.dateRangeText = ReportExporter::dateRangeText(dateRange, Platform::Scheduler::shared().now(), zone);
     table.durationFormatName = VantryUI::caseName(format);
     const size_t depth = std::max<size_t>(1, depthOf(root));
     for (size_t i = 0; i < depth; ++i)

@@ -4,23 +4,60 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace VantryUI {
 
 using VantryDatabase::Predicate;
 
-const QList<PredicateRows::KeyChoice> &PredicateRows::keyChoices()
+namespace {
+
+// Every key a rule editor offers, in menu order, and what it serves.
+struct KeyEntry {
+    PredicateRows::KeyChoice choice;
+    bool inRules;
+    bool inExclusions;
+};
+
+const QList<KeyEntry> &keyTable()
 {
-    static const QList<KeyChoice> choices{
-        {Key::AnyText, VTR("Any text", "Rule Editor: Title of the key that tests every text of an activity.")},
-        {Key::ApplicationTitle, VTR("Application", "Rule Editor: Title of the key that tests the application's name.")},
-        {Key::WindowTitle, VTR("Window title", "Rule Editor: Title of the key that tests the window title.")},
-        {Key::DocumentTitle, VTR("Document title", "Rule Editor: Title of the key that tests the document title.")},
-        {Key::DocumentPath, VTR("Document path or web address", "Rule Editor: Title of the key that tests the document's path.")},
-        {Key::PathComponents, VTR("Folder path", "Rule Editor: Title of the key that tests the path components.")},
-        {Key::BundleIdentifier, VTR("Application identifier", "Rule Editor: Title of the key that tests the application's identifier.")},
-        {Key::TaskTitle, VTR("Time entry title", "Rule Editor: Title of the key that tests a time entry's title.")},
+    using Key = PredicateRows::Key;
+    static const QList<KeyEntry> table{
+        {{Key::AnyText, VTR("Any text", "Rule Editor: Title of the key that tests every text of an activity.")}, true, true},
+        {{Key::ApplicationTitle, VTR("Application", "Rule Editor: Title of the key that tests the application's name.")}, true, true},
+        {{Key::BundleIdentifier, VTR("Application identifier", "Rule Editor: Title of the key that tests the application's identifier.")}, true, true},
+        {{Key::Executable, VTR("Program file", "Rule Editor: Title of the key that tests the program's executable.")}, true, true},
+        {{Key::WindowTitle, VTR("Window title", "Rule Editor: Title of the key that tests the window title.")}, true, true},
+        {{Key::DocumentTitle, VTR("Document title", "Rule Editor: Title of the key that tests the document title.")}, true, true},
+        {{Key::DocumentPath, VTR("Document path or web address", "Rule Editor: Title of the key that tests the document's path.")}, true, true},
+        {{Key::PathComponents, VTR("Folder path", "Rule Editor: Title of the key that tests the path components.")}, true, true},
+        {{Key::TaskTitle, VTR("Time entry title", "Rule Editor: Title of the key that tests a time entry's title.")}, true, false},
     };
+    return table;
+}
+
+bool serves(const KeyEntry &entry, PredicateRows::Use use)
+{
+    return use == PredicateRows::Use::Rules ? entry.inRules : entry.inExclusions;
+}
+
+} // namespace
+
+QList<PredicateRows::KeyChoice> PredicateRows::keyChoices(Use use)
+{
+    QList<KeyChoice> choices;
+    for (const KeyEntry &entry : keyTable()) {
+        if (serves(entry, use))
+            choices.append(entry.choice);
+    }
     return choices;
+}
+
+bool PredicateRows::accepts(Use use, Key key)
+{
+    const auto &table = keyTable();
+    return std::any_of(table.begin(), table.end(),
+                       [&](const KeyEntry &entry) { return entry.choice.key == key && serves(entry, use); });
 }
 
 const QList<PredicateRows::Comparison> &PredicateRows::textComparisons()
@@ -56,7 +93,7 @@ QString PredicateRows::comparisonTitle(Comparison comparison)
 
 namespace {
 
-std::optional<PredicateRows::Row> rowFrom(const QJsonObject &object)
+std::optional<PredicateRows::Row> rowFrom(const QJsonObject &object, PredicateRows::Use use)
 {
     if (object.contains(QStringLiteral("subpredicates")) || !object.value(QStringLiteral("value")).isString())
         return std::nullopt;
@@ -64,23 +101,21 @@ std::optional<PredicateRows::Row> rowFrom(const QJsonObject &object)
     row.key = Predicate::keyFromIdentifier(object.value(QStringLiteral("key")).toString());
     row.comparison = Predicate::comparisonFromIdentifier(object.value(QStringLiteral("comparison")).toString());
     row.value = object.value(QStringLiteral("value")).toString();
-    const auto &keys = PredicateRows::keyChoices();
-    const bool knownKey = std::any_of(keys.begin(), keys.end(), [&](const auto &choice) { return choice.key == row.key; });
-    if (!knownKey || !PredicateRows::textComparisons().contains(row.comparison))
+    if (!PredicateRows::accepts(use, row.key) || !PredicateRows::textComparisons().contains(row.comparison))
         return std::nullopt;
     return row;
 }
 
 } // namespace
 
-std::optional<PredicateRows> PredicateRows::from(const VantryDatabase::StoredPredicate &stored)
+std::optional<PredicateRows> PredicateRows::from(const VantryDatabase::StoredPredicate &stored, Use use)
 {
     const QJsonObject &json = stored.json();
     PredicateRows rules;
     if (json.isEmpty())
         return rules;
     if (!json.contains(QStringLiteral("subpredicates"))) {
-        const auto row = rowFrom(json);
+        const auto row = rowFrom(json, use);
         if (!row)
             return std::nullopt;
         rules.rows.append(*row);
@@ -94,7 +129,7 @@ std::optional<PredicateRows> PredicateRows::from(const VantryDatabase::StoredPre
     else
         return std::nullopt;
     for (const QJsonValue &sub : json.value(QStringLiteral("subpredicates")).toArray()) {
-        const auto row = rowFrom(sub.toObject());
+        const auto row = rowFrom(sub.toObject(), use);
         if (!row)
             return std::nullopt;
         rules.rows.append(*row);

@@ -21,12 +21,17 @@ struct PredicateRows {
         QString value;
         bool operator==(const Row &) const = default;
     };
+    // What the rules filter: recorded activities and time entries (project and filter rules), or
+    // the samples the helper is about to record (exclusions), which carry no time entry.
+    enum class Use { Rules, Exclusions };
+
     // The keys a row may test, with their titles, in menu order.
     struct KeyChoice {
         Key key;
         QString title;
     };
-    static const QList<KeyChoice> &keyChoices();
+    static QList<KeyChoice> keyChoices(Use use = Use::Rules);
+    static bool accepts(Use use, Key key);
     static const QList<Comparison> &textComparisons();
     static QString comparisonTitle(Comparison comparison);
 
@@ -35,7 +40,7 @@ struct PredicateRows {
 
     // The rows of a stored rule; nothing when it is no flat list of text comparisons (those are
     // shown as not editable and kept as they are).
-    static std::optional<PredicateRows> from(const VantryDatabase::StoredPredicate &stored);
+    static std::optional<PredicateRows> from(const VantryDatabase::StoredPredicate &stored, Use use = Use::Rules);
     // The stored form; nothing without rows. Rows must be complete (see firstIncompleteRow).
     std::optional<VantryDatabase::StoredPredicate> toStored() const;
     // The index of the first row whose text is empty (it would match every activity), or -1.

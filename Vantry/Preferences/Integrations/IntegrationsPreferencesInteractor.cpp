@@ -5,6 +5,7 @@
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryIntegrations/IntegrationRecord.h"
 #include "Platform/AppKit/SymbolImage.h"
+#include "Platform/Foundation/Scheduler.h"
 
 #include <QSet>
 
@@ -33,13 +34,11 @@ bool sameText(const QString &a, const QString &b)
 
 IntegrationsPreferencesInteractor::IntegrationsPreferencesInteractor(DisplaysIntegrations *view,
                                                                      VantryDatabase::PotentiallyMutableDatabase &db,
-                                                                     const VantryDatabase::Clock &clock,
                                                                      std::vector<IntegrationDescriptor> allDescriptors)
     : unmetOSVersion([](IntegrationDescriptor) { return std::optional<VantryIntegrations::OSVersion>(); }),
       hasRequiredPermissions([](IntegrationDescriptor) { return true; }),
       m_view(view),
       m_db(db),
-      m_clock(clock),
       m_allDescriptors(std::move(allDescriptors))
 {
 }
@@ -202,7 +201,7 @@ void IntegrationsPreferencesInteractor::showUnrecognizedIntegration(const Integr
 
 void IntegrationsPreferencesInteractor::deleteIntegration(Identifier identifier)
 {
-    const QDateTime now = m_clock.now();
+    const QDateTime now = Platform::Scheduler::shared().now();
     m_db.mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &mutator) {
         if (auto change = Integration::Delete(m_db, identifier, now))
             mutator.applyAny({*change});

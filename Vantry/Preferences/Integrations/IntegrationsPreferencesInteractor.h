@@ -2,7 +2,6 @@
 
 #include "Vantry/Preferences/Integrations/IntegrationsDetailContents.h"
 
-#include "Frameworks/VantryDatabase/Clock.h"
 #include "Frameworks/VantryDatabase/EntityMutation.h"
 #include "Frameworks/VantryIntegrations/IntegrationsViewModel.h"
 
@@ -48,9 +47,10 @@ public:
     using Action = MacManagedIntegrationBlueprint::Action;
     using Identifier = VantryDatabase::Identifier<VantryDatabase::Integration>;
 
-    // view: not owned; the pane clears it (setView(nullptr)) before it goes.
+    // view: not owned; the pane clears it (setView(nullptr)) before it goes. Deletion dates come
+    // from the shared scheduler's clock.
     IntegrationsPreferencesInteractor(DisplaysIntegrations *view, VantryDatabase::PotentiallyMutableDatabase &db,
-                                      const VantryDatabase::Clock &clock, std::vector<IntegrationDescriptor> allDescriptors);
+                                      std::vector<IntegrationDescriptor> allDescriptors);
 
     DisplaysIntegrations *view() const { return m_view; }
     void setView(DisplaysIntegrations *view) { m_view = view; }
@@ -82,6 +82,5 @@ public:
 private:
     DisplaysIntegrations *m_view;
     VantryDatabase::PotentiallyMutableDatabase &m_db;
-    const VantryDatabase::Clock &m_clock;
     std::vector<IntegrationDescriptor> m_allDescriptors;
 };

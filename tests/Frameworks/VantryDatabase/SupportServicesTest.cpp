@@ -1,9 +1,6 @@
 #include "Frameworks/VantryDatabase/DateRounding.h"
 #include "Frameworks/VantryDatabase/PasteboardIDWrapper.h"
-#include "Frameworks/VantryDatabase/PerformanceLogger.h"
 #include "Frameworks/VantryDatabase/Project.h"
-#include "Frameworks/VantryDatabase/SystemClock.h"
-#include "Platform/Foundation/Scheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -47,44 +44,6 @@ TEST(DateRounding, DropsTheFractionOfASecondTowardsThePast)
         EXPECT_EQ(
             DateRounding::withoutFractionalSeconds(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)).toMSecsSinceEpoch(),
             expected);
-}
-
-TEST(SystemClock, FollowsTheSharedScheduler)
-{
-    Platform::FakeScheduler clock;
-    clock.install();
-    EXPECT_EQ(SystemClock::instance().now(), clock.now());
-}
-
-TEST(PerformanceLogger, WritesOnlySlowRepeatedOrRequestedEvents)
-{
-    std::vector<QJsonObject> records;
-    PerformanceLogger::setSinkForTesting([&](const QJsonObject &r) { records.push_back(r); });
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-
-    PerformanceLogger::logEvent(QStringLiteral("Quick.step"), now);
-    EXPECT_TRUE(records.empty());
-    PerformanceLogger::logEvent(QStringLiteral("Slow.step"), now.addMSecs(-250), {}, QStringLiteral("ctx"));
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_GE(records[0].value(QStringLiteral("durationMs")).toInteger(), 250);
-    EXPECT_EQ(records[0].value(QStringLiteral("context")).toString(), QStringLiteral("ctx"));
-
-    PerformanceLogger::logEvent(QStringLiteral("List.reloadData"), std::nullopt, {}, {}, true);
-    EXPECT_EQ(records.size(), 1u) << "the first of a series is no bounce";
-    PerformanceLogger::logEvent(QStringLiteral("List.reloadData"), std::nullopt, {}, {}, true);
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_TRUE(records[1].value(QStringLiteral("bounce")).toBool());
-
-    PerformanceLogger::logEvent(QStringLiteral("Always"), std::nullopt, {}, {}, false, true);
-    EXPECT_EQ(records.size(), 3u);
-    PerformanceLogger::logEvent(QStringLiteral("Cancelled"), now.addSecs(-5), {}, {}, false, false, true);
-    EXPECT_EQ(records.size(), 3u);
-
-    const int answer = PerformanceLogger::logEvent(QStringLiteral("Timed"), {}, {}, false, true, [] { return 42; });
-    EXPECT_EQ(answer, 42);
-    ASSERT_EQ(records.size(), 4u);
-    EXPECT_EQ(records[3].value(QStringLiteral("name")).toString(), QStringLiteral("Timed"));
-    PerformanceLogger::setSinkForTesting(nullptr);
 }
 
 } // namespace

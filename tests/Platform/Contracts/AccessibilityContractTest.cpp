@@ -9,6 +9,7 @@
 #include "Platform/Accessibility/SimulatedAccessibility.h"
 
 #include "AtSpiTestBus.h"
+#include "ContractSides.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -124,21 +125,19 @@ std::string backendName(const ::testing::TestParamInfo<Backend> &info)
     return info.param == Backend::Simulated ? "Simulated" : "AtSpi";
 }
 
-// One probe tree per backend for the whole program: starting the real one takes seconds.
+using Sides = ContractSides<Backend, Side, ProbeTree>;
+
 class AccessibilityContractTest : public ::testing::TestWithParam<Backend> {
 protected:
-    static void TearDownTestSuite() { sides().clear(); }
+    static void TearDownTestSuite() { Sides::clear(); }
 
     void SetUp() override
     {
-        auto &side = sides()[GetParam()];
-        if (!side.side) {
+        auto &side = Sides::side(GetParam(), [this]() -> std::unique_ptr<Side> {
             if (GetParam() == Backend::Simulated)
-                side.side = std::make_unique<SimulatedSide>();
-            else
-                side.side = std::make_unique<AtSpiSide>();
-            side.skipReason = side.side->start(&side.tree);
-        }
+                return std::make_unique<SimulatedSide>();
+            return std::make_unique<AtSpiSide>();
+        });
         if (!side.skipReason.isEmpty())
             GTEST_SKIP() << side.skipReason.toStdString();
         // The other backend may have been installed since.
@@ -146,21 +145,10 @@ protected:
             Accessibility::setBackend(&simulated->sim);
         else
             Accessibility::setBackend(&static_cast<AtSpiSide *>(side.side.get())->backend);
-        tree = side.tree;
+        tree = side.built;
         ASSERT_TRUE(tree.window.isValid());
         ASSERT_TRUE(tree.field.isValid());
         ASSERT_TRUE(tree.button.isValid());
-    }
-
-    struct SideState {
-        std::unique_ptr<Side> side;
-        QString skipReason;
-        ProbeTree tree;
-    };
-    static std::map<Backend, SideState> &sides()
-    {
-        static std::map<Backend, SideState> all;
-        return all;
     }
 
     ProbeTree tree;

@@ -1,6 +1,7 @@
 #include "Platform/Foundation/LogCapture.h"
 #include "Platform/Foundation/Paths.h"
 #include "Platform/Foundation/PreferenceValue.h"
+#include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/UserDefaultsDomain.h"
 #include "PeerProcess.h"
@@ -369,6 +370,8 @@ TEST(UserDefaults, AFileThatCannotBeReadIsNeverOverwritten)
 
 TEST(UserDefaults, AnOversizedFileIsNotReadAndIsKeptAsideLikeADamagedOne)
 {
+    Platform::FakeScheduler clock(QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6), Qt::UTC));
+    clock.install();
     UserDefaults defaults(freshDomain());
     // Well-formed, so only its size keeps it from being read.
     QByteArray bytes("{\"k\": \"");
@@ -381,6 +384,7 @@ TEST(UserDefaults, AnOversizedFileIsNotReadAndIsKeptAsideLikeADamagedOne)
     ASSERT_TRUE(defaults.setValue(QStringLiteral("fresh"), true));
     const QStringList copies = damagedCopies(defaults.filePath());
     ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(copies.first().endsWith(QStringLiteral(".damaged-20260203-040506"))) << "named by the shared clock";
     EXPECT_EQ(QFileInfo(QFileInfo(defaults.filePath()).absolutePath() + QLatin1Char('/') + copies.first()).size(),
               bytes.size());
     EXPECT_EQ(QJsonDocument::fromJson(readAll(defaults.filePath())).object().keys(), QStringList{QStringLiteral("fresh")});

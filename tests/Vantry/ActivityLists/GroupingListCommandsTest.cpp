@@ -6,7 +6,7 @@
 #include "Frameworks/VantryDatabase/DatabaseMutator.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
-#include "Frameworks/VantryLegacy/PerformanceLogger.h"
+#include "Frameworks/VantryDatabase/PerformanceLogger.h"
 #include "Frameworks/VantryUI/ActivityData/ReapplyRulesBehavior.h"
 #include "Frameworks/VantryUI/Views/HintCriteria.h"
 #include "Platform/AppKit/Menu.h"
@@ -517,12 +517,12 @@ TEST_F(GroupingListCommandsTest, AnAppearanceChangeReloadsTheListKeepingTheSelec
         dark.setColor(role, QColor(0xee, 0xee, 0xee));
     events.clear();
     int reloads = 0;
-    VantryLegacy::PerformanceLogger::setRecorderForTesting([&](const VantryLegacy::PerformanceRecord &record) {
+    VantryDatabase::PerformanceLogger::setRecorderForTesting([&](const VantryDatabase::PerformanceRecord &record) {
         reloads += record.name == QStringLiteral("GroupingListViewController.reloadData");
     });
     QApplication::setPalette(dark);
     QApplication::setPalette(original);
-    VantryLegacy::PerformanceLogger::setRecorderForTesting({});
+    VantryDatabase::PerformanceLogger::setRecorderForTesting({});
     EXPECT_EQ(reloads, 2);
     EXPECT_EQ(list->clickedOrSelectedItems(), QList<GroupingListElement>{project(website)});
 }

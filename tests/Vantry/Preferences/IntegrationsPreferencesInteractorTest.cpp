@@ -124,17 +124,13 @@ struct FakePane : DisplaysIntegrations, IntegrationsListDisplay, IntegrationsDet
     int buttonUpdates = 0;
 };
 
-struct FixedClock : VantryDatabase::Clock {
-    QDateTime now() const override { return QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC); }
-};
-
 class IntegrationsInteractor : public VantryTest::DatabaseTest {
 protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
         interactor = std::make_unique<IntegrationsPreferencesInteractor>(
-            &pane, *db, fixedClock,
+            &pane, *db,
             std::vector<IntegrationDescriptor>{IntegrationDescriptor(IntegrationDescriptor::Kind::screenTime),
                                                IntegrationDescriptor(IntegrationDescriptor::Kind::callHistory),
                                                IntegrationDescriptor(IntegrationDescriptor::Kind::reminders)});
@@ -154,7 +150,6 @@ protected:
     }
 
     FakePane pane;
-    FixedClock fixedClock;
     std::unique_ptr<IntegrationsPreferencesInteractor> interactor;
 };
 
@@ -243,7 +238,7 @@ TEST_F(IntegrationsInteractor, DeletingKeepsTheRecordWithItsDateAndShowsTheAddLi
     interactor->deleteIntegration(listed.id);
     const auto stored = Integration::fetch(*db, listed.id);
     ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(stored->deletedAt, fixedClock.now());
+    EXPECT_EQ(stored->deletedAt, clock.now()) << "stamped by the fake clock the fixture installed";
     EXPECT_TRUE(pane.rows.empty());
     ASSERT_TRUE(pane.contents);
     EXPECT_TRUE(std::holds_alternative<IntegrationsDetailContents::AddIntegration>(pane.contents->value));

@@ -1,4 +1,4 @@
-#include "Platform/AppKit/DesktopEntry.h"
+#include "Platform/Foundation/DesktopEntry.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +68,27 @@ TEST(DesktopEntryTest, ParsesOnlyTheDesktopEntryGroup)
     EXPECT_EQ(entry->value("Comment"), "Line one\nTwo");
     EXPECT_TRUE(entry->isHidden());
     EXPECT_FALSE(DesktopEntry::parse("[Something Else]\nExec=x\n"));
+}
+
+TEST(DesktopEntryTest, BooleansAndTranslationsFollowTheFormat)
+{
+    const auto entry = DesktopEntry::parse("[Desktop Entry]\nName=App\nName[de]=Anwendung\nComment[de]=Kommentar\n"
+                                           "Comment=Note\nA=true\nB=True\nC=false\nD=yes\nE=\n");
+    ASSERT_TRUE(entry);
+    const struct {
+        const char *key;
+        bool fallback;
+        bool value;
+    } cases[] = {
+        {"A", false, true}, {"B", false, true}, {"C", true, false},
+        // Neither word: the caller's default holds.
+        {"D", false, false}, {"D", true, true}, {"E", true, true}, {"Missing", true, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(entry->boolean(QString::fromLatin1(c.key), c.fallback), c.value) << c.key << " " << c.fallback;
+    EXPECT_EQ(entry->localizedValue("Name", "de_DE.UTF-8"), "Anwendung");
+    EXPECT_EQ(entry->localizedValue("Comment", "de_DE.UTF-8"), "Note") << "only the name's translations are kept";
+    EXPECT_FALSE(entry->contains("Comment[de]"));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "Frameworks/VantryLegacy/PerformanceTimer.h"
+#include "Frameworks/VantryDatabase/PerformanceTimer.h"
 
-namespace VantryLegacy {
+namespace VantryDatabase {
 
 PerformanceTimer::PerformanceTimer(QString name, QVariantMap extraInfo, QString context, bool detectBounces,
                                    bool alwaysLog)
@@ -19,4 +19,4 @@ PerformanceTimer::~PerformanceTimer()
         PerformanceLogger::logEvent(m_name, m_start, m_extraInfo, m_context, m_detectBounces, m_alwaysLog, m_cancelled);
 }
 
-} // namespace VantryLegacy
+} // namespace VantryDatabase

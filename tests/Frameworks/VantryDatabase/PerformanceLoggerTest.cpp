@@ -1,5 +1,5 @@
-#include "Frameworks/VantryLegacy/PerformanceLogger.h"
-#include "Frameworks/VantryLegacy/PerformanceTimer.h"
+#include "Frameworks/VantryDatabase/PerformanceLogger.h"
+#include "Frameworks/VantryDatabase/PerformanceTimer.h"
 #include "Platform/Foundation/Scheduler.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 #include <vector>
 
-using namespace VantryLegacy;
+using namespace VantryDatabase;
 using namespace std::chrono_literals;
 
 namespace {

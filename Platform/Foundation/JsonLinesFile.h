@@ -4,7 +4,7 @@
 #include <QMutex>
 #include <QString>
 
-namespace VantryLegacy {
+namespace Platform {
 
 // An append-only log of JSON objects, one per line, that stays bounded: when a line would take the
 // file past maximumBytes, the file becomes "<name>.1.jsonl" (replacing the previous one) and a new
@@ -32,4 +32,4 @@ private:
     qint64 m_maximumBytes;
 };
 
-} // namespace VantryLegacy
+} // namespace Platform

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Frameworks/VantryLegacy/PerformanceLogger.h"
+#include "Frameworks/VantryDatabase/PerformanceLogger.h"
 
 #include <QString>
 #include <QVariantMap>
 
-namespace VantryLegacy {
+namespace VantryDatabase {
 
 // Times the scope it lives in and records it with PerformanceLogger when it ends:
 //   PerformanceTimer timer(QStringLiteral("GroupingListViewController.reloadData"));
@@ -34,4 +34,4 @@ private:
     Platform::Milliseconds m_start;
 };
 
-} // namespace VantryLegacy
+} // namespace VantryDatabase

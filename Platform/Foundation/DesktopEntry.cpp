@@ -1,6 +1,4 @@
-#include "Platform/AppKit/DesktopEntry.h"
-
-#include "Platform/Foundation/DesktopEntryValue.h"
+#include "Platform/Foundation/DesktopEntry.h"
 
 #include <QFile>
 #include <QLocale>
@@ -20,9 +18,9 @@ QString fileArgument(const QUrl &url)
 std::optional<DesktopEntry> DesktopEntry::load(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumFileSize)
         return std::nullopt;
-    return parse(file.readAll(), path);
+    return parse(file.read(maximumFileSize), path);
 }
 
 std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray &contents, const QString &path)
@@ -31,29 +29,108 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray &contents, cons
     entry.m_path = path;
     bool inGroup = false;
     bool sawGroup = false;
-    const QList<QByteArray> lines = contents.split('\n');
-    for (const QByteArray &rawLine : lines) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+    qsizetype start = 0;
+    while (start <= contents.size()) {
+        qsizetype end = contents.indexOf('\n', start);
+        if (end < 0)
+            end = contents.size();
+        const QByteArray line = contents.mid(start, end - start).trimmed();
+        start = end + 1;
+        if (line.isEmpty() || line.startsWith('#'))
             continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            inGroup = line == QLatin1String("[Desktop Entry]");
+        if (line.startsWith('[')) {
+            // Actions and other groups follow the entry's own.
+            if (inGroup)
+                break;
+            inGroup = line == "[Desktop Entry]";
             sawGroup = sawGroup || inGroup;
             continue;
         }
         if (!inGroup)
             continue;
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const qsizetype equals = line.indexOf('=');
         if (equals <= 0)
             continue;
-        const QString key = line.left(equals).trimmed();
-        // The first occurrence of a key wins.
+        const QByteArray rawKey = line.left(equals).trimmed();
+        // Translations of other keys are never shown; skip them before decoding, since the
+        // index of all applications reads hundreds of files.
+        if (rawKey.contains('[') && !rawKey.startsWith("Name["))
+            continue;
+        const QString key = QString::fromUtf8(rawKey);
         if (!entry.m_values.contains(key))
-            entry.m_values.insert(key, unescapeDesktopEntryValue(line.mid(equals + 1).trimmed()));
+            entry.m_values.insert(key, unescapeValue(QString::fromUtf8(line.mid(equals + 1).trimmed())));
     }
     if (!sawGroup)
         return std::nullopt;
     return entry;
+}
+
+QString DesktopEntry::currentLocaleName()
+{
+    // LC_MESSAGES decides the language of texts; QLocale follows LANG/LC_ALL.
+    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (!value.isEmpty())
+            return value;
+    }
+    return QLocale().name();
+}
+
+QString DesktopEntry::unescapeValue(QStringView raw)
+{
+    QString out;
+    out.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw.at(i);
+        if (c != QLatin1Char('\\') || i + 1 >= raw.size()) {
+            out.append(c);
+            continue;
+        }
+        const QChar next = raw.at(++i);
+        switch (next.unicode()) {
+        case 's': out.append(QLatin1Char(' ')); break;
+        case 'n': out.append(QLatin1Char('\n')); break;
+        case 't': out.append(QLatin1Char('\t')); break;
+        case 'r': out.append(QLatin1Char('\r')); break;
+        case '\\': out.append(QLatin1Char('\\')); break;
+        default:
+            out.append(QLatin1Char('\\'));
+            out.append(next);
+        }
+    }
+    return out;
+}
+
+bool DesktopEntry::boolean(const QString &key, bool fallback) const
+{
+    const QString text = m_values.value(key);
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    return fallback;
+}
+
+QString DesktopEntry::localizedValue(const QString &key, const QString &localeName) const
+{
+    const QString modifier = localeName.contains(QLatin1Char('@')) ? localeName.section(QLatin1Char('@'), 1) : QString();
+    const QString base = localeName.section(QLatin1Char('@'), 0, 0).section(QLatin1Char('.'), 0, 0);
+    const QString language = base.section(QLatin1Char('_'), 0, 0);
+    QStringList suffixes;
+    if (!modifier.isEmpty() && base != language)
+        suffixes << base + QLatin1Char('@') + modifier;
+    if (base != language)
+        suffixes << base;
+    if (!modifier.isEmpty())
+        suffixes << language + QLatin1Char('@') + modifier;
+    if (!language.isEmpty())
+        suffixes << language;
+    for (const QString &suffix : suffixes) {
+        const QString localized = m_values.value(key + QLatin1Char('[') + suffix + QLatin1Char(']'));
+        if (!localized.isEmpty())
+            return localized;
+    }
+    return m_values.value(key);
 }
 
 QString DesktopEntry::locate(const QString &desktopId)
@@ -76,24 +153,6 @@ QString DesktopEntry::locate(const QString &desktopId)
             return hit;
     }
     return {};
-}
-
-QString DesktopEntry::name() const
-{
-    const QLocale locale;
-    const QString full = locale.name();                     // de_DE
-    const QString language = full.section(QLatin1Char('_'), 0, 0); // de
-    for (const QString &suffix : {full, language}) {
-        const QString localized = m_values.value(QStringLiteral("Name[%1]").arg(suffix));
-        if (!localized.isEmpty())
-            return localized;
-    }
-    return m_values.value(QStringLiteral("Name"));
-}
-
-bool DesktopEntry::isHidden() const
-{
-    return m_values.value(QStringLiteral("Hidden")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
 std::optional<QStringList> DesktopEntry::splitExec(const QString &exec)

@@ -1,4 +1,4 @@
-#include "Frameworks/VantryLegacy/JsonLinesFile.h"
+#include "Platform/Foundation/JsonLinesFile.h"
 
 #include "Platform/Foundation/Paths.h"
 
@@ -17,7 +17,7 @@
 
 Q_LOGGING_CATEGORY(lcJsonLines, "vantry.usagelog")
 
-namespace VantryLegacy {
+namespace Platform {
 
 namespace {
 
@@ -99,4 +99,4 @@ bool JsonLinesFile::append(const QJsonObject &object)
     return ok;
 }
 
-} // namespace VantryLegacy
+} // namespace Platform

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <optional>
 
-namespace VantryLegacy {
+namespace VantryDatabase {
 
 // One performance event as the logger saw it.
 struct PerformanceRecord {
@@ -25,4 +25,4 @@ struct PerformanceRecord {
     QDateTime time;
 };
 
-} // namespace VantryLegacy
+} // namespace VantryDatabase
