@@ -80,7 +80,16 @@ namespace {
 struct GrouperModes {
     bool isHour = false;
     std::optional<VantryUI::DateComponentGroupingMode> dateComponentMode;
+    // The hour or weekday at each bar position.
+    std::vector<int> components;
 };
+
+DateComponentValueFormatter componentFormatter(VantryUI::DateComponentGroupingMode mode, std::vector<int> components)
+{
+    DateComponentValueFormatter formatter(mode);
+    formatter.setComponentsForPositions(std::move(components));
+    return formatter;
+}
 
 void applyChartStyle(BarLineChartViewBase &chart, BarChartData &data, GrouperModes grouper,
                      const ChartAxisFormatter &formatter, ChartStyle style)
@@ -105,7 +114,7 @@ void applyChartStyle(BarLineChartViewBase &chart, BarChartData &data, GrouperMod
 
     if (grouper.dateComponentMode) {
         x.granularity = *grouper.dateComponentMode == DateComponentGroupingMode::hourOfDay ? 6 : 1;
-        x.valueFormatter = DateComponentValueFormatter(*grouper.dateComponentMode);
+        x.valueFormatter = componentFormatter(*grouper.dateComponentMode, grouper.components);
         x.avoidFirstLastClipping = true;
     } else {
         x.granularity = 1;
@@ -118,7 +127,7 @@ void applyChartStyle(BarLineChartViewBase &chart, BarChartData &data, GrouperMod
             // Only the first and the last positions carry labels.
             x.granularity = double(data.entryCount()) - 1;
             if (grouper.isHour) {
-                x.valueFormatter = DateComponentValueFormatter(DateComponentGroupingMode::hourOfDay);
+                x.valueFormatter = componentFormatter(DateComponentGroupingMode::hourOfDay, grouper.components);
                 x.avoidFirstLastClipping = true;
             }
         }
@@ -143,14 +152,26 @@ void applyChartStyle(BarLineChartViewBase &chart, BarChartData &data, GrouperMod
 void applyTimeChartStyle(BarLineChartViewBase &chart, BarChartData &data, const VantryUI::TimeGrouper &grouper,
                          const ChartAxisFormatter &formatter, ChartStyle style)
 {
-    applyChartStyle(chart, data, {grouper.mode() == VantryUI::TimeGroupingMode::hour, std::nullopt}, formatter, style);
+    GrouperModes modes{grouper.mode() == VantryUI::TimeGroupingMode::hour, std::nullopt, {}};
+    if (modes.isHour) {
+        if (const auto *groups = std::get_if<XAxisDateFormatter>(&formatter)) {
+            for (const auto &group : groups->groups()) {
+                const auto *hour = dynamic_cast<const VantryUI::TimeGrouper::Group *>(group.get());
+                modes.components.push_back(hour ? hour->start().toTimeZone(grouper.timeZone()).time().hour() : -1);
+            }
+        }
+    }
+    applyChartStyle(chart, data, modes, formatter, style);
 }
 
 void applyDateComponentChartStyle(BarLineChartViewBase &chart, BarChartData &data,
                                   const VantryUI::DateComponentGrouper &grouper, const ChartAxisFormatter &formatter,
                                   ChartStyle style)
 {
-    applyChartStyle(chart, data, {false, grouper.mode()}, formatter, style);
+    GrouperModes modes{false, grouper.mode(), {}};
+    for (const auto &group : grouper.groups())
+        modes.components.push_back(group.component());
+    applyChartStyle(chart, data, modes, formatter, style);
 }
 
 void ChartControllerBase::animateDefault()

@@ -213,6 +213,19 @@ TEST(BarChartDataTest, HourlyChartsAreLabelledByHourOfDay)
     expected[0] = hourOfDay.stringForAxisValue(0, true);
     expected[23] = hourOfDay.stringForAxisValue(23, true);
     EXPECT_EQ(hours.chart->xAxisLabels(), expected);
+
+    // Hours of a range that starts at 9:00 are labelled by their own hours.
+    const TimeGrouper grouper(TimeGroupingMode::hour, QTimeZone::utc());
+    GraphDataHolder<TimeGrouper>::Data morning;
+    for (const auto &group : grouper.groups(DateRange(monday.addSecs(9 * 3600), monday.addSecs(17 * 3600))))
+        morning.groups.push_back({group, 60.0});
+    const Applied fromNine = apply(chartEntriesForTimeGroups(
+        {grouper, GraphDataHolder<TimeGrouper>::Contents::loaded(morning)}, {Kind::time, Size::small},
+        ChartDataMakers::bar()));
+    const QStringList labels = fromNine.chart->xAxisLabels();
+    ASSERT_EQ(labels.size(), 8);
+    EXPECT_EQ(labels.front(), labelForComponent(DateComponentGroupingMode::hourOfDay, 9, false, localeUsesAMPMHourFormat()));
+    EXPECT_EQ(labels.back(), labelForComponent(DateComponentGroupingMode::hourOfDay, 16, false, localeUsesAMPMHourFormat()));
     EXPECT_TRUE(hours.chart->xAxis().avoidFirstLastClipping);
 
     // Hours of the day in date-component charts: a label every 6 hours, in every size.
@@ -225,14 +238,40 @@ TEST(BarChartDataTest, HourlyChartsAreLabelledByHourOfDay)
             every6[i] = hourOfDay.stringForAxisValue(i, true);
         EXPECT_EQ(applied.chart->xAxisLabels(), every6);
     }
-    const Applied weekdays = apply(barChartDataForDateComponentGroups(
-        dateComponentHolder(DateComponentGroupingMode::dayOfWeek, std::vector<std::optional<double>>(7, 1.0)),
-        {Kind::time, Size::small}));
-    const DateComponentValueFormatter dayOfWeek(DateComponentGroupingMode::dayOfWeek);
-    QStringList all;
-    for (int i = 0; i < 7; ++i)
-        all << dayOfWeek.stringForAxisValue(i, true);
-    EXPECT_EQ(weekdays.chart->xAxisLabels(), all);
+    // Positions are bars, not components: weekdays run 1 to 7 from the first day of the week,
+    // and a shifted day starts at its shift.
+    struct Case {
+        const char *name;
+        DateComponentGrouper grouper;
+        std::vector<int> shown; // component under each bar position
+    };
+    const bool ampm = localeUsesAMPMHourFormat();
+    std::vector<int> shiftedHours;
+    for (int i = 0; i < 24; ++i)
+        shiftedHours.push_back((4 + i) % 24);
+    const Case cases[] = {
+        {"weekdays from Monday", DateComponentGrouper(DateComponentGroupingMode::dayOfWeek, 0, Qt::Monday, ampm),
+         {1, 2, 3, 4, 5, 6, 7}},
+        {"weekdays from Sunday", DateComponentGrouper(DateComponentGroupingMode::dayOfWeek, 0, Qt::Sunday, ampm),
+         {7, 1, 2, 3, 4, 5, 6}},
+        {"hours of a day starting at 4", DateComponentGrouper(DateComponentGroupingMode::hourOfDay, 4, Qt::Monday, ampm),
+         shiftedHours},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GraphDataHolder<DateComponentGrouper>::Data data;
+        for (const auto &group : c.grouper.groups())
+            data.groups.push_back({group, 1.0});
+        const Applied applied = apply(barChartDataForDateComponentGroups(
+            {c.grouper, GraphDataHolder<DateComponentGrouper>::Contents::loaded(data)}, {Kind::time, Size::large}));
+        const QStringList labels = applied.chart->xAxisLabels();
+        ASSERT_EQ(labels.size(), qsizetype(c.shown.size()));
+        const int every = c.grouper.mode() == DateComponentGroupingMode::hourOfDay ? 6 : 1;
+        for (size_t i = 0; i < c.shown.size(); ++i)
+            EXPECT_EQ(labels[qsizetype(i)],
+                      i % every ? QString() : labelForComponent(c.grouper.mode(), c.shown[i], false, ampm))
+                << i;
+    }
 }
 
 StackedGraphDataHolder<TimeGrouper> stackedDays(const std::vector<QHash<ItemDurations::Item, double>> &days)
