@@ -110,13 +110,14 @@ protected:
         row->setAccessibleName(QStringLiteral("Chart options"));
         auto *stack = new QHBoxLayout(row);
         stack->setContentsMargins(0, 0, 0, 0);
-        stack->setSpacing(4);
+        // Spacing 4, with 6 after the chart type: spelled out as fixed spaces.
+        stack->setSpacing(0);
 
         setUpSelector(m_chartTypeSelector, Provider::allChartTypes(),
                       VTR("Chart type", "Charts: Accessible name of the chart type pop-up."));
         QObject::connect(m_chartTypeSelector, &QComboBox::activated, this, [this] { updateChartType(); });
         stack->addWidget(m_chartTypeSelector);
-        stack->addSpacing(6 - stack->spacing());
+        stack->addSpacing(6);
 
         auto *per = new QLabel(customizableChartSeparatorText());
         per->setFont(DashboardAppearance::dashboardItemTitle());
@@ -127,6 +128,7 @@ protected:
         dimmed->setOpacity(0.8);
         per->setGraphicsEffect(dimmed);
         stack->addWidget(per);
+        stack->addSpacing(4);
 
         setUpSelector(m_timeGroupingModeSelector, Provider::allTimeModes(),
                       VTR("Time grouping", "Charts: Accessible name of the time grouping pop-up."));

@@ -31,3 +31,11 @@ void PieChartViewController::withPieChartView(const PieChartUpdate &update)
     if (update && m_pieChartView)
         update(*m_pieChartView);
 }
+
+void PieChartViewController::animateDefault()
+{
+    if (!m_pieChartView)
+        return;
+    m_pieChartView->chart()->setAnimationOptions(QChart::SeriesAnimations);
+    m_pieChartView->notifyDataSetChanged();
+}
