@@ -122,7 +122,21 @@ void BarLineChartViewBase::setLegendEnabled(bool enabled)
 
 bool BarLineChartViewBase::hasDrawableData() const
 {
-    return m_data && m_data->entryCount() > 0;
+    // A series of nothing but zeros is as empty as no series: it gets the message, not a
+    // blank plot.
+    if (!m_data)
+        return false;
+    for (const auto &set : m_data->dataSets) {
+        for (const auto &entry : set->entries) {
+            if (entry.y != 0)
+                return true;
+            for (double v : entry.yValues) {
+                if (v != 0)
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 std::pair<double, double> BarLineChartViewBase::valueAxisRange() const

@@ -151,7 +151,7 @@ public:
     void setNoDataFont(const QFont &font);
     void setNoDataTextColor(const QColor &color);
     void setNoDataTextAlignment(Qt::Alignment alignment);
-    // Shown exactly while there is no data to draw.
+    // Shown exactly while there is no data to draw (none, or nothing but zeros).
     QLabel *noDataLabel() const { return m_noDataLabel; }
 
     QString descriptionText() const { return m_descriptionText; }

@@ -68,8 +68,12 @@ void configureDashboardChart(BarLineChartViewBase &chart)
     applyDashboardChartColors(chart);
     QObject::connect(&chart, &BarLineChartViewBase::paletteChanged, &chart, [view = &chart] {
         applyDashboardChartColors(*view);
-        if (const auto &data = view->data(); data && view->leftAxis().drawZeroLine)
-            data->setValueTextColor(DashboardAppearance::chartLabel());
+        if (const auto &data = view->data()) {
+            for (auto &set : data->dataSets) {
+                if (set->valueTextColor.isValid())
+                    set->valueTextColor = DashboardAppearance::chartLabel();
+            }
+        }
         view->redraw();
     });
     chart.redraw();
