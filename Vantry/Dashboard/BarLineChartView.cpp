@@ -170,6 +170,8 @@ void styleAxis(QAbstractAxis *axis, const ChartAxis &model)
     axis->setGridLineVisible(model.drawGridLines);
     axis->setMinorGridLineVisible(false);
     axis->setLabelsFont(model.labelFont);
+    // A long label keeps its whole text rather than an ellipsis where it may wrap.
+    axis->setTruncateLabels(!model.wordWrapEnabled);
     if (model.labelColor.isValid())
         axis->setLabelsBrush(model.labelColor);
 }
