@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 
+class QWidget;
+
 // The dashboard's fonts and colours, following the application's palette.
 namespace DashboardAppearance {
 QFont dashboardItemTitle();
@@ -16,4 +18,22 @@ QColor overviewSmallMetricExtra();
 QColor colorForProductivityScore(double score);
 // amount 1 keeps the colour, smaller values darken it towards black.
 QColor darkened(const QColor &color, double amount);
+
+// Sets the colour of a label's text.
+void setTextColor(QWidget &widget, const QColor &color);
+
+// Charts. Colours are read from the palette each time, so a chart set up again after a
+// palette change follows the light or dark scheme.
+QFont smallChartLabel();
+QFont chartValue();
+QFont dashboardItemTitleOption();
+QFont popoverDateTitle();
+QFont shareableImageSubtitleFont();
+// Bars of time, axis labels and value labels, the "(Other)" segment or slice.
+QColor chartContents();
+QColor chartLabel();
+QColor otherInChart();
+QColor shareableImageSubtitleColor();
+// A colour keeping factor of its saturation (1 keeps it, 0 is grey).
+QColor desaturated(const QColor &color, double factor);
 } // namespace DashboardAppearance

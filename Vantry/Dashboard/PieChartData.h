@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QImage>
 #include <QLabel>
+#include <QPieSeries>
 #include <QPointer>
 
 #include <functional>
@@ -39,6 +40,10 @@ public:
 
     QString noDataText() const { return m_noDataText; }
     void setNoDataText(const QString &text);
+    void setNoDataFont(const QFont &font);
+    void setNoDataTextColor(const QColor &color);
+    // Shown exactly while there is no data.
+    QLabel *noDataLabel() const { return m_noDataLabel; }
     const std::optional<PieChartDataSet> &data() const { return m_data; }
     void setData(std::optional<PieChartDataSet> data);
     bool drawsEntryLabels() const { return m_drawEntryLabels; }
@@ -48,6 +53,11 @@ public:
     void setDrawEntryLabels(bool draw) { m_drawEntryLabels = draw; }
     // Redraws from the current data and tells listeners (an open overlay closes on it).
     void notifyDataSetChanged();
+
+    // Hit testing in view coordinates: the slice under a point, and the point in the middle of
+    // a slice where its overlay is anchored.
+    std::optional<int> sliceAt(const QPointF &point) const;
+    QPointF markerPosition(int index) const;
 
 Q_SIGNALS:
     void dataSetChanged();
@@ -60,6 +70,7 @@ private:
     bool m_drawEntryLabels = true;
     double m_holeSize = 0;
     QPointer<QLabel> m_noDataLabel;
+    QPointer<QPieSeries> m_series;
 };
 
 // Applied by the owner to its pie chart on the main thread.
