@@ -57,7 +57,7 @@ AveragePerUnitProvider::AveragePerUnitProvider(HolderSources sources, Rx::Observ
                                         // What is timed is the choice of the stream, not the building.
                                         return PerformanceLogger::logEvent(
                                             QStringLiteral("AveragePerUnitProvider.chartData"), {}, QString(), true,
-                                            false, [&] {
+                                            false, {}, [&] {
                                                 const bool time = type == ChartType::time;
                                                 const bool hours = mode == TimeMode::hourOfDay;
                                                 const std::optional<Holders> &source =

@@ -79,7 +79,7 @@ Rx::Observable<BarLineChartUpdate> LargeChartProvider::chartDataStream(ChartType
             [kind, event, icons](const StackedGraphDataHolder<TimeGrouper> &holder,
                                  const std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> &projectsHolder,
                                  const std::shared_ptr<const VantryDatabase::ApplicationsHolder> &applicationsHolder) {
-                return PerformanceLogger::logEvent(event, {}, QString(), true, false, [&] {
+                return PerformanceLogger::logEvent(event, {}, QString(), true, false, {}, [&] {
                     return makeStackedBarChartData(holder, kind, true,
                                                    projectsHolder ? projectsHolder->projectsByID() : ProjectsTable(),
                                                    applicationsHolder ? applicationsHolder->applicationsByID()
@@ -101,7 +101,7 @@ Rx::Observable<BarLineChartUpdate> LargeChartProvider::chartDataStream(ChartType
         return sources.productivityScoreHolders->map([](const GraphDataHolder<TimeGrouper> &holder) {
             return PerformanceLogger::logEvent(
                 QStringLiteral("CustomizableChartController.combinedChartData.productivityScore"), {}, QString(), true,
-                false, [&] {
+                false, {}, [&] {
                     return chartEntriesForTimeGroups(holder, {ChartStyle::ContentType::productivityScore, ChartStyle::Size::large},
                                                      ChartDataMakers::bar());
                 });
