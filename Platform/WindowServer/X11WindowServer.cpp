@@ -533,26 +533,31 @@ struct X11WindowServer::Private {
         return records;
     }
 
-    // Top-level windows from back to front.
-    std::vector<xcb_window_t> stackingBackToFront(bool windowManager, std::optional<uint32_t> *currentDesktop)
+    // Top-level windows from back to front, and whether a window manager runs. The root's
+    // answers all come in one round trip; the one not needed is dropped.
+    std::vector<xcb_window_t> stackingBackToFront(bool *windowManager, std::optional<uint32_t> *currentDesktop)
     {
+        auto rootAttributes = xcb_get_window_attributes(connection, root);
         auto stackingCookie = property(root, atom(NetClientListStacking), XCB_ATOM_WINDOW, kListLength);
         auto desktopCookie = property(root, atom(NetCurrentDesktop), XCB_ATOM_CARDINAL, 1);
+        auto treeCookie = xcb_query_tree(connection, root);
+        *windowManager = windowManagerRuns(rootAttributes);
         auto stacking = reply(stackingCookie);
         auto desktop = reply(desktopCookie);
-        *currentDesktop = windowManager ? propertyCardinal(desktop.get()) : std::nullopt;
-        if (windowManager && stacking && stacking->type != XCB_ATOM_NONE) {
+        *currentDesktop = *windowManager ? propertyCardinal(desktop.get()) : std::nullopt;
+        if (*windowManager && stacking && stacking->type != XCB_ATOM_NONE) {
+            xcb_discard_reply(connection, treeCookie.sequence);
             const std::vector<uint32_t> list = propertyCardinals(stacking.get());
             return std::vector<xcb_window_t>(list.begin(), list.end());
         }
-        const std::vector<xcb_window_t> children = childrenOf(root);
-        return windowManager ? clientsInFrames(children) : children;
+        const std::vector<xcb_window_t> children = childrenOf(treeCookie);
+        return *windowManager ? clientsInFrames(children) : children;
     }
 
-    std::vector<xcb_window_t> childrenOf(xcb_window_t window)
+    std::vector<xcb_window_t> childrenOf(xcb_query_tree_cookie_t cookie)
     {
         xcb_generic_error_t *error = nullptr;
-        auto tree = take(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), &error), error);
+        auto tree = take(xcb_query_tree_reply(connection, cookie, &error), error);
         if (!tree)
             return {};
         const xcb_window_t *children = xcb_query_tree_children(tree.get());
@@ -678,10 +683,9 @@ struct X11WindowServer::Private {
 
     QList<WindowRecord> windowRecords()
     {
-        auto rootAttributes = xcb_get_window_attributes(connection, root);
-        const bool windowManager = windowManagerRuns(rootAttributes);
+        bool windowManager = false;
         std::optional<uint32_t> currentDesktop;
-        std::vector<xcb_window_t> windows = stackingBackToFront(windowManager, &currentDesktop);
+        std::vector<xcb_window_t> windows = stackingBackToFront(&windowManager, &currentDesktop);
         std::reverse(windows.begin(), windows.end());
         return query(windows, windowManager, currentDesktop);
     }
@@ -823,6 +827,33 @@ std::optional<WindowInfo> X11WindowServer::frontmostWindow()
     return record->info;
 }
 
+std::optional<WindowServerBackend::Frontmost> X11WindowServer::frontmost()
+{
+    QMutexLocker lock(&d->mutex);
+    if (!d->ensureConnected())
+        return std::nullopt;
+    auto record = d->frontmostRecord();
+    if (!record)
+        return std::nullopt;
+    const auto identity = d->identityOf(*record);
+    if (identity && !identity->localizedName.isEmpty())
+        record->info.ownerName = identity->localizedName;
+    RunningApplication application = RunningApplication::forProcess(record->info.ownerPID, identity);
+    application.isActive = true;
+    return Frontmost{std::move(record->info), std::move(application)};
+}
+
+std::optional<WindowInfo> X11WindowServer::frontmostWindowWithoutOwnerName()
+{
+    QMutexLocker lock(&d->mutex);
+    if (!d->ensureConnected())
+        return std::nullopt;
+    auto record = d->frontmostRecord();
+    if (!record)
+        return std::nullopt;
+    return record->info;
+}
+
 std::optional<RunningApplication> X11WindowServer::frontmostApplication()
 {
     QMutexLocker lock(&d->mutex);
@@ -924,6 +955,19 @@ std::optional<QList<WindowInfo>> X11WindowServer::windowList(bool onScreenOnly, 
         if (const auto identity = identities.of(record); identity && !identity->localizedName.isEmpty())
             info.ownerName = identity->localizedName;
         windows.append(info);
+    }
+    return windows;
+}
+
+std::optional<QList<WindowInfo>> X11WindowServer::onScreenWindowsOfProcess(qint32 pid)
+{
+    QMutexLocker lock(&d->mutex);
+    if (!d->ensureConnected())
+        return std::nullopt;
+    QList<WindowInfo> windows;
+    for (const WindowRecord &record : d->windowRecords()) {
+        if (record.info.ownerPID == pid && record.info.isOnScreen && !record.info.isDesktopElement())
+            windows.append(record.info);
     }
     return windows;
 }
