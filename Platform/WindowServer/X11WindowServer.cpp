@@ -816,15 +816,18 @@ bool X11WindowServer::isAvailable()
 
 std::optional<WindowInfo> X11WindowServer::frontmostWindow()
 {
-    QMutexLocker lock(&d->mutex);
-    if (!d->ensureConnected())
+    auto front = frontmost();
+    if (!front)
         return std::nullopt;
-    auto record = d->frontmostRecord();
-    if (!record)
+    return std::move(front->window);
+}
+
+std::optional<RunningApplication> X11WindowServer::frontmostApplication()
+{
+    auto front = frontmost();
+    if (!front)
         return std::nullopt;
-    if (const auto identity = d->identityOf(*record); identity && !identity->localizedName.isEmpty())
-        record->info.ownerName = identity->localizedName;
-    return record->info;
+    return std::move(front->application);
 }
 
 std::optional<WindowServerBackend::Frontmost> X11WindowServer::frontmost()
@@ -852,19 +855,6 @@ std::optional<WindowInfo> X11WindowServer::frontmostWindowWithoutOwnerName()
     if (!record)
         return std::nullopt;
     return record->info;
-}
-
-std::optional<RunningApplication> X11WindowServer::frontmostApplication()
-{
-    QMutexLocker lock(&d->mutex);
-    if (!d->ensureConnected())
-        return std::nullopt;
-    const auto record = d->frontmostRecord();
-    if (!record)
-        return std::nullopt;
-    RunningApplication application = RunningApplication::forProcess(record->info.ownerPID, d->identityOf(*record));
-    application.isActive = true;
-    return application;
 }
 
 QList<RunningApplication> X11WindowServer::runningApplications()
