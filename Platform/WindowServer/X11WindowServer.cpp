@@ -379,7 +379,10 @@ struct X11WindowServer::Private {
     // X-Resource extension) get a second round. Windows that vanished meanwhile are left out.
     // windowManager: whether a manager runs; its clients are reparented into frames and may sit
     // on other workspaces than currentDesktop.
-    QList<WindowRecord> query(const std::vector<xcb_window_t> &windows, bool windowManager, std::optional<uint32_t> currentDesktop)
+    // onScreenOnly: windows found off the screen in the first round are left out before the
+    // second, which they would only cost.
+    QList<WindowRecord> query(const std::vector<xcb_window_t> &windows, bool windowManager, std::optional<uint32_t> currentDesktop,
+                              bool onScreenOnly = false)
     {
         struct Cookies {
             xcb_get_window_attributes_cookie_t attributes;
@@ -486,6 +489,8 @@ struct X11WindowServer::Private {
             if (const auto windowDesktop = propertyCardinal(desktop.get()))
                 onCurrentDesktop = *windowDesktop == kAllDesktops || *windowDesktop == *currentDesktop;
             info.isOnScreen = record.isViewable && !record.isHidden && onCurrentDesktop;
+            if (onScreenOnly && !info.isOnScreen)
+                continue;
             info.sharingState = WindowInfo::SharingState::ReadOnly;
 
             const QList<QByteArray> classParts = propertyBytes(windowClass.get()).split('\0');
@@ -681,13 +686,13 @@ struct X11WindowServer::Private {
         return record;
     }
 
-    QList<WindowRecord> windowRecords()
+    QList<WindowRecord> windowRecords(bool onScreenOnly = false)
     {
         bool windowManager = false;
         std::optional<uint32_t> currentDesktop;
         std::vector<xcb_window_t> windows = stackingBackToFront(&windowManager, &currentDesktop);
         std::reverse(windows.begin(), windows.end());
-        return query(windows, windowManager, currentDesktop);
+        return query(windows, windowManager, currentDesktop, onScreenOnly);
     }
 
     std::optional<ProcessIdentity> identityOf(const WindowRecord &record)
@@ -932,7 +937,7 @@ std::optional<QList<WindowInfo>> X11WindowServer::windowList(bool onScreenOnly, 
     QMutexLocker lock(&d->mutex);
     if (!d->ensureConnected())
         return std::nullopt;
-    const QList<WindowRecord> records = d->windowRecords();
+    const QList<WindowRecord> records = d->windowRecords(onScreenOnly);
     QList<WindowInfo> windows;
     windows.reserve(records.size());
     Private::Identities identities{d.get(), {}};
@@ -955,7 +960,7 @@ std::optional<QList<WindowInfo>> X11WindowServer::onScreenWindowsOfProcess(qint3
     if (!d->ensureConnected())
         return std::nullopt;
     QList<WindowInfo> windows;
-    for (const WindowRecord &record : d->windowRecords()) {
+    for (const WindowRecord &record : d->windowRecords(true)) {
         if (record.info.ownerPID == pid && record.info.isOnScreen && !record.info.isDesktopElement())
             windows.append(record.info);
     }
