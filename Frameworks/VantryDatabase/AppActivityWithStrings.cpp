@@ -250,7 +250,7 @@ std::vector<AppActivityWithStrings> AppActivityWithStrings::fetch(const Database
         std::vector<std::thread> threads;
         threads.reserve(readers - 1);
         for (unsigned i = 1; i < readers; ++i) {
-            threads.emplace_back([&, i] {
+            const auto work = [&, i] {
                 bool countedDown = false;
                 try {
                     SQLiteConnection reader(path, SQLiteConnection::OpenMode::ReadWrite);
@@ -264,7 +264,15 @@ std::vector<AppActivityWithStrings> AppActivityWithStrings::fetch(const Database
                         counted.count_down();
                     placed.wait();
                 }
-            });
+            };
+            try {
+                threads.emplace_back(work);
+            } catch (...) {
+                // No thread for this piece (nor the ones after it): the range is read here.
+                failed = true;
+                counted.count_down(qsizetype(readers - i));
+                break;
+            }
         }
         try {
             counts[0] = countRows(c, bounds[0], bounds[1]);
