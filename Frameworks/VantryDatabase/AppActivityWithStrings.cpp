@@ -24,7 +24,7 @@ constexpr const char *selectRows =
     "is_private, project_id, device_id, is_sample FROM app_activities "
     "WHERE start_ms >= ?1 AND start_ms < ?2 AND end_ms > ?3 ORDER BY start_ms, id";
 
-// A range at least this long is read in pieces on several connections at once.
+// A range at least this long is read in slices on several connections at once.
 constexpr qint64 parallelSpanMs = 2 * 3600 * 1000;
 constexpr unsigned maximumReaders = 4;
 
@@ -223,9 +223,9 @@ std::vector<AppActivityWithStrings> AppActivityWithStrings::fetch(const Database
         if (readers < 2 || !transaction.isOwn() || path.isEmpty() || path.startsWith(QLatin1Char(':')))
             return readAll(c, from, to, range.startMs(), applications);
 
-        // The range in pieces of equal length, each read on a connection of its own (the first
-        // on this one) straight into its place in the result: each piece counts its rows, the
-        // result is made once for all, then each fills its part. A connection that cannot be
+        // The range in slices of equal length, each read on a connection of its own (the first
+        // on this one) straight into its place in the result: each slice counts its rows, the
+        // result is made once for all, then each fills its share. A connection that cannot be
         // opened, or that sees other changes than this one (a write came between), makes the
         // whole range be read here instead.
         std::vector<qint64> bounds(readers + 1);
@@ -238,7 +238,7 @@ std::vector<AppActivityWithStrings> AppActivityWithStrings::fetch(const Database
         std::vector<size_t> offsets(readers, 0);
         std::latch counted(readers);
         std::latch placed(1);
-        const auto readPiece = [&](unsigned i, SQLiteConnection &connection, bool &countedDown) {
+        const auto readSlice = [&](unsigned i, SQLiteConnection &connection, bool &countedDown) {
             counts[i] = countRows(connection, bounds[i], bounds[i + 1]);
             countedDown = true;
             counted.count_down();
@@ -257,7 +257,7 @@ std::vector<AppActivityWithStrings> AppActivityWithStrings::fetch(const Database
                     const ReadTransaction readerTransaction(reader);
                     if (changeCounters(reader) != counters)
                         failed = true;
-                    readPiece(i, reader, countedDown);
+                    readSlice(i, reader, countedDown);
                 } catch (...) {
                     failed = true;
                     if (!countedDown)
@@ -268,7 +268,7 @@ std::vector<AppActivityWithStrings> AppActivityWithStrings::fetch(const Database
             try {
                 threads.emplace_back(work);
             } catch (...) {
-                // No thread for this piece (nor the ones after it): the range is read here.
+                // No thread for this slice (nor the ones after it): the range is read here.
                 failed = true;
                 counted.count_down(qsizetype(readers - i));
                 break;

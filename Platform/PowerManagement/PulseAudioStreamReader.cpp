@@ -223,7 +223,7 @@ public:
     // gone (then nothing is known).
     bool takeChanges(bool *changed)
     {
-        // A few turns at most: one message may come in more than one piece.
+        // A few turns at most: one message may arrive in several reads.
         for (int turn = 0; turn < 4; ++turn) {
             if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context))) {
                 m_error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));

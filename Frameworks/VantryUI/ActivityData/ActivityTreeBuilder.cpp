@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -30,8 +31,8 @@ QString pathOf(const VantryDatabase::AppActivity &activity)
     return activity.pathComponents.join(QLatin1Char('/'));
 }
 
-constexpr size_t maximumBuildParts = 4;
-constexpr size_t activitiesPerBuildPart = 10000;
+constexpr size_t maximumBuildChunks = 4;
+constexpr size_t activitiesPerBuildChunk = 10000;
 
 // Adds what source grouped to target, as if target had grouped source's activities after its
 // own: totals add up, activities follow target's, and groups new to target come after its own
@@ -232,26 +233,32 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
                 add(into, ActivityWrapper(&apps[i]), appLevels, withRules ? projects[i] : apps[i].activity.projectID,
                     lastSteps);
         };
-        // Many activities are grouped in consecutive parts at once, each into a tree of its
+        // Many activities are grouped in consecutive chunks at once, each into a tree of its
         // own, and the trees then merged in order: the result is the one of a single pass.
-        const size_t parts = std::min<size_t>({maximumBuildParts, std::max(1u, std::thread::hardware_concurrency()),
-                                               std::max<size_t>(1, apps.size() / activitiesPerBuildPart)});
-        if (parts < 2) {
+        const size_t chunks = std::min<size_t>({maximumBuildChunks, std::max(1u, std::thread::hardware_concurrency()),
+                                               std::max<size_t>(1, apps.size() / activitiesPerBuildChunk)});
+        if (chunks < 2) {
             addRange(root, 0, apps.size());
         } else {
-            std::vector<BuildNode> partRoots(parts);
+            std::vector<BuildNode> chunkRoots(chunks);
             std::vector<std::thread> threads;
-            threads.reserve(parts - 1);
-            for (size_t part = 1; part < parts; ++part) {
-                partRoots[part].node = std::make_shared<ActivityListHierarchyNode>(DetailedGroupSpecifierChain{});
-                threads.emplace_back(
-                    [&, part] { addRange(partRoots[part], apps.size() * part / parts, apps.size() * (part + 1) / parts); });
+            threads.reserve(chunks - 1);
+            for (size_t chunk = 1; chunk < chunks; ++chunk) {
+                chunkRoots[chunk].node = std::make_shared<ActivityListHierarchyNode>(DetailedGroupSpecifierChain{});
+                const size_t from = apps.size() * chunk / chunks;
+                const size_t to = apps.size() * (chunk + 1) / chunks;
+                try {
+                    threads.emplace_back([&, chunk, from, to] { addRange(chunkRoots[chunk], from, to); });
+                } catch (const std::system_error &) {
+                    // No thread to be had: this chunk is grouped here.
+                    addRange(chunkRoots[chunk], from, to);
+                }
             }
-            addRange(root, 0, apps.size() / parts);
+            addRange(root, 0, apps.size() / chunks);
             for (std::thread &thread : threads)
                 thread.join();
-            for (size_t part = 1; part < parts; ++part)
-                merge(root, partRoots[part]);
+            for (size_t chunk = 1; chunk < chunks; ++chunk)
+                merge(root, chunkRoots[chunk]);
         }
     }
     if (input.taskActivities) {

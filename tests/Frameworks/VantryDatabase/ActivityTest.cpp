@@ -72,10 +72,10 @@ TEST_F(ActivityTest, ARangeFindsEveryActivityThatOverlapsIt)
                                [](const auto &a, const auto &b) { return a.fastStartDate() < b.fastStartDate(); }));
 }
 
-// Long ranges are read in pieces on several connections at once, with texts shared between
+// Long ranges are read in slices on several connections at once, with texts shared between
 // rows: whatever the range, the rows are those of the one-statement read, in its order, with
-// their application's texts, and nothing is lost or doubled at the pieces' seams.
-TEST_F(ActivityTest, ActivitiesWithTheirApplicationsAreTheSameWhetherReadInPiecesOrAtOnce)
+// their application's texts, and nothing is lost or doubled at the slices' seams.
+TEST_F(ActivityTest, ActivitiesWithTheirApplicationsAreTheSameWhetherReadInSlicesOrAtOnce)
 {
     Identifier<Application> browser, gone;
     write([&](DatabaseMutator &m) {

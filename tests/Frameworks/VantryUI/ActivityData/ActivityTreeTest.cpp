@@ -164,7 +164,7 @@ TEST(ActivityTreeTest, GroupingsOfTheFixtureDay)
     }
 }
 
-// Many activities are grouped in parts at once and the parts merged; the tree must be the one
+// Many activities are grouped in chunks at once and the chunks merged; the tree must be the one
 // of a single pass: the fixture's activities repeated many times give the fixture's tree with
 // every total multiplied, each leaf holding every copy, in time order and, at equal starts, in
 // the order given.
@@ -188,10 +188,12 @@ TEST(ActivityTreeTest, ManyActivitiesGiveTheTreeOfOnePass)
             EXPECT_EQ(many.endMs(), one.endMs());
             ASSERT_EQ(qint64(many.activities().size()), qint64(one.activities().size()) * copies);
             std::vector<qint64> expected, found;
-            for (const ActivityWrapper &a : one.activities())
-                if (a.appActivity())
-                    for (qint64 copy = 0; copy < copies; ++copy)
-                        expected.push_back(a.appActivity()->activity.id.rawValue + copy * 100);
+            for (const ActivityWrapper &a : one.activities()) {
+                if (!a.appActivity())
+                    continue;
+                for (qint64 copy = 0; copy < copies; ++copy)
+                    expected.push_back(a.appActivity()->activity.id.rawValue + copy * 100);
+            }
             for (size_t i = 0; i < many.activities().size(); ++i) {
                 const ActivityWrapper &a = many.activities()[i];
                 if (a.appActivity())
@@ -199,8 +201,9 @@ TEST(ActivityTreeTest, ManyActivitiesGiveTheTreeOfOnePass)
                 if (i > 0) {
                     const ActivityWrapper &before = many.activities()[i - 1];
                     ASSERT_LE(before.startMs(), a.startMs());
-                    if (before.startMs() == a.startMs() && before.appActivity() && a.appActivity())
+                    if (before.startMs() == a.startMs() && before.appActivity() && a.appActivity()) {
                         ASSERT_LT(before.appActivity()->activity.id.rawValue, a.appActivity()->activity.id.rawValue);
+                    }
                 }
             }
             std::sort(expected.begin(), expected.end());
