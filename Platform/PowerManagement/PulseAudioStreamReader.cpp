@@ -194,7 +194,7 @@ public:
         for (;;) {
             const pa_context_state_t state = pa_context_get_state(m_context);
             if (state == PA_CONTEXT_READY)
-                return true;
+                return subscribe();
             if (!PA_CONTEXT_IS_GOOD(state)) {
                 m_error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
                 return false;
@@ -218,6 +218,34 @@ public:
         return true;
     }
 
+    // Whether the server told of a stream, client or source that came, went or changed since
+    // the last call. Handles what has arrived without waiting; false when the connection is
+    // gone (then nothing is known).
+    bool takeChanges(bool *changed)
+    {
+        // A few turns at most: one message may arrive in several reads.
+        for (int turn = 0; turn < 4; ++turn) {
+            if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context))) {
+                m_error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+                return false;
+            }
+            const int dispatched = pa_mainloop_iterate(m_loop, 0, nullptr);
+            if (dispatched < 0) {
+                m_error = QStringLiteral("main loop failed");
+                return false;
+            }
+            if (dispatched == 0)
+                break;
+        }
+        if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context))) {
+            m_error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+            return false;
+        }
+        *changed = m_changed;
+        m_changed = false;
+        return true;
+    }
+
     bool waitForLists(const Collected &collected)
     {
         while (collected.pendingLists > 0) {
@@ -232,6 +260,29 @@ public:
     }
 
 private:
+    // The server announces every stream, client and source that comes, goes or changes (a
+    // stream paused, moved or renamed), so reads in between can answer from the last list. The
+    // request goes out before the first lists, so nothing between the two is missed.
+    bool subscribe()
+    {
+        pa_context_set_subscribe_callback(
+            m_context, [](pa_context *, pa_subscription_event_type_t, uint32_t, void *self) {
+                static_cast<Connection *>(self)->m_changed = true;
+            },
+            this);
+        pa_operation *operation = pa_context_subscribe(
+            m_context,
+            pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK_INPUT | PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT
+                                   | PA_SUBSCRIPTION_MASK_CLIENT | PA_SUBSCRIPTION_MASK_SOURCE),
+            nullptr, nullptr);
+        if (!operation) {
+            m_error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+            return false;
+        }
+        pa_operation_unref(operation);
+        return true;
+    }
+
     // One turn of the loop, waiting at most until the deadline.
     bool iterate()
     {
@@ -254,6 +305,7 @@ private:
     bool m_connecting = false;
     QList<pa_operation *> m_operations;
     QString m_error;
+    bool m_changed = false;
 };
 
 AudioStream resolved(const ListedStream &listed, const Collected &collected)
@@ -283,6 +335,10 @@ struct PulseAudioStreamReader::State {
     std::optional<QDateTime> retryAt;
     Milliseconds backoff = PulseAudioStreamReader::firstReconnectDelay;
     int connectionsOpened = 0;
+    int listReads = 0;
+    // The last answer, while the server announced no change, and when it was read.
+    std::optional<QList<AudioStream>> last;
+    QDateTime lastListed;
 };
 
 PulseAudioStreamReader::PulseAudioStreamReader() : PulseAudioStreamReader(Options{}) {}
@@ -300,6 +356,12 @@ int PulseAudioStreamReader::connectionsOpened() const
     return d->connectionsOpened;
 }
 
+int PulseAudioStreamReader::listReads() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->listReads;
+}
+
 std::optional<QList<AudioStream>> PulseAudioStreamReader::readStreams(QString *error) const
 {
     std::lock_guard lock(d->mutex);
@@ -309,6 +371,7 @@ std::optional<QList<AudioStream>> PulseAudioStreamReader::readStreams(QString *e
     // time, so a missing server costs nothing on most samples.
     const auto failed = [&](const QString &reason) -> std::optional<QList<AudioStream>> {
         d->connection.reset();
+        d->last.reset();
         d->retryAt = now.addMSecs(d->backoff.count());
         d->backoff = std::min(d->backoff * 2, lastReconnectDelay);
         if (error)
@@ -330,6 +393,14 @@ std::optional<QList<AudioStream>> PulseAudioStreamReader::readStreams(QString *e
     }
     Connection &connection = *d->connection;
     connection.setDeadline(deadline);
+    bool changed = true;
+    if (!connection.takeChanges(&changed))
+        return failed(connection.error().isEmpty() ? QStringLiteral("the connection was lost") : connection.error());
+    // The lists are read again now and then even without news, which also finds a server that
+    // stopped answering.
+    if (d->last && !changed && d->lastListed.isValid() && now >= d->lastListed && now < d->lastListed.addMSecs(relistInterval.count()))
+        return d->last;
+    ++d->listReads;
     Collected collected;
     const bool ok = connection.isReady()
         && connection.request([&](pa_context *c) { return pa_context_get_client_info_list(c, onClient, &collected); }, collected)
@@ -349,6 +420,8 @@ std::optional<QList<AudioStream>> PulseAudioStreamReader::readStreams(QString *e
         streams.append(resolved(listed, collected));
     for (const ListedStream &listed : std::as_const(collected.playbacks))
         streams.append(resolved(listed, collected));
+    d->last = streams;
+    d->lastListed = now;
     return streams;
 }
 

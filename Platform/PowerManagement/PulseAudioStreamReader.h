@@ -12,7 +12,9 @@
 namespace Platform {
 
 // Reads the capture and playback streams of a PulseAudio server, or of PipeWire through its
-// PulseAudio server. One connection on a private main loop is kept from read to read; a
+// PulseAudio server. One connection on a private main loop is kept from read to read, and the
+// server announces on it what changes: a read without news answers from the last lists at the
+// cost of one poll, and the lists are read again at the latest after relistInterval. A
 // connection that fails, or whose answer does not come in time, is dropped, and the server is
 // asked again only after a pause that doubles from firstReconnectDelay to lastReconnectDelay
 // (on the scheduler's clock), so a missing server costs no system call on most reads. Reads are
@@ -30,6 +32,7 @@ public:
 
     static constexpr Milliseconds firstReconnectDelay{1000};
     static constexpr Milliseconds lastReconnectDelay{60000};
+    static constexpr Milliseconds relistInterval{10000};
 
     PulseAudioStreamReader();
     explicit PulseAudioStreamReader(Options options);
@@ -45,6 +48,8 @@ public:
     const Options &options() const { return m_options; }
     // How many connections were opened so far; for tests and diagnostics.
     int connectionsOpened() const;
+    // How many reads asked the server for its lists (the others answered from the last ones).
+    int listReads() const;
 
 private:
     struct State;

@@ -379,7 +379,10 @@ struct X11WindowServer::Private {
     // X-Resource extension) get a second round. Windows that vanished meanwhile are left out.
     // windowManager: whether a manager runs; its clients are reparented into frames and may sit
     // on other workspaces than currentDesktop.
-    QList<WindowRecord> query(const std::vector<xcb_window_t> &windows, bool windowManager, std::optional<uint32_t> currentDesktop)
+    // onScreenOnly: windows found off the screen in the first round are left out before the
+    // second, which they would only cost.
+    QList<WindowRecord> query(const std::vector<xcb_window_t> &windows, bool windowManager, std::optional<uint32_t> currentDesktop,
+                              bool onScreenOnly = false)
     {
         struct Cookies {
             xcb_get_window_attributes_cookie_t attributes;
@@ -486,6 +489,8 @@ struct X11WindowServer::Private {
             if (const auto windowDesktop = propertyCardinal(desktop.get()))
                 onCurrentDesktop = *windowDesktop == kAllDesktops || *windowDesktop == *currentDesktop;
             info.isOnScreen = record.isViewable && !record.isHidden && onCurrentDesktop;
+            if (onScreenOnly && !info.isOnScreen)
+                continue;
             info.sharingState = WindowInfo::SharingState::ReadOnly;
 
             const QList<QByteArray> classParts = propertyBytes(windowClass.get()).split('\0');
@@ -533,26 +538,31 @@ struct X11WindowServer::Private {
         return records;
     }
 
-    // Top-level windows from back to front.
-    std::vector<xcb_window_t> stackingBackToFront(bool windowManager, std::optional<uint32_t> *currentDesktop)
+    // Top-level windows from back to front, and whether a window manager runs. The root's
+    // answers all come in one round trip; the one not needed is dropped.
+    std::vector<xcb_window_t> stackingBackToFront(bool *windowManager, std::optional<uint32_t> *currentDesktop)
     {
+        auto rootAttributes = xcb_get_window_attributes(connection, root);
         auto stackingCookie = property(root, atom(NetClientListStacking), XCB_ATOM_WINDOW, kListLength);
         auto desktopCookie = property(root, atom(NetCurrentDesktop), XCB_ATOM_CARDINAL, 1);
+        auto treeCookie = xcb_query_tree(connection, root);
+        *windowManager = windowManagerRuns(rootAttributes);
         auto stacking = reply(stackingCookie);
         auto desktop = reply(desktopCookie);
-        *currentDesktop = windowManager ? propertyCardinal(desktop.get()) : std::nullopt;
-        if (windowManager && stacking && stacking->type != XCB_ATOM_NONE) {
+        *currentDesktop = *windowManager ? propertyCardinal(desktop.get()) : std::nullopt;
+        if (*windowManager && stacking && stacking->type != XCB_ATOM_NONE) {
+            xcb_discard_reply(connection, treeCookie.sequence);
             const std::vector<uint32_t> list = propertyCardinals(stacking.get());
             return std::vector<xcb_window_t>(list.begin(), list.end());
         }
-        const std::vector<xcb_window_t> children = childrenOf(root);
-        return windowManager ? clientsInFrames(children) : children;
+        const std::vector<xcb_window_t> children = childrenOf(treeCookie);
+        return *windowManager ? clientsInFrames(children) : children;
     }
 
-    std::vector<xcb_window_t> childrenOf(xcb_window_t window)
+    std::vector<xcb_window_t> childrenOf(xcb_query_tree_cookie_t cookie)
     {
         xcb_generic_error_t *error = nullptr;
-        auto tree = take(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), &error), error);
+        auto tree = take(xcb_query_tree_reply(connection, cookie, &error), error);
         if (!tree)
             return {};
         const xcb_window_t *children = xcb_query_tree_children(tree.get());
@@ -676,14 +686,13 @@ struct X11WindowServer::Private {
         return record;
     }
 
-    QList<WindowRecord> windowRecords()
+    QList<WindowRecord> windowRecords(bool onScreenOnly = false)
     {
-        auto rootAttributes = xcb_get_window_attributes(connection, root);
-        const bool windowManager = windowManagerRuns(rootAttributes);
+        bool windowManager = false;
         std::optional<uint32_t> currentDesktop;
-        std::vector<xcb_window_t> windows = stackingBackToFront(windowManager, &currentDesktop);
+        std::vector<xcb_window_t> windows = stackingBackToFront(&windowManager, &currentDesktop);
         std::reverse(windows.begin(), windows.end());
-        return query(windows, windowManager, currentDesktop);
+        return query(windows, windowManager, currentDesktop, onScreenOnly);
     }
 
     std::optional<ProcessIdentity> identityOf(const WindowRecord &record)
@@ -812,28 +821,45 @@ bool X11WindowServer::isAvailable()
 
 std::optional<WindowInfo> X11WindowServer::frontmostWindow()
 {
+    auto front = frontmost();
+    if (!front)
+        return std::nullopt;
+    return std::move(front->window);
+}
+
+std::optional<RunningApplication> X11WindowServer::frontmostApplication()
+{
+    auto front = frontmost();
+    if (!front)
+        return std::nullopt;
+    return std::move(front->application);
+}
+
+std::optional<WindowServerBackend::Frontmost> X11WindowServer::frontmost()
+{
     QMutexLocker lock(&d->mutex);
     if (!d->ensureConnected())
         return std::nullopt;
     auto record = d->frontmostRecord();
     if (!record)
         return std::nullopt;
-    if (const auto identity = d->identityOf(*record); identity && !identity->localizedName.isEmpty())
+    const auto identity = d->identityOf(*record);
+    if (identity && !identity->localizedName.isEmpty())
         record->info.ownerName = identity->localizedName;
-    return record->info;
+    RunningApplication application = RunningApplication::forProcess(record->info.ownerPID, identity);
+    application.isActive = true;
+    return Frontmost{std::move(record->info), std::move(application)};
 }
 
-std::optional<RunningApplication> X11WindowServer::frontmostApplication()
+std::optional<WindowInfo> X11WindowServer::frontmostWindowWithoutOwnerName()
 {
     QMutexLocker lock(&d->mutex);
     if (!d->ensureConnected())
         return std::nullopt;
-    const auto record = d->frontmostRecord();
+    auto record = d->frontmostRecord();
     if (!record)
         return std::nullopt;
-    RunningApplication application = RunningApplication::forProcess(record->info.ownerPID, d->identityOf(*record));
-    application.isActive = true;
-    return application;
+    return record->info;
 }
 
 QList<RunningApplication> X11WindowServer::runningApplications()
@@ -911,7 +937,7 @@ std::optional<QList<WindowInfo>> X11WindowServer::windowList(bool onScreenOnly, 
     QMutexLocker lock(&d->mutex);
     if (!d->ensureConnected())
         return std::nullopt;
-    const QList<WindowRecord> records = d->windowRecords();
+    const QList<WindowRecord> records = d->windowRecords(onScreenOnly);
     QList<WindowInfo> windows;
     windows.reserve(records.size());
     Private::Identities identities{d.get(), {}};
@@ -924,6 +950,19 @@ std::optional<QList<WindowInfo>> X11WindowServer::windowList(bool onScreenOnly, 
         if (const auto identity = identities.of(record); identity && !identity->localizedName.isEmpty())
             info.ownerName = identity->localizedName;
         windows.append(info);
+    }
+    return windows;
+}
+
+std::optional<QList<WindowInfo>> X11WindowServer::onScreenWindowsOfProcess(qint32 pid)
+{
+    QMutexLocker lock(&d->mutex);
+    if (!d->ensureConnected())
+        return std::nullopt;
+    QList<WindowInfo> windows;
+    for (const WindowRecord &record : d->windowRecords(true)) {
+        if (record.info.ownerPID == pid && record.info.isOnScreen && !record.info.isDesktopElement())
+            windows.append(record.info);
     }
     return windows;
 }

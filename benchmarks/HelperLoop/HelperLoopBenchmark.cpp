@@ -2,7 +2,7 @@
 // the X11 display in DISPLAY (an Xvfb for a clean figure; a window of this process is made the
 // front one), call detection with its power-assertion snapshot from the sound server and the
 // login manager, and the activity writer on a database of its own. The figure that matters is
-// the CPU time per sample.
+// the CPU time per sample, of all the process's threads (the database writes on its own).
 #include "VantryHelper/CallDetection/RunningCallDetector.h"
 #include "VantryHelper/Sampling/VQInfoExtractor.h"
 
@@ -33,6 +33,7 @@ public:
     {
         VQInfoExtractor::callInfoExtractorForActivity(activity);
     }
+    bool isStillInFront(const VantryUI::VQActivity &activity) override { return VQInfoExtractor::isStillInFront(activity); }
     void relaunchWithDelay(double, const QVariantMap &) override {}
 };
 
@@ -121,7 +122,7 @@ void BM_HelperLoopOnX11(benchmark::State &state)
     VQInfoExtractor::resetForTesting();
     VantryUI::DatabaseWrapper::clearSharedInstance();
 }
-BENCHMARK(BM_HelperLoopOnX11)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HelperLoopOnX11)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 } // namespace
 

@@ -5,6 +5,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace VantryUI {
@@ -29,6 +31,34 @@ QString pathOf(const VantryDatabase::AppActivity &activity)
     if (activity.documentPath)
         return *activity.documentPath;
     return activity.pathComponents.join(QLatin1Char('/'));
+}
+
+constexpr size_t maximumBuildChunks = 4;
+constexpr size_t activitiesPerBuildChunk = 10000;
+
+// Adds what source grouped to target, as if target had grouped source's activities after its
+// own: totals add up, activities follow target's, and groups new to target come after its own
+// in the order source found them.
+void merge(BuildNode &target, BuildNode &source)
+{
+    ActivityListHierarchyNode &to = *target.node;
+    ActivityListHierarchyNode &from = *source.node;
+    if (from.activityCount() > 0) {
+        std::vector<ActivityWrapper> activities = std::move(to.mutableActivities());
+        activities.insert(activities.end(), from.activities().begin(), from.activities().end());
+        to.setContent({}, std::move(activities), to.durationMs() + from.durationMs(), std::min(to.startMs(), from.startMs()),
+                      std::max(to.endMs(), from.endMs()), to.activityCount() + from.activityCount());
+    }
+    for (auto &child : source.children) {
+        const DetailedGroupSpecifierWithHash &key = child->node->id().back();
+        const auto found = target.index.find(key);
+        if (found != target.index.end()) {
+            merge(*found->second, *child);
+        } else {
+            target.index.emplace(key, child.get());
+            target.children.push_back(std::move(child));
+        }
+    }
 }
 
 void finish(BuildNode &build, const ActivityTreeBuilder::Input &input, qint64 thresholdMs, bool chronological)
@@ -136,8 +166,18 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
     const auto appLevels = input.groupingMode->levels(ActivityType::AppActivity);
     const auto taskLevels = input.groupingMode->levels(ActivityType::TaskActivity);
 
-    auto add = [&](const ActivityWrapper &activity, const std::vector<GroupingLevel> &levels,
-                   std::optional<Identifier<Project>> project) {
+    // The step taken at each level by the last activity added. Consecutive activities mostly
+    // share their groups (the same title for a while), so comparing with the last step spares
+    // the hashing of the specifier and the lookup among its siblings.
+    struct LastStep {
+        BuildNode *parent = nullptr;
+        std::optional<DetailedGroupSpecifier> specifier;
+        BuildNode *child = nullptr;
+    };
+    std::vector<LastStep> lastTaskSteps(taskLevels.size());
+
+    auto add = [&](BuildNode &root, const ActivityWrapper &activity, const std::vector<GroupingLevel> &levels,
+                   std::optional<Identifier<Project>> project, std::vector<LastStep> &lastSteps) {
         if (levels.empty())
             return;
         if (input.selectedProjects && !input.selectedProjects->contains(project ? project->rawValue : 0))
@@ -149,11 +189,18 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
         const qint64 duration = end - start;
         BuildNode *current = &root;
         current->node->addDuration(duration, start, end);
-        DetailedGroupSpecifierChain chain;
-        for (const GroupingLevel level : levels) {
-            auto specifier = ActivityTreeBuilder::specifier(level, activity, project);
+        for (size_t step = 0; step < levels.size(); ++step) {
+            auto specifier = ActivityTreeBuilder::specifier(levels[step], activity, project);
             if (!specifier)
                 continue;
+            LastStep &last = lastSteps[step];
+            if (last.parent == current && last.specifier == specifier) {
+                current = last.child;
+                current->node->addDuration(duration, start, end);
+                continue;
+            }
+            last.parent = current;
+            last.specifier = specifier;
             DetailedGroupSpecifierWithHash key(std::move(*specifier));
             auto found = current->index.find(key);
             BuildNode *next;
@@ -168,6 +215,7 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
             } else {
                 next = found->second;
             }
+            last.child = next;
             current = next;
             current->node->addDuration(duration, start, end);
         }
@@ -176,21 +224,50 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
 
     if (input.appActivities && !appLevels.empty()) {
         const auto &apps = *input.appActivities;
-        if (input.rules && !input.rules->isEmpty()) {
-            // Rule matching is the costly part; it runs for all activities at once, in parallel.
-            const auto projects = input.rules->projectsFor(apps, true);
-            for (size_t i = 0; i < apps.size(); ++i)
-                add(ActivityWrapper(&apps[i]), appLevels, projects[i]);
+        // Rule matching runs for all activities at once, in parallel.
+        std::vector<std::optional<Identifier<Project>>> projects;
+        const bool withRules = input.rules && !input.rules->isEmpty();
+        if (withRules)
+            projects = input.rules->projectsFor(apps, true);
+        const auto addRange = [&](BuildNode &into, size_t from, size_t to) {
+            std::vector<LastStep> lastSteps(appLevels.size());
+            for (size_t i = from; i < to; ++i)
+                add(into, ActivityWrapper(&apps[i]), appLevels, withRules ? projects[i] : apps[i].activity.projectID,
+                    lastSteps);
+        };
+        // Many activities are grouped in consecutive chunks at once, each into a tree of its
+        // own, and the trees then merged in order: the result is the one of a single pass.
+        const size_t chunks = std::min<size_t>({maximumBuildChunks, std::max(1u, std::thread::hardware_concurrency()),
+                                               std::max<size_t>(1, apps.size() / activitiesPerBuildChunk)});
+        if (chunks < 2) {
+            addRange(root, 0, apps.size());
         } else {
-            for (const auto &app : apps)
-                add(ActivityWrapper(&app), appLevels, app.activity.projectID);
+            std::vector<BuildNode> chunkRoots(chunks);
+            std::vector<std::thread> threads;
+            threads.reserve(chunks - 1);
+            for (size_t chunk = 1; chunk < chunks; ++chunk) {
+                chunkRoots[chunk].node = std::make_shared<ActivityListHierarchyNode>(DetailedGroupSpecifierChain{});
+                const size_t from = apps.size() * chunk / chunks;
+                const size_t to = apps.size() * (chunk + 1) / chunks;
+                try {
+                    threads.emplace_back([&, chunk, from, to] { addRange(chunkRoots[chunk], from, to); });
+                } catch (const std::system_error &) {
+                    // No thread to be had: this chunk is grouped here.
+                    addRange(chunkRoots[chunk], from, to);
+                }
+            }
+            addRange(root, 0, apps.size() / chunks);
+            for (std::thread &thread : threads)
+                thread.join();
+            for (size_t chunk = 1; chunk < chunks; ++chunk)
+                merge(root, chunkRoots[chunk]);
         }
     }
     if (input.taskActivities) {
         for (const auto &task : *input.taskActivities) {
             if (task.deletedAt)
                 continue;
-            add(ActivityWrapper(&task), taskLevels, task.projectID);
+            add(root, ActivityWrapper(&task), taskLevels, task.projectID, lastTaskSteps);
         }
     }
     finish(root, input, input.durationThreshold.count(), input.groupingMode->isChronological());

@@ -72,6 +72,85 @@ TEST_F(ActivityTest, ARangeFindsEveryActivityThatOverlapsIt)
                                [](const auto &a, const auto &b) { return a.fastStartDate() < b.fastStartDate(); }));
 }
 
+// Long ranges are read in slices on several connections at once, with texts shared between
+// rows: whatever the range, the rows are those of the one-statement read, in its order, with
+// their application's texts, and nothing is lost or doubled at the slices' seams.
+TEST_F(ActivityTest, ActivitiesWithTheirApplicationsAreTheSameWhetherReadInSlicesOrAtOnce)
+{
+    Identifier<Application> browser, gone;
+    write([&](DatabaseMutator &m) {
+        browser = m.applicationID(QStringLiteral("org.example.Browser"), QStringLiteral("/usr/bin/browser"),
+                                  QStringLiteral("Browser"));
+        gone = m.applicationID(QStringLiteral("org.example.Gone"), QStringLiteral("/usr/bin/gone"), QStringLiteral("Gone"));
+        const QDateTime first = at(0).addDays(-1);
+        // Two days of activities of uneven lengths, texts repeating in runs and in turn.
+        for (int i = 0; i < 700; ++i) {
+            AppActivity a;
+            a.startDate = first.addSecs(qint64(i) * 247);
+            a.endDate = a.startDate.addSecs(30 + (i * 37) % 400);
+            a.applicationID = i % 3 == 0 ? browser : i % 50 == 7 ? gone : app;
+            a.windowTitle = QStringLiteral("Title %1 — ünïcode").arg((i / 4) % 9);
+            if (i % 5 == 0) {
+                a.documentPath = QStringLiteral("/home/u/Doc %1.odt").arg(i % 3);
+                a.documentTitle = QStringLiteral("Doc %1.odt").arg(i % 3);
+                a.pathComponents = {QStringLiteral("home"), QStringLiteral("u"), QStringLiteral("Doc %1.odt").arg(i % 3)};
+            }
+            a.projectID = i % 11 == 0 ? std::optional(Identifier<Project>(3)) : std::nullopt;
+            m.insertAppActivity(a);
+        }
+        // One that lasts ten hours, so reads reach far back.
+        AppActivity longOne;
+        longOne.startDate = at(2);
+        longOne.endDate = at(12);
+        longOne.applicationID = app;
+        m.insertAppActivity(longOne);
+        // An application whose row is gone: its activities keep empty texts.
+        m.connection().execute("DELETE FROM applications WHERE bundle_identifier = 'org.example.Gone'");
+    });
+
+    const auto texts = [&](Identifier<Application> id) -> std::vector<std::optional<QString>> {
+        if (id == gone)
+            return {std::nullopt, std::nullopt, std::nullopt};
+        if (id == browser)
+            return {QStringLiteral("Browser"), QStringLiteral("org.example.Browser"), QStringLiteral("/usr/bin/browser")};
+        return {QStringLiteral("Editor"), QStringLiteral("org.example.Editor"), QStringLiteral("/usr/bin/editor")};
+    };
+    const DateRange ranges[] = {
+        DateRange(at(10), at(10, 1)),                 // a minute: read at once
+        DateRange(at(9), at(11, 30)),                 // a few hours
+        DateRange(at(0), at(0).addDays(1)),           // a day
+        DateRange(at(0).addDays(-3), at(0).addDays(3)), // more than everything
+        DateRange(at(0).addDays(5), at(0).addDays(6)),  // nothing
+    };
+    for (const DateRange &range : ranges) {
+        SCOPED_TRACE(range.start().toString(Qt::ISODate).toStdString() + " to " + range.end().toString(Qt::ISODate).toStdString());
+        const std::vector<AppActivity> expected = AppActivity::fetch(*db, range);
+        const std::vector<AppActivityWithStrings> found = AppActivityWithStrings::fetch(*db, range);
+        ASSERT_EQ(found.size(), expected.size());
+        for (size_t i = 0; i < found.size(); ++i) {
+            ASSERT_EQ(found[i].activity, expected[i]) << "row " << i;
+            EXPECT_EQ((std::vector<std::optional<QString>>{found[i].applicationTitle, found[i].bundleIdentifier,
+                                                           found[i].executable}),
+                      texts(expected[i].applicationID))
+                << "row " << i;
+        }
+    }
+
+    // Within a mutation, the read sees the mutation's own rows, which no other connection sees.
+    write([&](DatabaseMutator &m) {
+        AppActivity pending;
+        pending.startDate = at(20);
+        pending.endDate = at(20, 5);
+        pending.applicationID = browser;
+        pending.windowTitle = QStringLiteral("Not yet committed");
+        m.insertAppActivity(pending);
+        const auto day = AppActivityWithStrings::fetch(*db, DateRange(at(0), at(0).addDays(1)));
+        EXPECT_TRUE(std::any_of(day.begin(), day.end(), [](const AppActivityWithStrings &a) {
+            return a.activity.windowTitle == QStringLiteral("Not yet committed");
+        }));
+    });
+}
+
 TEST_F(ActivityTest, ActivityFieldsRoundTripWithAbsentAndEmptyTextsKeptApart)
 {
     AppActivity value;

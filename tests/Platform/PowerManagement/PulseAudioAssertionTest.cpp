@@ -206,3 +206,33 @@ TEST_F(PulseAudioAssertions, OneConnectionServesEveryReadAndALostServerIsAskedAg
     EXPECT_TRUE(reader.readStreams());
     EXPECT_EQ(reader.connectionsOpened(), afterLoss + 3);
 }
+
+TEST_F(PulseAudioAssertions, ReadsWithoutNewsAnswerFromTheLastListsAndStreamsThatComeOrGoAreSeen)
+{
+    FakeScheduler clock;
+    clock.install();
+    PulseAudioStreamReader reader({server->address()});
+    ASSERT_TRUE(reader.readStreams());
+    ASSERT_EQ(reader.listReads(), 1);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(reader.readStreams());
+    EXPECT_EQ(reader.listReads(), 1) << "a server without news must not be asked for its lists on every read";
+
+    // The lists are read again after a while even without news.
+    clock.advance(PulseAudioStreamReader::relistInterval - Milliseconds(1));
+    ASSERT_TRUE(reader.readStreams());
+    EXPECT_EQ(reader.listReads(), 1);
+    clock.advance(Milliseconds(1));
+    ASSERT_TRUE(reader.readStreams());
+    EXPECT_EQ(reader.listReads(), 2);
+
+    // The clock stands still from here: only the server's news can bring the call's streams.
+    startCall(QStringLiteral("nullmic"));
+    EXPECT_EQ(peerStreams(reader).size(), 2) << "streams that started were not seen";
+    peer.reset();
+    EXPECT_TRUE(VantryTest::waitFor([&] {
+        const auto streams = reader.readStreams();
+        return streams && streams->isEmpty();
+    })) << "streams that ended were still reported";
+    EXPECT_EQ(reader.connectionsOpened(), 1);
+}

@@ -94,6 +94,28 @@ TEST_F(X11WindowServerTest, FrontmostIsTheFocusedTopLevelWindowWithoutAWindowMan
     EXPECT_TRUE(application->isActive);
     EXPECT_EQ(application->executablePath(), QFileInfo("/proc/self/exe").symLinkTarget());
 
+    // Read together, window and application are the separate answers; the check that compares
+    // only the window leaves its owner's name out.
+    const auto both = server.frontmost();
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->window, *front);
+    EXPECT_EQ(both->application, *application);
+    auto bare = server.frontmostWindowWithoutOwnerName();
+    ASSERT_TRUE(bare);
+    EXPECT_FALSE(bare->ownerName);
+    bare->ownerName = front->ownerName;
+    EXPECT_EQ(*bare, *front);
+
+    // One process's windows are the on-screen list narrowed to it, front to back, without the
+    // owner's name; a process without windows has none.
+    QList<WindowInfo> expected = server.windowList(true, true).value_or(QList<WindowInfo>{});
+    expected.removeIf([&](const WindowInfo &window) { return window.ownerPID != ownPid; });
+    for (WindowInfo &window : expected)
+        window.ownerName.reset();
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(server.onScreenWindowsOfProcess(ownPid), expected);
+    EXPECT_EQ(server.onScreenWindowsOfProcess(ownPid + 1'000'000), QList<WindowInfo>{});
+
     // Another window focused afterwards is the new front.
     client.focus(budget);
     client.sync();
@@ -108,6 +130,7 @@ TEST_F(X11WindowServerTest, FrontmostIsTheFocusedTopLevelWindowWithoutAWindowMan
     client.sync();
     EXPECT_FALSE(server.frontmostWindow());
     EXPECT_FALSE(server.frontmostApplication());
+    EXPECT_FALSE(server.frontmost());
 }
 
 TEST_F(X11WindowServerTest, TitlesComeFromNetWmNameElseWmNameInItsEncoding)

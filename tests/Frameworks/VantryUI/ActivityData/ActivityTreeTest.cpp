@@ -164,6 +164,70 @@ TEST(ActivityTreeTest, GroupingsOfTheFixtureDay)
     }
 }
 
+// Many activities are grouped in chunks at once and the chunks merged; the tree must be the one
+// of a single pass: the fixture's activities repeated many times give the fixture's tree with
+// every total multiplied, each leaf holding every copy, in time order and, at equal starts, in
+// the order given.
+TEST(ActivityTreeTest, ManyActivitiesGiveTheTreeOfOnePass)
+{
+    constexpr qint64 copies = 5000;
+    const auto day = appsWithNightActivity();
+    std::vector<AppActivityWithStrings> repeated;
+    for (qint64 copy = 0; copy < copies; ++copy) {
+        for (AppActivityWithStrings a : *day) {
+            a.activity.id = Identifier<AppActivity>(a.activity.id.rawValue + copy * 100);
+            repeated.push_back(std::move(a));
+        }
+    }
+    std::function<void(const ActivityListHierarchyNode &, const ActivityListHierarchyNode &)> compare =
+        [&](const ActivityListHierarchyNode &one, const ActivityListHierarchyNode &many) {
+            ASSERT_EQ(many.id(), one.id());
+            EXPECT_EQ(many.durationMs(), one.durationMs() * copies);
+            EXPECT_EQ(many.activityCount(), one.activityCount() * copies);
+            EXPECT_EQ(many.startMs(), one.startMs());
+            EXPECT_EQ(many.endMs(), one.endMs());
+            ASSERT_EQ(qint64(many.activities().size()), qint64(one.activities().size()) * copies);
+            std::vector<qint64> expected, found;
+            for (const ActivityWrapper &a : one.activities()) {
+                if (!a.appActivity())
+                    continue;
+                for (qint64 copy = 0; copy < copies; ++copy)
+                    expected.push_back(a.appActivity()->activity.id.rawValue + copy * 100);
+            }
+            for (size_t i = 0; i < many.activities().size(); ++i) {
+                const ActivityWrapper &a = many.activities()[i];
+                if (a.appActivity())
+                    found.push_back(a.appActivity()->activity.id.rawValue);
+                if (i > 0) {
+                    const ActivityWrapper &before = many.activities()[i - 1];
+                    ASSERT_LE(before.startMs(), a.startMs());
+                    if (before.startMs() == a.startMs() && before.appActivity() && a.appActivity()) {
+                        ASSERT_LT(before.appActivity()->activity.id.rawValue, a.appActivity()->activity.id.rawValue);
+                    }
+                }
+            }
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(found.size(), expected.size());
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(found, expected);
+            ASSERT_EQ(many.children().size(), one.children().size());
+            for (size_t i = 0; i < one.children().size(); ++i)
+                compare(*one.children()[i], *many.children()[i]);
+        };
+    const std::vector<std::shared_ptr<const GroupingMode>> modes{LevelGrouping::byProject(), LevelGrouping::byApplication(),
+                                                                 std::make_shared<UnifiedGrouping>(false),
+                                                                 std::make_shared<ChronologicalGrouping>()};
+    for (const auto &mode : modes) {
+        SCOPED_TRACE(mode->identifier().toStdString());
+        auto input = fixtureInput(mode);
+        input.taskActivities = nullptr;
+        const auto one = ActivityTreeBuilder::build(input);
+        input.appActivities = std::make_shared<const std::vector<AppActivityWithStrings>>(repeated);
+        const auto many = ActivityTreeBuilder::build(input);
+        compare(*one.root, *many.root);
+    }
+}
+
 TEST(ActivityTreeTest, ThresholdSelectionAndSortOrder)
 {
     auto input = fixtureInput(LevelGrouping::byTitle());
