@@ -274,6 +274,7 @@ void MainWindowController::windowDidLoad()
             })
             .disposed(m_disposeBag);
         configureSidebar();
+        setUpRightSidebar();
         content->setLayout(m_detailLayout.get());
         restoreLayout();
         // From now on a chosen layout is the one the next window opens with.
@@ -507,6 +508,20 @@ void MainWindowController::configureSidebar()
     sidebar->sidebarContentController().setItems(std::vector<SidebarItem *>(visible.begin(), visible.end()));
     MainWindowContentViewController *content = currentContentViewController();
     sidebar->setGroupingListViewController(content ? &content->projectListController() : nullptr);
+}
+
+void MainWindowController::setUpRightSidebar()
+{
+    MainWindowContentViewController *content = currentContentViewController();
+    if (!content)
+        return;
+    content->layoutVariable()
+        .asObservable()
+        .subscribe([sidebar = QPointer(qobject_cast<SidebarViewController *>(contentViewController()))](MainWindowLayout *layout) {
+            if (sidebar)
+                sidebar->setRightSidebarContent(layout ? layout->settingsViewController() : nullptr);
+        })
+        .disposed(m_disposeBag);
 }
 
 void MainWindowController::restoreLayout()

@@ -177,6 +177,8 @@ private:
     void setUpNoDataExplanation();
     void setUpFilterList();
     void configureSidebar();
+    // The right sidebar follows the current layout's settings controller.
+    void setUpRightSidebar();
     void restoreLayout();
     SidebarContentController *sidebarContentController() const;
     void requestDatabaseFlush();
