@@ -8,6 +8,7 @@
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/SyncManager.h"
 #include "Platform/AppKit/SymbolImage.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Localization.h"
 
 #include <QUrl>
@@ -182,11 +183,16 @@ void TeamsLayoutController::observeTeamState(VantryDatabase::PotentiallyMutableD
                                              Rx::Observable<bool> layoutIsActive)
 {
     // One element at once, then one per posting: the page needs no first notification.
-    const auto notifications = database
-                                   .observeNotifications({VantryDatabase::SyncSettings::didChangeNotification,
-                                                          VantryDatabase::SyncAccount::didLogInNotification,
-                                                          VantryDatabase::SyncAccount::didLogOutNotification})
-                                   .startWith(Rx::Unit());
+    const auto notifications =
+        Rx::Observable<Rx::Unit>::create([](const Rx::Observer<Rx::Unit> &observer) {
+            auto owner = std::make_shared<QObject>();
+            for (const QString &name : {VantryDatabase::SyncSettings::didChangeNotification,
+                                        VantryDatabase::SyncAccount::didLogInNotification,
+                                        VantryDatabase::SyncAccount::didLogOutNotification})
+                Platform::NotificationCenter::defaultCenter().addObserver(name, owner.get(),
+                                                                         [observer](const auto &...) { observer.onNext(Rx::Unit{}); });
+            return Rx::Disposable::create([owner] { Platform::NotificationCenter::defaultCenter().removeObserver(owner.get()); });
+        }).startWith(Rx::Unit());
     QPointer<TeamsLayoutController> weak(this);
     Rx::combineLatest(layoutIsActive, database.teamMembershipsHolderRelay().asObservable(), notifications, true,
                       [](bool active, const std::shared_ptr<const VantryDatabase::TeamMembershipsHolder> &holder, const Rx::Unit &) {
