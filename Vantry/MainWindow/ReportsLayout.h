@@ -15,6 +15,8 @@
 #include "Frameworks/VantryUI/Reports/ReportSettings.h"
 
 #include <QPointer>
+#include <QTabBar>
+#include <QVBoxLayout>
 
 #include <chrono>
 #include <functional>
@@ -23,8 +25,6 @@
 
 class HierarchicalActivityListController;
 class QPrinter;
-class QTabBar;
-class QVBoxLayout;
 class ReportCoordinator;
 
 namespace Platform {

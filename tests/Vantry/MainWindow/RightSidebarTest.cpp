@@ -1,6 +1,12 @@
 // The right sidebar: it shows one controller at a time at the top of a scrolling pane, collapses
 // without one, never takes its controller's ownership, and its divider does not move.
+#include "Vantry/MainWindow/MainWindowController.h"
+#include "Vantry/MainWindow/ReportsLayout.h"
 #include "Vantry/MainWindow/SidebarViewController.h"
+
+#include "Frameworks/VantryLegacy/MainAppPreferences.h"
+
+#include "MainWindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +143,23 @@ TEST(RightSidebar, TheWindowGoingAwayLeavesTheContentToItsOwner)
     ASSERT_TRUE(view);
     EXPECT_EQ(view->parentWidget(), nullptr);
     EXPECT_EQ(owned.parentViewController(), nullptr);
+}
+
+TEST(RightSidebar, TheWindowShowsTheCurrentLayoutsSettings)
+{
+    resetWindowSettings(VantryLegacy::MainAppPreferences::sharedInstance());
+    MainWindowController controller;
+    controller.window();
+    auto *sidebar = qobject_cast<SidebarViewController *>(controller.contentViewController());
+    ASSERT_TRUE(sidebar);
+    EXPECT_EQ(sidebar->rightSidebarContent(), nullptr) << "the Activities layout has no settings";
+    EXPECT_TRUE(sidebar->isRightSidebarCollapsed());
+    controller.selectLayout(2);
+    EXPECT_EQ(sidebar->rightSidebarContent(), controller.reportsLayout().settingsViewController());
+    EXPECT_FALSE(sidebar->isRightSidebarCollapsed());
+    controller.selectLayout(3);
+    EXPECT_EQ(sidebar->rightSidebarContent(), nullptr);
+    EXPECT_TRUE(sidebar->isRightSidebarCollapsed());
 }
 
 } // namespace
