@@ -65,6 +65,8 @@ ReportsLayout::ReportsLayout(QObject *parent)
       m_reportCoordinator(std::make_unique<ReportCoordinator>())
 {
     m_reportContentsController->setTitle(VTR("Report", "Layout: Reports: Title for the Reports section."));
+    // Nothing to export until a report has rows.
+    m_exportSettingsController->exportButton()->setEnabled(false);
 }
 
 ReportsLayout::~ReportsLayout()

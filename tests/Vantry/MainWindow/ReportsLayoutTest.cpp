@@ -61,7 +61,7 @@ protected:
                           DateRangePicker::PickedDateRange::absolute(QDate(2026, 3, 2), QDate(2026, 3, 2))),
                       *list, Rx::Observable<VantryUI::TaskActivityList>::just(data.tasks),
                       Rx::Observable<std::chrono::milliseconds>::just(std::chrono::milliseconds(0)),
-                      Rx::Observable<std::vector<VantryUI::GroupingListElement>>::just({}), nullptr, noData.asObservable(),
+                      selectedProjects.asObservable(), nullptr, noData.asObservable(),
                       data.queue);
         window.resize(300, 800);
         layout->settingsViewController()->view()->setParent(&window);
@@ -93,6 +93,7 @@ protected:
     QTemporaryDir output;
     std::unique_ptr<VantryUI::ActivityListViewModel> list;
     Rx::BehaviorRelay<std::vector<DashboardSection>> noData{{}};
+    Rx::BehaviorRelay<std::vector<VantryUI::GroupingListElement>> selectedProjects{{}};
     QWidget window;
     std::unique_ptr<ReportsLayout> layout;
     std::vector<DashboardSection> sections;
@@ -296,6 +297,29 @@ TEST_F(ReportsLayoutTest, ExportingACsvSendsItsEventsProposesTheTitleAndWritesTh
     EXPECT_TRUE(csv.contains(QStringLiteral("Design"))) << csv.toStdString();
     EXPECT_TRUE(csv.contains(QStringLiteral("Client Work"))) << csv.toStdString();
     EXPECT_TRUE(presenter.messages.isEmpty());
+}
+
+TEST_F(ReportsLayoutTest, TheProposedNameComesFromTheSelectionAndIsAFileName)
+{
+    setUpLayout();
+    ASSERT_TRUE(waitForEasyList());
+    chooseExportType(ExportSettings::ExportType::json);
+    QStringList proposed;
+    ReportsLayout::setSaveLocationChooserForTesting(
+        [&](QWidget *, const QString &name, std::function<void(std::optional<QString>)> done) {
+            proposed << name;
+            done(std::nullopt);
+        });
+    selectedProjects.accept({VantryUI::GroupingListElement::synthetic(QStringLiteral("a"), QStringLiteral("Client Work"))});
+    exportButton()->click();
+    // A title with a path separator must not name a file elsewhere.
+    selectedProjects.accept({VantryUI::GroupingListElement::synthetic(QStringLiteral("b"), QStringLiteral("../Clients/Acme"))});
+    exportButton()->click();
+    ASSERT_EQ(proposed.size(), 2);
+    EXPECT_EQ(proposed[0], QStringLiteral("Client Work.json"));
+    EXPECT_FALSE(proposed[1].contains(u'/')) << proposed[1].toStdString();
+    EXPECT_TRUE(proposed[1].endsWith(QStringLiteral("Acme.json"))) << proposed[1].toStdString();
+    EXPECT_FALSE(proposed[1].startsWith(u'.')) << proposed[1].toStdString();
 }
 
 TEST_F(ReportsLayoutTest, CancellingWritesNothingAndAFailedWriteIsShown)
