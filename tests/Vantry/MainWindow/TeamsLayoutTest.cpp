@@ -7,6 +7,8 @@
 #include "Frameworks/VantryDatabase/DatabaseMutator.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryDatabase/SyncAccount.h"
+#include "Frameworks/VantryUI/DatabaseWrapper.h"
+#include "Frameworks/VantryUI/SyncManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
 #include "support/TestEnvironment.h"
@@ -174,6 +176,32 @@ TEST(TeamsLayoutTest, ThePageIsRebuiltOnlyWhileTheLayoutIsCurrent)
     EXPECT_EQ(page.shownVariant(), Variant::noTeam);
     layout.didBecomeActive();
     ASSERT_TRUE(VantryTest::waitFor([&] { return page.shownVariant() == Variant::signedOut; }));
+}
+
+TEST(TeamsLayoutTest, WithoutASyncServiceThePageSaysSoAndWhy)
+{
+    // The program's own sync set-up: no service address configured.
+    qunsetenv("VANTRY_SYNC_SERVICE_ADDRESS");
+    QTemporaryDir dir;
+    VantryUI::DatabaseWrapper::Options options;
+    options.path = dir.filePath(QStringLiteral("db.sqlite"));
+    options.observeExternalChanges = false;
+    const auto wrapper = VantryUI::DatabaseWrapper::open(options);
+    {
+        TeamsLayout layout;
+        TeamsLayoutController &page = layout.controller().teamsLayoutController();
+        page.observeTeamState(wrapper->db(), layout.active().asObservable());
+        layout.didBecomeActive();
+        ASSERT_TRUE(VantryTest::waitFor([&] { return page.shownVariant().has_value(); }));
+        EXPECT_EQ(page.shownVariant(), Variant::syncUnavailable);
+        const auto &rows = static_cast<const VantryUI::StackedElementsViewController &>(page).elements();
+        ASSERT_FALSE(rows.empty());
+        const auto *last = std::get_if<VantryUI::TextElement>(&rows.back());
+        ASSERT_TRUE(last);
+        EXPECT_TRUE(last->text.contains(wrapper->syncManager().syncCoordinator().unavailabilityReason())) << last->text.toStdString();
+        EXPECT_FALSE(wrapper->syncManager().syncCoordinator().unavailabilityReason().isEmpty());
+    }
+    VantryUI::DatabaseWrapper::clearSharedInstance();
 }
 
 } // namespace
