@@ -322,6 +322,31 @@ TEST_F(ReportsLayoutTest, TheProposedNameComesFromTheSelectionAndIsAFileName)
     EXPECT_FALSE(proposed[1].startsWith(u'.')) << proposed[1].toStdString();
 }
 
+TEST_F(ReportsLayoutTest, TheAdvancedReportIsWrittenWithItsSettingsEvents)
+{
+    setUpLayout();
+    layout->reportModeSelector()->setCurrentIndex(1);
+    ASSERT_TRUE(VantryTest::waitFor([&] { return exportButton()->isEnabled(); }));
+    chooseExportType(ExportSettings::ExportType::csv);
+    const QString path = output.filePath(QStringLiteral("advanced.csv"));
+    ReportsLayout::setSaveLocationChooserForTesting(
+        [&](QWidget *, const QString &, std::function<void(std::optional<QString>)> done) { done(path); });
+    events.clear();
+    exportButton()->click();
+    EXPECT_EQ(events.names(), (QStringList{QStringLiteral("ReportsLayout.exportButtonPressed"),
+                                           QStringLiteral("ReportsLayout.Export.ExportSettings"),
+                                           QStringLiteral("ReportsLayout.Export.csv.ExportSettings"),
+                                           QStringLiteral("ReportsLayout.Export.ReportSettings"),
+                                           QStringLiteral("ReportsLayout.Export.csv.ReportSettings")}));
+    EXPECT_EQ(events.events[0].attributes.value(QStringLiteral("reportMode")), QStringLiteral("legacy"));
+    EXPECT_EQ(events.events[3].attributes.value(QStringLiteral("title")), QStringLiteral("(nil)"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString csv = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(csv.contains(QStringLiteral("Client Work"))) << csv.toStdString();
+    EXPECT_TRUE(presenter.messages.isEmpty());
+}
+
 TEST_F(ReportsLayoutTest, CancellingWritesNothingAndAFailedWriteIsShown)
 {
     setUpLayout();
