@@ -9,6 +9,9 @@
 #include "Vantry/MainWindow/MainWindowCommands.h"
 #include "Vantry/MainWindow/MainWindowToolbar.h"
 #include "Vantry/MainWindow/PlaceholderLayouts.h"
+#include "Vantry/MainWindow/ReportsLayout.h"
+#include "Vantry/MainWindow/TeamsLayout.h"
+#include "Vantry/MainWindow/TeamsLayoutWrapperController.h"
 #include "Vantry/MainWindow/SidebarViewController.h"
 
 #include "Frameworks/Packages/Rx/CombineLatest.h"
@@ -19,6 +22,8 @@
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryLegacy/VQHelper.h"
+#include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"
+#include "Frameworks/VantryUI/ActivityData/UnfilteredActivityListViewModel.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/Views/Markdown.h"
 #include "Frameworks/VantryUI/Views/TextFieldWithLinkSupport.h"
@@ -273,7 +278,9 @@ void MainWindowController::windowDidLoad()
                             .icon());
             })
             .disposed(m_disposeBag);
+        setUpReportsAndTeamsLayouts();
         configureSidebar();
+        setUpRightSidebar();
         content->setLayout(m_detailLayout.get());
         restoreLayout();
         // From now on a chosen layout is the one the next window opens with.
@@ -489,6 +496,7 @@ void MainWindowController::setUpNoDataExplanation()
                               .shareReplay(1);
     sections.subscribe().disposed(m_disposeBag);
     m_detailLayout->setUp(sections);
+    m_noDataSections = sections;
 }
 
 SidebarContentController *MainWindowController::sidebarContentController() const
@@ -507,6 +515,55 @@ void MainWindowController::configureSidebar()
     sidebar->sidebarContentController().setItems(std::vector<SidebarItem *>(visible.begin(), visible.end()));
     MainWindowContentViewController *content = currentContentViewController();
     sidebar->setGroupingListViewController(content ? &content->projectListController() : nullptr);
+}
+
+void MainWindowController::setUpReportsAndTeamsLayouts()
+{
+    const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance();
+    MainWindowContentViewController *content = currentContentViewController();
+    if (!wrapper || !content || !m_windowDateRange || !m_dateRangePicker)
+        return;
+    VantryDatabase::PotentiallyMutableDatabase &db = wrapper->db();
+    m_teamsLayout->controller().teamsLayoutController().observeTeamState(db, m_teamsLayout->active().asObservable());
+
+    // The report lists the window's records narrowed by the search, the filters and the
+    // selected projects, as the content area's lists are.
+    const Rx::Observable<VantryDatabase::DateRange> range = *m_windowDateRange;
+    m_reportsUnfilteredActivities = std::make_unique<VantryUI::UnfilteredActivityListViewModel>(
+        db, range, Rx::Observable<VantryUI::UnfilteredActivityListViewModel::DeviceFilter>::just(std::nullopt), *m_backgroundQueue);
+    m_reportsActivityList = std::make_unique<VantryUI::ActivityListViewModel>();
+    const auto selectedProjects = m_projectListModel ? m_projectListModel->selectedElements().asObservable()
+                                                     : Rx::Observable<std::vector<VantryUI::GroupingListElement>>::just({});
+    const auto projectPredicate = m_projectListModel ? m_projectListModel->observablePredicate()
+                                                     : Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt);
+    m_reportsActivityList->prepare(
+        m_reportsUnfilteredActivities->normalAppActivities().asObservable().filter([](const VantryUI::AppActivityList &l) { return bool(l); }),
+        m_reportsUnfilteredActivities->normalTaskActivities().asObservable().filter([](const VantryUI::TaskActivityList &l) { return bool(l); }),
+        db.applicationsHolderRelay().asObservable(), content->searchQuery().asObservable().distinctUntilChanged(),
+        content->filterPredicate().asObservable(), projectPredicate, *m_backgroundQueue);
+    m_presentedDateRange = std::make_unique<Rx::BehaviorRelay<DateRangePicker::PickedDateRange>>(m_dateRangePicker->dateRange());
+    connect(m_dateRangePicker, &CustomizedDateRangePickerView::dateRangeChanged, this,
+            [relay = *m_presentedDateRange](const DateRangePicker::PickedDateRange &value) { relay.accept(value); });
+    m_reportsLayout->setUp(db, range, m_presentedDateRange->asObservable(), *m_reportsActivityList,
+                           m_reportsUnfilteredActivities->normalTaskActivities().asObservable().filter(
+                               [](const VantryUI::TaskActivityList &l) { return bool(l); }),
+                           Rx::Observable<std::chrono::milliseconds>::just(std::chrono::milliseconds(0)), selectedProjects, nullptr,
+                           m_noDataSections.value_or(Rx::Observable<std::vector<DashboardSection>>::just({})),
+                           *m_backgroundQueue);
+}
+
+void MainWindowController::setUpRightSidebar()
+{
+    MainWindowContentViewController *content = currentContentViewController();
+    if (!content)
+        return;
+    content->layoutVariable()
+        .asObservable()
+        .subscribe([sidebar = QPointer(qobject_cast<SidebarViewController *>(contentViewController()))](MainWindowLayout *layout) {
+            if (sidebar)
+                sidebar->setRightSidebarContent(layout ? layout->settingsViewController() : nullptr);
+        })
+        .disposed(m_disposeBag);
 }
 
 void MainWindowController::restoreLayout()

@@ -43,6 +43,8 @@ class Menu;
 
 
 namespace VantryUI {
+class ActivityListViewModel;
+class UnfilteredActivityListViewModel;
 class OngoingTaskActivityManager;
 class CombinedGroupingListViewModel;
 class PopupHintPresenter;
@@ -134,6 +136,8 @@ public:
     // The toolbar's date-range picker; present once the window has loaded.
     CustomizedDateRangePickerView *dateRangePicker() const { return m_dateRangePicker; }
     DetailLayout &detailLayout() const { return *m_detailLayout; }
+    ReportsLayout &reportsLayout() const { return *m_reportsLayout; }
+    TeamsLayout &teamsLayout() const { return *m_teamsLayout; }
 
     // Shows the layout at a position of layoutIdentifiers(); other positions do nothing. A
     // visible layout is chosen through its sidebar row; a hidden one is shown directly with no
@@ -177,6 +181,10 @@ private:
     void setUpNoDataExplanation();
     void setUpFilterList();
     void configureSidebar();
+    // The right sidebar follows the current layout's settings controller.
+    void setUpRightSidebar();
+    // The Reports layout's data and the Teams page's observation.
+    void setUpReportsAndTeamsLayouts();
     void restoreLayout();
     SidebarContentController *sidebarContentController() const;
     void requestDatabaseFlush();
@@ -190,6 +198,11 @@ private:
     std::unique_ptr<OverviewLayout> m_overviewLayout;
     std::unique_ptr<ReportsLayout> m_reportsLayout;
     std::unique_ptr<TeamsLayout> m_teamsLayout;
+    // What the Reports layout lists: the window's records narrowed like the content area's.
+    std::unique_ptr<VantryUI::UnfilteredActivityListViewModel> m_reportsUnfilteredActivities;
+    std::unique_ptr<VantryUI::ActivityListViewModel> m_reportsActivityList;
+    std::unique_ptr<Rx::BehaviorRelay<DateRangePicker::PickedDateRange>> m_presentedDateRange;
+    std::optional<Rx::Observable<std::vector<DashboardSection>>> m_noDataSections;
     Rx::PublishSubject<Rx::Unit> m_windowDidBecomeKeySubject;
     Rx::BehaviorRelay<int> m_hourShift{0};
     Platform::ObservationToken m_hourShiftObservation;

@@ -28,18 +28,3 @@ bool OverviewLayout::mayShowTimeline() const
 {
     return VantryLegacy::MainAppPreferences::sharedInstance().getBool(mayShowTimelineKey).value_or(false);
 }
-
-ReportsLayout::ReportsLayout(QObject *parent)
-    : EmptyLayout(VTR("Reports", "Layout: Reports: Title for the Reports section."), QStringLiteral("doc.plaintext"), parent)
-{
-}
-
-bool ReportsLayout::mayShowTimeline() const
-{
-    return VantryLegacy::MainAppPreferences::sharedInstance().getBool(mayShowTimelineKey).value_or(false);
-}
-
-TeamsLayout::TeamsLayout(QObject *parent)
-    : EmptyLayout(VTR("Teams", "Layout: Teams: Title for the Teams section."), QStringLiteral("person.2"), parent)
-{
-}

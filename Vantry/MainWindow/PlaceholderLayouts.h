@@ -2,7 +2,7 @@
 
 #include "Vantry/MainWindow/MainWindowLayout.h"
 
-// The Stats, Reports and Teams layouts as the sidebar lists them: their titles, icons and
+// The Stats layout as the sidebar lists them: their titles, icons and
 // identifiers, with an empty dashboard until their content is built.
 class EmptyLayout : public MainWindowLayoutBase {
     Q_OBJECT
@@ -26,21 +26,4 @@ public:
     explicit OverviewLayout(QObject *parent = nullptr);
     static inline const QString mayShowTimelineKey = QStringLiteral("OverviewLayout_mayShowTimeline");
     bool mayShowTimeline() const override;
-};
-
-class ReportsLayout final : public EmptyLayout {
-    Q_OBJECT
-public:
-    explicit ReportsLayout(QObject *parent = nullptr);
-    static inline const QString mayShowTimelineKey = QStringLiteral("ReportsLayout_mayShowTimeline");
-    bool mayShowTimeline() const override;
-    // Whether the current report settings filter by billing status.
-    Rx::Observable<bool> hasActiveBillingStatusFilter() const { return Rx::Observable<bool>::just(false); }
-};
-
-class TeamsLayout final : public EmptyLayout {
-    Q_OBJECT
-public:
-    explicit TeamsLayout(QObject *parent = nullptr);
-    bool canBeHidden() const override { return true; }
 };

@@ -3,6 +3,8 @@
 #include "Vantry/MainWindow/DetailLayout.h"
 #include "Vantry/MainWindow/MainWindowContentViewController.h"
 #include "Vantry/MainWindow/PlaceholderLayouts.h"
+#include "Vantry/MainWindow/ReportsLayout.h"
+#include "Vantry/MainWindow/TeamsLayout.h"
 
 
 #include <gtest/gtest.h>

@@ -7,6 +7,8 @@
 #include "Vantry/MainWindow/MainWindowDateRange.h"
 #include "Vantry/MainWindow/PendingInitialDateRange.h"
 #include "Vantry/MainWindow/PlaceholderLayouts.h"
+#include "Vantry/MainWindow/ReportsLayout.h"
+#include "Vantry/MainWindow/TeamsLayout.h"
 #include "Vantry/MainWindow/SidebarContentController.h"
 
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"

@@ -5,6 +5,8 @@
 #include "Vantry/MainWindow/MainWindowLayout.h"
 #include "Vantry/MainWindow/NoDataExplanation.h"
 #include "Vantry/MainWindow/PlaceholderLayouts.h"
+#include "Vantry/MainWindow/ReportsLayout.h"
+#include "Vantry/MainWindow/TeamsLayout.h"
 #include "Vantry/MainWindow/SidebarContentController.h"
 
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"

@@ -184,7 +184,7 @@ TEST_F(ToolbarTest, ScreenTimeIsTrackedUnderTheCurrentLayoutWhileTheWindowIsKey)
     QCoreApplication::sendEvent(window, &activate);
     EXPECT_EQ(controller.trackedScreenName(), QStringLiteral("DetailLayout.UnifiedGrouping"));
     controller.selectLayout(2);
-    EXPECT_EQ(controller.trackedScreenName(), QStringLiteral("ReportsLayout"));
+    EXPECT_EQ(controller.trackedScreenName(), QStringLiteral("ReportsLayout.new"));
     QEvent deactivate(QEvent::WindowDeactivate);
     QCoreApplication::sendEvent(window, &deactivate);
     EXPECT_EQ(controller.trackedScreenName(), std::nullopt);
