@@ -356,8 +356,7 @@ void MainWindowController::setUpDateRange()
     // Work for the previous range is given up before the new one is stored.
     pickerRange.asObservable()
         .subscribe([this](const DateRangePicker::PickedDateRange &range) {
-            if (m_cancelQueuedWork)
-                m_cancelQueuedWork();
+            m_backgroundQueue->cancelAll();
             MainAppPreferences::sharedInstance().set(range.encode(), dateRangeKey);
         })
         .disposed(m_disposeBag);
@@ -367,7 +366,7 @@ void MainWindowController::setUpDateRange()
                             .shareReplay(1);
     m_windowDateRange->subscribe().disposed(m_disposeBag);
 
-    MainWindowDateRange::busyIndicator(m_hasUnfinishedWork.asObservable())
+    MainWindowDateRange::busyIndicator(MainWindowDateRange::unfinishedWork(*m_backgroundQueue))
         .subscribe([indicator = m_progressIndicator](bool busy) {
             if (indicator)
                 indicator->setVisible(busy);

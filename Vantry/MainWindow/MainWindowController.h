@@ -75,10 +75,6 @@ public:
     const std::optional<Rx::Observable<VantryDatabase::DateRange>> &windowDateRange() const { return m_windowDateRange; }
     // The busy indicator in the toolbar.
     QProgressBar *progressIndicator() const { return m_progressIndicator; }
-    // Called when work the window shows is given up for a new range; by default nothing.
-    void setCancelQueuedWork(std::function<void()> cancel) { m_cancelQueuedWork = std::move(cancel); }
-    // Sets whether the window's queue has unfinished work, for the busy indicator.
-    void setHasUnfinishedWork(bool busy) { m_hasUnfinishedWork.accept(busy); }
 
     // The screen name time is being tracked under: the current layout's while the window is key.
     const std::optional<QString> &trackedScreenName() const { return m_trackedScreenName; }
@@ -194,8 +190,6 @@ private:
     Rx::BehaviorRelay<int> m_hourShift{0};
     Platform::ObservationToken m_hourShiftObservation;
     std::optional<Rx::Observable<VantryDatabase::DateRange>> m_windowDateRange;
-    std::function<void()> m_cancelQueuedWork;
-    Rx::BehaviorRelay<bool> m_hasUnfinishedWork{false};
     QPointer<QProgressBar> m_progressIndicator;
     std::optional<QString> m_trackedScreenName;
     bool m_remembersLayout = false;

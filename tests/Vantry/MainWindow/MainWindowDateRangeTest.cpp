@@ -16,11 +16,17 @@
 #include "Platform/Foundation/Scheduler.h"
 
 #include "MainWindowTestSupport.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QEvent>
 #include <QListWidget>
+#include <QProgressBar>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
 
 using DateRangePicker::CalendarUnit;
 using DateRangePicker::PickedDateRange;
@@ -112,23 +118,50 @@ TEST_F(DateRangeTest, TheBusyIndicatorWaitsBeforeShowingAndBeforeHiding)
     subscription.dispose();
 }
 
+// Holds the window's queue until opened, so the work behind it stays queued.
+struct Gate {
+    std::atomic<bool> entered{false};
+    std::atomic<bool> open{false};
+    void pass()
+    {
+        entered = true;
+        while (!open)
+            QThread::yieldCurrentThread();
+    }
+};
+
 TEST_F(DateRangeTest, ANewRangeGivesUpQueuedWorkThenIsStored)
 {
     MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
     MainWindowController controller;
-    QList<std::optional<QByteArray>> storedWhenCancelled;
-    controller.setCancelQueuedWork([&] { storedWhenCancelled << preferences.getData(MainWindowController::dateRangeKey); });
     controller.window();
     // The first range is stored at once.
     EXPECT_EQ(preferences.getData(MainWindowController::dateRangeKey), PickedDateRange::relative(0, CalendarUnit::Day).encode());
     EXPECT_EQ(preferences.getInt(MainWindowController::displayCountKey), 1);
 
+    // Work for the first range waits behind a busy worker of the queue.
+    Platform::DispatchQueue &queue = controller.backgroundQueue();
+    std::vector<Gate> gates(4);
+    for (Gate &gate : gates)
+        queue.async([&gate] { gate.pass(); });
+    ASSERT_TRUE(VantryTest::waitFor([&] {
+        return std::all_of(gates.begin(), gates.end(), [](const Gate &gate) { return gate.entered.load(); });
+    }));
+    std::atomic<int> oldWork{0};
+    std::atomic<int> newWork{0};
+    queue.async([&] { ++oldWork; });
+    // As the view models do: each resolved range queues its preparation.
+    auto preparation = controller.windowDateRange()->skip(1).subscribe([&](const DateRange &) { queue.async([&] { ++newWork; }); });
+
     const auto lastWeek = PickedDateRange::relative(-1, CalendarUnit::Week);
     controller.dateRangePicker()->setDateRange(lastWeek);
-    ASSERT_EQ(storedWhenCancelled.size(), 2);
-    EXPECT_EQ(storedWhenCancelled.at(1), PickedDateRange::relative(0, CalendarUnit::Day).encode())
-        << "the old range was still stored when its work was given up";
     EXPECT_EQ(preferences.getData(MainWindowController::dateRangeKey), lastWeek.encode());
+    for (Gate &gate : gates)
+        gate.open = true;
+    queue.waitUntilIdle();
+    EXPECT_EQ(oldWork, 0) << "work queued for the old range is given up";
+    EXPECT_EQ(newWork, 1) << "the new range's work is queued after the old was given up";
+    preparation.dispose();
 
     std::optional<DateRange> resolved;
     controller.windowDateRange()->subscribe([&](const DateRange &range) { resolved = range; }).dispose();
@@ -140,6 +173,30 @@ TEST_F(DateRangeTest, ANewRangeGivesUpQueuedWorkThenIsStored)
     preferences.setHourShift(4);
     EXPECT_EQ(controller.dateRangePicker()->dateRange(), PickedDateRange::relative(-1, CalendarUnit::Week, 4));
     EXPECT_EQ(preferences.getData(MainWindowController::dateRangeKey), PickedDateRange::relative(-1, CalendarUnit::Week, 4).encode());
+}
+
+TEST_F(DateRangeTest, TheBusyIndicatorFollowsTheWindowsQueue)
+{
+    MainWindowController controller;
+    controller.window();
+    QProgressBar *indicator = controller.progressIndicator();
+    ASSERT_TRUE(indicator);
+    clock.advance(1s);
+    EXPECT_TRUE(indicator->isHidden());
+
+    Gate gate;
+    controller.backgroundQueue().async([&] { gate.pass(); });
+    clock.advance(199ms);
+    EXPECT_TRUE(indicator->isHidden());
+    clock.advance(1ms);
+    EXPECT_FALSE(indicator->isHidden()) << "shown after 200 ms of work";
+
+    gate.open = true;
+    controller.backgroundQueue().waitUntilIdle();
+    clock.advance(99ms);
+    EXPECT_FALSE(indicator->isHidden());
+    clock.advance(1ms);
+    EXPECT_TRUE(indicator->isHidden()) << "hidden 100 ms after the queue went idle";
 }
 
 TEST_F(DateRangeTest, TheDisplayCountGrowsWithEveryWindow)
