@@ -9,6 +9,10 @@
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityListDerivedValues.h"
+#include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"
+#include "Frameworks/VantryUI/ActivityData/ReapplyRulesBehavior.h"
+#include "Frameworks/VantryUI/GroupingList/CombinedGroupingListViewModel.h"
+#include "Frameworks/VantryUI/Views/BatchCreateTasksBehavior.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityMerger.h"
 #include "Frameworks/VantryDatabase/ItemDurations.h"
 #include "Frameworks/VantryUI/ActivityData/UnfilteredActivityListViewModel.h"
@@ -25,6 +29,7 @@
 #include "Platform/Foundation/Scheduler.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -32,6 +37,7 @@
 #include <QBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace VantryUI;
@@ -41,6 +47,7 @@ using VantryLegacy::MainAppPreferences;
 MainWindowContentViewController::MainWindowContentViewController(QObject *parent)
     : Platform::ViewController(parent), m_projectListController(new GroupingListViewController),
       m_timelineViewController(new TimelineViewController), m_dashboardViewController(new DashboardViewController),
+      m_activityList(std::make_unique<ActivityListViewModel>()),
       m_timelineOrientation(MainAppPreferences::sharedInstance().timelineOrientation())
 {
     addChild(m_projectListController);
@@ -320,16 +327,18 @@ bool MainWindowContentViewController::timelineIsActive(const DateRange &range, c
 
 void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyMutableDatabase &db,
                                                     Rx::Observable<DateRange> dateRange,
-                                                    Platform::DispatchQueue &queueForLongRunningTasks)
+                                                    Platform::DispatchQueue &queueForLongRunningTasks,
+                                                    Rx::Observable<DeviceFilter> deviceFilter)
 {
     if (m_timelineSetUp)
         return;
     m_timelineSetUp = true;
     m_db = &db;
+    m_queue = &queueForLongRunningTasks;
     loadViewIfNeeded();
-    m_unfilteredActivities = std::make_unique<UnfilteredActivityListViewModel>(
-        db, dateRange, Rx::Observable<UnfilteredActivityListViewModel::DeviceFilter>::just(std::nullopt),
-        queueForLongRunningTasks);
+    dateRange.map([](const DateRange &range) { return std::optional<DateRange>(range); }).bind(m_currentDateRange).disposed(m_disposeBag);
+    m_unfilteredActivities = std::make_unique<UnfilteredActivityListViewModel>(db, dateRange, deviceFilter, queueForLongRunningTasks);
+    setUpActivityList(db, dateRange, queueForLongRunningTasks);
     dateRange.map([](const DateRange &range) { return timelineIsActive(range); }).bind(m_timelineIsActive).disposed(m_disposeBag);
     auto always = Rx::Observable<bool>::just(true);
     m_integrationEvents = std::make_unique<IntegrationEventViewModel>(&db, dateRange, m_timelineIsActive.asObservable(),
@@ -341,19 +350,20 @@ void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyM
         m_integrationEvents->integrationEvents(), m_timelineOrientation.asObservable(),
         m_timelineIsActive.asObservable(), always, always, always, always,
         db.combinedProjectsHolderRelay().asObservable(), m_searchQuery.asObservable().distinctUntilChanged(),
-        m_filterPredicate.asObservable(), Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
+        m_filterPredicate.asObservable(), m_projectPredicate.asObservable(),
         m_timelineViewController->timelineView()->effectivePrimaryDimensionHasChanged(),
         m_widthRecommendation.asObservable().filter([](const auto &r) { return r.maximum > 0; }).distinctUntilChanged(),
         queueForLongRunningTasks);
     m_timelineViewController->prepare(&db, m_timelineDataSource, dateRange);
     m_timelineViewController->setTimelineHoverEnabled(timelineHoverEnabled(DatabaseWrapper::usingSampleData()));
 
-    const auto total = totalDurationsByElementObservable(
+    m_totalDurations = totalDurationsByElementObservable(
                            m_unfilteredActivities->normalAppActivities().asObservable().filter([](const AppActivityList &l) { return bool(l); }),
                            m_unfilteredActivities->normalTaskActivities().asObservable().filter([](const TaskActivityList &l) { return bool(l); }),
                            queueForLongRunningTasks, std::nullopt,
                            dateRange.map([](const DateRange &range) { return std::optional<DateRange>(range); }))
-                           .map([](const VantryDatabase::ItemDurations &durations) { return durations.totalTime(); });
+                           .shareReplay(1);
+    const auto total = m_totalDurations->map([](const VantryDatabase::ItemDurations &durations) { return durations.totalTime(); });
     m_noDataExplanation = Rx::combineLatest(m_timelineDataSource.completeData().asObservable(), m_searchQuery.asObservable(), total,
                                             m_filterPredicate.asObservable(), true,
                                             [](const std::optional<TimelineDataSource::Complete> &complete,
@@ -381,6 +391,65 @@ void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyM
                       })
         .subscribe([this](TimelineAvailability availability) { setTimelineAvailability(availability); })
         .disposed(m_disposeBag);
+}
+
+void MainWindowContentViewController::setUpActivityList(VantryDatabase::PotentiallyMutableDatabase &db,
+                                                        const Rx::Observable<DateRange> &dateRange,
+                                                        Platform::DispatchQueue &queueForLongRunningTasks)
+{
+    m_activityList->prepare(m_unfilteredActivities->normalAppActivities().asObservable(),
+                            m_unfilteredActivities->normalTaskActivities().asObservable(),
+                            db.applicationsHolderRelay().asObservable(), m_searchQuery.asObservable().distinctUntilChanged(),
+                            m_filterPredicate.asObservable(), m_projectPredicate.asObservable(), queueForLongRunningTasks);
+    // The lists narrow to the timeline's selection; a dragged selection settles before they follow.
+    const TimelineViewController *timeline = m_timelineViewController;
+    const auto selection = Rx::Observable<std::optional<DateRange>>::merge(
+                               timeline->singleEventTimelineViewSelectionRange().asObservable(),
+                               timeline->continuousTimelineViewSelectionRange().asObservable().throttle(std::chrono::milliseconds(200)))
+                               .startWith(std::nullopt)
+                               .distinctUntilChanged();
+    m_activityList->prepareTimeFilter(selection, queueForLongRunningTasks);
+    Rx::Observable<bool>::merge(dateRange.map([](const DateRange &) { return false; }),
+                                m_activityList->timeFilteredAppActivities().asObservable().map(
+                                    [](const AppActivityList &list) { return list && !list->empty(); }))
+        .bind(m_hasFinishedLoadingActivities)
+        .disposed(m_disposeBag);
+    m_reapplyRulesBehavior = std::make_unique<ReapplyRulesBehavior>(
+        db, m_activityList->timeFilteredAppActivities().asObservable(), queueForLongRunningTasks);
+}
+
+std::optional<VantryDatabase::Project> MainWindowContentViewController::singleSelectedProject() const
+{
+    const auto &model = m_projectListController->model();
+    if (!model)
+        return std::nullopt;
+    const auto &selected = model->selectedElements().value();
+    if (selected.size() != 1 || selected.front().kind() != GroupingListElement::Kind::project || !selected.front().projectWrapper())
+        return std::nullopt;
+    return selected.front().projectWrapper()->backingEntity();
+}
+
+void MainWindowContentViewController::createTasksFromAllActivities()
+{
+    const auto range = m_currentDateRange.value();
+    if (!m_db || !m_queue || !range)
+        return;
+    const auto project = singleSelectedProject();
+    QPointer<MainWindowContentViewController> weak(this);
+    // The next list, so activities still being filtered for the range are not missed.
+    m_disposeBag.insert(m_activityList->timeFilteredAppActivities().asObservable().take(1).subscribe(
+        [weak, project, range](const AppActivityList &list) {
+            if (!weak || !weak->m_db)
+                return;
+            std::vector<VantryDatabase::AppActivityWithStrings> activities;
+            if (list)
+                activities = *list;
+            std::stable_sort(activities.begin(), activities.end(),
+                             [](const auto &a, const auto &b) { return a.fastStartDate() < b.fastStartDate(); });
+            const bool createImmediately = QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
+            BatchCreateTasksBehavior::createTasks(*weak->m_db, activities, *range, project, createImmediately, weak->m_queue,
+                                                  weak.data());
+        }));
 }
 
 void MainWindowContentViewController::updateTimelineVisibility()

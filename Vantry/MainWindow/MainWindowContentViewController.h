@@ -3,6 +3,9 @@
 #include "Vantry/MainWindow/MainWindowLayout.h"
 #include "Vantry/MainWindow/NoDataExplanation.h"
 
+#include "Frameworks/VantryDatabase/Device.h"
+#include "Frameworks/VantryDatabase/Project.h"
+
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
 #include "Frameworks/Packages/Rx/DisposeBag.h"
 #include "Frameworks/VantryUI/Timeline/TimelineDataSource.h"
@@ -12,6 +15,8 @@
 
 #include <QPointer>
 #include <QTimeZone>
+
+#include <vector>
 
 #include <memory>
 #include <optional>
@@ -23,8 +28,14 @@ class MainWindowController;
 class QBoxLayout;
 
 namespace VantryUI {
+class ActivityListViewModel;
 class IntegrationEventViewModel;
+class ReapplyRulesBehavior;
 class UnfilteredActivityListViewModel;
+}
+
+namespace VantryDatabase {
+class ItemDurations;
 }
 
 // The content area of the main window: the project list beside the current layout, with the
@@ -64,6 +75,8 @@ public:
     const std::optional<Rx::Observable<std::optional<NoDataExplanation>>> &noDataExplanation() const { return m_noDataExplanation; }
     // The filters chosen in the window's filter list, as the timeline and lists apply them.
     const Rx::BehaviorRelay<std::optional<VantryDatabase::Predicate>> &filterPredicate() const { return m_filterPredicate; }
+    // The projects chosen in the sidebar's project list, as the timeline and lists apply them.
+    const Rx::BehaviorRelay<std::optional<VantryDatabase::Predicate>> &projectPredicate() const { return m_projectPredicate; }
     // The toolbar's search text; nothing for an empty field.
     const Rx::BehaviorRelay<std::optional<QString>> &searchQuery() const { return m_searchQuery; }
 
@@ -71,11 +84,30 @@ public:
     VantryUI::TimelineDataSource &timelineDataSource() { return m_timelineDataSource; }
     const Rx::BehaviorRelay<VantryUI::TimelineOrientation> &timelineOrientation() const { return m_timelineOrientation; }
 
-    // Feeds the timeline with the window's date range and the database's records. Called once;
-    // without a call, the first appearance in a window takes the window's date-range picker and
-    // the shared database.
+    using DeviceFilter = std::optional<std::vector<VantryDatabase::Device>>;
+    // Feeds the timeline with the window's date range and the database's records of the
+    // devices the filter keeps (all without one). Called once; without a call, the first
+    // appearance in a window takes the window's date-range picker and the shared database.
     void setUpTimeline(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Observable<VantryDatabase::DateRange> dateRange,
-                       Platform::DispatchQueue &queueForLongRunningTasks);
+                       Platform::DispatchQueue &queueForLongRunningTasks,
+                       Rx::Observable<DeviceFilter> deviceFilter = Rx::Observable<DeviceFilter>::just(std::nullopt));
+
+    // The range's records narrowed by search, filters, projects and the timeline's selection;
+    // prepared by setUpTimeline.
+    VantryUI::ActivityListViewModel &activityList() const { return *m_activityList; }
+    // The unfiltered records of the range; null before setUpTimeline.
+    VantryUI::UnfilteredActivityListViewModel *unfilteredActivityList() const { return m_unfilteredActivities.get(); }
+    // Time per project of the range's unfiltered records, the latest replayed; set by setUpTimeline.
+    const std::optional<Rx::Observable<VantryDatabase::ItemDurations>> &totalDurations() const { return m_totalDurations; }
+    // False for every new range, then whether the listed activities hold any.
+    const Rx::BehaviorRelay<bool> &hasFinishedLoadingActivitiesRelay() const { return m_hasFinishedLoadingActivities; }
+    // Hands the listed activities back to the project rules; null before setUpTimeline.
+    VantryUI::ReapplyRulesBehavior *reapplyRulesBehavior() const { return m_reapplyRulesBehavior.get(); }
+    // Makes time entries of all listed activities of the range, for the single project chosen
+    // in the project list if there is one; with Alt held at once, else after a sheet lists them.
+    void createTasksFromAllActivities();
+    // The single project chosen in the project list, if exactly one project is chosen.
+    std::optional<VantryDatabase::Project> singleSelectedProject() const;
 
     // Whether the timeline can be shown, from the range, the orientation and the prepared rows.
     enum class TimelineAvailability { notInitialized, switchingOrientation, unsupportedDateRange, noData, available };
@@ -136,6 +168,8 @@ private:
     void applyTimelineOrientation();
     bool eventFilter(QObject *watched, QEvent *event) override;
     void setUpTimelineFromWindow();
+    void setUpActivityList(VantryDatabase::PotentiallyMutableDatabase &db, const Rx::Observable<VantryDatabase::DateRange> &dateRange,
+                           Platform::DispatchQueue &queueForLongRunningTasks);
     void updateTimelineVisibility();
     void setTimelineAvailability(TimelineAvailability availability);
 
@@ -149,6 +183,13 @@ private:
     Rx::BehaviorRelay<bool> m_timelineIsActive{false};
     Rx::BehaviorRelay<std::optional<QString>> m_searchQuery{std::nullopt};
     Rx::BehaviorRelay<std::optional<VantryDatabase::Predicate>> m_filterPredicate{std::nullopt};
+    Rx::BehaviorRelay<std::optional<VantryDatabase::Predicate>> m_projectPredicate{std::nullopt};
+    std::unique_ptr<VantryUI::ActivityListViewModel> m_activityList;
+    std::optional<Rx::Observable<VantryDatabase::ItemDurations>> m_totalDurations;
+    Rx::BehaviorRelay<bool> m_hasFinishedLoadingActivities{false};
+    Rx::BehaviorRelay<std::optional<VantryDatabase::DateRange>> m_currentDateRange{std::nullopt};
+    std::unique_ptr<VantryUI::ReapplyRulesBehavior> m_reapplyRulesBehavior;
+    Platform::DispatchQueue *m_queue = nullptr;
     std::optional<Rx::Observable<std::optional<NoDataExplanation>>> m_noDataExplanation;
     TimelineAvailability m_timelineAvailability = TimelineAvailability::notInitialized;
     QPointer<QWidget> m_explainer;

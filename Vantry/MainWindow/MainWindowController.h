@@ -7,6 +7,7 @@
 #include "Frameworks/Packages/Rx/PublishSubject.h"
 #include "Frameworks/Packages/Rx/Unit.h"
 #include "Frameworks/VantryDatabase/DateRange.h"
+#include "Frameworks/VantryUI/ActivityData/DeviceSelection.h"
 #include "Frameworks/VantryUI/GroupingList/GroupingListElement.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/ObservationToken.h"
@@ -41,6 +42,10 @@ class Menu;
 
 
 
+
+namespace VantryDatabase {
+class ItemDurations;
+}
 
 namespace VantryUI {
 class OngoingTaskActivityManager;
@@ -110,6 +115,22 @@ public:
     void validateToolbarItems();
     void toggleTimelineOrientation();
 
+    // The device filter's button and the selection it writes (stored in the preferences).
+    QToolButton *deviceSelectionButton() const { return m_deviceSelectionButton; }
+    const Rx::BehaviorRelay<VantryUI::DeviceSelection> &deviceSelection() const { return m_deviceSelection; }
+
+    // Commands on what the window shows: the project rules handed the shown activities again,
+    // time entries made from all of them (on the next turn of the main queue), the timeline
+    // zoomed while it is shown, archived projects shown or hidden in the project list.
+    void reapplyAllRules();
+    void createTasksFromAllActivities();
+    void zoomTimeline(bool in);
+    void toggleArchivedProjectVisibilityGlobally();
+
+    // The task-suggestions hint is due when most of a long enough total is assigned already.
+    static constexpr double minimumTotalTimeToColorUnassignedItem = 30 * 60;
+    static bool taskSuggestionsHintIsDue(const VantryDatabase::ItemDurations &durations);
+
     // Where the no-data explanation's links lead. Set before the window loads.
     void setHelpAddresses(QUrl quickStartGuide, QUrl support)
     {
@@ -177,6 +198,12 @@ private:
     SidebarContentController *sidebarContentController() const;
     void requestDatabaseFlush();
     void configureProjectList(GroupingListViewController &list);
+    void setUpDeviceFilter();
+    void updateDeviceSelectionButton();
+    void showDeviceMenu();
+    void setUpTaskSuggestionsHint();
+    bool validateActivityCommand(Platform::MenuItem &item, bool &enabled) const;
+    static void showStartTimerShortcut(Platform::MenuItem &item);
     void showWelcomeView(const std::shared_ptr<QWidget> &view);
     void fitWelcomeView();
 
@@ -198,6 +225,9 @@ private:
     QPointer<QToolButton> m_addTaskActivityButton;
     QPointer<QToolButton> m_startTaskActivityButton;
     QPointer<QToolButton> m_showFiltersButton;
+    QPointer<QToolButton> m_deviceSelectionButton;
+    Rx::BehaviorRelay<VantryUI::DeviceSelection> m_deviceSelection{VantryUI::DeviceSelection::all()};
+    std::optional<Rx::Observable<std::optional<std::vector<VantryDatabase::Device>>>> m_deviceFilter;
     GroupingListViewController *m_filterListController;
     std::shared_ptr<VantryUI::CombinedGroupingListViewModel> m_filterGroupingList;
     QPointer<QWidget> m_filterListPopover;

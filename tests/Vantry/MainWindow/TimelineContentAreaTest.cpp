@@ -7,6 +7,8 @@
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
 #include "Frameworks/VantryDatabase/DatabaseMutator.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryUI/ActivityData/ReapplyRulesBehavior.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/Timeline/TimelineView.h"
 #include "Platform/Foundation/DispatchQueue.h"
@@ -17,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QJsonObject>
+#include <QPushButton>
 #include <QDir>
 #include <QTimeZone>
 
@@ -79,6 +84,7 @@ struct ContentFixture {
     {
         for (int i = 0; i < 4; ++i) {
             queue.waitUntilIdle();
+            db->dispatchQueue().waitUntilIdle();
             scheduler.advance(0ms);
         }
     }
@@ -199,4 +205,52 @@ TEST(TimelineContentAreaTest, AddingFromTheTimelineOpensTheEditorForTheSelectedS
     for (QWidget *window : QApplication::topLevelWidgets())
         if (window->isVisible() && window != f.content.view()->window())
             window->close();
+}
+
+TEST(TimelineContentAreaTest, ListedActivitiesGoBackToTheRulesAndBecomeTimeEntries)
+{
+    ContentFixture f;
+    EXPECT_TRUE(f.content.hasFinishedLoadingActivitiesRelay().value());
+    const auto projectsOfReports = [&] {
+        std::vector<std::optional<qint64>> projects;
+        for (const auto &a : AppActivityWithStrings::fetch(*f.db, DateRange(at(0), at(24))))
+            if (a.activity.windowTitle == QLatin1String("Report.odt"))
+                projects.push_back(a.activity.projectID ? std::optional(a.activity.projectID->rawValue) : std::nullopt);
+        return projects;
+    };
+    ASSERT_EQ(projectsOfReports().size(), 2u);
+    EXPECT_TRUE(projectsOfReports().front().has_value()) << "given to the report by hand";
+
+    // A rule that disagrees with the hand-made choice: re-applying hands both back to the rules.
+    ASSERT_TRUE(f.db->mutateOrPresentError(__FILE__, __LINE__, [](DatabaseMutator &m) {
+        m.insertProject(std::nullopt, QStringLiteral("Writing"), std::nullopt, std::nullopt, QStringLiteral("#2020d0"), 0, false,
+                        StoredPredicate(QJsonObject{{QStringLiteral("key"), QStringLiteral("windowTitle")},
+                                                    {QStringLiteral("comparison"), QStringLiteral("contains")},
+                                                    {QStringLiteral("value"), QStringLiteral("Report")}}),
+                        {});
+    }));
+    f.settle();
+    ASSERT_TRUE(f.content.reapplyRulesBehavior());
+    f.content.reapplyRulesBehavior()->accept();
+    f.settle();
+    EXPECT_EQ(projectsOfReports(), (std::vector<std::optional<qint64>>{std::nullopt, std::nullopt}));
+
+    // All listed activities become entries once the sheet is confirmed.
+    f.content.createTasksFromAllActivities();
+    auto *sheet = f.content.view()->findChild<QDialog *>(QStringLiteral("batchCreateSheet"));
+    ASSERT_TRUE(sheet);
+    auto *confirm = sheet->findChild<QPushButton *>(QStringLiteral("batchCreateConfirm"));
+    ASSERT_TRUE(confirm);
+    confirm->click();
+    f.settle();
+    const auto entries = TaskActivity::fetch(*f.db, DateRange(at(0), at(24)), false);
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front().startDate, at(9));
+    EXPECT_EQ(entries.back().endDate, std::optional(at(11)));
+
+    // A new range has nothing loaded until its activities arrive.
+    f.range.accept(DateRange(at(24), at(48)));
+    EXPECT_FALSE(f.content.hasFinishedLoadingActivitiesRelay().value());
+    f.settle();
+    EXPECT_FALSE(f.content.hasFinishedLoadingActivitiesRelay().value()) << "nothing recorded the next day";
 }
