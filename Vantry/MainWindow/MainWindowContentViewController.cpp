@@ -7,6 +7,8 @@
 
 #include "Frameworks/Packages/Rx/CombineLatest.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
+#include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityListDerivedValues.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"
@@ -44,6 +46,15 @@ using namespace VantryUI;
 using VantryDatabase::DateRange;
 using VantryLegacy::MainAppPreferences;
 
+namespace {
+// Shown, or shown once its window is: hidden neither itself nor through an ancestor.
+bool isInWindow(const QWidget *view)
+{
+    return view && (view->isWindow() || (view->parentWidget() && view->isVisibleTo(view->window())));
+}
+} // namespace
+
+
 MainWindowContentViewController::MainWindowContentViewController(QObject *parent)
     : Platform::ViewController(parent), m_projectListController(new GroupingListViewController),
       m_timelineViewController(new TimelineViewController), m_dashboardViewController(new DashboardViewController),
@@ -59,6 +70,16 @@ MainWindowContentViewController::MainWindowContentViewController(QObject *parent
             return layout ? layout->sections() : Rx::Observable<std::vector<DashboardSection>>::just({});
         })
         .subscribe([this](const std::vector<DashboardSection> &sections) { m_dashboardViewController->setSections(sections); })
+        .disposed(m_disposeBag);
+    // The activities chosen in the layout are highlighted on the timeline.
+    m_layoutVariable.asObservable()
+        .flatMapLatest([](MainWindowLayout *layout) {
+            return layout ? layout->dateRangesForSelectedActivities() : Rx::Observable<std::vector<DateRange>>::just({});
+        })
+        .bind(m_dateRangesForSelectedActivities)
+        .disposed(m_disposeBag);
+    m_dateRangesForSelectedActivities.asObservable()
+        .subscribe([this](const std::vector<DateRange> &ranges) { m_timelineViewController->timelineView()->setHighlightRanges(ranges); })
         .disposed(m_disposeBag);
 }
 
@@ -154,37 +175,152 @@ void MainWindowContentViewController::editTaskActivity(qint64 id, QWidget *ancho
     Q_EMIT editTaskActivityRequested(id);
     if (!m_db)
         return;
-    const auto entry = VantryDatabase::TaskActivity::fetch(*m_db, VantryDatabase::Identifier<VantryDatabase::TaskActivity>(id), false);
+    std::optional<VantryDatabase::TaskActivity> entry;
+    try {
+        entry = VantryDatabase::TaskActivity::fetch(*m_db, VantryDatabase::Identifier<VantryDatabase::TaskActivity>(id), false);
+    } catch (...) {
+        // A failed read is as good as no such entry.
+    }
     if (!entry)
         return;
+    VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("MainWindowContentViewController.editTaskActivity"), {}, false);
     TaskActivityDescriptor::AnalyticsAttributes attributes;
     attributes.isEditing = true;
     auto *editor = new AddOrEditTaskActivityController(*m_db, attributes);
     editor->configure(*entry);
-    QWidget *of = anchor ? anchor : static_cast<QWidget *>(m_timelineViewController->timelineView());
+    QWidget *of = anchor && isInWindow(anchor) ? anchor : view();
     QWidget *window = PopoverSubstituteWindow::presentBeside(editor, of->rect(), of, PopoverEdge::maxY);
     editor->setHostWindow(window, true);
 }
 
+std::optional<DateRange> MainWindowContentViewController::rangeForNewTaskActivity(const std::optional<DateRange> &timelineSelection,
+                                                                                  const std::vector<DateRange> &selectedActivities)
+{
+    if (timelineSelection)
+        return timelineSelection;
+    if (selectedActivities.empty())
+        return std::nullopt;
+    QDateTime start = selectedActivities.front().start();
+    QDateTime end = selectedActivities.front().end();
+    for (const DateRange &range : selectedActivities) {
+        start = std::min(start, range.start());
+        end = std::max(end, range.end());
+    }
+    return DateRange(start, end);
+}
+
+MainWindowContentViewController::NewTaskRange MainWindowContentViewController::newTaskRange(
+    const std::optional<DateRange> &chosen, const std::optional<DateRange> &windowRange, const QDateTime &now)
+{
+    if (chosen)
+        return {*chosen, false};
+    if (!windowRange)
+        return {DateRange(now, now), true};
+    // A range in the past or the future: the entry starts where it starts.
+    if (now < windowRange->start() || windowRange->end() < now)
+        return {DateRange(windowRange->start(), windowRange->start()), false};
+    return {DateRange(now, now), true};
+}
+
+MainWindowContentViewController::TimelineAnchor MainWindowContentViewController::timelineAnchor(
+    TimelineOrientation orientation, const QRectF &r, const QRectF &bounds, const QRectF &visible, const QRectF &notObscured,
+    const QMarginsF &insets)
+{
+    TimelineAnchor anchor;
+    if (orientation == TimelineOrientation::horizontal) {
+        anchor.target = QRectF(r.x(), 0, std::max(1.0, r.width()), bounds.height());
+        anchor.edge = PopoverEdge::maxY;
+        if (anchor.target.x() + anchor.target.width() <= notObscured.x()
+            || notObscured.x() + notObscured.width() <= anchor.target.x()) {
+            const double x = std::max(-insets.left(), anchor.target.x() - visible.width() * 0.5 - insets.left() * 0.5);
+            const double right = std::min(bounds.width(), visible.width() + x);
+            anchor.scrollFirst = QRectF(std::floor(x), 0, std::floor(right - x), anchor.target.height());
+        }
+    } else {
+        anchor.target = QRectF(0, r.y(), bounds.width(), std::max(1.0, r.height()));
+        anchor.edge = PopoverEdge::minX;
+        if (anchor.target.y() + anchor.target.height() <= notObscured.y()
+            || notObscured.y() + notObscured.height() <= anchor.target.y()) {
+            const double y = std::max(-insets.top(), anchor.target.y() - visible.height() * 0.5 - insets.top() * 0.5);
+            const double bottom = std::min(bounds.height(), visible.height() + y);
+            anchor.scrollFirst = QRectF(0, std::floor(y), anchor.target.width(), std::floor(bottom - y));
+        }
+    }
+    return anchor;
+}
+
+MainWindowContentViewController::PopoverAnchor MainWindowContentViewController::anchorForNewTaskActivity(bool adding, QWidget *anchor,
+                                                                                                        const DateRange &range)
+{
+    TimelineView *timeline = m_timelineViewController->timelineView();
+    const bool onTimeline = adding && !timeline->isWindow() && isInWindow(timeline);
+    timeline->setUserHasScrolledManually(true);
+    if (onTimeline) {
+        TimelineContainerView *container = timeline->timelineContainer();
+        if (const auto r = container->rect(range, std::nullopt)) {
+            // Nothing lies over the timeline's content here, so its insets are zero.
+            const TimelineAnchor placed = timelineAnchor(timeline->orientation(), *r, QRectF(container->QWidget::rect()),
+                                                         QRectF(container->visibleRect()), QRectF(container->notObscuredArea()),
+                                                         QMarginsF());
+            if (placed.scrollFirst)
+                container->scrollRectToVisible(*placed.scrollFirst);
+            container->scrollRectToVisible(placed.target);
+            const QRect target = placed.target.toAlignedRect();
+            return {timeline, QRect(container->mapTo(timeline, target.topLeft()), target.size()), placed.edge};
+        }
+    }
+    if (anchor && isInWindow(anchor))
+        return {anchor, anchor->rect(), PopoverEdge::maxY};
+    // The top strip of the content.
+    QWidget *content = view();
+    return {content, QRect(0, 0, content->width(), 1), PopoverEdge::maxY};
+}
+
 void MainWindowContentViewController::presentAddOrStartTaskPopover(bool adding, QWidget *anchor)
 {
-    if (!m_db || !anchor)
+    if (!m_db)
         return;
-    if (adding) {
-        const QDateTime now = Platform::Scheduler::shared().now();
-        TaskActivityDescriptor::AnalyticsAttributes attributes;
-        attributes.isEditing = false;
-        auto *editor = new AddOrEditTaskActivityController(*m_db, attributes);
-        QWidget *window = PopoverSubstituteWindow::presentBeside(editor, anchor->rect(), anchor, PopoverEdge::maxY);
-        editor->setHostWindow(window, true);
-        // A quarter of an hour up to now, a common size for an entry added after the fact.
-        editor->setStartDate(now.addSecs(-15 * 60));
-        editor->setEndDate(now);
-        editor->configureForAddingTaskActivity(true);
+    TimelineView *timeline = m_timelineViewController->timelineView();
+    const QDateTime now = Platform::Scheduler::shared().now();
+    const NewTaskRange offered = newTaskRange(
+        rangeForNewTaskActivity(timeline->selectionRange(), m_dateRangesForSelectedActivities.value()), m_currentDateRange.value(), now);
+    const PopoverAnchor at = anchorForNewTaskActivity(adding, anchor, offered.range);
+    const auto selected = singleSelectedProject();
+    const std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> selectedID =
+        selected ? std::optional(selected->id) : std::nullopt;
+
+    if (!adding) {
+        auto suggested = selectedID;
+        if (!suggested && VantryLegacy::HelperPreferences::sharedInstance().ongoingTaskActivityManagerSuggestPreviousProjectIDByDefault()) {
+            try {
+                if (const auto latest = VantryDatabase::TaskActivity::fetchLatestWithStartDateInPast(*m_db, false))
+                    suggested = latest->projectID;
+            } catch (...) {
+                // No previous entry to take the project from.
+            }
+        }
+        m_taskActivityEditorPopover =
+            StartTaskActivityController::presentForSendingNotification(*m_db, at.rect, at.view, at.edge, suggested, std::nullopt);
         return;
     }
-    StartTaskActivityController::presentForSendingNotification(*m_db, anchor->rect(), anchor, PopoverEdge::maxY, std::nullopt,
-                                                              std::nullopt);
+
+    TaskActivityDescriptor::AnalyticsAttributes attributes;
+    attributes.isEditing = false;
+    attributes.origin = 3;
+    auto *editor = new AddOrEditTaskActivityController(*m_db, attributes);
+    QWidget *window = PopoverSubstituteWindow::presentBeside(editor, at.rect, at.view, at.edge);
+    editor->setHostWindow(window, true);
+    editor->setStartDate(offered.range.start());
+    editor->setEndDate(offered.range.end());
+    editor->configureForAddingTaskActivity(offered.endingRightNow);
+    const auto guessed = guessProjectForRange(offered.range, m_timelineDataSource);
+    editor->setSelectedProjectID(guessed ? guessed : selectedID);
+    m_taskActivityEditorPopover = window;
+    m_timelineViewController->setNewTaskActivityEditor(editor);
+    // The new range is drawn as the selection where the timeline shows it.
+    if (const auto shown = timeline->representedRange())
+        if (const auto overlap = shown->intersectionWith(offered.range); overlap && overlap->duration().count() > 0)
+            timeline->setSelectionRange(offered.range);
 }
 
 void MainWindowContentViewController::loadView()
@@ -537,25 +673,5 @@ void MainWindowContentViewController::timelineViewControllerEditTaskActivity(
 
 void MainWindowContentViewController::addTaskActivity(QObject *)
 {
-    if (!m_db)
-        return;
-    TimelineView *timeline = m_timelineViewController->timelineView();
-    const auto selection = timeline->selectionRange();
-    const QDateTime now = Platform::Scheduler::shared().now();
-    const DateRange range = selection.value_or(DateRange(now, now));
-    TaskActivityDescriptor::AnalyticsAttributes attributes;
-    attributes.isEditing = false;
-    attributes.origin = 3;
-    auto *editor = new AddOrEditTaskActivityController(*m_db, attributes);
-    QRect anchor = timeline->rect();
-    if (const auto r = timeline->timelineContainer()->rect(range, std::optional<int>(0)))
-        anchor = QRect(timeline->timelineContainer()->mapTo(timeline, r->topLeft().toPoint()),
-                       QSize(std::max(1, int(r->width())), std::max(1, int(r->height()))));
-    QWidget *window = PopoverSubstituteWindow::presentBeside(editor, anchor, timeline, PopoverEdge::maxY);
-    editor->setHostWindow(window, true);
-    editor->setStartDate(range.start());
-    editor->setEndDate(range.end());
-    editor->configureForAddingTaskActivity(!selection.has_value());
-    editor->setSelectedProjectID(guessProjectForRange(range, m_timelineDataSource));
-    m_timelineViewController->setNewTaskActivityEditor(editor);
+    presentAddOrStartTaskPopover(true, nullptr);
 }

@@ -8,12 +8,15 @@
 
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
 #include "Frameworks/Packages/Rx/DisposeBag.h"
+#include "Frameworks/VantryUI/Editors/PopoverSubstituteWindow.h"
 #include "Frameworks/VantryUI/Timeline/TimelineDataSource.h"
 #include "Frameworks/VantryUI/Timeline/TimelineViewController.h"
 #include "Platform/AppKit/ViewController.h"
 #include "Platform/Foundation/DispatchQueue.h"
 
+#include <QMarginsF>
 #include <QPointer>
+#include <QRectF>
 #include <QTimeZone>
 
 #include <vector>
@@ -68,8 +71,44 @@ public:
     // Opens the editor of the time entry with that identifier, beside anchor (the timeline
     // without one); nothing without a database or such an entry.
     void editTaskActivity(qint64 id, QWidget *anchor = nullptr);
-    // The add-time-entry editor (adding) or the start-timer editor beside anchor.
+    // The add-time-entry editor (adding) or the start-timer editor for the new range: hung
+    // from the range on the timeline when adding while it is shown, else from anchor (the
+    // top of the content without one), with the project the range suggests.
     void presentAddOrStartTaskPopover(bool adding, QWidget *anchor);
+    // The last add or start editor's window; null once it closed.
+    QWidget *taskActivityEditorPopover() const { return m_taskActivityEditorPopover; }
+    // The ranges of the activities chosen in the current layout.
+    const Rx::BehaviorRelay<std::vector<VantryDatabase::DateRange>> &dateRangesForSelectedActivities() const
+    {
+        return m_dateRangesForSelectedActivities;
+    }
+
+    // The range chosen for a new entry: the timeline's selection, else the span of the
+    // activities chosen in the layout; nothing without either.
+    static std::optional<VantryDatabase::DateRange> rangeForNewTaskActivity(
+        const std::optional<VantryDatabase::DateRange> &timelineSelection,
+        const std::vector<VantryDatabase::DateRange> &selectedActivities);
+    // The range offered to a new entry: the chosen one, else now while the window's range
+    // holds it (or has none), else the empty range at the window range's start.
+    struct NewTaskRange {
+        VantryDatabase::DateRange range;
+        bool endingRightNow = false;
+        friend bool operator==(const NewTaskRange &, const NewTaskRange &) = default;
+    };
+    static NewTaskRange newTaskRange(const std::optional<VantryDatabase::DateRange> &chosen,
+                                     const std::optional<VantryDatabase::DateRange> &windowRange, const QDateTime &now);
+    // Where the editor hangs on the timeline, in the container's coordinates: the stretch of
+    // the new range across all rows; when that lies wholly outside the unobscured part, first a
+    // scroll that brings the range's start to the middle of the visible part.
+    struct TimelineAnchor {
+        std::optional<QRectF> scrollFirst;
+        QRectF target;
+        VantryUI::PopoverEdge edge = VantryUI::PopoverEdge::maxY;
+        friend bool operator==(const TimelineAnchor &, const TimelineAnchor &) = default;
+    };
+    static TimelineAnchor timelineAnchor(VantryUI::TimelineOrientation orientation, const QRectF &rangeRect,
+                                         const QRectF &containerBounds, const QRectF &visible, const QRectF &notObscured,
+                                         const QMarginsF &scrollInsets);
     // Why the window shows nothing for its range, while it does; follows the timeline's data,
     // the search and the listed time. Present once the timeline is set up.
     const std::optional<Rx::Observable<std::optional<NoDataExplanation>>> &noDataExplanation() const { return m_noDataExplanation; }
@@ -168,6 +207,12 @@ private:
     void applyTimelineOrientation();
     bool eventFilter(QObject *watched, QEvent *event) override;
     void setUpTimelineFromWindow();
+    struct PopoverAnchor {
+        QWidget *view = nullptr;
+        QRect rect;
+        VantryUI::PopoverEdge edge = VantryUI::PopoverEdge::maxY;
+    };
+    PopoverAnchor anchorForNewTaskActivity(bool adding, QWidget *anchor, const VantryDatabase::DateRange &range);
     void setUpActivityList(VantryDatabase::PotentiallyMutableDatabase &db, const Rx::Observable<VantryDatabase::DateRange> &dateRange,
                            Platform::DispatchQueue &queueForLongRunningTasks);
     void updateTimelineVisibility();
@@ -189,6 +234,8 @@ private:
     Rx::BehaviorRelay<bool> m_hasFinishedLoadingActivities{false};
     Rx::BehaviorRelay<std::optional<VantryDatabase::DateRange>> m_currentDateRange{std::nullopt};
     std::unique_ptr<VantryUI::ReapplyRulesBehavior> m_reapplyRulesBehavior;
+    Rx::BehaviorRelay<std::vector<VantryDatabase::DateRange>> m_dateRangesForSelectedActivities{{}};
+    QPointer<QWidget> m_taskActivityEditorPopover;
     Platform::DispatchQueue *m_queue = nullptr;
     std::optional<Rx::Observable<std::optional<NoDataExplanation>>> m_noDataExplanation;
     TimelineAvailability m_timelineAvailability = TimelineAvailability::notInitialized;

@@ -9,6 +9,7 @@
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryDatabase/TaskActivity.h"
 #include "Frameworks/VantryUI/ActivityData/ReapplyRulesBehavior.h"
+#include "Frameworks/VantryUI/Editors/AddOrEditTaskActivityController.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/Timeline/TimelineView.h"
 #include "Platform/Foundation/DispatchQueue.h"
@@ -253,4 +254,61 @@ TEST(TimelineContentAreaTest, ListedActivitiesGoBackToTheRulesAndBecomeTimeEntri
     EXPECT_FALSE(f.content.hasFinishedLoadingActivitiesRelay().value());
     f.settle();
     EXPECT_FALSE(f.content.hasFinishedLoadingActivitiesRelay().value()) << "nothing recorded the next day";
+}
+
+TEST(TimelineContentAreaTest, ANewEntryIsOfferedTheRightRangeAndProject)
+{
+    ContentFixture f;
+    f.content.view()->show();
+    QWidget button;
+    button.show();
+    const auto present = [&](bool adding, QWidget *anchor) -> AddOrEditTaskActivityController * {
+        f.content.presentAddOrStartTaskPopover(adding, anchor);
+        QWidget *window = f.content.taskActivityEditorPopover();
+        return window ? window->findChild<AddOrEditTaskActivityController *>() : nullptr;
+    };
+    const auto closeEditors = [&] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window != f.content.view() && window != &button)
+                window->close();
+    };
+
+    // A selection on the timeline: exactly that range, the project most of it went to, and
+    // the editor hangs from the range on the timeline.
+    f.timeline()->setSelectionRange(DateRange(at(9), at(11)));
+    AddOrEditTaskActivityController *editor = present(true, &button);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->startDate(), at(9));
+    EXPECT_EQ(editor->endDate(), std::optional(at(11)));
+    EXPECT_TRUE(editor->selectedProjectID().has_value());
+    EXPECT_EQ(f.timeline()->selectionRange(), DateRange(at(9), at(11))) << "the selection stays";
+    EXPECT_TRUE(f.timeline()->userHasScrolledManually());
+    closeEditors();
+
+    // Nothing chosen on today: from now, still running; nothing recorded then, so no project.
+    f.timeline()->setSelectionRange(std::nullopt);
+    editor = present(true, &button);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->startDate(), at(15));
+    EXPECT_FALSE(editor->selectedProjectID().has_value());
+    closeEditors();
+
+    // A past day: the empty range at its start.
+    f.range.accept(DateRange(at(-24), at(0)));
+    f.settle();
+    editor = present(true, &button);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->startDate(), at(-24));
+    EXPECT_EQ(editor->endDate(), std::optional(at(-24)));
+    closeEditors();
+
+    // Without a timeline shown the editor hangs from the button.
+    f.content.setLayout(nullptr);
+    ASSERT_TRUE(f.timeline()->isHidden());
+    editor = present(true, &button);
+    ASSERT_TRUE(editor);
+    const QPoint below = button.mapToGlobal(QPoint(0, button.height()));
+    EXPECT_LE(std::abs(f.content.taskActivityEditorPopover()->geometry().top() - below.y()), 12)
+        << f.content.taskActivityEditorPopover()->geometry().top() << " " << below.y();
+    closeEditors();
 }
