@@ -136,8 +136,10 @@ void MainWindowController::loadWindow()
     m_progressIndicator->setRange(0, 0);
     m_progressIndicator->setTextVisible(false);
     m_progressIndicator->setMaximumWidth(60);
-    m_progressIndicator->setVisible(false);
-    toolbar->addWidget(m_progressIndicator);
+    // A toolbar shows and hides its widgets through their actions.
+    m_progressIndicatorItem = toolbar->addWidget(m_progressIndicator);
+    m_progressIndicatorItem->setObjectName(QStringLiteral("progressIndicatorItem"));
+    m_progressIndicatorItem->setVisible(false);
     QAction *newProject = toolbar->addAction(Platform::SymbolImage::named(QStringLiteral("folder.badge.plus")).icon(),
                                              VTR("New Project", "Main Window: Toolbar: Title of the new-project button."));
     newProject->setObjectName(QStringLiteral("newProjectItem"));
@@ -389,9 +391,9 @@ void MainWindowController::setUpDateRange()
     m_windowDateRange->subscribe().disposed(m_disposeBag);
 
     MainWindowDateRange::busyIndicator(MainWindowDateRange::unfinishedWork(*m_backgroundQueue))
-        .subscribe([indicator = m_progressIndicator](bool busy) {
-            if (indicator)
-                indicator->setVisible(busy);
+        .subscribe([item = m_progressIndicatorItem](bool busy) {
+            if (item)
+                item->setVisible(busy);
         })
         .disposed(m_disposeBag);
 }

@@ -80,6 +80,8 @@ public:
     const std::optional<Rx::Observable<VantryDatabase::DateRange>> &windowDateRange() const { return m_windowDateRange; }
     // The busy indicator in the toolbar.
     QProgressBar *progressIndicator() const { return m_progressIndicator; }
+    // Its toolbar item, which shows and hides it.
+    QAction *progressIndicatorItem() const { return m_progressIndicatorItem; }
 
     // The screen name time is being tracked under: the current layout's while the window is key.
     const std::optional<QString> &trackedScreenName() const { return m_trackedScreenName; }
@@ -218,6 +220,7 @@ private:
     Platform::ObservationToken m_hourShiftObservation;
     std::optional<Rx::Observable<VantryDatabase::DateRange>> m_windowDateRange;
     QPointer<QProgressBar> m_progressIndicator;
+    QPointer<QAction> m_progressIndicatorItem;
     std::optional<QString> m_trackedScreenName;
     bool m_remembersLayout = false;
     bool m_isKey = false;

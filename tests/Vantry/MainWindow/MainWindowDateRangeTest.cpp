@@ -179,24 +179,25 @@ TEST_F(DateRangeTest, TheBusyIndicatorFollowsTheWindowsQueue)
 {
     MainWindowController controller;
     controller.window();
-    QProgressBar *indicator = controller.progressIndicator();
+    QAction *indicator = controller.progressIndicatorItem();
     ASSERT_TRUE(indicator);
+    ASSERT_EQ(controller.progressIndicator()->accessibleName(), QStringLiteral("Loading"));
     clock.advance(1s);
-    EXPECT_TRUE(indicator->isHidden());
+    EXPECT_FALSE(indicator->isVisible());
 
     Gate gate;
     controller.backgroundQueue().async([&] { gate.pass(); });
     clock.advance(199ms);
-    EXPECT_TRUE(indicator->isHidden());
+    EXPECT_FALSE(indicator->isVisible());
     clock.advance(1ms);
-    EXPECT_FALSE(indicator->isHidden()) << "shown after 200 ms of work";
+    EXPECT_TRUE(indicator->isVisible()) << "shown after 200 ms of work";
 
     gate.open = true;
     controller.backgroundQueue().waitUntilIdle();
     clock.advance(99ms);
-    EXPECT_FALSE(indicator->isHidden());
+    EXPECT_TRUE(indicator->isVisible());
     clock.advance(1ms);
-    EXPECT_TRUE(indicator->isHidden()) << "hidden 100 ms after the queue went idle";
+    EXPECT_FALSE(indicator->isVisible()) << "hidden 100 ms after the queue went idle";
 }
 
 TEST_F(DateRangeTest, TheDisplayCountGrowsWithEveryWindow)
