@@ -108,19 +108,7 @@ TEST(DispatchQueue, SerialQueueKeepsOrder)
         EXPECT_EQ(order[i], i);
 }
 
-namespace {
-// Holds a queue's worker until opened, so the work behind it stays queued.
-struct Gate {
-    std::atomic<bool> entered{false};
-    std::atomic<bool> open{false};
-    void pass()
-    {
-        entered = true;
-        while (!open)
-            QThread::yieldCurrentThread();
-    }
-};
-} // namespace
+using VantryTest::Gate;
 
 TEST(DispatchQueue, CancelAllGivesUpQueuedWorkOnly)
 {

@@ -118,17 +118,7 @@ TEST_F(DateRangeTest, TheBusyIndicatorWaitsBeforeShowingAndBeforeHiding)
     subscription.dispose();
 }
 
-// Holds the window's queue until opened, so the work behind it stays queued.
-struct Gate {
-    std::atomic<bool> entered{false};
-    std::atomic<bool> open{false};
-    void pass()
-    {
-        entered = true;
-        while (!open)
-            QThread::yieldCurrentThread();
-    }
-};
+using VantryTest::Gate;
 
 TEST_F(DateRangeTest, ANewRangeGivesUpQueuedWorkThenIsStored)
 {
