@@ -501,12 +501,15 @@ void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyM
                            .shareReplay(1);
     const auto total = m_totalDurations->map([](const VantryDatabase::ItemDurations &durations) { return durations.totalTime(); });
     m_noDataExplanation = Rx::combineLatest(m_timelineDataSource.completeData().asObservable(), m_searchQuery.asObservable(), total,
-                                            m_filterPredicate.asObservable(), true,
+                                            m_filterPredicate.asObservable(), m_projectPredicate.asObservable(), deviceFilter, true,
                                             [](const std::optional<TimelineDataSource::Complete> &complete,
                                                const std::optional<QString> &search, double totalDuration,
-                                               const std::optional<VantryDatabase::Predicate> &filters) {
+                                               const std::optional<VantryDatabase::Predicate> &filters,
+                                               const std::optional<VantryDatabase::Predicate> &projects, const DeviceFilter &devices) {
                                                 NoDataExplanation::State state;
                                                 state.hasFilterPredicate = filters.has_value();
+                                                state.hasProjectPredicate = projects.has_value();
+                                                state.hasDeviceFilter = devices.has_value();
                                                 if (complete && complete->timeline)
                                                     state.timelineDateRange = complete->dateRange();
                                                 state.searchQuery = search;

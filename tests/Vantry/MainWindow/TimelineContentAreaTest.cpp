@@ -47,7 +47,8 @@ struct ContentFixture {
     DetailLayout layout;
     MainWindowContentViewController content;
 
-    ContentFixture()
+    explicit ContentFixture(Rx::Observable<MainWindowContentViewController::DeviceFilter> devices =
+                                Rx::Observable<MainWindowContentViewController::DeviceFilter>::just(std::nullopt))
     {
         scheduler.install();
         MainAppPreferences::sharedInstance().setTimelineOrientation(MainAppPreferences::Orientation::horizontal);
@@ -76,7 +77,7 @@ struct ContentFixture {
         }));
         content.view()->resize(1200, 700);
         content.setLayout(&layout);
-        content.setUpTimeline(*db, range.asObservable(), queue);
+        content.setUpTimeline(*db, range.asObservable(), queue, devices);
         settle();
     }
     ~ContentFixture() { Platform::Scheduler::setShared(nullptr); }
@@ -311,4 +312,27 @@ TEST(TimelineContentAreaTest, ANewEntryIsOfferedTheRightRangeAndProject)
     EXPECT_LE(std::abs(f.content.taskActivityEditorPopover()->geometry().top() - below.y()), 12)
         << f.content.taskActivityEditorPopover()->geometry().top() << " " << below.y();
     closeEditors();
+}
+
+TEST(TimelineContentAreaTest, ADeviceFilterThatKeepsNothingExplainsTheEmptyWindow)
+{
+    Rx::BehaviorRelay<MainWindowContentViewController::DeviceFilter> devices(std::nullopt);
+    ContentFixture f(devices.asObservable());
+    std::optional<NoDataExplanation> explanation = NoDataExplanation(NoDataExplanation::unknown);
+    auto subscription = f.content.noDataExplanation()->subscribe([&](const std::optional<NoDataExplanation> &e) { explanation = e; });
+    f.settle();
+    EXPECT_FALSE(explanation) << "the day has records";
+
+    // Another computer, of which nothing was recorded.
+    Device other;
+    other.uuid = QStringLiteral("another-computer");
+    devices.accept(std::vector<Device>{other});
+    f.settle();
+    EXPECT_EQ(explanation, NoDataExplanation(NoDataExplanation::hasDeviceFilter));
+    EXPECT_FALSE(f.content.hasFinishedLoadingActivitiesRelay().value());
+
+    devices.accept(std::nullopt);
+    f.settle();
+    EXPECT_FALSE(explanation);
+    subscription.dispose();
 }
