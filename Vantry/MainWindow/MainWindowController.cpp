@@ -432,7 +432,7 @@ void MainWindowController::setUpFilterList()
                     db, holder, Rx::Observable<VantryUI::AppActivityList>::just(nullptr), visible, *queue)});
         })
         .disposed(m_disposeBag);
-    m_filterListController->configure(db, m_filterGroupingList, Rx::Observable<bool>::just(true),
+    m_filterListController->configure(db, m_filterGroupingList, content->hasFinishedLoadingActivitiesRelay().asObservable(),
                                       GroupingListViewController::ContentType::filters, nullptr, QStringLiteral("FilterList"), true);
     m_filterGroupingList->selectedElements()
         .asObservable()

@@ -10,6 +10,8 @@
 #include "Frameworks/VantryDatabase/TaskActivity.h"
 #include "Frameworks/VantryUI/ActivityData/ReapplyRulesBehavior.h"
 #include "Frameworks/VantryUI/Editors/AddOrEditTaskActivityController.h"
+#include "Frameworks/VantryUI/Editors/StartTaskActivityController.h"
+#include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/Timeline/TimelineView.h"
 #include "Platform/Foundation/DispatchQueue.h"
@@ -335,4 +337,34 @@ TEST(TimelineContentAreaTest, ADeviceFilterThatKeepsNothingExplainsTheEmptyWindo
     f.settle();
     EXPECT_FALSE(explanation);
     subscription.dispose();
+}
+
+TEST(TimelineContentAreaTest, ATimerSuggestsTheLatestEntrysProjectOnlyWhenAskedTo)
+{
+    ContentFixture f;
+    f.content.view()->show();
+    VantryLegacy::HelperPreferences &helper = VantryLegacy::HelperPreferences::sharedInstance();
+    std::optional<Identifier<Project>> report;
+    ASSERT_TRUE(f.db->mutateOrPresentError(__FILE__, __LINE__, [&](DatabaseMutator &m) {
+        report = Project::fetchAll(*f.db).front().id;
+        m.startTaskActivity(QStringLiteral("Earlier"), report, at(12));
+        m.stopRunningTaskActivity(at(13));
+    }));
+    f.settle();
+    struct Case {
+        const char *name;
+        bool suggestPrevious;
+        std::optional<Identifier<Project>> expected;
+    };
+    for (const Case &c : std::vector<Case>{{"preference on", true, report}, {"preference off", false, std::nullopt}}) {
+        helper.setOngoingTaskActivityManagerSuggestPreviousProjectIDByDefault(c.suggestPrevious);
+        f.content.presentAddOrStartTaskPopover(false, nullptr);
+        QWidget *window = f.content.taskActivityEditorPopover();
+        ASSERT_TRUE(window) << c.name;
+        auto *editor = window->findChild<StartTaskActivityController *>();
+        ASSERT_TRUE(editor) << c.name;
+        EXPECT_EQ(editor->selectedProjectID(), c.expected) << c.name;
+        window->close();
+    }
+    helper.setOngoingTaskActivityManagerSuggestPreviousProjectIDByDefault(false);
 }
