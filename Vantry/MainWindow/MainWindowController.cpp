@@ -39,6 +39,7 @@
 #include "Frameworks/VantryUI/Views/Hint.h"
 #include "Platform/AppKit/SymbolImage.h"
 #include "Platform/Foundation/Localization.h"
+#include "Platform/Foundation/Scheduler.h"
 
 #include "Platform/AppKit/Application.h"
 #include "Platform/AppKit/Menu.h"
@@ -377,10 +378,16 @@ void MainWindowController::setUpDateRange()
     auto pickerRange = Rx::BehaviorRelay<DateRangePicker::PickedDateRange>(picker->dateRange());
     connect(picker, &CustomizedDateRangePickerView::dateRangeChanged, this,
             [pickerRange](const DateRangePicker::PickedDateRange &range) { pickerRange.accept(range); });
-    // Work for the previous range is given up before the new one is stored.
+    // Work for the previous range is given up before the new one is stored, and before the new
+    // range's work is queued. A value that stands for the same start and end (the same week
+    // picked another way) brings no new work, so what is queued for it stays.
+    auto lastBounds = std::make_shared<std::optional<std::pair<QDateTime, QDateTime>>>();
     pickerRange.asObservable()
-        .subscribe([this](const DateRangePicker::PickedDateRange &range) {
-            m_backgroundQueue->cancelAll();
+        .subscribe([this, lastBounds](const DateRangePicker::PickedDateRange &range) {
+            const auto bounds = range.bounds(Platform::Scheduler::shared().now(), QTimeZone::systemTimeZone());
+            if (*lastBounds != bounds)
+                m_backgroundQueue->cancelAll();
+            *lastBounds = bounds;
             MainAppPreferences::sharedInstance().set(range.encode(), dateRangeKey);
         })
         .disposed(m_disposeBag);

@@ -151,7 +151,30 @@ TEST_F(DateRangeTest, ANewRangeGivesUpQueuedWorkThenIsStored)
     queue.waitUntilIdle();
     EXPECT_EQ(oldWork, 0) << "work queued for the old range is given up";
     EXPECT_EQ(newWork, 1) << "the new range's work is queued after the old was given up";
+
+    // The same week picked as its days: nothing new to prepare, so the queued work stays.
+    for (Gate &gate : gates) {
+        gate.open = false;
+        gate.entered = false;
+    }
+    for (Gate &gate : gates)
+        queue.async([&gate] { gate.pass(); });
+    ASSERT_TRUE(VantryTest::waitFor([&] {
+        return std::all_of(gates.begin(), gates.end(), [](const Gate &gate) { return gate.entered.load(); });
+    }));
+    queue.async([&] { ++oldWork; });
+    const auto [weekStart, weekEnd] = lastWeek.bounds(clock.now(), QTimeZone::systemTimeZone());
+    const auto sameWeek = PickedDateRange::absolute(weekStart.toTimeZone(QTimeZone::systemTimeZone()).date(),
+                                                    weekEnd.toTimeZone(QTimeZone::systemTimeZone()).date().addDays(-1));
+    ASSERT_EQ(sameWeek.bounds(clock.now(), QTimeZone::systemTimeZone()), std::make_pair(weekStart, weekEnd));
+    controller.dateRangePicker()->setDateRange(sameWeek);
+    for (Gate &gate : gates)
+        gate.open = true;
+    queue.waitUntilIdle();
+    EXPECT_EQ(oldWork, 1) << "work for a range still shown is not given up";
+    EXPECT_EQ(newWork, 1);
     preparation.dispose();
+    controller.dateRangePicker()->setDateRange(lastWeek);
 
     std::optional<DateRange> resolved;
     controller.windowDateRange()->subscribe([&](const DateRange &range) { resolved = range; }).dispose();
