@@ -9,13 +9,18 @@
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/GroupingList/VirtualGroupingListElement.h"
 
 #include "MainWindowTestSupport.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QToolBar>
 
 #include <algorithm>
 #include <QEvent>
@@ -291,6 +296,40 @@ TEST_F(ToolbarTest, TogglingTheOrientationTurnsTheTimelineAndIsLogged)
     EXPECT_EQ(events.count(QStringLiteral("MainWindowController.toggleTimelineOrientation")), 1);
     controller.toggleTimelineOrientation();
     EXPECT_EQ(orientation.value(), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DeviceFilterButton, StartsFromTheStoredChoiceAndStoresTheNextOne)
+{
+    resetWindowSettings(MainAppPreferences::sharedInstance());
+    DeviceFilterState::store(VantryUI::DeviceSelection::devices({QStringLiteral("another-computer")}));
+    VantryUI::DatabaseWrapper::Options options;
+    options.path = QDir(VantryTest::temporaryRoot()).filePath(QStringLiteral("device-filter.sqlite"));
+    auto wrapper = VantryUI::DatabaseWrapper::open(options);
+    ASSERT_TRUE(wrapper);
+    VantryUI::DatabaseWrapper::setSharedInstance(wrapper);
+    {
+        MainWindowController controller;
+        controller.window();
+        QAction *item = nullptr;
+        for (QAction *action : controller.window()->findChild<QToolBar *>(QStringLiteral("MainWindowToolbar"))->actions())
+            if (action->objectName() == QLatin1String("deviceSelectionItem"))
+                item = action;
+        ASSERT_TRUE(item);
+        EXPECT_EQ(controller.deviceSelection().value(), VantryUI::DeviceSelection::devices({QStringLiteral("another-computer")}));
+        // A computer this database never heard of: nothing is read, and the button stays to undo it.
+        EXPECT_EQ(controller.deviceSelectionButton()->text(), QStringLiteral("0 Devices"));
+        EXPECT_TRUE(item->isVisible());
+
+        controller.deviceSelection().accept(VantryUI::DeviceSelection::all());
+        EXPECT_EQ(DeviceFilterState::storedSelection(), VantryUI::DeviceSelection::all());
+        EXPECT_EQ(controller.deviceSelectionButton()->text(), QStringLiteral("All Devices"));
+        EXPECT_FALSE(item->isVisible()) << "one computer's records: nothing to choose";
+    }
+    VantryUI::DatabaseWrapper::clearSharedInstance();
 }
 
 } // namespace
