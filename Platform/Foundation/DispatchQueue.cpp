@@ -6,6 +6,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace Platform {
 
@@ -23,11 +24,42 @@ QThread::Priority priorityFor(QualityOfService qos)
 }
 } // namespace
 
+namespace {
+// What the queue's work and its observers share; outlives the queue while deliveries are due.
+struct UnfinishedWork {
+    std::mutex mutex;
+    quint64 generation = 0;
+    int unfinished = 0;
+    std::map<quint64, std::function<void(bool)>> observers;
+
+    // Called with mutex held, so changes are scheduled in the order they happen.
+    void changed(const std::shared_ptr<UnfinishedWork> &self, bool busy)
+    {
+        if (observers.empty())
+            return;
+        Scheduler::shared().schedule(Milliseconds(0), [weak = std::weak_ptr<UnfinishedWork>(self), busy] {
+            const auto state = weak.lock();
+            if (!state)
+                return;
+            std::vector<std::function<void(bool)>> targets;
+            {
+                std::lock_guard lock(state->mutex);
+                for (const auto &[id, observer] : state->observers)
+                    targets.push_back(observer);
+            }
+            for (const auto &observer : targets)
+                observer(busy);
+        });
+    }
+};
+} // namespace
+
 struct DispatchQueue::Private {
     QString label;
     bool main = false;
     QualityOfService qos = QualityOfService::Default;
     std::unique_ptr<QThreadPool> pool;
+    std::shared_ptr<UnfinishedWork> work = std::make_shared<UnfinishedWork>();
 };
 
 DispatchQueue::DispatchQueue(QString label, QualityOfService qos, int maxConcurrent)
@@ -80,10 +112,56 @@ void DispatchQueue::async(std::function<void()> work)
         return;
     }
     const auto priority = priorityFor(d->qos);
-    d->pool->start([work = std::move(work), priority] {
-        QThread::currentThread()->setPriority(priority);
-        work();
+    const std::shared_ptr<UnfinishedWork> state = d->work;
+    quint64 generation = 0;
+    {
+        std::lock_guard lock(state->mutex);
+        generation = state->generation;
+        if (state->unfinished++ == 0)
+            state->changed(state, true);
+    }
+    d->pool->start([state, generation, work = std::move(work), priority] {
+        bool cancelled = false;
+        {
+            std::lock_guard lock(state->mutex);
+            cancelled = generation != state->generation;
+        }
+        if (!cancelled) {
+            QThread::currentThread()->setPriority(priority);
+            work();
+        }
+        std::lock_guard lock(state->mutex);
+        if (--state->unfinished == 0)
+            state->changed(state, false);
     });
+}
+
+void DispatchQueue::cancelAll()
+{
+    if (d->main)
+        return;
+    std::lock_guard lock(d->work->mutex);
+    ++d->work->generation;
+}
+
+bool DispatchQueue::hasUnfinishedWork() const
+{
+    std::lock_guard lock(d->work->mutex);
+    return d->work->unfinished > 0;
+}
+
+ObservationToken DispatchQueue::observeUnfinishedWork(std::function<void(bool)> observer)
+{
+    const ObservationToken token = ObservationToken::next();
+    std::lock_guard lock(d->work->mutex);
+    d->work->observers.emplace(token.id(), std::move(observer));
+    return token;
+}
+
+void DispatchQueue::removeObserver(ObservationToken token)
+{
+    std::lock_guard lock(d->work->mutex);
+    d->work->observers.erase(token.id());
 }
 
 ScheduledWork DispatchQueue::asyncAfter(Milliseconds delay, std::function<void()> work)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/ObservationToken.h"
 #include "Platform/Foundation/Scheduler.h"
 
 #include <QString>
@@ -33,6 +34,17 @@ public:
     ScheduledWork asyncAfter(Milliseconds delay, std::function<void()> work);
     // Blocks until all work queued so far has run. Not for the main queue.
     void waitUntilIdle();
+
+    // Gives up the work queued so far that has not started; work already running finishes.
+    // Work queued afterwards runs as usual. Not for the main queue (there it does nothing).
+    void cancelAll();
+    // Whether work is queued or running (given-up work counts until the queue has dropped it).
+    // Always false for the main queue.
+    bool hasUnfinishedWork() const;
+    // Calls observer on the main thread, through the shared Scheduler, with each change of
+    // hasUnfinishedWork(), in order. Until removeObserver(); not for the main queue.
+    ObservationToken observeUnfinishedWork(std::function<void(bool)> observer);
+    void removeObserver(ObservationToken token);
 
     // Whether the calling thread is the main thread.
     static bool isMainThread();

@@ -35,6 +35,26 @@ std::optional<PickedDateRange> dateRangeForCommand(const QString &actionName, in
     return std::nullopt;
 }
 
+namespace {
+// The commands on the shown activities and their timeline; false for another action.
+bool performActivityCommand(MainWindowController &controller, const QString &action)
+{
+    if (action == QLatin1String("reapplyAllRules:"))
+        controller.reapplyAllRules();
+    else if (action == QLatin1String("createTasksFromAllActivities:"))
+        controller.createTasksFromAllActivities();
+    else if (action == QLatin1String("zoomTimelineIn:"))
+        controller.zoomTimeline(true);
+    else if (action == QLatin1String("zoomTimelineOut:"))
+        controller.zoomTimeline(false);
+    else if (action == QLatin1String("toggleArchivedProjectVisibilityGlobally:"))
+        controller.toggleArchivedProjectVisibilityGlobally();
+    else
+        return false;
+    return true;
+}
+} // namespace
+
 void perform(MainWindowController &controller, MenuItem &item)
 {
     const QString action = item.actionName();
@@ -75,6 +95,7 @@ void perform(MainWindowController &controller, MenuItem &item)
         controller.editLatestTaskActivity();
     } else if (action == QLatin1String("addProject:")) {
         controller.addProject(nullptr);
+    } else if (performActivityCommand(controller, action)) {
     } else if (action == QLatin1String("search:")) {
         if (QLineEdit *field = controller.searchField()) {
             field->setFocus(Qt::ShortcutFocusReason);
@@ -82,6 +103,27 @@ void perform(MainWindowController &controller, MenuItem &item)
         }
     }
 }
+
+namespace {
+// Zoom, archived projects, rules and batch creation, at the end of the View menu.
+template <class Add>
+void addActivityCommands(const std::shared_ptr<Menu> &view, const Add &add)
+{
+    view->addSeparator();
+    add(view, VTR("Zoom In", "Main Menu: View: Title of the item that zooms the timeline in."), QStringLiteral("zoomTimelineIn:"), 0,
+        QStringLiteral("+"));
+    add(view, VTR("Zoom Out", "Main Menu: View: Title of the item that zooms the timeline out."), QStringLiteral("zoomTimelineOut:"), 0,
+        QStringLiteral("-"));
+    view->addSeparator();
+    add(view, VTR("Show Archived Projects", "Main Menu: View: Title of the item that shows or hides archived projects."),
+        QStringLiteral("toggleArchivedProjectVisibilityGlobally:"));
+    add(view, VTR("Reapply Rules", "Main Menu: View: Title of the item that applies the project rules to the shown activities again."),
+        QStringLiteral("reapplyAllRules:"));
+    add(view, VTR("Create Time Entries from All Activities…",
+                  "Main Menu: View: Title of the item that makes time entries from all activities of the date range."),
+        QStringLiteral("createTasksFromAllActivities:"));
+}
+} // namespace
 
 std::shared_ptr<Menu> makeMenus(MainWindowController &controller)
 {
@@ -127,6 +169,7 @@ std::shared_ptr<Menu> makeMenus(MainWindowController &controller)
         QStringLiteral("clearTimelineSelection:"));
     add(view, VTR("Search", "Main Menu: View: Title of the item that focuses the search field."), QStringLiteral("search:"), 0,
         QStringLiteral("f"));
+    addActivityCommands(view, add);
 
     auto go = submenu(VTR("Go", "Main Menu: Go: Title of the Go menu."));
     add(go, VTR("Today", "Date Range Picker: Menu item: the current day."), QStringLiteral("selectToday:"), 0, QStringLiteral("t"));

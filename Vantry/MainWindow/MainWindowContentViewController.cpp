@@ -7,8 +7,14 @@
 
 #include "Frameworks/Packages/Rx/CombineLatest.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
+#include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityListDerivedValues.h"
+#include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"
+#include "Frameworks/VantryUI/ActivityData/ReapplyRulesBehavior.h"
+#include "Frameworks/VantryUI/GroupingList/CombinedGroupingListViewModel.h"
+#include "Frameworks/VantryUI/Views/BatchCreateTasksBehavior.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityMerger.h"
 #include "Frameworks/VantryDatabase/ItemDurations.h"
 #include "Frameworks/VantryUI/ActivityData/UnfilteredActivityListViewModel.h"
@@ -25,6 +31,7 @@
 #include "Platform/Foundation/Scheduler.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -32,15 +39,26 @@
 #include <QBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace VantryUI;
 using VantryDatabase::DateRange;
 using VantryLegacy::MainAppPreferences;
 
+namespace {
+// Shown, or shown once its window is: hidden neither itself nor through an ancestor.
+bool isInWindow(const QWidget *view)
+{
+    return view && (view->isWindow() || (view->parentWidget() && view->isVisibleTo(view->window())));
+}
+} // namespace
+
+
 MainWindowContentViewController::MainWindowContentViewController(QObject *parent)
     : Platform::ViewController(parent), m_projectListController(new GroupingListViewController),
       m_timelineViewController(new TimelineViewController), m_dashboardViewController(new DashboardViewController),
+      m_activityList(std::make_unique<ActivityListViewModel>()),
       m_timelineOrientation(MainAppPreferences::sharedInstance().timelineOrientation())
 {
     addChild(m_projectListController);
@@ -52,6 +70,16 @@ MainWindowContentViewController::MainWindowContentViewController(QObject *parent
             return layout ? layout->sections() : Rx::Observable<std::vector<DashboardSection>>::just({});
         })
         .subscribe([this](const std::vector<DashboardSection> &sections) { m_dashboardViewController->setSections(sections); })
+        .disposed(m_disposeBag);
+    // The activities chosen in the layout are highlighted on the timeline.
+    m_layoutVariable.asObservable()
+        .flatMapLatest([](MainWindowLayout *layout) {
+            return layout ? layout->dateRangesForSelectedActivities() : Rx::Observable<std::vector<DateRange>>::just({});
+        })
+        .bind(m_dateRangesForSelectedActivities)
+        .disposed(m_disposeBag);
+    m_dateRangesForSelectedActivities.asObservable()
+        .subscribe([this](const std::vector<DateRange> &ranges) { m_timelineViewController->timelineView()->setHighlightRanges(ranges); })
         .disposed(m_disposeBag);
 }
 
@@ -147,37 +175,152 @@ void MainWindowContentViewController::editTaskActivity(qint64 id, QWidget *ancho
     Q_EMIT editTaskActivityRequested(id);
     if (!m_db)
         return;
-    const auto entry = VantryDatabase::TaskActivity::fetch(*m_db, VantryDatabase::Identifier<VantryDatabase::TaskActivity>(id), false);
+    std::optional<VantryDatabase::TaskActivity> entry;
+    try {
+        entry = VantryDatabase::TaskActivity::fetch(*m_db, VantryDatabase::Identifier<VantryDatabase::TaskActivity>(id), false);
+    } catch (...) {
+        // A failed read is as good as no such entry.
+    }
     if (!entry)
         return;
+    VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("MainWindowContentViewController.editTaskActivity"), {}, false);
     TaskActivityDescriptor::AnalyticsAttributes attributes;
     attributes.isEditing = true;
     auto *editor = new AddOrEditTaskActivityController(*m_db, attributes);
     editor->configure(*entry);
-    QWidget *of = anchor ? anchor : static_cast<QWidget *>(m_timelineViewController->timelineView());
+    QWidget *of = anchor && isInWindow(anchor) ? anchor : view();
     QWidget *window = PopoverSubstituteWindow::presentBeside(editor, of->rect(), of, PopoverEdge::maxY);
     editor->setHostWindow(window, true);
 }
 
+std::optional<DateRange> MainWindowContentViewController::rangeForNewTaskActivity(const std::optional<DateRange> &timelineSelection,
+                                                                                  const std::vector<DateRange> &selectedActivities)
+{
+    if (timelineSelection)
+        return timelineSelection;
+    if (selectedActivities.empty())
+        return std::nullopt;
+    QDateTime start = selectedActivities.front().start();
+    QDateTime end = selectedActivities.front().end();
+    for (const DateRange &range : selectedActivities) {
+        start = std::min(start, range.start());
+        end = std::max(end, range.end());
+    }
+    return DateRange(start, end);
+}
+
+MainWindowContentViewController::NewTaskRange MainWindowContentViewController::newTaskRange(
+    const std::optional<DateRange> &chosen, const std::optional<DateRange> &windowRange, const QDateTime &now)
+{
+    if (chosen)
+        return {*chosen, false};
+    if (!windowRange)
+        return {DateRange(now, now), true};
+    // A range in the past or the future: the entry starts where it starts.
+    if (now < windowRange->start() || windowRange->end() < now)
+        return {DateRange(windowRange->start(), windowRange->start()), false};
+    return {DateRange(now, now), true};
+}
+
+MainWindowContentViewController::TimelineAnchor MainWindowContentViewController::timelineAnchor(
+    TimelineOrientation orientation, const QRectF &r, const QRectF &bounds, const QRectF &visible, const QRectF &notObscured,
+    const QMarginsF &insets)
+{
+    TimelineAnchor anchor;
+    if (orientation == TimelineOrientation::horizontal) {
+        anchor.target = QRectF(r.x(), 0, std::max(1.0, r.width()), bounds.height());
+        anchor.edge = PopoverEdge::maxY;
+        if (anchor.target.x() + anchor.target.width() <= notObscured.x()
+            || notObscured.x() + notObscured.width() <= anchor.target.x()) {
+            const double x = std::max(-insets.left(), anchor.target.x() - visible.width() * 0.5 - insets.left() * 0.5);
+            const double right = std::min(bounds.width(), visible.width() + x);
+            anchor.scrollFirst = QRectF(std::floor(x), 0, std::floor(right - x), anchor.target.height());
+        }
+    } else {
+        anchor.target = QRectF(0, r.y(), bounds.width(), std::max(1.0, r.height()));
+        anchor.edge = PopoverEdge::minX;
+        if (anchor.target.y() + anchor.target.height() <= notObscured.y()
+            || notObscured.y() + notObscured.height() <= anchor.target.y()) {
+            const double y = std::max(-insets.top(), anchor.target.y() - visible.height() * 0.5 - insets.top() * 0.5);
+            const double bottom = std::min(bounds.height(), visible.height() + y);
+            anchor.scrollFirst = QRectF(0, std::floor(y), anchor.target.width(), std::floor(bottom - y));
+        }
+    }
+    return anchor;
+}
+
+MainWindowContentViewController::PopoverAnchor MainWindowContentViewController::anchorForNewTaskActivity(bool adding, QWidget *anchor,
+                                                                                                        const DateRange &range)
+{
+    TimelineView *timeline = m_timelineViewController->timelineView();
+    const bool onTimeline = adding && !timeline->isWindow() && isInWindow(timeline);
+    timeline->setUserHasScrolledManually(true);
+    if (onTimeline) {
+        TimelineContainerView *container = timeline->timelineContainer();
+        if (const auto r = container->rect(range, std::nullopt)) {
+            // Nothing lies over the timeline's content here, so its insets are zero.
+            const TimelineAnchor placed = timelineAnchor(timeline->orientation(), *r, QRectF(container->QWidget::rect()),
+                                                         QRectF(container->visibleRect()), QRectF(container->notObscuredArea()),
+                                                         QMarginsF());
+            if (placed.scrollFirst)
+                container->scrollRectToVisible(*placed.scrollFirst);
+            container->scrollRectToVisible(placed.target);
+            const QRect target = placed.target.toAlignedRect();
+            return {timeline, QRect(container->mapTo(timeline, target.topLeft()), target.size()), placed.edge};
+        }
+    }
+    if (anchor && isInWindow(anchor))
+        return {anchor, anchor->rect(), PopoverEdge::maxY};
+    // The top strip of the content.
+    QWidget *content = view();
+    return {content, QRect(0, 0, content->width(), 1), PopoverEdge::maxY};
+}
+
 void MainWindowContentViewController::presentAddOrStartTaskPopover(bool adding, QWidget *anchor)
 {
-    if (!m_db || !anchor)
+    if (!m_db)
         return;
-    if (adding) {
-        const QDateTime now = Platform::Scheduler::shared().now();
-        TaskActivityDescriptor::AnalyticsAttributes attributes;
-        attributes.isEditing = false;
-        auto *editor = new AddOrEditTaskActivityController(*m_db, attributes);
-        QWidget *window = PopoverSubstituteWindow::presentBeside(editor, anchor->rect(), anchor, PopoverEdge::maxY);
-        editor->setHostWindow(window, true);
-        // A quarter of an hour up to now, a common size for an entry added after the fact.
-        editor->setStartDate(now.addSecs(-15 * 60));
-        editor->setEndDate(now);
-        editor->configureForAddingTaskActivity(true);
+    TimelineView *timeline = m_timelineViewController->timelineView();
+    const QDateTime now = Platform::Scheduler::shared().now();
+    const NewTaskRange offered = newTaskRange(
+        rangeForNewTaskActivity(timeline->selectionRange(), m_dateRangesForSelectedActivities.value()), m_currentDateRange.value(), now);
+    const PopoverAnchor at = anchorForNewTaskActivity(adding, anchor, offered.range);
+    const auto selected = singleSelectedProject();
+    const std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> selectedID =
+        selected ? std::optional(selected->id) : std::nullopt;
+
+    if (!adding) {
+        auto suggested = selectedID;
+        if (!suggested && VantryLegacy::HelperPreferences::sharedInstance().ongoingTaskActivityManagerSuggestPreviousProjectIDByDefault()) {
+            try {
+                if (const auto latest = VantryDatabase::TaskActivity::fetchLatestWithStartDateInPast(*m_db, false))
+                    suggested = latest->projectID;
+            } catch (...) {
+                // No previous entry to take the project from.
+            }
+        }
+        m_taskActivityEditorPopover =
+            StartTaskActivityController::presentForSendingNotification(*m_db, at.rect, at.view, at.edge, suggested, std::nullopt);
         return;
     }
-    StartTaskActivityController::presentForSendingNotification(*m_db, anchor->rect(), anchor, PopoverEdge::maxY, std::nullopt,
-                                                              std::nullopt);
+
+    TaskActivityDescriptor::AnalyticsAttributes attributes;
+    attributes.isEditing = false;
+    attributes.origin = 3;
+    auto *editor = new AddOrEditTaskActivityController(*m_db, attributes);
+    QWidget *window = PopoverSubstituteWindow::presentBeside(editor, at.rect, at.view, at.edge);
+    editor->setHostWindow(window, true);
+    editor->setStartDate(offered.range.start());
+    editor->setEndDate(offered.range.end());
+    editor->configureForAddingTaskActivity(offered.endingRightNow);
+    const auto guessed = guessProjectForRange(offered.range, m_timelineDataSource);
+    editor->setSelectedProjectID(guessed ? guessed : selectedID);
+    m_taskActivityEditorPopover = window;
+    m_timelineViewController->setNewTaskActivityEditor(editor);
+    // The new range is drawn as the selection where the timeline shows it.
+    if (const auto shown = timeline->representedRange())
+        if (const auto overlap = shown->intersectionWith(offered.range); overlap && overlap->duration().count() > 0)
+            timeline->setSelectionRange(offered.range);
 }
 
 void MainWindowContentViewController::loadView()
@@ -320,16 +463,18 @@ bool MainWindowContentViewController::timelineIsActive(const DateRange &range, c
 
 void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyMutableDatabase &db,
                                                     Rx::Observable<DateRange> dateRange,
-                                                    Platform::DispatchQueue &queueForLongRunningTasks)
+                                                    Platform::DispatchQueue &queueForLongRunningTasks,
+                                                    Rx::Observable<DeviceFilter> deviceFilter)
 {
     if (m_timelineSetUp)
         return;
     m_timelineSetUp = true;
     m_db = &db;
+    m_queue = &queueForLongRunningTasks;
     loadViewIfNeeded();
-    m_unfilteredActivities = std::make_unique<UnfilteredActivityListViewModel>(
-        db, dateRange, Rx::Observable<UnfilteredActivityListViewModel::DeviceFilter>::just(std::nullopt),
-        queueForLongRunningTasks);
+    dateRange.map([](const DateRange &range) { return std::optional<DateRange>(range); }).bind(m_currentDateRange).disposed(m_disposeBag);
+    m_unfilteredActivities = std::make_unique<UnfilteredActivityListViewModel>(db, dateRange, deviceFilter, queueForLongRunningTasks);
+    setUpActivityList(db, dateRange, queueForLongRunningTasks);
     dateRange.map([](const DateRange &range) { return timelineIsActive(range); }).bind(m_timelineIsActive).disposed(m_disposeBag);
     auto always = Rx::Observable<bool>::just(true);
     m_integrationEvents = std::make_unique<IntegrationEventViewModel>(&db, dateRange, m_timelineIsActive.asObservable(),
@@ -341,26 +486,30 @@ void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyM
         m_integrationEvents->integrationEvents(), m_timelineOrientation.asObservable(),
         m_timelineIsActive.asObservable(), always, always, always, always,
         db.combinedProjectsHolderRelay().asObservable(), m_searchQuery.asObservable().distinctUntilChanged(),
-        m_filterPredicate.asObservable(), Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
+        m_filterPredicate.asObservable(), m_projectPredicate.asObservable(),
         m_timelineViewController->timelineView()->effectivePrimaryDimensionHasChanged(),
         m_widthRecommendation.asObservable().filter([](const auto &r) { return r.maximum > 0; }).distinctUntilChanged(),
         queueForLongRunningTasks);
     m_timelineViewController->prepare(&db, m_timelineDataSource, dateRange);
     m_timelineViewController->setTimelineHoverEnabled(timelineHoverEnabled(DatabaseWrapper::usingSampleData()));
 
-    const auto total = totalDurationsByElementObservable(
+    m_totalDurations = totalDurationsByElementObservable(
                            m_unfilteredActivities->normalAppActivities().asObservable().filter([](const AppActivityList &l) { return bool(l); }),
                            m_unfilteredActivities->normalTaskActivities().asObservable().filter([](const TaskActivityList &l) { return bool(l); }),
                            queueForLongRunningTasks, std::nullopt,
                            dateRange.map([](const DateRange &range) { return std::optional<DateRange>(range); }))
-                           .map([](const VantryDatabase::ItemDurations &durations) { return durations.totalTime(); });
+                           .shareReplay(1);
+    const auto total = m_totalDurations->map([](const VantryDatabase::ItemDurations &durations) { return durations.totalTime(); });
     m_noDataExplanation = Rx::combineLatest(m_timelineDataSource.completeData().asObservable(), m_searchQuery.asObservable(), total,
-                                            m_filterPredicate.asObservable(), true,
+                                            m_filterPredicate.asObservable(), m_projectPredicate.asObservable(), deviceFilter, true,
                                             [](const std::optional<TimelineDataSource::Complete> &complete,
                                                const std::optional<QString> &search, double totalDuration,
-                                               const std::optional<VantryDatabase::Predicate> &filters) {
+                                               const std::optional<VantryDatabase::Predicate> &filters,
+                                               const std::optional<VantryDatabase::Predicate> &projects, const DeviceFilter &devices) {
                                                 NoDataExplanation::State state;
                                                 state.hasFilterPredicate = filters.has_value();
+                                                state.hasProjectPredicate = projects.has_value();
+                                                state.hasDeviceFilter = devices.has_value();
                                                 if (complete && complete->timeline)
                                                     state.timelineDateRange = complete->dateRange();
                                                 state.searchQuery = search;
@@ -381,6 +530,65 @@ void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyM
                       })
         .subscribe([this](TimelineAvailability availability) { setTimelineAvailability(availability); })
         .disposed(m_disposeBag);
+}
+
+void MainWindowContentViewController::setUpActivityList(VantryDatabase::PotentiallyMutableDatabase &db,
+                                                        const Rx::Observable<DateRange> &dateRange,
+                                                        Platform::DispatchQueue &queueForLongRunningTasks)
+{
+    m_activityList->prepare(m_unfilteredActivities->normalAppActivities().asObservable(),
+                            m_unfilteredActivities->normalTaskActivities().asObservable(),
+                            db.applicationsHolderRelay().asObservable(), m_searchQuery.asObservable().distinctUntilChanged(),
+                            m_filterPredicate.asObservable(), m_projectPredicate.asObservable(), queueForLongRunningTasks);
+    // The lists narrow to the timeline's selection; a dragged selection settles before they follow.
+    const TimelineViewController *timeline = m_timelineViewController;
+    const auto selection = Rx::Observable<std::optional<DateRange>>::merge(
+                               timeline->singleEventTimelineViewSelectionRange().asObservable(),
+                               timeline->continuousTimelineViewSelectionRange().asObservable().throttle(std::chrono::milliseconds(200)))
+                               .startWith(std::nullopt)
+                               .distinctUntilChanged();
+    m_activityList->prepareTimeFilter(selection, queueForLongRunningTasks);
+    Rx::Observable<bool>::merge(dateRange.map([](const DateRange &) { return false; }),
+                                m_activityList->timeFilteredAppActivities().asObservable().map(
+                                    [](const AppActivityList &list) { return list && !list->empty(); }))
+        .bind(m_hasFinishedLoadingActivities)
+        .disposed(m_disposeBag);
+    m_reapplyRulesBehavior = std::make_unique<ReapplyRulesBehavior>(
+        db, m_activityList->timeFilteredAppActivities().asObservable(), queueForLongRunningTasks);
+}
+
+std::optional<VantryDatabase::Project> MainWindowContentViewController::singleSelectedProject() const
+{
+    const auto &model = m_projectListController->model();
+    if (!model)
+        return std::nullopt;
+    const auto &selected = model->selectedElements().value();
+    if (selected.size() != 1 || selected.front().kind() != GroupingListElement::Kind::project || !selected.front().projectWrapper())
+        return std::nullopt;
+    return selected.front().projectWrapper()->backingEntity();
+}
+
+void MainWindowContentViewController::createTasksFromAllActivities()
+{
+    const auto range = m_currentDateRange.value();
+    if (!m_db || !m_queue || !range)
+        return;
+    const auto project = singleSelectedProject();
+    QPointer<MainWindowContentViewController> weak(this);
+    // The next list, so activities still being filtered for the range are not missed.
+    m_disposeBag.insert(m_activityList->timeFilteredAppActivities().asObservable().take(1).subscribe(
+        [weak, project, range](const AppActivityList &list) {
+            if (!weak || !weak->m_db)
+                return;
+            std::vector<VantryDatabase::AppActivityWithStrings> activities;
+            if (list)
+                activities = *list;
+            std::stable_sort(activities.begin(), activities.end(),
+                             [](const auto &a, const auto &b) { return a.fastStartDate() < b.fastStartDate(); });
+            const bool createImmediately = QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
+            BatchCreateTasksBehavior::createTasks(*weak->m_db, activities, *range, project, createImmediately, weak->m_queue,
+                                                  weak.data());
+        }));
 }
 
 void MainWindowContentViewController::updateTimelineVisibility()
@@ -468,25 +676,5 @@ void MainWindowContentViewController::timelineViewControllerEditTaskActivity(
 
 void MainWindowContentViewController::addTaskActivity(QObject *)
 {
-    if (!m_db)
-        return;
-    TimelineView *timeline = m_timelineViewController->timelineView();
-    const auto selection = timeline->selectionRange();
-    const QDateTime now = Platform::Scheduler::shared().now();
-    const DateRange range = selection.value_or(DateRange(now, now));
-    TaskActivityDescriptor::AnalyticsAttributes attributes;
-    attributes.isEditing = false;
-    attributes.origin = 3;
-    auto *editor = new AddOrEditTaskActivityController(*m_db, attributes);
-    QRect anchor = timeline->rect();
-    if (const auto r = timeline->timelineContainer()->rect(range, std::optional<int>(0)))
-        anchor = QRect(timeline->timelineContainer()->mapTo(timeline, r->topLeft().toPoint()),
-                       QSize(std::max(1, int(r->width())), std::max(1, int(r->height()))));
-    QWidget *window = PopoverSubstituteWindow::presentBeside(editor, anchor, timeline, PopoverEdge::maxY);
-    editor->setHostWindow(window, true);
-    editor->setStartDate(range.start());
-    editor->setEndDate(range.end());
-    editor->configureForAddingTaskActivity(!selection.has_value());
-    editor->setSelectedProjectID(guessProjectForRange(range, m_timelineDataSource));
-    m_timelineViewController->setNewTaskActivityEditor(editor);
+    presentAddOrStartTaskPopover(true, nullptr);
 }

@@ -3,15 +3,23 @@
 #include "Vantry/MainWindow/MainWindowLayout.h"
 #include "Vantry/MainWindow/NoDataExplanation.h"
 
+#include "Frameworks/VantryDatabase/Device.h"
+#include "Frameworks/VantryDatabase/Project.h"
+
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
 #include "Frameworks/Packages/Rx/DisposeBag.h"
+#include "Frameworks/VantryUI/Editors/PopoverSubstituteWindow.h"
 #include "Frameworks/VantryUI/Timeline/TimelineDataSource.h"
 #include "Frameworks/VantryUI/Timeline/TimelineViewController.h"
 #include "Platform/AppKit/ViewController.h"
 #include "Platform/Foundation/DispatchQueue.h"
 
+#include <QMarginsF>
 #include <QPointer>
+#include <QRectF>
 #include <QTimeZone>
+
+#include <vector>
 
 #include <memory>
 #include <optional>
@@ -23,8 +31,14 @@ class MainWindowController;
 class QBoxLayout;
 
 namespace VantryUI {
+class ActivityListViewModel;
 class IntegrationEventViewModel;
+class ReapplyRulesBehavior;
 class UnfilteredActivityListViewModel;
+}
+
+namespace VantryDatabase {
+class ItemDurations;
 }
 
 // The content area of the main window: the project list beside the current layout, with the
@@ -57,13 +71,51 @@ public:
     // Opens the editor of the time entry with that identifier, beside anchor (the timeline
     // without one); nothing without a database or such an entry.
     void editTaskActivity(qint64 id, QWidget *anchor = nullptr);
-    // The add-time-entry editor (adding) or the start-timer editor beside anchor.
+    // The add-time-entry editor (adding) or the start-timer editor for the new range: hung
+    // from the range on the timeline when adding while it is shown, else from anchor (the
+    // top of the content without one), with the project the range suggests.
     void presentAddOrStartTaskPopover(bool adding, QWidget *anchor);
+    // The last add or start editor's window; null once it closed.
+    QWidget *taskActivityEditorPopover() const { return m_taskActivityEditorPopover; }
+    // The ranges of the activities chosen in the current layout.
+    const Rx::BehaviorRelay<std::vector<VantryDatabase::DateRange>> &dateRangesForSelectedActivities() const
+    {
+        return m_dateRangesForSelectedActivities;
+    }
+
+    // The range chosen for a new entry: the timeline's selection, else the span of the
+    // activities chosen in the layout; nothing without either.
+    static std::optional<VantryDatabase::DateRange> rangeForNewTaskActivity(
+        const std::optional<VantryDatabase::DateRange> &timelineSelection,
+        const std::vector<VantryDatabase::DateRange> &selectedActivities);
+    // The range offered to a new entry: the chosen one, else now while the window's range
+    // holds it (or has none), else the empty range at the window range's start.
+    struct NewTaskRange {
+        VantryDatabase::DateRange range;
+        bool endingRightNow = false;
+        friend bool operator==(const NewTaskRange &, const NewTaskRange &) = default;
+    };
+    static NewTaskRange newTaskRange(const std::optional<VantryDatabase::DateRange> &chosen,
+                                     const std::optional<VantryDatabase::DateRange> &windowRange, const QDateTime &now);
+    // Where the editor hangs on the timeline, in the container's coordinates: the stretch of
+    // the new range across all rows; when that lies wholly outside the unobscured part, first a
+    // scroll that brings the range's start to the middle of the visible part.
+    struct TimelineAnchor {
+        std::optional<QRectF> scrollFirst;
+        QRectF target;
+        VantryUI::PopoverEdge edge = VantryUI::PopoverEdge::maxY;
+        friend bool operator==(const TimelineAnchor &, const TimelineAnchor &) = default;
+    };
+    static TimelineAnchor timelineAnchor(VantryUI::TimelineOrientation orientation, const QRectF &rangeRect,
+                                         const QRectF &containerBounds, const QRectF &visible, const QRectF &notObscured,
+                                         const QMarginsF &scrollInsets);
     // Why the window shows nothing for its range, while it does; follows the timeline's data,
     // the search and the listed time. Present once the timeline is set up.
     const std::optional<Rx::Observable<std::optional<NoDataExplanation>>> &noDataExplanation() const { return m_noDataExplanation; }
     // The filters chosen in the window's filter list, as the timeline and lists apply them.
     const Rx::BehaviorRelay<std::optional<VantryDatabase::Predicate>> &filterPredicate() const { return m_filterPredicate; }
+    // The projects chosen in the sidebar's project list, as the timeline and lists apply them.
+    const Rx::BehaviorRelay<std::optional<VantryDatabase::Predicate>> &projectPredicate() const { return m_projectPredicate; }
     // The toolbar's search text; nothing for an empty field.
     const Rx::BehaviorRelay<std::optional<QString>> &searchQuery() const { return m_searchQuery; }
 
@@ -71,11 +123,30 @@ public:
     VantryUI::TimelineDataSource &timelineDataSource() { return m_timelineDataSource; }
     const Rx::BehaviorRelay<VantryUI::TimelineOrientation> &timelineOrientation() const { return m_timelineOrientation; }
 
-    // Feeds the timeline with the window's date range and the database's records. Called once;
-    // without a call, the first appearance in a window takes the window's date-range picker and
-    // the shared database.
+    using DeviceFilter = std::optional<std::vector<VantryDatabase::Device>>;
+    // Feeds the timeline with the window's date range and the database's records of the
+    // devices the filter keeps (all without one). Called once; without a call, the first
+    // appearance in a window takes the window's date-range picker and the shared database.
     void setUpTimeline(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Observable<VantryDatabase::DateRange> dateRange,
-                       Platform::DispatchQueue &queueForLongRunningTasks);
+                       Platform::DispatchQueue &queueForLongRunningTasks,
+                       Rx::Observable<DeviceFilter> deviceFilter = Rx::Observable<DeviceFilter>::just(std::nullopt));
+
+    // The range's records narrowed by search, filters, projects and the timeline's selection;
+    // prepared by setUpTimeline.
+    VantryUI::ActivityListViewModel &activityList() const { return *m_activityList; }
+    // The unfiltered records of the range; null before setUpTimeline.
+    VantryUI::UnfilteredActivityListViewModel *unfilteredActivityList() const { return m_unfilteredActivities.get(); }
+    // Time per project of the range's unfiltered records, the latest replayed; set by setUpTimeline.
+    const std::optional<Rx::Observable<VantryDatabase::ItemDurations>> &totalDurations() const { return m_totalDurations; }
+    // False for every new range, then whether the listed activities hold any.
+    const Rx::BehaviorRelay<bool> &hasFinishedLoadingActivitiesRelay() const { return m_hasFinishedLoadingActivities; }
+    // Hands the listed activities back to the project rules; null before setUpTimeline.
+    VantryUI::ReapplyRulesBehavior *reapplyRulesBehavior() const { return m_reapplyRulesBehavior.get(); }
+    // Makes time entries of all listed activities of the range, for the single project chosen
+    // in the project list if there is one; with Alt held at once, else after a sheet lists them.
+    void createTasksFromAllActivities();
+    // The single project chosen in the project list, if exactly one project is chosen.
+    std::optional<VantryDatabase::Project> singleSelectedProject() const;
 
     // Whether the timeline can be shown, from the range, the orientation and the prepared rows.
     enum class TimelineAvailability { notInitialized, switchingOrientation, unsupportedDateRange, noData, available };
@@ -136,6 +207,14 @@ private:
     void applyTimelineOrientation();
     bool eventFilter(QObject *watched, QEvent *event) override;
     void setUpTimelineFromWindow();
+    struct PopoverAnchor {
+        QWidget *view = nullptr;
+        QRect rect;
+        VantryUI::PopoverEdge edge = VantryUI::PopoverEdge::maxY;
+    };
+    PopoverAnchor anchorForNewTaskActivity(bool adding, QWidget *anchor, const VantryDatabase::DateRange &range);
+    void setUpActivityList(VantryDatabase::PotentiallyMutableDatabase &db, const Rx::Observable<VantryDatabase::DateRange> &dateRange,
+                           Platform::DispatchQueue &queueForLongRunningTasks);
     void updateTimelineVisibility();
     void setTimelineAvailability(TimelineAvailability availability);
 
@@ -149,6 +228,15 @@ private:
     Rx::BehaviorRelay<bool> m_timelineIsActive{false};
     Rx::BehaviorRelay<std::optional<QString>> m_searchQuery{std::nullopt};
     Rx::BehaviorRelay<std::optional<VantryDatabase::Predicate>> m_filterPredicate{std::nullopt};
+    Rx::BehaviorRelay<std::optional<VantryDatabase::Predicate>> m_projectPredicate{std::nullopt};
+    std::unique_ptr<VantryUI::ActivityListViewModel> m_activityList;
+    std::optional<Rx::Observable<VantryDatabase::ItemDurations>> m_totalDurations;
+    Rx::BehaviorRelay<bool> m_hasFinishedLoadingActivities{false};
+    Rx::BehaviorRelay<std::optional<VantryDatabase::DateRange>> m_currentDateRange{std::nullopt};
+    std::unique_ptr<VantryUI::ReapplyRulesBehavior> m_reapplyRulesBehavior;
+    Rx::BehaviorRelay<std::vector<VantryDatabase::DateRange>> m_dateRangesForSelectedActivities{{}};
+    QPointer<QWidget> m_taskActivityEditorPopover;
+    Platform::DispatchQueue *m_queue = nullptr;
     std::optional<Rx::Observable<std::optional<NoDataExplanation>>> m_noDataExplanation;
     TimelineAvailability m_timelineAvailability = TimelineAvailability::notInitialized;
     QPointer<QWidget> m_explainer;

@@ -15,6 +15,12 @@
 #include "Vantry/MainWindow/SidebarViewController.h"
 
 #include "Frameworks/Packages/Rx/CombineLatest.h"
+#include "Frameworks/Packages/Shortcuts/Shortcut.h"
+#include "Frameworks/VantryDatabase/DevicesHolder.h"
+#include "Frameworks/VantryLegacy/HelperPreferences.h"
+#include "Frameworks/VantryUI/ActivityData/ReapplyRulesBehavior.h"
+#include "Frameworks/VantryUI/ActivityData/UnfilteredActivityListViewModel.h"
+#include "Frameworks/VantryUI/Timeline/TimelineView.h"
 #include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
 #include "Frameworks/VantryDatabase/ItemDurations.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
@@ -38,11 +44,14 @@
 #include "Frameworks/VantryUI/Views/Hint.h"
 #include "Platform/AppKit/SymbolImage.h"
 #include "Platform/Foundation/Localization.h"
+#include "Platform/Foundation/Scheduler.h"
 
 #include "Platform/AppKit/Application.h"
 #include "Platform/AppKit/Menu.h"
 
+#include <QCursor>
 #include <QEvent>
+#include <QMenu>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -133,8 +142,10 @@ void MainWindowController::loadWindow()
     m_progressIndicator->setRange(0, 0);
     m_progressIndicator->setTextVisible(false);
     m_progressIndicator->setMaximumWidth(60);
-    m_progressIndicator->setVisible(false);
-    toolbar->addWidget(m_progressIndicator);
+    // A toolbar shows and hides its widgets through their actions.
+    m_progressIndicatorItem = toolbar->addWidget(m_progressIndicator);
+    m_progressIndicatorItem->setObjectName(QStringLiteral("progressIndicatorItem"));
+    m_progressIndicatorItem->setVisible(false);
     QAction *newProject = toolbar->addAction(Platform::SymbolImage::named(QStringLiteral("folder.badge.plus")).icon(),
                                              VTR("New Project", "Main Window: Toolbar: Title of the new-project button."));
     newProject->setObjectName(QStringLiteral("newProjectItem"));
@@ -169,6 +180,12 @@ void MainWindowController::loadWindow()
     toolbar->addWidget(m_showFiltersButton);
     updateFilterButton({});
 
+    m_deviceSelectionButton = new QToolButton(toolbar);
+    m_deviceSelectionButton->setObjectName(QStringLiteral("deviceSelectionButton"));
+    m_deviceSelectionButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(m_deviceSelectionButton, &QToolButton::clicked, this, &MainWindowController::showDeviceMenu);
+    toolbar->addWidget(m_deviceSelectionButton)->setObjectName(QStringLiteral("deviceSelectionItem"));
+
     m_toggleTimelineOrientationItem = toolbar->addAction(VTR("Timeline Orientation", "Main Window: Toolbar: Title of the timeline orientation toggle."));
     m_toggleTimelineOrientationItem->setObjectName(QStringLiteral("info.norvaxel.Vantry2.timelineOrientationToggleItem"));
     connect(m_toggleTimelineOrientationItem, &QAction::triggered, this, &MainWindowController::toggleTimelineOrientation);
@@ -189,7 +206,6 @@ void MainWindowController::loadWindow()
     auto *content = new MainWindowContentViewController;
     sidebar->setMainItemViewController(content);
     content->setMainWindowController(this);
-    configureProjectList(content->projectListController());
     setWindow(window);
     setContentViewController(sidebar);
     m_windowMenus = MainWindowCommands::makeMenus(*this);
@@ -203,19 +219,18 @@ void MainWindowController::loadWindow()
 
 void MainWindowController::configureProjectList(GroupingListViewController &list)
 {
-    // Hints of the lists point into this window.
-    if (!m_hintPresenter)
-        m_hintPresenter = std::make_unique<VantryUI::PopupHintPresenter>();
-    VantryUI::HintQueue::shared().setPresenter(m_hintPresenter.get());
-
     const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance();
-    if (!wrapper)
+    MainWindowContentViewController *content = currentContentViewController();
+    if (!wrapper || !content)
         return;
     VantryDatabase::PotentiallyMutableDatabase *db = &wrapper->db();
     m_projectListModel = std::make_shared<VantryUI::CombinedGroupingListViewModel>();
-    // Durations and time entries arrive with the layouts; until then the rows carry no badges.
-    const auto durations = Rx::Observable<VantryDatabase::ItemDurations>::never();
-    const auto tasks = Rx::Observable<VantryUI::TaskActivityList>::just(nullptr);
+    // The rows' durations and time entries are the range's, as the content area reads them.
+    const auto durations = content->totalDurations() ? *content->totalDurations()
+                                                     : Rx::Observable<VantryDatabase::ItemDurations>::never();
+    const auto tasks = content->unfilteredActivityList()
+                           ? content->unfilteredActivityList()->normalTaskActivities().asObservable()
+                           : Rx::Observable<VantryUI::TaskActivityList>::just(nullptr);
     std::weak_ptr<VantryUI::CombinedGroupingListViewModel> model = m_projectListModel;
     Rx::combineLatest(db->combinedProjectsHolderRelay().asObservable(), db->teamMembershipsHolderRelay().asObservable(), false)
         .subscribe([model, db, durations, tasks](const auto &holders) {
@@ -224,8 +239,10 @@ void MainWindowController::configureProjectList(GroupingListViewController &list
                                                                                        std::get<1>(holders), durations, tasks));
         })
         .disposed(m_disposeBag);
-    list.configure(db, m_projectListModel, Rx::Observable<bool>::just(true), GroupingListViewController::ContentType::projects,
-                   nullptr, QStringLiteral("TaskList"), false);
+    list.configure(db, m_projectListModel, content->hasFinishedLoadingActivitiesRelay().asObservable(),
+                   GroupingListViewController::ContentType::projects, content->reapplyRulesBehavior(), QStringLiteral("TaskList"),
+                   false);
+    m_projectListModel->observablePredicate().bind(content->projectPredicate()).disposed(m_disposeBag);
 }
 
 GroupingListViewController *MainWindowController::projectListController() const
@@ -239,13 +256,21 @@ void MainWindowController::windowDidLoad()
     MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
     preferences.set(preferences.getInt(displayCountKey).value_or(0) + 1, displayCountKey);
     window()->installEventFilter(this);
+    // Hints of the lists point into this window.
+    if (!m_hintPresenter)
+        m_hintPresenter = std::make_unique<VantryUI::PopupHintPresenter>();
+    VantryUI::HintQueue::shared().setPresenter(m_hintPresenter.get());
     MainWindowContentViewController *content = currentContentViewController();
     if (m_dateRangePicker && content) {
         setUpDateRange();
+        setUpDeviceFilter();
         // The timeline and lists take the window's range and queue; without a database the
         // window stays as it was made.
-        if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance())
-            content->setUpTimeline(wrapper->db(), *m_windowDateRange, *m_backgroundQueue);
+        if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance()) {
+            content->setUpTimeline(wrapper->db(), *m_windowDateRange, *m_backgroundQueue, *m_deviceFilter);
+            configureProjectList(content->projectListController());
+            setUpTaskSuggestionsHint();
+        }
         setUpFilterList();
         setUpNoDataExplanation();
         if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance())
@@ -360,11 +385,16 @@ void MainWindowController::setUpDateRange()
     auto pickerRange = Rx::BehaviorRelay<DateRangePicker::PickedDateRange>(picker->dateRange());
     connect(picker, &CustomizedDateRangePickerView::dateRangeChanged, this,
             [pickerRange](const DateRangePicker::PickedDateRange &range) { pickerRange.accept(range); });
-    // Work for the previous range is given up before the new one is stored.
+    // Work for the previous range is given up before the new one is stored, and before the new
+    // range's work is queued. A value that stands for the same start and end (the same week
+    // picked another way) brings no new work, so what is queued for it stays.
+    auto lastBounds = std::make_shared<std::optional<std::pair<QDateTime, QDateTime>>>();
     pickerRange.asObservable()
-        .subscribe([this](const DateRangePicker::PickedDateRange &range) {
-            if (m_cancelQueuedWork)
-                m_cancelQueuedWork();
+        .subscribe([this, lastBounds](const DateRangePicker::PickedDateRange &range) {
+            const auto bounds = range.bounds(Platform::Scheduler::shared().now(), QTimeZone::systemTimeZone());
+            if (*lastBounds != bounds)
+                m_backgroundQueue->cancelAll();
+            *lastBounds = bounds;
             MainAppPreferences::sharedInstance().set(range.encode(), dateRangeKey);
         })
         .disposed(m_disposeBag);
@@ -374,10 +404,10 @@ void MainWindowController::setUpDateRange()
                             .shareReplay(1);
     m_windowDateRange->subscribe().disposed(m_disposeBag);
 
-    MainWindowDateRange::busyIndicator(m_hasUnfinishedWork.asObservable())
-        .subscribe([indicator = m_progressIndicator](bool busy) {
-            if (indicator)
-                indicator->setVisible(busy);
+    MainWindowDateRange::busyIndicator(MainWindowDateRange::unfinishedWork(*m_backgroundQueue))
+        .subscribe([item = m_progressIndicatorItem](bool busy) {
+            if (item)
+                item->setVisible(busy);
         })
         .disposed(m_disposeBag);
 }
@@ -416,7 +446,7 @@ void MainWindowController::setUpFilterList()
                     db, holder, Rx::Observable<VantryUI::AppActivityList>::just(nullptr), visible, *queue)});
         })
         .disposed(m_disposeBag);
-    m_filterListController->configure(db, m_filterGroupingList, Rx::Observable<bool>::just(true),
+    m_filterListController->configure(db, m_filterGroupingList, content->hasFinishedLoadingActivitiesRelay().asObservable(),
                                       GroupingListViewController::ContentType::filters, nullptr, QStringLiteral("FilterList"), true);
     m_filterGroupingList->selectedElements()
         .asObservable()
@@ -866,9 +896,12 @@ bool MainWindowController::validateMenuItem(Platform::MenuItem &item)
     const bool running = m_ongoingTaskActivityManager && m_ongoingTaskActivityManager->hasRunningActivity();
     if (action.isEmpty())
         return true;
+    if (bool enabled = true; validateActivityCommand(item, enabled))
+        return enabled;
     if (action == QLatin1String("startOrStopTaskActivity:")) {
         item.setTitle(running ? VTR("Stop Timer", "Main Window: Title of the menu item that lets the user stop the current timer.")
                               : VTR("Start Timer…", "Main Window: Title of the menu item that lets the user start a timer."));
+        showStartTimerShortcut(item);
         return true;
     }
     if (action == QLatin1String("switchTaskActivity:"))
@@ -912,4 +945,181 @@ void MainWindowController::setMainMenu(std::shared_ptr<Platform::Menu> menu)
     if (m_mainMenu && isWindowLoaded())
         if (auto *main = qobject_cast<QMainWindow *>(window()))
             m_mainMenu->attachToMenuBar(main->menuBar());
+}
+
+// Device filter ---------------------------------------------------------------------------------
+
+void MainWindowController::setUpDeviceFilter()
+{
+    m_deviceSelection.accept(DeviceFilterState::storedSelection());
+    const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance();
+    const auto devices = wrapper ? wrapper->db().devicesHolderRelay().asObservable()
+                                 : Rx::Observable<std::shared_ptr<const VantryDatabase::DevicesHolder>>::just(nullptr);
+    m_deviceFilter = Rx::combineLatest(m_deviceSelection.asObservable().distinctUntilChanged(), devices, false,
+                                       [](const VantryUI::DeviceSelection &selection,
+                                          const std::shared_ptr<const VantryDatabase::DevicesHolder> &holder) {
+                                           return DeviceFilterState::filter(selection, holder);
+                                       })
+                         .distinctUntilChanged()
+                         .shareReplay(1);
+    Rx::combineLatest(m_deviceSelection.asObservable(), devices, false)
+        .subscribe([this](const auto &) { updateDeviceSelectionButton(); })
+        .disposed(m_disposeBag);
+    // A choice made in the menu is the next window's too.
+    m_deviceSelection.asObservable().skip(1).distinctUntilChanged().subscribe(&DeviceFilterState::store).disposed(m_disposeBag);
+}
+
+void MainWindowController::updateDeviceSelectionButton()
+{
+    QToolButton *button = m_deviceSelectionButton;
+    if (!button)
+        return;
+    const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance();
+    const auto holder = wrapper ? wrapper->db().devicesHolderRelay().value() : nullptr;
+    const QString title = DeviceFilterState::buttonTitle(m_deviceSelection.value(), holder);
+    button->setText(title);
+    button->setToolTip(title);
+    button->setAccessibleName(title);
+    button->setIcon(Platform::SymbolImage::named(QStringLiteral("laptopcomputer")).icon());
+    // Only worth the room with records of several computers, or to undo a filter.
+    const bool wanted = (holder && holder->hasMultipleDevices()) || !m_deviceSelection.value().isAll();
+    if (auto *main = qobject_cast<QMainWindow *>(window()))
+        if (auto *toolbar = main->findChild<QToolBar *>(QStringLiteral("MainWindowToolbar")))
+            for (QAction *action : toolbar->actions())
+                if (action->objectName() == QLatin1String("deviceSelectionItem"))
+                    action->setVisible(wanted);
+}
+
+void MainWindowController::showDeviceMenu()
+{
+    const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance();
+    const auto holder = wrapper ? wrapper->db().devicesHolderRelay().value() : nullptr;
+    auto *menu = new QMenu(m_deviceSelectionButton);
+    menu->setObjectName(QStringLiteral("deviceSelectionMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const VantryUI::DeviceSelection selection = m_deviceSelection.value();
+    QAction *all = menu->addAction(VTR("All Devices", "Main Window: Toolbar: Device filter: Title while the activities of all devices are shown."));
+    all->setCheckable(true);
+    all->setChecked(selection.isAll());
+    connect(all, &QAction::triggered, this, [this] { m_deviceSelection.accept(VantryUI::DeviceSelection::all()); });
+    menu->addSeparator();
+    if (holder)
+        for (const VantryDatabase::Device &device : holder->devices()) {
+            QAction *item = menu->addAction(DeviceFilterState::deviceTitle(device, device.id == holder->currentDeviceID()));
+            item->setCheckable(true);
+            const bool chosen = !selection.isAll() && selection.globalIDs().contains(device.uuid);
+            item->setChecked(chosen);
+            const QString uuid = device.uuid;
+            connect(item, &QAction::triggered, this, [this, uuid, chosen] {
+                // Choosing devices one by one; the last one taken away shows all again.
+                QSet<QString> ids = m_deviceSelection.value().isAll() ? QSet<QString>() : m_deviceSelection.value().globalIDs();
+                if (chosen)
+                    ids.remove(uuid);
+                else
+                    ids.insert(uuid);
+                m_deviceSelection.accept(ids.isEmpty() ? VantryUI::DeviceSelection::all() : VantryUI::DeviceSelection::devices(ids));
+            });
+        }
+    QWidget *anchor = m_deviceSelectionButton;
+    menu->popup(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());
+}
+
+// Task-suggestions hint -------------------------------------------------------------------------
+
+bool MainWindowController::taskSuggestionsHintIsDue(const VantryDatabase::ItemDurations &durations)
+{
+    const auto unassigned = durations.unassigned();
+    return unassigned && durations.totalTime() >= minimumTotalTimeToColorUnassignedItem
+           && *unassigned <= 0.2 * durations.totalTime();
+}
+
+void MainWindowController::setUpTaskSuggestionsHint()
+{
+    MainWindowContentViewController *content = currentContentViewController();
+    if (!content || !content->totalDurations())
+        return;
+    QPointer<MainWindowController> weak(this);
+    content->totalDurations()
+        ->subscribe([weak](const VantryDatabase::ItemDurations &durations) {
+            if (!weak || !taskSuggestionsHintIsDue(durations))
+                return;
+            VantryUI::Hint::clickTaskSuggestions().enqueue([weak]() -> std::optional<VantryUI::HintAnchor> {
+                MainWindowContentViewController *content = weak ? weak->currentContentViewController() : nullptr;
+                if (!content || content->timelinePresentation() != MainWindowContentViewController::TimelinePresentation::timeline)
+                    return std::nullopt;
+                QWidget *timeline = content->timelineViewController().timelineView();
+                return VantryUI::HintAnchor{timeline, timeline->rect()};
+            });
+        })
+        .disposed(m_disposeBag);
+}
+
+// Commands on the shown activities ----------------------------------------------------------------
+
+void MainWindowController::reapplyAllRules()
+{
+    if (MainWindowContentViewController *content = currentContentViewController())
+        if (VantryUI::ReapplyRulesBehavior *behavior = content->reapplyRulesBehavior())
+            behavior->accept();
+}
+
+void MainWindowController::createTasksFromAllActivities()
+{
+    QPointer<MainWindowController> weak(this);
+    Platform::DispatchQueue::main().async([weak] {
+        if (MainWindowContentViewController *content = weak ? weak->currentContentViewController() : nullptr)
+            content->createTasksFromAllActivities();
+    });
+}
+
+void MainWindowController::zoomTimeline(bool in)
+{
+    MainWindowContentViewController *content = currentContentViewController();
+    if (!content || content->timelinePresentation() != MainWindowContentViewController::TimelinePresentation::timeline)
+        return;
+    VantryUI::TimelineContainerView *container = content->timelineViewController().timelineView()->timelineContainer();
+    if (in)
+        container->zoomIn(this);
+    else
+        container->zoomOut(this);
+}
+
+void MainWindowController::toggleArchivedProjectVisibilityGlobally()
+{
+    if (m_projectListModel)
+        m_projectListModel->setDisplaysArchivedElements(!m_projectListModel->displaysArchivedElements());
+}
+
+void MainWindowController::showStartTimerShortcut(Platform::MenuItem &item)
+{
+    // The helper owns the shortcut and answers it anywhere; the menu only shows the same keys.
+    const auto stored = VantryLegacy::HelperPreferences::sharedInstance().startTaskShortcut();
+    const auto shortcut = stored ? Shortcuts::Shortcut::fromDictionary(*stored) : std::nullopt;
+    item.setKeyEquivalent(shortcut ? shortcut->keyEquivalent() : QString());
+    item.setKeyEquivalentModifierMask(shortcut ? shortcut->keyEquivalentModifierMask() : Platform::ModifierFlags());
+}
+
+bool MainWindowController::validateActivityCommand(Platform::MenuItem &item, bool &enabled) const
+{
+    const QString action = item.actionName();
+    MainWindowContentViewController *content = currentContentViewController();
+    const bool showsTimeline =
+        content && content->timelinePresentation() == MainWindowContentViewController::TimelinePresentation::timeline;
+    if (action == QLatin1String("reapplyAllRules:") || action == QLatin1String("createTasksFromAllActivities:")) {
+        enabled = content && content->hasFinishedLoadingActivitiesRelay().value();
+        return true;
+    }
+    if (action == QLatin1String("zoomTimelineIn:") || action == QLatin1String("zoomTimelineOut:")) {
+        const VantryUI::TimelineView *timeline = content ? content->timelineViewController().timelineView() : nullptr;
+        enabled = showsTimeline && timeline
+                  && (action == QLatin1String("zoomTimelineIn:") ? timeline->zoomInAvailable() : timeline->zoomOutAvailable());
+        return true;
+    }
+    if (action == QLatin1String("toggleArchivedProjectVisibilityGlobally:")) {
+        item.setState(m_projectListModel && m_projectListModel->displaysArchivedElements() ? Platform::ControlStateValue::On
+                                                                                           : Platform::ControlStateValue::Off);
+        enabled = true;
+        return true;
+    }
+    return false;
 }

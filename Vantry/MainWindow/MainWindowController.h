@@ -7,6 +7,7 @@
 #include "Frameworks/Packages/Rx/PublishSubject.h"
 #include "Frameworks/Packages/Rx/Unit.h"
 #include "Frameworks/VantryDatabase/DateRange.h"
+#include "Frameworks/VantryUI/ActivityData/DeviceSelection.h"
 #include "Frameworks/VantryUI/GroupingList/GroupingListElement.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/ObservationToken.h"
@@ -41,6 +42,10 @@ class Menu;
 
 
 
+
+namespace VantryDatabase {
+class ItemDurations;
+}
 
 namespace VantryUI {
 class ActivityListViewModel;
@@ -77,10 +82,8 @@ public:
     const std::optional<Rx::Observable<VantryDatabase::DateRange>> &windowDateRange() const { return m_windowDateRange; }
     // The busy indicator in the toolbar.
     QProgressBar *progressIndicator() const { return m_progressIndicator; }
-    // Called when work the window shows is given up for a new range; by default nothing.
-    void setCancelQueuedWork(std::function<void()> cancel) { m_cancelQueuedWork = std::move(cancel); }
-    // Sets whether the window's queue has unfinished work, for the busy indicator.
-    void setHasUnfinishedWork(bool busy) { m_hasUnfinishedWork.accept(busy); }
+    // Its toolbar item, which shows and hides it.
+    QAction *progressIndicatorItem() const { return m_progressIndicatorItem; }
 
     // The screen name time is being tracked under: the current layout's while the window is key.
     const std::optional<QString> &trackedScreenName() const { return m_trackedScreenName; }
@@ -115,6 +118,22 @@ public:
     // Enables the toolbar items by the window's state.
     void validateToolbarItems();
     void toggleTimelineOrientation();
+
+    // The device filter's button and the selection it writes (stored in the preferences).
+    QToolButton *deviceSelectionButton() const { return m_deviceSelectionButton; }
+    const Rx::BehaviorRelay<VantryUI::DeviceSelection> &deviceSelection() const { return m_deviceSelection; }
+
+    // Commands on what the window shows: the project rules handed the shown activities again,
+    // time entries made from all of them (on the next turn of the main queue), the timeline
+    // zoomed while it is shown, archived projects shown or hidden in the project list.
+    void reapplyAllRules();
+    void createTasksFromAllActivities();
+    void zoomTimeline(bool in);
+    void toggleArchivedProjectVisibilityGlobally();
+
+    // The task-suggestions hint is due when most of a long enough total is assigned already.
+    static constexpr double minimumTotalTimeToColorUnassignedItem = 30 * 60;
+    static bool taskSuggestionsHintIsDue(const VantryDatabase::ItemDurations &durations);
 
     // Where the no-data explanation's links lead. Set before the window loads.
     void setHelpAddresses(QUrl quickStartGuide, QUrl support)
@@ -189,6 +208,12 @@ private:
     SidebarContentController *sidebarContentController() const;
     void requestDatabaseFlush();
     void configureProjectList(GroupingListViewController &list);
+    void setUpDeviceFilter();
+    void updateDeviceSelectionButton();
+    void showDeviceMenu();
+    void setUpTaskSuggestionsHint();
+    bool validateActivityCommand(Platform::MenuItem &item, bool &enabled) const;
+    static void showStartTimerShortcut(Platform::MenuItem &item);
     void showWelcomeView(const std::shared_ptr<QWidget> &view);
     void fitWelcomeView();
 
@@ -207,9 +232,8 @@ private:
     Rx::BehaviorRelay<int> m_hourShift{0};
     Platform::ObservationToken m_hourShiftObservation;
     std::optional<Rx::Observable<VantryDatabase::DateRange>> m_windowDateRange;
-    std::function<void()> m_cancelQueuedWork;
-    Rx::BehaviorRelay<bool> m_hasUnfinishedWork{false};
     QPointer<QProgressBar> m_progressIndicator;
+    QPointer<QAction> m_progressIndicatorItem;
     std::optional<QString> m_trackedScreenName;
     bool m_remembersLayout = false;
     bool m_isKey = false;
@@ -217,6 +241,9 @@ private:
     QPointer<QToolButton> m_addTaskActivityButton;
     QPointer<QToolButton> m_startTaskActivityButton;
     QPointer<QToolButton> m_showFiltersButton;
+    QPointer<QToolButton> m_deviceSelectionButton;
+    Rx::BehaviorRelay<VantryUI::DeviceSelection> m_deviceSelection{VantryUI::DeviceSelection::all()};
+    std::optional<Rx::Observable<std::optional<std::vector<VantryDatabase::Device>>>> m_deviceFilter;
     GroupingListViewController *m_filterListController;
     std::shared_ptr<VantryUI::CombinedGroupingListViewModel> m_filterGroupingList;
     QPointer<QWidget> m_filterListPopover;

@@ -5,6 +5,7 @@
 
 #include "Frameworks/Packages/Rx/CombineLatest.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Scheduler.h"
 
 #include <memory>
@@ -84,6 +85,17 @@ Rx::Observable<VantryDatabase::DateRange> resolved(const Rx::Observable<PickedDa
                                  return VantryDatabase::DateRange(start, end);
                              })
         .distinctUntilChanged();
+}
+
+Rx::Observable<bool> unfinishedWork(Platform::DispatchQueue &queue)
+{
+    return Rx::Observable<bool>::create([&queue](const Rx::Observer<bool> &observer) {
+        // Observed before the state is read, so no change falls between the two; the changes
+        // delivered later end on the true state.
+        const Platform::ObservationToken token = queue.observeUnfinishedWork([observer](bool busy) { observer.onNext(busy); });
+        observer.onNext(queue.hasUnfinishedWork());
+        return Rx::Disposable::create([&queue, token] { queue.removeObserver(token); });
+    });
 }
 
 Rx::Observable<bool> busyIndicator(const Rx::Observable<bool> &hasUnfinishedWork)

@@ -8,6 +8,7 @@
 #include <QTimeZone>
 
 namespace Platform {
+class DispatchQueue;
 class Scheduler;
 }
 
@@ -35,6 +36,10 @@ Rx::Observable<VantryDatabase::DateRange> resolved(const Rx::Observable<DateRang
                                                    const Rx::Observable<Rx::Unit> &dayChanged,
                                                    const Rx::Observable<int> &hourShift,
                                                    const QTimeZone &zone = QTimeZone::systemTimeZone());
+
+// Whether queue has work queued or running: its current state, then each change, on the main
+// thread. The queue must outlive the subscription.
+Rx::Observable<bool> unfinishedWork(Platform::DispatchQueue &queue);
 
 // Whether the busy indicator shows: only after 200 ms of uninterrupted work, and until 100 ms
 // after the work ended unless new work started meanwhile.

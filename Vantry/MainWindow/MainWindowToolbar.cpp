@@ -5,6 +5,8 @@
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Platform/Foundation/Localization.h"
 
+#include <QJsonObject>
+
 TimerButtonState TimerButtonState::make(const std::optional<VantryUI::OngoingTaskActivityInfo> &running, bool tintForProject)
 {
     TimerButtonState state;
@@ -66,4 +68,57 @@ FiltersButtonState FiltersButtonState::make(const std::vector<VantryUI::Grouping
     state.imageName = state.active ? QStringLiteral("line.horizontal.3.decrease.circle.fill")
                                    : QStringLiteral("line.horizontal.3.decrease.circle");
     return state;
+}
+
+VantryUI::DeviceSelection DeviceFilterState::storedSelection()
+{
+    if (const auto stored = VantryLegacy::MainAppPreferences::sharedInstance().deviceSelection())
+        if (const auto selection = VantryUI::DeviceSelection::fromJson(QJsonObject::fromVariantMap(*stored)))
+            return *selection;
+    return VantryUI::DeviceSelection::all();
+}
+
+void DeviceFilterState::store(const VantryUI::DeviceSelection &selection)
+{
+    VantryLegacy::MainAppPreferences::sharedInstance().setDeviceSelection(selection.toJson().toVariantMap());
+}
+
+namespace {
+QHash<QString, VantryDatabase::Device> devicesByGlobalID(const std::shared_ptr<const VantryDatabase::DevicesHolder> &devices)
+{
+    QHash<QString, VantryDatabase::Device> byID;
+    if (devices)
+        for (const VantryDatabase::Device &device : devices->devices())
+            byID.insert(device.uuid, device);
+    return byID;
+}
+} // namespace
+
+std::optional<std::vector<VantryDatabase::Device>> DeviceFilterState::filter(
+    const VantryUI::DeviceSelection &selection, const std::shared_ptr<const VantryDatabase::DevicesHolder> &devices)
+{
+    if (selection == VantryUI::DeviceSelection::all())
+        return std::nullopt;
+    return selection.matchingDevices(devicesByGlobalID(devices));
+}
+
+QString DeviceFilterState::deviceTitle(const VantryDatabase::Device &device, bool isCurrent)
+{
+    if (device.name && !device.name->isEmpty())
+        return *device.name;
+    if (isCurrent)
+        return VTR("This Computer", "Main Window: Toolbar: Device filter: Title of this computer when it has no name.");
+    return device.uuid;
+}
+
+QString DeviceFilterState::buttonTitle(const VantryUI::DeviceSelection &selection,
+                                       const std::shared_ptr<const VantryDatabase::DevicesHolder> &devices)
+{
+    const auto chosen = filter(selection, devices);
+    if (!chosen)
+        return VTR("All Devices", "Main Window: Toolbar: Device filter: Title while the activities of all devices are shown.");
+    if (chosen->size() == 1)
+        return deviceTitle(chosen->front(), devices && chosen->front().id == devices->currentDeviceID());
+    return VTRF("%d Devices", "Main Window: Toolbar: Device filter: Title while the activities of several devices are shown.",
+                QString::number(chosen->size()));
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Frameworks/VantryDatabase/DevicesHolder.h"
+#include "Frameworks/VantryUI/ActivityData/DeviceSelection.h"
 #include "Frameworks/VantryUI/GroupingList/GroupingListElement.h"
 #include "Frameworks/VantryUI/OngoingTaskActivityInfo.h"
 
 #include <QColor>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,4 +44,20 @@ struct FiltersButtonState {
     friend bool operator==(const FiltersButtonState &, const FiltersButtonState &) = default;
 
     static FiltersButtonState make(const std::vector<VantryUI::GroupingListElement> &selectedFilters);
+};
+
+// The device filter: which computers' records the window reads.
+struct DeviceFilterState {
+    // The selection stored in the preferences; all devices when unset or damaged.
+    static VantryUI::DeviceSelection storedSelection();
+    static void store(const VantryUI::DeviceSelection &selection);
+    // Nothing (every device) for all; else the selected devices the holder knows (none known
+    // without a holder, so nothing is read).
+    static std::optional<std::vector<VantryDatabase::Device>> filter(const VantryUI::DeviceSelection &selection,
+                                                                     const std::shared_ptr<const VantryDatabase::DevicesHolder> &devices);
+    // The device button's title: "All Devices", the one device's name, or "%d Devices".
+    static QString buttonTitle(const VantryUI::DeviceSelection &selection,
+                               const std::shared_ptr<const VantryDatabase::DevicesHolder> &devices);
+    // A device as the menu lists it: its name, else "This Computer" or its identifier.
+    static QString deviceTitle(const VantryDatabase::Device &device, bool isCurrent);
 };

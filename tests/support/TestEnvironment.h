@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QThread>
 
+#include <atomic>
 #include <functional>
 
 namespace VantryTest {
@@ -23,5 +25,17 @@ bool shareFoldersWithActivatedServices();
 // Runs the Qt event loop until condition holds or timeoutMs passes; answers whether it held.
 // The default is generous: sanitizer builds on a busy machine start peer programs slowly.
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000);
+
+// Holds a worker thread inside pass() until opened, so work queued behind it stays queued.
+struct Gate {
+    std::atomic<bool> entered{false};
+    std::atomic<bool> open{false};
+    void pass()
+    {
+        entered = true;
+        while (!open)
+            QThread::yieldCurrentThread();
+    }
+};
 
 } // namespace VantryTest

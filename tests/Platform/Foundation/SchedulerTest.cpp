@@ -107,3 +107,67 @@ TEST(DispatchQueue, SerialQueueKeepsOrder)
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(order[i], i);
 }
+
+using VantryTest::Gate;
+
+TEST(DispatchQueue, CancelAllGivesUpQueuedWorkOnly)
+{
+    DispatchQueue queue(QStringLiteral("serial"), QualityOfService::UserInitiated, 1);
+    Gate gate;
+    std::vector<int> ran;
+    queue.async([&] {
+        gate.pass();
+        ran.push_back(0);
+    });
+    ASSERT_TRUE(VantryTest::waitFor([&] { return gate.entered.load(); }));
+    for (int i = 1; i <= 3; ++i)
+        queue.async([&ran, i] { ran.push_back(i); });
+    queue.cancelAll();
+    queue.async([&] { ran.push_back(4); });
+    gate.open = true;
+    queue.waitUntilIdle();
+    EXPECT_EQ(ran, (std::vector<int>{0, 4})) << "the running work finishes, the queued is dropped, later work runs";
+    EXPECT_FALSE(queue.hasUnfinishedWork());
+}
+
+TEST(DispatchQueue, ReportsUnfinishedWorkOnTheMainThreadInOrder)
+{
+    FakeScheduler clock;
+    clock.install();
+    std::vector<bool> seen;
+    std::vector<bool> seenByRemoved;
+    {
+        DispatchQueue queue(QStringLiteral("concurrent"), QualityOfService::UserInitiated, 2);
+        queue.observeUnfinishedWork([&](bool busy) { seen.push_back(busy); });
+        const auto removed = queue.observeUnfinishedWork([&](bool busy) { seenByRemoved.push_back(busy); });
+        EXPECT_FALSE(queue.hasUnfinishedWork());
+
+        Gate gate;
+        queue.async([&] { gate.pass(); });
+        queue.async([] {});
+        EXPECT_TRUE(queue.hasUnfinishedWork());
+        EXPECT_TRUE(seen.empty()) << "delivered through the scheduler, not on the worker";
+        clock.runPending();
+        EXPECT_EQ(seen, std::vector<bool>{true});
+        EXPECT_EQ(seenByRemoved, std::vector<bool>{true});
+        queue.removeObserver(removed);
+
+        // Given-up work keeps the queue busy until it is dropped.
+        queue.async([] {});
+        queue.cancelAll();
+        EXPECT_TRUE(queue.hasUnfinishedWork());
+        gate.open = true;
+        queue.waitUntilIdle();
+        EXPECT_FALSE(queue.hasUnfinishedWork());
+        clock.runPending();
+        EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+        EXPECT_EQ(seenByRemoved, std::vector<bool>{true});
+
+        queue.async([] {});
+        queue.waitUntilIdle();
+    }
+    // Changes still due when the queue has gone reach nobody.
+    clock.runPending();
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    Scheduler::setShared(nullptr);
+}

@@ -5,6 +5,8 @@
 #include "Vantry/MainWindow/MainWindowController.h"
 #include "Vantry/MainWindow/PendingInitialDateRange.h"
 
+#include "Frameworks/Packages/Shortcuts/Shortcut.h"
+#include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Platform/AppKit/Menu.h"
 
@@ -118,6 +120,41 @@ TEST_F(CommandsTest, TimerAndTimelineItemsFollowTheWindowsState)
     // No timeline shown: the orientation cannot be switched from the menu.
     EXPECT_FALSE(validated(QStringLiteral("toggleTimelineOrientation:"))->isEnabled());
     EXPECT_TRUE(validated(QStringLiteral("clearTimelineSelection:"))->isEnabled());
+}
+
+TEST_F(CommandsTest, ActivityCommandsWaitForTheRangesActivities)
+{
+    // Without a database nothing loads: rules and batch creation stay off, as does zooming a
+    // timeline that is not shown.
+    for (const char *action : {"reapplyAllRules:", "createTasksFromAllActivities:", "zoomTimelineIn:", "zoomTimelineOut:"})
+        EXPECT_FALSE(validated(QString::fromLatin1(action))->isEnabled()) << action;
+    const auto archived = validated(QStringLiteral("toggleArchivedProjectVisibilityGlobally:"));
+    EXPECT_TRUE(archived->isEnabled());
+    EXPECT_EQ(archived->state(), ControlStateValue::Off);
+    // Performing them without anything to act on is harmless.
+    for (const char *action : {"reapplyAllRules:", "createTasksFromAllActivities:", "zoomTimelineIn:", "zoomTimelineOut:",
+                               "toggleArchivedProjectVisibilityGlobally:"})
+        perform(QString::fromLatin1(action));
+}
+
+TEST_F(CommandsTest, TheStartTimerItemShowsTheHelpersShortcut)
+{
+    VantryLegacy::HelperPreferences &helper = VantryLegacy::HelperPreferences::sharedInstance();
+    helper.setStartTaskShortcut(std::nullopt);
+    auto item = validated(QStringLiteral("startOrStopTaskActivity:"));
+    EXPECT_TRUE(item->keyEquivalent().isEmpty());
+    EXPECT_EQ(item->keyEquivalentModifierMask(), Platform::ModifierFlags());
+
+    const Shortcuts::Shortcut shortcut(Qt::Key_T, Platform::ModifierFlag::Control | Platform::ModifierFlag::Option);
+    helper.setStartTaskShortcut(shortcut.dictionary());
+    item = validated(QStringLiteral("startOrStopTaskActivity:"));
+    EXPECT_EQ(item->keyEquivalent(), QStringLiteral("t"));
+    EXPECT_EQ(item->keyEquivalentModifierMask(), shortcut.modifierFlags);
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T));
+
+    // A shortcut removed in the preferences leaves the item.
+    helper.setStartTaskShortcut(std::nullopt);
+    EXPECT_TRUE(validated(QStringLiteral("startOrStopTaskActivity:"))->keyEquivalent().isEmpty());
 }
 
 } // namespace

@@ -18,11 +18,17 @@
 #include "Platform/Foundation/Scheduler.h"
 
 #include "MainWindowTestSupport.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QEvent>
 #include <QListWidget>
+#include <QProgressBar>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
 
 using DateRangePicker::CalendarUnit;
 using DateRangePicker::PickedDateRange;
@@ -114,23 +120,63 @@ TEST_F(DateRangeTest, TheBusyIndicatorWaitsBeforeShowingAndBeforeHiding)
     subscription.dispose();
 }
 
+using VantryTest::Gate;
+
 TEST_F(DateRangeTest, ANewRangeGivesUpQueuedWorkThenIsStored)
 {
     MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
     MainWindowController controller;
-    QList<std::optional<QByteArray>> storedWhenCancelled;
-    controller.setCancelQueuedWork([&] { storedWhenCancelled << preferences.getData(MainWindowController::dateRangeKey); });
     controller.window();
     // The first range is stored at once.
     EXPECT_EQ(preferences.getData(MainWindowController::dateRangeKey), PickedDateRange::relative(0, CalendarUnit::Day).encode());
     EXPECT_EQ(preferences.getInt(MainWindowController::displayCountKey), 1);
 
+    // Work for the first range waits behind a busy worker of the queue.
+    Platform::DispatchQueue &queue = controller.backgroundQueue();
+    std::vector<Gate> gates(4);
+    for (Gate &gate : gates)
+        queue.async([&gate] { gate.pass(); });
+    ASSERT_TRUE(VantryTest::waitFor([&] {
+        return std::all_of(gates.begin(), gates.end(), [](const Gate &gate) { return gate.entered.load(); });
+    }));
+    std::atomic<int> oldWork{0};
+    std::atomic<int> newWork{0};
+    queue.async([&] { ++oldWork; });
+    // As the view models do: each resolved range queues its preparation.
+    auto preparation = controller.windowDateRange()->skip(1).subscribe([&](const DateRange &) { queue.async([&] { ++newWork; }); });
+
     const auto lastWeek = PickedDateRange::relative(-1, CalendarUnit::Week);
     controller.dateRangePicker()->setDateRange(lastWeek);
-    ASSERT_EQ(storedWhenCancelled.size(), 2);
-    EXPECT_EQ(storedWhenCancelled.at(1), PickedDateRange::relative(0, CalendarUnit::Day).encode())
-        << "the old range was still stored when its work was given up";
     EXPECT_EQ(preferences.getData(MainWindowController::dateRangeKey), lastWeek.encode());
+    for (Gate &gate : gates)
+        gate.open = true;
+    queue.waitUntilIdle();
+    EXPECT_EQ(oldWork, 0) << "work queued for the old range is given up";
+    EXPECT_EQ(newWork, 1) << "the new range's work is queued after the old was given up";
+
+    // The same week picked as its days: nothing new to prepare, so the queued work stays.
+    for (Gate &gate : gates) {
+        gate.open = false;
+        gate.entered = false;
+    }
+    for (Gate &gate : gates)
+        queue.async([&gate] { gate.pass(); });
+    ASSERT_TRUE(VantryTest::waitFor([&] {
+        return std::all_of(gates.begin(), gates.end(), [](const Gate &gate) { return gate.entered.load(); });
+    }));
+    queue.async([&] { ++oldWork; });
+    const auto [weekStart, weekEnd] = lastWeek.bounds(clock.now(), QTimeZone::systemTimeZone());
+    const auto sameWeek = PickedDateRange::absolute(weekStart.toTimeZone(QTimeZone::systemTimeZone()).date(),
+                                                    weekEnd.toTimeZone(QTimeZone::systemTimeZone()).date().addDays(-1));
+    ASSERT_EQ(sameWeek.bounds(clock.now(), QTimeZone::systemTimeZone()), std::make_pair(weekStart, weekEnd));
+    controller.dateRangePicker()->setDateRange(sameWeek);
+    for (Gate &gate : gates)
+        gate.open = true;
+    queue.waitUntilIdle();
+    EXPECT_EQ(oldWork, 1) << "work for a range still shown is not given up";
+    EXPECT_EQ(newWork, 1);
+    preparation.dispose();
+    controller.dateRangePicker()->setDateRange(lastWeek);
 
     std::optional<DateRange> resolved;
     controller.windowDateRange()->subscribe([&](const DateRange &range) { resolved = range; }).dispose();
@@ -142,6 +188,31 @@ TEST_F(DateRangeTest, ANewRangeGivesUpQueuedWorkThenIsStored)
     preferences.setHourShift(4);
     EXPECT_EQ(controller.dateRangePicker()->dateRange(), PickedDateRange::relative(-1, CalendarUnit::Week, 4));
     EXPECT_EQ(preferences.getData(MainWindowController::dateRangeKey), PickedDateRange::relative(-1, CalendarUnit::Week, 4).encode());
+}
+
+TEST_F(DateRangeTest, TheBusyIndicatorFollowsTheWindowsQueue)
+{
+    MainWindowController controller;
+    controller.window();
+    QAction *indicator = controller.progressIndicatorItem();
+    ASSERT_TRUE(indicator);
+    ASSERT_EQ(controller.progressIndicator()->accessibleName(), QStringLiteral("Loading"));
+    clock.advance(1s);
+    EXPECT_FALSE(indicator->isVisible());
+
+    Gate gate;
+    controller.backgroundQueue().async([&] { gate.pass(); });
+    clock.advance(199ms);
+    EXPECT_FALSE(indicator->isVisible());
+    clock.advance(1ms);
+    EXPECT_TRUE(indicator->isVisible()) << "shown after 200 ms of work";
+
+    gate.open = true;
+    controller.backgroundQueue().waitUntilIdle();
+    clock.advance(99ms);
+    EXPECT_TRUE(indicator->isVisible());
+    clock.advance(1ms);
+    EXPECT_FALSE(indicator->isVisible()) << "hidden 100 ms after the queue went idle";
 }
 
 TEST_F(DateRangeTest, TheDisplayCountGrowsWithEveryWindow)

@@ -1,6 +1,7 @@
 // The real Vantry under its own X display, session bus and accessibility bus: the project list
 // in the sidebar, its editor and its hints, read and driven through the accessibility tree the
-// way assistive technology sees the window.
+// way assistive technology sees the window; the menus re-applying rules and changing the range
+// while the window is still busy with the last one.
 #include "Vantry/MainWindow/MainWindowController.h"
 #include "Vantry/MainWindow/MainWindowToolbar.h"
 #include "Vantry/MainWindow/NoDataExplanation.h"
@@ -8,6 +9,8 @@
 #include "Vantry/ActivityLists/GroupingListViewController.h"
 
 #include "Frameworks/VantryDatabase/AppActivity.h"
+#include "Frameworks/VantryDatabase/AppActivityWithStrings.h"
+#include "Frameworks/VantryDatabase/StoredPredicate.h"
 #include "Frameworks/VantryDatabase/DatabaseLocation.h"
 #include "Frameworks/VantryDatabase/DatabaseMutator.h"
 #include "Frameworks/VantryDatabase/EntityMutation.h"
@@ -40,6 +43,7 @@
 #include <QDragEnterEvent>
 #include <QWindow>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMimeData>
 #include <QProcess>
@@ -414,6 +418,86 @@ TEST_F(MainWindowEndToEndTest, TheToolbarShowsTheRunningTimerAndItsLinkOpensTheE
     }));
     Platform::DistributedNotificationCenter::defaultCenter().post(VantryUI::OngoingTaskActivityManagerUpdatedNotification::notificationName);
     EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Start Timer"), AXRole::Button)).isValid()) << "the timer still shows";
+}
+
+// The window's commands on what it shows, from its menus: the rules handed a hand-made choice
+// back, and a long range given up for a short one while it is still being prepared.
+TEST_F(MainWindowEndToEndTest, MenuCommandsReapplyTheRulesAndANewRangeWinsOverOneStillLoading)
+{
+    VantryDatabase::Database::Options options;
+    options.path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
+    std::optional<VantryDatabase::Identifier<VantryDatabase::AppActivity>> plan;
+    {
+        VantryDatabase::PotentiallyMutableDatabase db(options);
+        const auto client = storedProject(QStringLiteral("Client Work"));
+        ASSERT_TRUE(client);
+        for (const auto &a : VantryDatabase::AppActivityWithStrings::fetch(db, VantryDatabase::DateRange(startOfToday(), startOfToday().addDays(1))))
+            if (a.activity.windowTitle == QLatin1String("Quarterly Plan"))
+                plan = a.activity.id;
+        ASSERT_TRUE(plan);
+        ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
+            // A rule for the plan, which the user gave another project by hand.
+            m.insertProject(std::nullopt, QStringLiteral("Planning"), std::nullopt, 2, QStringLiteral("#20a040"), 1.0, false,
+                            VantryDatabase::StoredPredicate(QJsonObject{{QStringLiteral("key"), QStringLiteral("windowTitle")},
+                                                                        {QStringLiteral("comparison"), QStringLiteral("contains")},
+                                                                        {QStringLiteral("value"), QStringLiteral("Quarterly")}}),
+                            {});
+            VantryDatabase::AppActivity::SetProjectID(client->id, {*plan}).apply(m);
+            // A busy day three days ago: the past week takes a while to prepare.
+            const auto application =
+                m.applicationID(QStringLiteral("org.example.Busy"), QStringLiteral("/usr/bin/busy"), QStringLiteral("Busy"));
+            const QDateTime day = startOfToday().addDays(-3);
+            for (int i = 0; i < 80000; ++i) {
+                VantryDatabase::AppActivity a;
+                a.applicationID = application;
+                a.windowTitle = QStringLiteral("Busy %1").arg(i % 500);
+                a.startDate = day.addSecs(i);
+                a.endDate = a.startDate.addMSecs(900);
+                m.insertAppActivity(a);
+            }
+        }));
+    }
+    const auto projectOfPlan = [&] {
+        VantryDatabase::PotentiallyMutableDatabase db(options);
+        const auto activity = VantryDatabase::AppActivity::fetch(db, *plan);
+        return activity ? activity->projectID : std::nullopt;
+    };
+    ASSERT_TRUE(projectOfPlan());
+    // Whatever day the last launch showed, this one opens on today.
+    VantryLegacy::MainAppPreferences::sharedInstance().set(
+        DateRangePicker::PickedDateRange::relative(0, DateRangePicker::CalendarUnit::Day).encode(), MainWindowController::dateRangeKey);
+
+    const AXElement app = startVantry();
+    ASSERT_TRUE(app.isValid()) << "Vantry did not start";
+    const auto today = timelineElement(QStringLiteral("Quarterly Plan"), QStringLiteral("Editor"));
+    ASSERT_TRUE(waitForElement(app, today, 30000).isValid()) << "today's activity is not on the timeline";
+    const auto menuItem = [&](const QString &title) { return waitForElement(app, titled(title, AXRole::MenuItem)); };
+
+    const AXElement reapply = menuItem(QStringLiteral("Reapply Rules"));
+    ASSERT_TRUE(reapply.isValid()) << "no menu item to reapply the rules";
+    ASSERT_EQ(Accessibility::performAction(reapply, AXAction::Press), AXError::Success);
+    EXPECT_TRUE(VantryTest::waitFor([&] { return !projectOfPlan().has_value(); }, 20000))
+        << "the plan was not handed back to the rules";
+
+    // The busy indicator shows only while the window's queue has been at work a while. It is
+    // in the tree while hidden; only its frame tells whether it shows.
+    const AXElement indicator = waitForElement(app, titled(QStringLiteral("Loading")));
+    ASSERT_TRUE(indicator.isValid()) << "no busy indicator in the toolbar";
+    const auto shows = [&] { return !read(indicator, AXAttribute::Frame).toRect().isEmpty(); };
+    EXPECT_TRUE(VantryTest::waitFor([&] { return !shows(); }, 20000)) << "busy with nothing to do";
+    const AXElement pastWeek = menuItem(QStringLiteral("Last 7 Days"));
+    const AXElement todayItem = menuItem(QStringLiteral("Today"));
+    ASSERT_TRUE(pastWeek.isValid() && todayItem.isValid());
+    ASSERT_EQ(Accessibility::performAction(pastWeek, AXAction::Press), AXError::Success);
+#if defined(__SANITIZE_ADDRESS__)
+    // Instrumented, the busy day takes well over the indicator's 200 ms to prepare; the
+    // optimised build may finish before it is due.
+    EXPECT_TRUE(VantryTest::waitFor(shows, 30000)) << "the busy indicator did not show for the past week";
+#endif
+    ASSERT_EQ(Accessibility::performAction(todayItem, AXAction::Press), AXError::Success);
+    EXPECT_TRUE(waitForElement(app, today, 30000).isValid()) << "today's activity did not come back";
+    EXPECT_TRUE(VantryTest::waitFor([&] { return !shows(); }, 30000)) << "the busy indicator stayed";
+    EXPECT_TRUE(waitForElement(app, today, 5000).isValid()) << "the past week's data replaced today's";
 }
 
 } // namespace

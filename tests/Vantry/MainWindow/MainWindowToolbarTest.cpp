@@ -5,16 +5,24 @@
 #include "Vantry/MainWindow/MainWindowToolbar.h"
 
 #include "Frameworks/VantryDatabase/FilterWrapper.h"
+#include "Frameworks/VantryDatabase/ItemDurations.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/GroupingList/VirtualGroupingListElement.h"
 
 #include "MainWindowTestSupport.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QToolBar>
+
+#include <algorithm>
 #include <QEvent>
 #include <QMessageBox>
 #include <QToolButton>
@@ -65,6 +73,72 @@ TEST(TimerButtonState, NamesTheRunningTimerAndTintsForItsProject)
         EXPECT_EQ(state.tint, c.color) << c.name;
         EXPECT_EQ(state.symbolName, c.action == A::start ? QStringLiteral("clock.badge.play") : QStringLiteral("clock.badge.stop"));
     }
+}
+
+TEST(DeviceFilterState, AllDevicesReadEverythingAndAChoiceOnlyKnownDevices)
+{
+    using VantryDatabase::Device;
+    using VantryUI::DeviceSelection;
+    const auto device = [](qint64 id, const char *uuid, std::optional<QString> name) {
+        Device d;
+        d.id = VantryDatabase::Identifier<Device>(id);
+        d.uuid = QString::fromLatin1(uuid);
+        d.name = std::move(name);
+        return d;
+    };
+    const Device laptop = device(1, "A", QStringLiteral("Laptop"));
+    const Device desk = device(2, "B", std::nullopt);
+    const auto holder = std::make_shared<const VantryDatabase::DevicesHolder>(std::vector<Device>{laptop, desk},
+                                                                             VantryDatabase::Identifier<Device>(2));
+    struct Case {
+        const char *name;
+        DeviceSelection selection;
+        std::shared_ptr<const VantryDatabase::DevicesHolder> devices;
+        std::optional<std::vector<Device>> filter;
+        QString title;
+    };
+    for (const Case &c : std::vector<Case>{
+             {"all", DeviceSelection::all(), holder, std::nullopt, QStringLiteral("All Devices")},
+             {"all without devices known", DeviceSelection::all(), nullptr, std::nullopt, QStringLiteral("All Devices")},
+             {"one named", DeviceSelection::devices({QStringLiteral("A")}), holder, std::vector<Device>{laptop}, QStringLiteral("Laptop")},
+             {"this computer without a name", DeviceSelection::devices({QStringLiteral("B")}), holder, std::vector<Device>{desk},
+              QStringLiteral("This Computer")},
+             {"both", DeviceSelection::devices({QStringLiteral("A"), QStringLiteral("B")}), holder, std::vector<Device>{laptop, desk},
+              QStringLiteral("2 Devices")},
+             {"a device that is gone", DeviceSelection::devices({QStringLiteral("Z")}), holder, std::vector<Device>{},
+              QStringLiteral("0 Devices")},
+             {"a choice before the devices are known", DeviceSelection::devices({QStringLiteral("A")}), nullptr, std::vector<Device>{},
+              QStringLiteral("0 Devices")},
+         }) {
+        auto filter = DeviceFilterState::filter(c.selection, c.devices);
+        if (filter)
+            std::sort(filter->begin(), filter->end(), [](const Device &a, const Device &b) { return a.uuid < b.uuid; });
+        EXPECT_EQ(filter, c.filter) << c.name;
+        EXPECT_EQ(DeviceFilterState::buttonTitle(c.selection, c.devices), c.title) << c.name;
+    }
+}
+
+TEST(TaskSuggestionsHint, IsDueWhenMostOfALongEnoughTotalIsAssigned)
+{
+    const double hour = 3600;
+    const double minimum = MainWindowController::minimumTotalTimeToColorUnassignedItem;
+    struct Case {
+        const char *name;
+        double total;
+        std::optional<double> unassigned;
+        bool due;
+    };
+    for (const Case &c : std::vector<Case>{
+             {"15% unassigned", 10 * hour, 1.5 * hour, true},
+             {"exactly a fifth", 10 * hour, 2 * hour, true},
+             {"25% unassigned", 10 * hour, 2.5 * hour, false},
+             {"unassigned time unknown", 10 * hour, std::nullopt, false},
+             {"all assigned", 10 * hour, 0, true},
+             {"a total just long enough", minimum, 0.1 * minimum, true},
+             {"a total too short", minimum - 1, 0, false},
+         })
+        EXPECT_EQ(MainWindowController::taskSuggestionsHintIsDue(VantryDatabase::ItemDurations({}, c.total, c.unassigned)), c.due)
+            << c.name;
 }
 
 TEST(FiltersButtonState, NamesOneFilterAndCountsSeveral)
@@ -222,6 +296,40 @@ TEST_F(ToolbarTest, TogglingTheOrientationTurnsTheTimelineAndIsLogged)
     EXPECT_EQ(events.count(QStringLiteral("MainWindowController.toggleTimelineOrientation")), 1);
     controller.toggleTimelineOrientation();
     EXPECT_EQ(orientation.value(), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DeviceFilterButton, StartsFromTheStoredChoiceAndStoresTheNextOne)
+{
+    resetWindowSettings(MainAppPreferences::sharedInstance());
+    DeviceFilterState::store(VantryUI::DeviceSelection::devices({QStringLiteral("another-computer")}));
+    VantryUI::DatabaseWrapper::Options options;
+    options.path = QDir(VantryTest::temporaryRoot()).filePath(QStringLiteral("device-filter.sqlite"));
+    auto wrapper = VantryUI::DatabaseWrapper::open(options);
+    ASSERT_TRUE(wrapper);
+    VantryUI::DatabaseWrapper::setSharedInstance(wrapper);
+    {
+        MainWindowController controller;
+        controller.window();
+        QAction *item = nullptr;
+        for (QAction *action : controller.window()->findChild<QToolBar *>(QStringLiteral("MainWindowToolbar"))->actions())
+            if (action->objectName() == QLatin1String("deviceSelectionItem"))
+                item = action;
+        ASSERT_TRUE(item);
+        EXPECT_EQ(controller.deviceSelection().value(), VantryUI::DeviceSelection::devices({QStringLiteral("another-computer")}));
+        // A computer this database never heard of: nothing is read, and the button stays to undo it.
+        EXPECT_EQ(controller.deviceSelectionButton()->text(), QStringLiteral("0 Devices"));
+        EXPECT_TRUE(item->isVisible());
+
+        controller.deviceSelection().accept(VantryUI::DeviceSelection::all());
+        EXPECT_EQ(DeviceFilterState::storedSelection(), VantryUI::DeviceSelection::all());
+        EXPECT_EQ(controller.deviceSelectionButton()->text(), QStringLiteral("All Devices"));
+        EXPECT_FALSE(item->isVisible()) << "one computer's records: nothing to choose";
+    }
+    VantryUI::DatabaseWrapper::clearSharedInstance();
 }
 
 } // namespace

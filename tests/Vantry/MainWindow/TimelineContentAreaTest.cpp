@@ -7,6 +7,11 @@
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
 #include "Frameworks/VantryDatabase/DatabaseMutator.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryUI/ActivityData/ReapplyRulesBehavior.h"
+#include "Frameworks/VantryUI/Editors/AddOrEditTaskActivityController.h"
+#include "Frameworks/VantryUI/Editors/StartTaskActivityController.h"
+#include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/Timeline/TimelineView.h"
 #include "Platform/Foundation/DispatchQueue.h"
@@ -17,6 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QJsonObject>
+#include <QPushButton>
 #include <QDir>
 #include <QTimeZone>
 
@@ -41,7 +49,8 @@ struct ContentFixture {
     DetailLayout layout;
     MainWindowContentViewController content;
 
-    ContentFixture()
+    explicit ContentFixture(Rx::Observable<MainWindowContentViewController::DeviceFilter> devices =
+                                Rx::Observable<MainWindowContentViewController::DeviceFilter>::just(std::nullopt))
     {
         scheduler.install();
         MainAppPreferences::sharedInstance().setTimelineOrientation(MainAppPreferences::Orientation::horizontal);
@@ -70,7 +79,7 @@ struct ContentFixture {
         }));
         content.view()->resize(1200, 700);
         content.setLayout(&layout);
-        content.setUpTimeline(*db, range.asObservable(), queue);
+        content.setUpTimeline(*db, range.asObservable(), queue, devices);
         settle();
     }
     ~ContentFixture() { Platform::Scheduler::setShared(nullptr); }
@@ -79,6 +88,7 @@ struct ContentFixture {
     {
         for (int i = 0; i < 4; ++i) {
             queue.waitUntilIdle();
+            db->dispatchQueue().waitUntilIdle();
             scheduler.advance(0ms);
         }
     }
@@ -199,4 +209,162 @@ TEST(TimelineContentAreaTest, AddingFromTheTimelineOpensTheEditorForTheSelectedS
     for (QWidget *window : QApplication::topLevelWidgets())
         if (window->isVisible() && window != f.content.view()->window())
             window->close();
+}
+
+TEST(TimelineContentAreaTest, ListedActivitiesGoBackToTheRulesAndBecomeTimeEntries)
+{
+    ContentFixture f;
+    EXPECT_TRUE(f.content.hasFinishedLoadingActivitiesRelay().value());
+    const auto projectsOfReports = [&] {
+        std::vector<std::optional<qint64>> projects;
+        for (const auto &a : AppActivityWithStrings::fetch(*f.db, DateRange(at(0), at(24))))
+            if (a.activity.windowTitle == QLatin1String("Report.odt"))
+                projects.push_back(a.activity.projectID ? std::optional(a.activity.projectID->rawValue) : std::nullopt);
+        return projects;
+    };
+    ASSERT_EQ(projectsOfReports().size(), 2u);
+    EXPECT_TRUE(projectsOfReports().front().has_value()) << "given to the report by hand";
+
+    // A rule that disagrees with the hand-made choice: re-applying hands both back to the rules.
+    ASSERT_TRUE(f.db->mutateOrPresentError(__FILE__, __LINE__, [](DatabaseMutator &m) {
+        m.insertProject(std::nullopt, QStringLiteral("Writing"), std::nullopt, std::nullopt, QStringLiteral("#2020d0"), 0, false,
+                        StoredPredicate(QJsonObject{{QStringLiteral("key"), QStringLiteral("windowTitle")},
+                                                    {QStringLiteral("comparison"), QStringLiteral("contains")},
+                                                    {QStringLiteral("value"), QStringLiteral("Report")}}),
+                        {});
+    }));
+    f.settle();
+    ASSERT_TRUE(f.content.reapplyRulesBehavior());
+    f.content.reapplyRulesBehavior()->accept();
+    f.settle();
+    EXPECT_EQ(projectsOfReports(), (std::vector<std::optional<qint64>>{std::nullopt, std::nullopt}));
+
+    // All listed activities become entries once the sheet is confirmed.
+    f.content.createTasksFromAllActivities();
+    auto *sheet = f.content.view()->findChild<QDialog *>(QStringLiteral("batchCreateSheet"));
+    ASSERT_TRUE(sheet);
+    auto *confirm = sheet->findChild<QPushButton *>(QStringLiteral("batchCreateConfirm"));
+    ASSERT_TRUE(confirm);
+    confirm->click();
+    f.settle();
+    const auto entries = TaskActivity::fetch(*f.db, DateRange(at(0), at(24)), false);
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front().startDate, at(9));
+    EXPECT_EQ(entries.back().endDate, std::optional(at(11)));
+
+    // A new range has nothing loaded until its activities arrive.
+    f.range.accept(DateRange(at(24), at(48)));
+    EXPECT_FALSE(f.content.hasFinishedLoadingActivitiesRelay().value());
+    f.settle();
+    EXPECT_FALSE(f.content.hasFinishedLoadingActivitiesRelay().value()) << "nothing recorded the next day";
+}
+
+TEST(TimelineContentAreaTest, ANewEntryIsOfferedTheRightRangeAndProject)
+{
+    ContentFixture f;
+    f.content.view()->show();
+    QWidget button;
+    button.show();
+    const auto present = [&](bool adding, QWidget *anchor) -> AddOrEditTaskActivityController * {
+        f.content.presentAddOrStartTaskPopover(adding, anchor);
+        QWidget *window = f.content.taskActivityEditorPopover();
+        return window ? window->findChild<AddOrEditTaskActivityController *>() : nullptr;
+    };
+    const auto closeEditors = [&] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window != f.content.view() && window != &button)
+                window->close();
+    };
+
+    // A selection on the timeline: exactly that range, the project most of it went to, and
+    // the editor hangs from the range on the timeline.
+    f.timeline()->setSelectionRange(DateRange(at(9), at(11)));
+    AddOrEditTaskActivityController *editor = present(true, &button);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->startDate(), at(9));
+    EXPECT_EQ(editor->endDate(), std::optional(at(11)));
+    EXPECT_TRUE(editor->selectedProjectID().has_value());
+    EXPECT_EQ(f.timeline()->selectionRange(), DateRange(at(9), at(11))) << "the selection stays";
+    EXPECT_TRUE(f.timeline()->userHasScrolledManually());
+    closeEditors();
+
+    // Nothing chosen on today: from now, still running; nothing recorded then, so no project.
+    f.timeline()->setSelectionRange(std::nullopt);
+    editor = present(true, &button);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->startDate(), at(15));
+    EXPECT_FALSE(editor->selectedProjectID().has_value());
+    closeEditors();
+
+    // A past day: the empty range at its start.
+    f.range.accept(DateRange(at(-24), at(0)));
+    f.settle();
+    editor = present(true, &button);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->startDate(), at(-24));
+    EXPECT_EQ(editor->endDate(), std::optional(at(-24)));
+    closeEditors();
+
+    // Without a timeline shown the editor hangs from the button.
+    f.content.setLayout(nullptr);
+    ASSERT_TRUE(f.timeline()->isHidden());
+    editor = present(true, &button);
+    ASSERT_TRUE(editor);
+    const QPoint below = button.mapToGlobal(QPoint(0, button.height()));
+    EXPECT_LE(std::abs(f.content.taskActivityEditorPopover()->geometry().top() - below.y()), 12)
+        << f.content.taskActivityEditorPopover()->geometry().top() << " " << below.y();
+    closeEditors();
+}
+
+TEST(TimelineContentAreaTest, ADeviceFilterThatKeepsNothingExplainsTheEmptyWindow)
+{
+    Rx::BehaviorRelay<MainWindowContentViewController::DeviceFilter> devices(std::nullopt);
+    ContentFixture f(devices.asObservable());
+    std::optional<NoDataExplanation> explanation = NoDataExplanation(NoDataExplanation::unknown);
+    auto subscription = f.content.noDataExplanation()->subscribe([&](const std::optional<NoDataExplanation> &e) { explanation = e; });
+    f.settle();
+    EXPECT_FALSE(explanation) << "the day has records";
+
+    // Another computer, of which nothing was recorded.
+    Device other;
+    other.uuid = QStringLiteral("another-computer");
+    devices.accept(std::vector<Device>{other});
+    f.settle();
+    EXPECT_EQ(explanation, NoDataExplanation(NoDataExplanation::hasDeviceFilter));
+    EXPECT_FALSE(f.content.hasFinishedLoadingActivitiesRelay().value());
+
+    devices.accept(std::nullopt);
+    f.settle();
+    EXPECT_FALSE(explanation);
+    subscription.dispose();
+}
+
+TEST(TimelineContentAreaTest, ATimerSuggestsTheLatestEntrysProjectOnlyWhenAskedTo)
+{
+    ContentFixture f;
+    f.content.view()->show();
+    VantryLegacy::HelperPreferences &helper = VantryLegacy::HelperPreferences::sharedInstance();
+    std::optional<Identifier<Project>> report;
+    ASSERT_TRUE(f.db->mutateOrPresentError(__FILE__, __LINE__, [&](DatabaseMutator &m) {
+        report = Project::fetchAll(*f.db).front().id;
+        m.startTaskActivity(QStringLiteral("Earlier"), report, at(12));
+        m.stopRunningTaskActivity(at(13));
+    }));
+    f.settle();
+    struct Case {
+        const char *name;
+        bool suggestPrevious;
+        std::optional<Identifier<Project>> expected;
+    };
+    for (const Case &c : std::vector<Case>{{"preference on", true, report}, {"preference off", false, std::nullopt}}) {
+        helper.setOngoingTaskActivityManagerSuggestPreviousProjectIDByDefault(c.suggestPrevious);
+        f.content.presentAddOrStartTaskPopover(false, nullptr);
+        QWidget *window = f.content.taskActivityEditorPopover();
+        ASSERT_TRUE(window) << c.name;
+        auto *editor = window->findChild<StartTaskActivityController *>();
+        ASSERT_TRUE(editor) << c.name;
+        EXPECT_EQ(editor->selectedProjectID(), c.expected) << c.name;
+        window->close();
+    }
+    helper.setOngoingTaskActivityManagerSuggestPreviousProjectIDByDefault(false);
 }
