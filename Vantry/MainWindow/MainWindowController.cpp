@@ -489,6 +489,18 @@ void MainWindowController::setUpNoDataExplanation()
                               .shareReplay(1);
     sections.subscribe().disposed(m_disposeBag);
     m_detailLayout->setUp(sections);
+    if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance(); wrapper && m_windowDateRange) {
+        OverviewLayout::WindowSources overview{&wrapper->db(), this, *m_windowDateRange,
+                                               content->searchQuery().asObservable(), content->filterPredicate().asObservable(),
+                                               Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
+                                               Rx::Observable<std::vector<VantryUI::GroupingListElement>>::just({}),
+                                               sections, window(), m_backgroundQueue.get()};
+        if (m_projectListModel) {
+            overview.projectPredicate = m_projectListModel->observablePredicate();
+            overview.selectedProjects = m_projectListModel->selectedElements().asObservable();
+        }
+        m_overviewLayout->setUp(overview);
+    }
 }
 
 SidebarContentController *MainWindowController::sidebarContentController() const

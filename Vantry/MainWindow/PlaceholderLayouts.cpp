@@ -19,16 +19,6 @@ Rx::Observable<TotalVisibleDuration> EmptyLayout::totalVisibleDurationObservable
     return Rx::Observable<TotalVisibleDuration>::just({});
 }
 
-OverviewLayout::OverviewLayout(QObject *parent)
-    : EmptyLayout(VTR("Stats", "Layout: Overview: Title for the Overview section."), QStringLiteral("chart.pie"), parent)
-{
-}
-
-bool OverviewLayout::mayShowTimeline() const
-{
-    return VantryLegacy::MainAppPreferences::sharedInstance().getBool(mayShowTimelineKey).value_or(false);
-}
-
 ReportsLayout::ReportsLayout(QObject *parent)
     : EmptyLayout(VTR("Reports", "Layout: Reports: Title for the Reports section."), QStringLiteral("doc.plaintext"), parent)
 {

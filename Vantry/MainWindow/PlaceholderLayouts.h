@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Vantry/MainWindow/MainWindowLayout.h"
+#include "Vantry/MainWindow/OverviewLayout.h" // the Stats layout lives in its own files
 
 // The Stats, Reports and Teams layouts as the sidebar lists them: their titles, icons and
 // identifiers, with an empty dashboard until their content is built.
@@ -18,14 +19,6 @@ public:
 private:
     QString m_title;
     QIcon m_icon;
-};
-
-class OverviewLayout final : public EmptyLayout {
-    Q_OBJECT
-public:
-    explicit OverviewLayout(QObject *parent = nullptr);
-    static inline const QString mayShowTimelineKey = QStringLiteral("OverviewLayout_mayShowTimeline");
-    bool mayShowTimeline() const override;
 };
 
 class ReportsLayout final : public EmptyLayout {

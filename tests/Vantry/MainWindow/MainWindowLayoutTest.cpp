@@ -163,8 +163,9 @@ TEST_F(MainWindowLayoutTest, LayoutsNameThemselvesByTheirClass)
     EXPECT_TRUE(detail.mayShowTimeline());
     EXPECT_FALSE(teams.mayShowTimeline());
     EXPECT_FALSE(overview.mayShowTimeline());
+    // Read when the layout is made, once per window.
     VantryLegacy::MainAppPreferences::sharedInstance().set(true, OverviewLayout::mayShowTimelineKey);
-    EXPECT_TRUE(overview.mayShowTimeline());
+    EXPECT_TRUE(OverviewLayout().mayShowTimeline());
 }
 
 class RecordingDelegate : public MainWindowLayoutDelegate {
