@@ -109,6 +109,11 @@ void AppListAndPieChartController::configure(VantryDatabase::PotentiallyMutableD
     list.updateContextAndReload(data).disposed(list.disposeBag);
     if (list.outlineView() && list.durationColumn() >= 0)
         list.outlineView()->setColumnHidden(list.durationColumn(), true);
+    // Assistive technology tells the card's list from the other lists by the card's title.
+    if (list.outlineView())
+        list.outlineView()->setAccessibleName(title());
+    m_pieChartController->pieChartView()->setAccessibleName(
+        VTR("Time per application", "Charts: App Chart: Accessible name of the pie chart of the time per application"));
 
     QPointer<QPushButton> share(m_shareButton);
     data.subscribe([share](const std::optional<VantryUI::FlatActivityHolder::ActivityList> &value) {

@@ -557,6 +557,8 @@ void OverviewLayout::configurePerProjectCard(VantryDatabase::PotentiallyMutableD
     list.reloadOnProjectsChange(db.combinedProjectsHolderRelay().asObservable()).disposed(list.disposeBag);
 
     ProjectListAndPieChartController &card = *m_perProjectController;
+    if (list.outlineView())
+        list.outlineView()->setAccessibleName(card.title());
     QPointer<NoGridInEmptyRowsOutlineView> outline(list.outlineView());
     card.setProjectListController(m_projectListController, [outline](const VantryUI::ActivityListHierarchyNode &node) {
         return outline && outline->isExpanded(outline->itemModel().indexForItem(&node));

@@ -26,6 +26,7 @@
 #include "Platform/Accessibility/AtSpiStatus.h"
 
 #include "AtSpiTestBus.h"
+#include "VantryEndToEnd.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -124,40 +125,8 @@ protected:
         Accessibility::setBackend(nullptr);
     }
 
-    AXElement startVantry()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        // Leak reports at exit belong to the program's own tests, not to this one.
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        vantry.setProcessEnvironment(environment);
-        vantry.setProcessChannelMode(QProcess::ForwardedChannels);
-        vantry.start(VantryTest::programPath(QStringLiteral("Vantry")), {});
-        if (!vantry.waitForStarted(10000))
-            return {};
-        const AXElement application = Accessibility::createApplication(vantry.processId());
-        VantryTest::waitFor([&] { return !findAll(application, titled(QStringLiteral("New Project"))).isEmpty(); }, 60000);
-        return application;
-    }
-
-    void stopVantry()
-    {
-        if (vantry.state() != QProcess::NotRunning) {
-            vantry.terminate();
-            if (!vantry.waitForFinished(20000))
-                vantry.kill();
-            vantry.waitForFinished(5000);
-        }
-        // The helper Vantry started goes too.
-        const auto pid = QDBusConnection::sessionBus().interface()->servicePid(helperBusName);
-        if (pid.isValid() && pid.value() > 0) {
-            ::kill(pid_t(pid.value()), SIGTERM);
-            VantryTest::waitFor([] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(helperBusName); },
-                                20000);
-        }
-    }
+    AXElement startVantry() { return vantry.start(); }
+    void stopVantry() { vantry.stop(); }
 
     static std::optional<Project> storedProject(const QString &title)
     {
@@ -173,7 +142,7 @@ protected:
     static inline QString skipReason;
 
     AtSpiAccessibility backend;
-    QProcess vantry;
+    RunningVantry vantry;
 };
 
 TEST_F(MainWindowEndToEndTest, NewProjectOpensTheEditorAndTheSavedProjectJoinsTheList)
