@@ -38,9 +38,14 @@ DateComponentValueFormatter::DateComponentValueFormatter(VantryUI::DateComponent
 
 QString DateComponentValueFormatter::stringForAxisValue(double position, bool hasAxis) const
 {
-    const auto component = truncatedAxisIndex(position);
+    auto component = truncatedAxisIndex(position);
     if (!component)
         return {};
+    if (!m_components.empty()) {
+        if (*component < 0 || size_t(*component) >= m_components.size())
+            return {};
+        component = m_components[size_t(*component)];
+    }
     return VantryUI::labelForComponent(m_mode, *component, !hasAxis, m_shouldUseAMPMHourFormat);
 }
 

@@ -38,11 +38,17 @@ public:
 
     VantryUI::DateComponentGroupingMode dateComponentGroupingMode() const { return m_mode; }
     bool shouldUseAMPMHourFormat() const { return m_shouldUseAMPMHourFormat; }
+    // The component shown at each bar position. Without it a position is the component
+    // itself, which holds only for hours of a day that starts at midnight; weekdays (1 to 7)
+    // and shifted days need the map.
+    void setComponentsForPositions(std::vector<int> components) { m_components = std::move(components); }
+    const std::vector<int> &componentsForPositions() const { return m_components; }
     QString stringForAxisValue(double position, bool hasAxis) const;
 
 private:
     VantryUI::DateComponentGroupingMode m_mode;
     bool m_shouldUseAMPMHourFormat;
+    std::vector<int> m_components;
 };
 
 class XAxisDateFormatter {

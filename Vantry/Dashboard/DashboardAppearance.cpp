@@ -59,4 +59,48 @@ QColor darkened(const QColor &color, double amount)
     return QColor::fromRgbF(float(color.redF() * a), float(color.greenF() * a), float(color.blueF() * a), color.alphaF());
 }
 
+namespace {
+QFont scaledFont(double factor, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = QApplication::font();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    font.setWeight(weight);
+    return font;
+}
+} // namespace
+
+QFont smallChartLabel() { return scaledFont(0.8); }
+QFont chartValue() { return scaledFont(0.8, QFont::Medium); }
+QFont dashboardItemTitleOption() { return dashboardItemTitle(); }
+QFont popoverDateTitle() { return scaledFont(1.0, QFont::DemiBold); }
+QFont shareableImageSubtitleFont() { return scaledFont(0.9, QFont::Medium); }
+
+QColor chartContents()
+{
+    // The palette's accent, kept saturated enough to read as a bar on both schemes.
+    QColor accent = QApplication::palette().color(QPalette::Highlight);
+    if (accent.hsvSaturationF() < 0.25f)
+        accent = QColor(10, 132, 255);
+    return accent;
+}
+
+QColor chartLabel()
+{
+    QColor color = label();
+    color.setAlphaF(0.75f);
+    return color;
+}
+
+QColor otherInChart() { return QApplication::palette().color(QPalette::Mid); }
+
+QColor shareableImageSubtitleColor() { return QColor(0x8E, 0x8E, 0x93); } // the image is always white
+
+QColor desaturated(const QColor &color, double amount)
+{
+    const double a = std::clamp(amount, 0.0, 1.0);
+    const float h = color.hslHueF(), s = color.hslSaturationF(), l = color.lightnessF();
+    return QColor::fromHslF(h < 0 ? 0 : h, float(s * (1 - a)), l, color.alphaF());
+}
+
 } // namespace DashboardAppearance

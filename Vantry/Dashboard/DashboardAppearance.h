@@ -16,4 +16,19 @@ QColor overviewSmallMetricExtra();
 QColor colorForProductivityScore(double score);
 // amount 1 keeps the colour, smaller values darken it towards black.
 QColor darkened(const QColor &color, double amount);
+
+// Charts. Colours are read from the palette each time, so a chart set up again after a
+// palette change follows the light or dark scheme.
+QFont smallChartLabel();
+QFont chartValue();
+QFont dashboardItemTitleOption();
+QFont popoverDateTitle();
+QFont shareableImageSubtitleFont();
+// Bars of time, axis labels and value labels, the "(Other)" segment or slice.
+QColor chartContents();
+QColor chartLabel();
+QColor otherInChart();
+QColor shareableImageSubtitleColor();
+// A colour moved towards its grey by amount (0 keeps it, 1 is fully grey).
+QColor desaturated(const QColor &color, double amount);
 } // namespace DashboardAppearance

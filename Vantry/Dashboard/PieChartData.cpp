@@ -37,6 +37,15 @@ void PieChartView::setNoDataText(const QString &text)
     m_noDataLabel->setText(text);
 }
 
+void PieChartView::setNoDataFont(const QFont &font) { m_noDataLabel->setFont(font); }
+
+void PieChartView::setNoDataTextColor(const QColor &color)
+{
+    QPalette palette = m_noDataLabel->palette();
+    palette.setColor(QPalette::WindowText, color);
+    m_noDataLabel->setPalette(palette);
+}
+
 void PieChartView::setData(std::optional<PieChartDataSet> data)
 {
     m_data = std::move(data);

@@ -39,6 +39,10 @@ public:
 
     QString noDataText() const { return m_noDataText; }
     void setNoDataText(const QString &text);
+    void setNoDataFont(const QFont &font);
+    void setNoDataTextColor(const QColor &color);
+    // Shown exactly while there is no data.
+    QLabel *noDataLabel() const { return m_noDataLabel; }
     const std::optional<PieChartDataSet> &data() const { return m_data; }
     void setData(std::optional<PieChartDataSet> data);
     bool drawsEntryLabels() const { return m_drawEntryLabels; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Vantry/Dashboard/ChartController.h"
 #include "Vantry/Dashboard/PieChartData.h"
 
 #include "Frameworks/Packages/Rx/DisposeBag.h"
@@ -7,7 +8,7 @@
 #include "Platform/AppKit/ViewController.h"
 
 // Owns the dashboard's pie chart view and its fixed look.
-class PieChartViewController : public Platform::ViewController {
+class PieChartViewController : public Platform::ViewController, public DefaultAnimatable {
     Q_OBJECT
 public:
     explicit PieChartViewController(QObject *parent = nullptr);
@@ -18,6 +19,8 @@ public:
 
     // Applies an update to the chart; the owner subscribes this to its stream of updates.
     void withPieChartView(const PieChartUpdate &update);
+
+    void animateDefault() override;
 
 protected:
     void loadView() override;

@@ -15,7 +15,7 @@
 
 // The overview's per-project card: a pie of the time per project beside the project outline,
 // following the outline's open and closed rows, with a share button in the card's title row.
-class ProjectListAndPieChartController : public Platform::ViewController, public DashboardElement {
+class ProjectListAndPieChartController : public Platform::ViewController, public DashboardElement, public DefaultAnimatable {
     Q_OBJECT
 public:
     using Node = ProjectListDurations::Node;
@@ -50,6 +50,8 @@ public:
     void setCollapsedProjectsMap(const CollapsedProjectsMap &map);
 
     void shareButtonClicked();
+
+    void animateDefault() override { m_pieChartController->animateDefault(); }
 
 protected:
     void loadView() override;
