@@ -3,8 +3,8 @@
 #include "Vantry/ActivityLists/HierarchicalActivityListController.h"
 #include "Vantry/ActivityLists/HierarchicalActivityListHolder.h"
 #include "Vantry/Dashboard/AppListAndPieChartController.h"
+#include "Vantry/Dashboard/BarChartData.h"
 #include "Vantry/Dashboard/DashboardAppearance.h"
-#include "Vantry/Dashboard/MetricViewController.h"
 #include "Vantry/Dashboard/ProjectListAndPieChartController.h"
 #include "Vantry/Dashboard/StackedDashboardItemView.h"
 
@@ -21,6 +21,7 @@
 #include "Platform/Foundation/Localization.h"
 
 #include <QApplication>
+#include <QChart>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
@@ -34,31 +35,6 @@ using Item = DashboardSection::Item;
 using FractionAndMinWidth = Item::FractionAndMinWidth;
 
 namespace {
-
-// A chart card whose chart arrives with the dashboard's charts: until then it shows the small
-// charts' note that there is nothing to draw.
-class PendingChartController final : public Platform::ViewController {
-public:
-    QLabel *noDataLabel() const { return m_label; }
-
-protected:
-    void loadView() override
-    {
-        auto *view = new QWidget;
-        auto *layout = new QVBoxLayout(view);
-        m_label = new QLabel;
-        m_label->setTextFormat(Qt::RichText);
-        m_label->setAlignment(Qt::AlignCenter);
-        const auto text = OverviewLayout::smallChartNoDataText(VantryUI::GraphEmptyMessage::noData());
-        m_label->setText(text.html);
-        m_label->setAccessibleName(text.plainText);
-        layout->addWidget(m_label);
-        setView(view);
-    }
-
-private:
-    QPointer<QLabel> m_label;
-};
 
 QString colorName(const QColor &color) { return color.name(QColor::HexArgb); }
 
@@ -156,10 +132,7 @@ Item::HeightSizingMode OverviewLayout::heightSizing(Card card)
 
 OverviewLayout::MetricText OverviewLayout::smallChartNoDataText(const QString &text)
 {
-    const QString html = QStringLiteral("<div align=\"center\">%1</div>")
-                             .arg(span(text, VantryUI::Appearance::fonts.smallChartNoData(),
-                                       VantryUI::Appearance::colors.chartNoData()));
-    return {html, text};
+    return {::smallChartNoDataText(text), text};
 }
 
 OverviewLayout::MetricText OverviewLayout::totalTimeText(std::optional<double> total, std::optional<double> averagePerUnit,
@@ -303,14 +276,14 @@ OverviewLayout::OverviewLayout(QObject *parent)
 
     m_perAppController = std::make_shared<AppListAndPieChartController>();
     m_perProjectController = std::make_shared<ProjectListAndPieChartController>();
-    m_largeChartController = std::make_shared<PendingChartController>();
-    m_totalTimeController = std::make_shared<MetricViewController>();
+    m_largeChartController = std::make_shared<LargeChartController>();
+    m_totalTimeController = std::make_shared<SmallChartController>();
     m_totalProductivityScoreController = std::make_shared<ProductivityScoreController>();
-    m_averagePerUnitController = std::make_shared<PendingChartController>();
-    m_timePerHourOfDayController = std::make_shared<PendingChartController>();
-    m_timePerDayOfWeekController = std::make_shared<PendingChartController>();
-    m_productivityScorePerHourOfDayController = std::make_shared<PendingChartController>();
-    m_productivityScorePerDayOfWeekController = std::make_shared<PendingChartController>();
+    m_averagePerUnitController = std::make_shared<AveragePerUnitController>();
+    m_timePerHourOfDayController = std::make_shared<SmallChartController>();
+    m_timePerDayOfWeekController = std::make_shared<SmallChartController>();
+    m_productivityScorePerHourOfDayController = std::make_shared<SmallChartController>();
+    m_productivityScorePerDayOfWeekController = std::make_shared<SmallChartController>();
 
     m_perAppController->setTitle(
         VTR("Applications", "Layout: Overview: Title of the overview card that shows a per-app pie chart."));
@@ -436,40 +409,32 @@ void OverviewLayout::setUp(VantryDatabase::PotentiallyMutableDatabase &db, QObje
 
     // The large chart's grouping follows the range's length; the user may pick another until
     // the next range of a different length.
+    LargeChartController &largeChart = *m_largeChartController;
     dateRange.map([](const VantryDatabase::DateRange &range) { return timeGroupingModeFor(range); })
         .distinctUntilChanged()
-        .bind(m_timeGroupingMode)
+        .withoutDependencies()
+        .bind(largeChart.timeGroupingMode())
         .disposed(m_disposeBag);
-    m_timeUnitGroupedActivityList.prepare(m_timeGroupedActivityList, m_timeGroupingMode.asObservable().withoutDependencies(),
-                                          collapsed, active, queue);
+    m_timeUnitGroupedActivityList.prepare(m_timeGroupedActivityList,
+                                          largeChart.timeGroupingMode().asObservable().withoutDependencies(), collapsed,
+                                          active, queue);
 
     const auto timePerUnit = m_timeUnitGroupedActivityList.timePerUnit();
-    QPointer<Platform::ViewController> largeChart(m_largeChartController.get());
+    QPointer<Platform::ViewController> weakLargeChart(m_largeChartController.get());
     timePerUnit
-        .subscribe([largeChart](const VantryUI::GraphDataHolder<VantryUI::TimeGrouper> &holder) {
-            if (largeChart)
-                largeChart->setTitle(timePerUnitTitle(holder.grouper.mode()));
+        .subscribe([weakLargeChart](const VantryUI::GraphDataHolder<VantryUI::TimeGrouper> &holder) {
+            if (weakLargeChart)
+                weakLargeChart->setTitle(timePerUnitTitle(holder.grouper.mode()));
         })
         .disposed(m_disposeBag);
+    largeChart.setChartProvider(LargeChartProvider(largeChart.chartType().asObservable().withoutDependencies(),
+                                                   LargeChartProvider::HolderSources::from(m_timeUnitGroupedActivityList),
+                                                   projects, db.applicationsHolderRelay().asObservable()));
 
     // Total time: text only, centred in its card.
-    MetricViewController &total = *m_totalTimeController;
-    total.loadViewIfNeeded();
-    total.stackView()->setDistribution(DashboardStackView::Distribution::gravityAreas);
-    total.stackView()->removeArrangedView(total.textField());
-    total.stackView()->addArrangedView(total.textField(), DashboardStackView::Gravity::center);
-    QPointer<MetricViewController> weakTotal(m_totalTimeController.get());
-    timePerUnit.map([](const auto &holder) { return totalTimeText(holder); })
-        .subscribe([weakTotal](const MetricText &text) {
-            if (!weakTotal)
-                return;
-            QLabel *field = weakTotal->textField();
-            field->setText(text.html);
-            field->setAccessibleName(text.plainText);
-            field->setVisible(!text.plainText.isEmpty());
-            weakTotal->stackView()->setEdgeInsets(QMargins(text.plainText.isEmpty() ? 0 : 8, 0, 0, 0));
-        })
-        .disposed(m_disposeBag);
+    m_totalTimeController->configure(
+        timePerUnit.map([](const VantryUI::GraphDataHolder<VantryUI::TimeGrouper> &holder) { return totalTimeText(holder).html; }),
+        std::nullopt);
 
     // Productivity score.
     // Scored against the projects of the database the statistics come from.
@@ -483,6 +448,34 @@ void OverviewLayout::setUp(VantryDatabase::PotentiallyMutableDatabase &db, QObje
             score->update(durations, holder ? &holder->projectsByID() : nullptr);
         })
         .disposed(m_disposeBag);
+
+    // Only the cards of the chosen mode are fed.
+    switch (m_chartMode) {
+    case ChartMode::oneSmallChart: {
+        AveragePerUnitController &average = *m_averagePerUnitController;
+        average.setChartProvider(AveragePerUnitProvider(AveragePerUnitProvider::HolderSources::from(m_timeGroupedActivityList),
+                                                        average.chartType().asObservable().withoutDependencies(),
+                                                        average.timeGroupingMode().asObservable().withoutDependencies()));
+        break;
+    }
+    case ChartMode::manySmallCharts: {
+        using Style = ChartStyle;
+        using Holder = VantryUI::GraphDataHolder<VantryUI::DateComponentGrouper>;
+        const auto feed = [](SmallChartController &card, const Rx::Observable<Holder> &series, Style style) {
+            card.configure(std::nullopt,
+                           series.map([style](const Holder &holder) { return barChartDataForDateComponentGroups(holder, style); }));
+        };
+        const Style time{Style::ContentType::time, Style::Size::small};
+        const Style score{Style::ContentType::productivityScore, Style::Size::small};
+        feed(*m_timePerHourOfDayController, m_timeGroupedActivityList.timePerHourOfDay(), time);
+        feed(*m_timePerDayOfWeekController, m_timeGroupedActivityList.timePerDayOfWeek(), time);
+        feed(*m_productivityScorePerHourOfDayController, m_timeGroupedActivityList.productivityScorePerHourOfDay(), score);
+        feed(*m_productivityScorePerDayOfWeekController, m_timeGroupedActivityList.productivityScorePerDayOfWeek(), score);
+        break;
+    }
+    case ChartMode::oneLargeChart:
+        break;
+    }
 
     // The list the selection comes from: whichever has the keyboard focus.
     m_containingWindow = window;
@@ -606,12 +599,24 @@ void OverviewLayout::focusChanged(QWidget *)
 
 std::optional<QImage> OverviewLayout::productivityScoreShareImage()
 {
+    return renderShareImage(productivityScoreShareImageInput());
+}
+
+OverviewLayout::ShareImageInput OverviewLayout::productivityScoreShareImageInput() const
+{
     // The weekday chart when it has something to show, else the hours.
-    auto *weekday = static_cast<PendingChartController *>(m_productivityScorePerDayOfWeekController.get());
-    auto *hours = static_cast<PendingChartController *>(m_productivityScorePerHourOfDayController.get());
-    const bool weekdayHasData = false;
+    ChartView *weekday = m_productivityScorePerDayOfWeekController->chartController().chartView();
+    ChartView *hours = m_productivityScorePerHourOfDayController->chartController().chartView();
+    const bool weekdayHasData = weekday && weekday->data();
+    ChartView *chart = weekdayHasData ? weekday : hours;
     ShareImageInput input;
-    input.chartView = (weekdayHasData ? weekday : hours)->view();
+    input.chartView = chart;
     input.title = shareImageTitle(weekdayHasData);
-    return renderShareImage(input);
+    if (chart) {
+        // Where the chart's own drawing area begins.
+        const QRectF plot = chart->chart()->plotArea();
+        input.leftContentOffset = plot.left();
+        input.topContentOffset = plot.top();
+    }
+    return input;
 }

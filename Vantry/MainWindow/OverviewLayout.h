@@ -1,6 +1,11 @@
 #pragma once
 
+#include "Vantry/Dashboard/AveragePerUnitProvider.h"
+#include "Vantry/Dashboard/ChartController.h"
+#include "Vantry/Dashboard/CustomizableChartController.h"
 #include "Vantry/Dashboard/DashboardSection.h"
+#include "Vantry/Dashboard/LargeChartProvider.h"
+#include "Vantry/Dashboard/MetricAndChartController.h"
 #include "Vantry/Dashboard/ProductivityScoreController.h"
 #include "Vantry/MainWindow/MainWindowLayout.h"
 
@@ -23,7 +28,6 @@
 
 class ActivityListController;
 class AppListAndPieChartController;
-class MetricViewController;
 class ProjectListAndPieChartController;
 class HierarchicalActivityListController;
 
@@ -48,6 +52,11 @@ class UnfilteredActivityListViewModel;
 class OverviewLayout final : public MainWindowLayoutBase {
     Q_OBJECT
 public:
+    using ChartView = FrameObservingBarChartView;
+    using LargeChartController = CustomizableChartController<LargeChartProvider, ChartView>;
+    using AveragePerUnitController = CustomizableChartController<AveragePerUnitProvider, ChartView>;
+    using SmallChartController = MetricAndChartController<ChartView>;
+
     // Which average cards stand between the totals and the large chart.
     enum class ChartMode : int { oneSmallChart = 0, manySmallCharts = 1, oneLargeChart = 2 };
     // The stored mode; anything but 0, 1 or 2 (or nothing) is manySmallCharts.
@@ -127,13 +136,21 @@ public:
 
     AppListAndPieChartController &perAppController() const { return *m_perAppController; }
     ProjectListAndPieChartController &perProjectController() const { return *m_perProjectController; }
-    MetricViewController &totalTimeController() const { return *m_totalTimeController; }
+    SmallChartController &totalTimeController() const { return *m_totalTimeController; }
     ProductivityScoreController &totalProductivityScoreController() const { return *m_totalProductivityScoreController; }
-    Platform::ViewController &largeChartController() const { return *m_largeChartController; }
+    LargeChartController &largeChartController() const { return *m_largeChartController; }
+    AveragePerUnitController &averagePerUnitController() const { return *m_averagePerUnitController; }
+    SmallChartController &timePerHourOfDayController() const { return *m_timePerHourOfDayController; }
+    SmallChartController &timePerDayOfWeekController() const { return *m_timePerDayOfWeekController; }
+    SmallChartController &productivityScorePerHourOfDayController() const { return *m_productivityScorePerHourOfDayController; }
+    SmallChartController &productivityScorePerDayOfWeekController() const { return *m_productivityScorePerDayOfWeekController; }
     const VantryUI::TimeGroupedActivityList &timeGroupedActivityList() const { return m_timeGroupedActivityList; }
     const VantryUI::TimeUnitGroupedActivityList &timeUnitGroupedActivityList() const { return m_timeUnitGroupedActivityList; }
     // The large chart's grouping: follows the date range's length until the user picks another.
-    const Rx::BehaviorRelay<VantryUI::TimeGroupingMode> &timeGroupingMode() const { return m_timeGroupingMode; }
+    const Rx::BehaviorRelay<VantryUI::TimeGroupingMode> &timeGroupingMode() const
+    {
+        return m_largeChartController->timeGroupingMode();
+    }
 
     // Wires the cards to the window's data; called once, when the window has loaded.
     // selectedProjects: the projects chosen in the sidebar (nothing: all). window: whose focus
@@ -162,8 +179,9 @@ public:
     // The projects among the sidebar's selected rows; nothing (all) when none is.
     static VantryUI::ProjectSelection projectSelection(const std::vector<VantryUI::GroupingListElement> &elements);
 
-    // The picture shared with a productivity score.
+    // The picture shared with a productivity score, and what it is drawn from.
     std::optional<QImage> productivityScoreShareImage();
+    ShareImageInput productivityScoreShareImageInput() const;
 
 private:
     class ScoreShareImageDelegate;
@@ -194,15 +212,14 @@ private:
     std::shared_ptr<VantryUI::HierarchicalActivityHolder> m_projectHolder;
     std::unique_ptr<VantryUI::UnfilteredActivityListViewModel> m_ownUnfilteredActivityList;
     std::unique_ptr<VantryUI::ActivityListViewModel> m_ownActivityList;
-    std::shared_ptr<Platform::ViewController> m_largeChartController;
-    Rx::BehaviorRelay<VantryUI::TimeGroupingMode> m_timeGroupingMode{VantryUI::TimeGroupingMode::hour};
-    std::shared_ptr<MetricViewController> m_totalTimeController;
+    std::shared_ptr<LargeChartController> m_largeChartController;
+    std::shared_ptr<SmallChartController> m_totalTimeController;
     std::shared_ptr<ProductivityScoreController> m_totalProductivityScoreController;
-    std::shared_ptr<Platform::ViewController> m_averagePerUnitController;
-    std::shared_ptr<Platform::ViewController> m_timePerHourOfDayController;
-    std::shared_ptr<Platform::ViewController> m_timePerDayOfWeekController;
-    std::shared_ptr<Platform::ViewController> m_productivityScorePerHourOfDayController;
-    std::shared_ptr<Platform::ViewController> m_productivityScorePerDayOfWeekController;
+    std::shared_ptr<AveragePerUnitController> m_averagePerUnitController;
+    std::shared_ptr<SmallChartController> m_timePerHourOfDayController;
+    std::shared_ptr<SmallChartController> m_timePerDayOfWeekController;
+    std::shared_ptr<SmallChartController> m_productivityScorePerHourOfDayController;
+    std::shared_ptr<SmallChartController> m_productivityScorePerDayOfWeekController;
     std::shared_ptr<ScoreShareImageDelegate> m_scoreShareImageDelegate;
     DashboardSection m_firstSection;
     Rx::BehaviorRelay<std::vector<DashboardSection>> m_sections{{}};

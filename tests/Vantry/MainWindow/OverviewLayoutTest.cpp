@@ -279,7 +279,8 @@ protected:
                              Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt), queue);
     }
 
-    void setUpLayout()
+    void setUpLayout() { setUpLayout(layout); }
+    void setUpLayout(OverviewLayout &layout)
     {
         layout.setUp(*db, nullptr, dateRange.asObservable(), activityList, *unfiltered,
                      Rx::Observable<VantryUI::ProjectSelection>::just(std::nullopt), noData.asObservable(), &window, queue);
@@ -344,12 +345,44 @@ TEST_F(OverviewLayoutSetUpTest, ShowsTheDaysStatisticsOnceActive)
     // 30 of the 80 minutes are on a productive project.
     EXPECT_TRUE(layout.totalProductivityScoreController().productivityScore());
 
+    // The large chart and the small charts of the default mode draw the day.
+    EXPECT_TRUE(layout.largeChartController().chartView()->data());
+    EXPECT_TRUE(layout.timePerHourOfDayController().chartController().chartView()->data());
+    EXPECT_TRUE(layout.productivityScorePerDayOfWeekController().chartController().chartView()->data());
+    EXPECT_EQ(layout.productivityScoreShareImageInput().title, QStringLiteral("Most productive weekdays:"));
+    EXPECT_EQ(layout.productivityScoreShareImageInput().chartView,
+              layout.productivityScorePerDayOfWeekController().chartController().chartView());
+
     // A week's range changes the grouping.
     dateRange.accept(DateRange(at(0), at(0).addDays(7)));
     settle();
     EXPECT_EQ(layout.timeGroupingMode().value(), TimeGroupingMode::day);
     EXPECT_EQ(layout.largeChartController().title(), QStringLiteral("Time per day"));
     subscription.dispose();
+}
+
+TEST_F(OverviewLayoutSetUpTest, OnlyTheCardsOfTheChartModeAreFed)
+{
+    const struct {
+        qint64 stored;
+        bool average;
+        bool smallCharts;
+    } cases[] = {{0, true, false}, {1, false, true}, {2, false, false}};
+    for (const auto &c : cases) {
+        MainAppPreferences::sharedInstance().set(c.stored, OverviewLayout::chartModeKey);
+        OverviewLayout mode;
+        setUpLayout(mode);
+        mode.didBecomeActive();
+        settle();
+        EXPECT_EQ(bool(mode.averagePerUnitController().chartView()->data()), c.average) << c.stored;
+        EXPECT_EQ(bool(mode.timePerDayOfWeekController().chartController().chartView()->data()), c.smallCharts) << c.stored;
+        EXPECT_EQ(bool(mode.productivityScorePerHourOfDayController().chartController().chartView()->data()), c.smallCharts)
+            << c.stored;
+        // Without the small charts, the score is shared over the empty hours' chart.
+        EXPECT_EQ(mode.productivityScoreShareImageInput().title,
+                  c.smallCharts ? QStringLiteral("Most productive weekdays:") : QStringLiteral("Most productive hours:"));
+        EXPECT_TRUE(mode.largeChartController().chartView()->data()) << c.stored;
+    }
 }
 
 TEST_F(OverviewLayoutSetUpTest, TheNoDataExplanationStandsInForTheStatistics)
