@@ -96,11 +96,11 @@ QColor otherInChart() { return QApplication::palette().color(QPalette::Mid); }
 
 QColor shareableImageSubtitleColor() { return QColor(0x8E, 0x8E, 0x93); } // the image is always white
 
-QColor desaturated(const QColor &color, double amount)
+QColor desaturated(const QColor &color, double factor)
 {
-    const double a = std::clamp(amount, 0.0, 1.0);
+    const double f = std::clamp(factor, 0.0, 1.0);
     const float h = color.hslHueF(), s = color.hslSaturationF(), l = color.lightnessF();
-    return QColor::fromHslF(h < 0 ? 0 : h, float(s * (1 - a)), l, color.alphaF());
+    return QColor::fromHslF(h < 0 ? 0 : h, float(s * f), l, color.alphaF());
 }
 
 } // namespace DashboardAppearance

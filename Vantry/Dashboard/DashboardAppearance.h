@@ -29,6 +29,6 @@ QColor chartContents();
 QColor chartLabel();
 QColor otherInChart();
 QColor shareableImageSubtitleColor();
-// A colour moved towards its grey by amount (0 keeps it, 1 is fully grey).
-QColor desaturated(const QColor &color, double amount);
+// A colour keeping factor of its saturation (1 keeps it, 0 is grey).
+QColor desaturated(const QColor &color, double factor);
 } // namespace DashboardAppearance

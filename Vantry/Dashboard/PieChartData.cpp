@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace VantryDatabase;
 
@@ -49,7 +50,8 @@ void PieChartView::setNoDataTextColor(const QColor &color)
 void PieChartView::setData(std::optional<PieChartDataSet> data)
 {
     m_data = std::move(data);
-    redraw();
+    // New slices make an open overlay stale.
+    notifyDataSetChanged();
 }
 
 void PieChartView::setHoleSize(double size)
@@ -71,6 +73,7 @@ void PieChartView::redraw()
     if (!m_data)
         return;
     auto *series = new QPieSeries;
+    m_series = series;
     series->setHoleSize(m_holeSize);
     for (const PieChartEntry &entry : m_data->entries) {
         QPieSlice *slice = series->append(entry.label, entry.value);
@@ -81,6 +84,60 @@ void PieChartView::redraw()
         slice->setLabelColor(m_data->valueTextColor);
     }
     chart()->addSeries(series);
+}
+
+namespace {
+
+struct PieGeometry {
+    QPointF center;
+    double radius = 0;
+    double hole = 0;
+};
+
+} // namespace
+
+static std::optional<PieGeometry> pieGeometry(const PieChartView &view, const QPieSeries *series)
+{
+    if (!series || series->count() == 0)
+        return std::nullopt;
+    const QRectF plot = view.chart()->plotArea();
+    const QPointF center = view.chart()->mapToScene(QPointF(plot.left() + plot.width() * series->horizontalPosition(),
+                                                            plot.top() + plot.height() * series->verticalPosition()));
+    const double radius = std::min(plot.width(), plot.height()) * series->pieSize() / 2;
+    return PieGeometry{view.mapFromScene(center), radius, radius * series->holeSize() / series->pieSize()};
+}
+
+std::optional<int> PieChartView::sliceAt(const QPointF &point) const
+{
+    const auto geometry = pieGeometry(*this, m_series);
+    if (!geometry)
+        return std::nullopt;
+    const QPointF d = point - geometry->center;
+    const double distance = std::hypot(d.x(), d.y());
+    if (distance > geometry->radius || distance < geometry->hole)
+        return std::nullopt;
+    // Qt Charts starts at twelve o'clock and runs clockwise.
+    double angle = std::atan2(d.x(), -d.y()) * 180 / M_PI;
+    if (angle < 0)
+        angle += 360;
+    const auto slices = m_series->slices();
+    for (int i = 0; i < slices.size(); ++i) {
+        const double start = slices[i]->startAngle();
+        if (angle >= start && angle < start + slices[i]->angleSpan())
+            return i;
+    }
+    return std::nullopt;
+}
+
+QPointF PieChartView::markerPosition(int index) const
+{
+    const auto geometry = pieGeometry(*this, m_series);
+    if (!geometry || index < 0 || index >= m_series->count())
+        return QPointF();
+    const QPieSlice *slice = m_series->slices()[index];
+    const double middle = (slice->startAngle() + slice->angleSpan() / 2) * M_PI / 180;
+    const double r = (geometry->radius + geometry->hole) / 2;
+    return geometry->center + QPointF(std::sin(middle) * r, -std::cos(middle) * r);
 }
 
 namespace PieChartSlices {

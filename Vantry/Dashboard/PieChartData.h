@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QImage>
 #include <QLabel>
+#include <QPieSeries>
 #include <QPointer>
 
 #include <functional>
@@ -53,6 +54,11 @@ public:
     // Redraws from the current data and tells listeners (an open overlay closes on it).
     void notifyDataSetChanged();
 
+    // Hit testing in view coordinates: the slice under a point, and the point in the middle of
+    // a slice where its overlay is anchored.
+    std::optional<int> sliceAt(const QPointF &point) const;
+    QPointF markerPosition(int index) const;
+
 Q_SIGNALS:
     void dataSetChanged();
 
@@ -64,6 +70,7 @@ private:
     bool m_drawEntryLabels = true;
     double m_holeSize = 0;
     QPointer<QLabel> m_noDataLabel;
+    QPointer<QPieSeries> m_series;
 };
 
 // Applied by the owner to its pie chart on the main thread.

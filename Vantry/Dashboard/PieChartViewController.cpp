@@ -7,7 +7,8 @@
 
 PieChartViewController::PieChartViewController(QObject *parent) : Platform::ViewController(parent)
 {
-    m_pieChartView = new PieChartView;
+    m_pieChartView = new OverlayPieChartView;
+    m_pieChartView->setAccessibleName(QStringLiteral("Pie chart"));
 }
 
 PieChartViewController::~PieChartViewController()

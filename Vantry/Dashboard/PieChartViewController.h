@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vantry/Dashboard/ChartController.h"
+#include "Vantry/Dashboard/ChartOverlay.h"
 #include "Vantry/Dashboard/PieChartData.h"
 
 #include "Frameworks/Packages/Rx/DisposeBag.h"
@@ -15,7 +15,7 @@ public:
     ~PieChartViewController() override;
 
     Rx::DisposeBag &disposeBag() { return m_disposeBag; }
-    PieChartView *pieChartView() const { return m_pieChartView; }
+    OverlayPieChartView *pieChartView() const { return m_pieChartView; }
 
     // Applies an update to the chart; the owner subscribes this to its stream of updates.
     void withPieChartView(const PieChartUpdate &update);
@@ -27,5 +27,5 @@ protected:
 
 private:
     Rx::DisposeBag m_disposeBag;
-    QPointer<PieChartView> m_pieChartView;
+    QPointer<OverlayPieChartView> m_pieChartView;
 };
