@@ -2,6 +2,7 @@
 
 #include "Vantry/Dashboard/AveragePerUnitProvider.h"
 #include "Vantry/Dashboard/ChartController.h"
+#include "Vantry/Dashboard/ChartOverlay.h"
 #include "Vantry/Dashboard/CustomizableChartController.h"
 #include "Vantry/Dashboard/DashboardSection.h"
 #include "Vantry/Dashboard/LargeChartProvider.h"
@@ -52,7 +53,7 @@ class UnfilteredActivityListViewModel;
 class OverviewLayout final : public MainWindowLayoutBase {
     Q_OBJECT
 public:
-    using ChartView = FrameObservingBarChartView;
+    using ChartView = OverlayBarChartView;
     using LargeChartController = CustomizableChartController<LargeChartProvider, ChartView>;
     using AveragePerUnitController = CustomizableChartController<AveragePerUnitProvider, ChartView>;
     using SmallChartController = MetricAndChartController<ChartView>;
