@@ -137,6 +137,8 @@ public:
 
     AppListAndPieChartController &perAppController() const { return *m_perAppController; }
     ProjectListAndPieChartController &perProjectController() const { return *m_perProjectController; }
+    // The projects card's list; present after set-up.
+    HierarchicalActivityListController &projectListController() const { return *m_projectListController; }
     SmallChartController &totalTimeController() const { return *m_totalTimeController; }
     ProductivityScoreController &totalProductivityScoreController() const { return *m_totalProductivityScoreController; }
     LargeChartController &largeChartController() const { return *m_largeChartController; }
