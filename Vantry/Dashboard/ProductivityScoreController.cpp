@@ -1,5 +1,7 @@
 #include "Vantry/Dashboard/ProductivityScoreController.h"
 
+#include "Vantry/Dashboard/ChartSharing.h"
+
 #include "Vantry/Dashboard/DashboardAppearance.h"
 
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
@@ -197,13 +199,20 @@ void ProductivityScoreController::shareButtonClicked()
     if (!m_productivityScore)
         return;
     VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("ProductivityScoreController.shareButtonPressed"), {}, false);
+    // The attribution goes in before the score, so that nothing of the score is read as a
+    // placeholder.
     const QString message = Platform::format(
         VTR("I am spending %@ of my time productively.",
-            "Charts: Productivity Score: Message template for sharing productivity score on social media."),
+            "Charts: Productivity Score: Message template for sharing productivity score on social media.")
+            + ChartSharing::attributionText(),
         {formatProductivityScore(*m_productivityScore)});
     ShareRequest request{message, std::nullopt, QPointer<QWidget>(m_shareButton.data())};
     if (auto delegate = m_delegate.lock())
         request.image = delegate->productivityScoreShareImage();
-    if (m_sharePresenter)
+    if (m_sharePresenter) {
         m_sharePresenter(request);
+        return;
+    }
+    // Shown at once, not in a later turn.
+    ChartSharing::shared().present({request.message, request.image}, request.anchor);
 }

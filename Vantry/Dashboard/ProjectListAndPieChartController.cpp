@@ -1,5 +1,7 @@
 #include "Vantry/Dashboard/ProjectListAndPieChartController.h"
 
+#include "Vantry/Dashboard/ChartSharing.h"
+
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 
 #include "Platform/AppKit/SymbolImage.h"
@@ -87,18 +89,23 @@ void ProjectListAndPieChartController::shareButtonClicked()
 {
     VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("ProjectListAndPieChartController.shareButtonPressed"), {},
                                              false);
-    PieChartView *chart = m_pieChartController->pieChartView();
+    OverlayPieChartView *chart = m_pieChartController->pieChartView();
     if (!chart)
         return;
-    // The shared image names the slices; the card itself has no legend.
+    // The shared image names the slices in a column at its top right; the card itself has
+    // no legend.
     QLegend *legend = chart->chart()->legend();
     legend->setAlignment(Qt::AlignRight);
+    legend->setMarkerShape(QLegend::MarkerShapeCircle);
     legend->show();
+    const QString kind = QStringLiteral("ProjectListAndPieChartController.shareButtonClicked");
+    const QString title =
+        VTR("My most important projects:", "Charts: Project Chart: Message shown when sharing the most used projects chart");
     if (m_chartSharer)
-        m_chartSharer(*chart, QStringLiteral("ProjectListAndPieChartController.shareButtonClicked"),
-                      VTR("My most important projects:",
-                          "Charts: Project Chart: Message shown when sharing the most used projects chart"),
-                      m_shareButton);
+        m_chartSharer(*chart, kind, title, m_shareButton);
+    else
+        ChartSharing::shared().share(*chart, kind, title, m_shareButton);
     legend->hide();
     chart->notifyDataSetChanged();
+    chart->overlayHandler().closePopover();
 }

@@ -1,6 +1,8 @@
 // The productivity score card: the time-weighted score, the comment rule and sharing.
 #include "Vantry/Dashboard/ProductivityScoreController.h"
 
+#include "Vantry/Dashboard/ChartSharing.h"
+
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/ActivityData/GraphDataHolder.h"
@@ -115,7 +117,8 @@ TEST_F(ProductivityScoreTest, CardShowsTheTextAndSharesTheSentenceWithTheDelegat
 
     card.shareButtonClicked();
     ASSERT_EQ(shared.size(), 1u);
-    EXPECT_EQ(shared[0].message, "I am spending 80% of my time productively.");
+    // The sentence carries the attribution that every shared message has.
+    EXPECT_EQ(shared[0].message, "I am spending 80% of my time productively." + ChartSharing::attributionText());
     EXPECT_FALSE(shared[0].image);
     EXPECT_EQ(shared[0].anchor, card.shareButton());
 
