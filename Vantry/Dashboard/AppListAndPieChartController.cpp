@@ -1,6 +1,7 @@
 #include "Vantry/Dashboard/AppListAndPieChartController.h"
 
 #include "Vantry/ActivityLists/FlatActivityListHolder.h"
+#include "Vantry/Dashboard/ChartSharing.h"
 
 #include "Frameworks/VantryDatabase/ApplicationsHolder.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
@@ -126,17 +127,22 @@ void AppListAndPieChartController::configure(VantryDatabase::PotentiallyMutableD
 void AppListAndPieChartController::shareButtonClicked()
 {
     VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("AppListAndPieChartController.shareButtonPressed"), {}, false);
-    PieChartView *chart = m_pieChartController->pieChartView();
+    auto *chart = m_pieChartController->pieChartView();
     if (!chart || !chart->data())
         return;
-    // The shared image names the slices; the card itself has no legend.
+    // The shared image names the slices in a column at its top right; the card itself has no legend.
     QLegend *legend = chart->chart()->legend();
     legend->setAlignment(Qt::AlignRight);
+    legend->setMarkerShape(QLegend::MarkerShapeCircle);
     legend->show();
+    const QString kind = QStringLiteral("AppListAndPieChartController.shareButtonClicked");
+    const QString message =
+        VTR("My most used apps:", "Charts: App Chart: Message shown when sharing the most used apps chart");
     if (m_chartSharer)
-        m_chartSharer(*chart, QStringLiteral("AppListAndPieChartController.shareButtonClicked"),
-                      VTR("My most used apps:", "Charts: App Chart: Message shown when sharing the most used apps chart"),
-                      m_shareButton);
+        m_chartSharer(*chart, kind, message, m_shareButton);
+    else
+        ChartSharing::shared().share(*chart, kind, message, m_shareButton);
     legend->hide();
     chart->notifyDataSetChanged();
+    chart->overlayHandler().closePopover();
 }

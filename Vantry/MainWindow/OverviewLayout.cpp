@@ -36,6 +36,8 @@ using FractionAndMinWidth = Item::FractionAndMinWidth;
 
 namespace {
 
+QFont shareImageTitleFont() { return VantryUI::Appearance::fonts.heading(); }
+
 QString colorName(const QColor &color) { return color.name(QColor::HexArgb); }
 
 QString spanStyle(const std::optional<QFont> &font, const QColor &color)
@@ -205,25 +207,35 @@ QString OverviewLayout::shareImageTitle(bool weekdayChartHasData)
         : VTR("Most productive hours:", "Layout: Overview: Title for an image to share the productivity score per hour.");
 }
 
+OverviewLayout::ShareImageGeometry OverviewLayout::shareImageGeometry(const ShareImageInput &input)
+{
+    ShareImageGeometry geometry;
+    geometry.horizontalMargin = std::max(input.leftContentOffset, 10.0);
+    geometry.verticalMargin = std::max(input.topContentOffset, 10.0);
+    const double my = geometry.verticalMargin;
+    geometry.header = QFontMetricsF(shareImageTitleFont()).height() + 2 * my;
+    const auto lineHeight = [&](const ChartSharing::Subtitle &line) { return QFontMetricsF(line.font).height() + 2 * my; };
+    // The taller of the two lines counts.
+    if (input.madeWithLine)
+        geometry.footer = std::max(lineHeight(*input.madeWithLine), 0.0);
+    if (input.websiteLine && lineHeight(*input.websiteLine) >= geometry.footer)
+        geometry.footer = lineHeight(*input.websiteLine);
+    geometry.chartHeight = 240 - geometry.header - geometry.footer;
+    return geometry;
+}
+
 std::optional<QImage> OverviewLayout::renderShareImage(const ShareImageInput &input)
 {
     constexpr double width = 400;
     constexpr double height = 240;
     constexpr double scale = 3;
-    const double mx = std::max(input.leftContentOffset, 10.0);
-    const double my = std::max(input.topContentOffset, 10.0);
-
-    QFont titleFont = VantryUI::Appearance::fonts.heading();
-    const QFont lineFont = VantryUI::Appearance::fonts.small();
+    const ShareImageGeometry geometry = shareImageGeometry(input);
+    const double mx = geometry.horizontalMargin;
+    const double my = geometry.verticalMargin;
+    const double header = geometry.header;
+    const double chartHeight = geometry.chartHeight;
+    const QFont titleFont = shareImageTitleFont();
     const QFontMetricsF titleMetrics(titleFont);
-    const QFontMetricsF lineMetrics(lineFont);
-    const double header = titleMetrics.height() + 2 * my;
-    double footer = 0;
-    if (input.madeWithLine)
-        footer = std::max(lineMetrics.height() + 2 * my, 0.0);
-    if (input.websiteLine && lineMetrics.height() + 2 * my >= footer)
-        footer = lineMetrics.height() + 2 * my;
-    const double chartHeight = height - header - footer;
 
     QImage image(int(width * scale), int(height * scale), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
@@ -236,15 +248,17 @@ std::optional<QImage> OverviewLayout::renderShareImage(const ShareImageInput &in
         painter.scale(scale, scale);
         // Shared pictures are always light, whatever the desktop's scheme.
         painter.fillRect(QRectF(0, 0, width, height), Qt::white);
-        painter.setFont(lineFont);
-        painter.setPen(QColor(0x80, 0x80, 0x80));
-        const double lineTop = height - my - lineMetrics.height();
+        const auto drawLine = [&](const ChartSharing::Subtitle &line, bool atRight) {
+            const QFontMetricsF metrics(line.font);
+            painter.setFont(line.font);
+            painter.setPen(line.color);
+            const double x = atRight ? width - mx - metrics.horizontalAdvance(line.text) : mx;
+            painter.drawText(QPointF(x, height - my - metrics.descent()), line.text);
+        };
         if (input.madeWithLine)
-            painter.drawText(QPointF(mx, lineTop + lineMetrics.ascent()), *input.madeWithLine);
+            drawLine(*input.madeWithLine, false);
         if (input.websiteLine)
-            painter.drawText(QPointF(width - mx - lineMetrics.horizontalAdvance(*input.websiteLine),
-                                     lineTop + lineMetrics.ascent()),
-                             *input.websiteLine);
+            drawLine(*input.websiteLine, true);
         if (input.chartView && chartHeight > 0) {
             QWidget *chart = input.chartView;
             const QRect previous = chart->geometry();
@@ -612,6 +626,8 @@ OverviewLayout::ShareImageInput OverviewLayout::productivityScoreShareImageInput
     ShareImageInput input;
     input.chartView = chart;
     input.title = shareImageTitle(weekdayHasData);
+    input.madeWithLine = ChartSharing::madeWithSubtitle();
+    input.websiteLine = ChartSharing::websiteSubtitle();
     if (chart) {
         // Where the chart's own drawing area begins.
         const QRectF plot = chart->chart()->plotArea();

@@ -3,6 +3,7 @@
 #include "Vantry/Dashboard/AveragePerUnitProvider.h"
 #include "Vantry/Dashboard/ChartController.h"
 #include "Vantry/Dashboard/ChartOverlay.h"
+#include "Vantry/Dashboard/ChartSharing.h"
 #include "Vantry/Dashboard/CustomizableChartController.h"
 #include "Vantry/Dashboard/DashboardSection.h"
 #include "Vantry/Dashboard/LargeChartProvider.h"
@@ -106,10 +107,19 @@ public:
         // The chart's own left and top insets; the margins are at least 10.
         double leftContentOffset = 0;
         double topContentOffset = 0;
-        std::optional<QString> madeWithLine;
-        std::optional<QString> websiteLine;
+        std::optional<ChartSharing::Subtitle> madeWithLine;
+        std::optional<ChartSharing::Subtitle> websiteLine;
     };
     static std::optional<QImage> renderShareImage(const ShareImageInput &input);
+    // Where the picture's parts go, in points.
+    struct ShareImageGeometry {
+        double horizontalMargin = 0;
+        double verticalMargin = 0;
+        double header = 0;
+        double footer = 0;
+        double chartHeight = 0;
+    };
+    static ShareImageGeometry shareImageGeometry(const ShareImageInput &input);
     // "Most productive weekdays:" when the weekday chart has data, else "Most productive hours:".
     static QString shareImageTitle(bool weekdayChartHasData);
 

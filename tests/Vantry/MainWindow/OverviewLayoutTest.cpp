@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -197,8 +198,8 @@ TEST_F(OverviewLayoutTest, ShareImageIsAThreeTimesSizedPictureTitledAfterItsChar
         input.chartView = &chart;
         input.title = OverviewLayout::shareImageTitle(false);
         if (attribution) {
-            input.madeWithLine = QStringLiteral("Made with Vantry");
-            input.websiteLine = QStringLiteral("example.org");
+            input.madeWithLine = ChartSharing::Subtitle{QStringLiteral("Made with Vantry"), QFont(), Qt::gray};
+            input.websiteLine = ChartSharing::Subtitle{QStringLiteral("example.org"), QFont(), Qt::gray};
         }
         const auto image = OverviewLayout::renderShareImage(input);
         ASSERT_TRUE(image);
@@ -207,6 +208,32 @@ TEST_F(OverviewLayoutTest, ShareImageIsAThreeTimesSizedPictureTitledAfterItsChar
         // A white picture, whatever the desktop's scheme; the chart gets its frame back.
         EXPECT_EQ(image->pixelColor(2, 2), QColor(Qt::white));
         EXPECT_EQ(chart.size(), QSize(123, 45));
+    }
+
+    // Without attribution the chart takes all but the title; the taller line decides the footer.
+    QFont big;
+    big.setPointSize(30);
+    const auto line = [](QFont font) { return ChartSharing::Subtitle{QStringLiteral("line"), font, Qt::gray}; };
+    const struct {
+        std::optional<ChartSharing::Subtitle> madeWith, website;
+        double offset;
+        double footer;
+    } cases[] = {
+        {std::nullopt, std::nullopt, 0, 0},
+        {line(QFont()), std::nullopt, 0, QFontMetricsF(QFont()).height() + 20},
+        {std::nullopt, line(big), 0, QFontMetricsF(big).height() + 20},
+        {line(big), line(QFont()), 0, QFontMetricsF(big).height() + 20},
+        {line(QFont()), line(big), 16, QFontMetricsF(big).height() + 32},
+    };
+    for (const auto &c : cases) {
+        OverviewLayout::ShareImageInput input;
+        input.madeWithLine = c.madeWith;
+        input.websiteLine = c.website;
+        input.topContentOffset = c.offset;
+        const auto geometry = OverviewLayout::shareImageGeometry(input);
+        EXPECT_DOUBLE_EQ(geometry.footer, c.footer);
+        EXPECT_DOUBLE_EQ(geometry.verticalMargin, std::max(c.offset, 10.0));
+        EXPECT_DOUBLE_EQ(geometry.header + geometry.footer + geometry.chartHeight, 240);
     }
 
     // The layout shares the hours' chart while no weekday chart has data.
