@@ -1,5 +1,7 @@
 #include "Vantry/Dashboard/BarLineChartView.h"
 
+#include "Vantry/Dashboard/DashboardAppearance.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -105,12 +107,7 @@ void BarLineChartViewBase::setNoDataText(const QString &text)
 
 void BarLineChartViewBase::setNoDataFont(const QFont &font) { m_noDataLabel->setFont(font); }
 
-void BarLineChartViewBase::setNoDataTextColor(const QColor &color)
-{
-    QPalette palette = m_noDataLabel->palette();
-    palette.setColor(QPalette::WindowText, color);
-    m_noDataLabel->setPalette(palette);
-}
+void BarLineChartViewBase::setNoDataTextColor(const QColor &color) { DashboardAppearance::setTextColor(*m_noDataLabel, color); }
 
 void BarLineChartViewBase::setNoDataTextAlignment(Qt::Alignment alignment) { m_noDataLabel->setAlignment(alignment); }
 
@@ -173,6 +170,8 @@ void styleAxis(QAbstractAxis *axis, const ChartAxis &model)
     axis->setGridLineVisible(model.drawGridLines);
     axis->setMinorGridLineVisible(false);
     axis->setLabelsFont(model.labelFont);
+    // A long label keeps its whole text rather than an ellipsis where it may wrap.
+    axis->setTruncateLabels(!model.wordWrapEnabled);
     if (model.labelColor.isValid())
         axis->setLabelsBrush(model.labelColor);
 }

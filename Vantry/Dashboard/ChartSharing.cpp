@@ -103,7 +103,9 @@ QString ChartSharing::shareMessage(const PieChartDataSet &slices, const QString 
     return text + attribution;
 }
 
-QImage ChartSharing::shareImage(PieChartView &chart)
+QImage ChartSharing::shareImage(PieChartView &chart) { return chartsShareImage({&chart}); }
+
+QImage ChartSharing::chartsShareImage(const std::vector<QChartView *> &charts)
 {
     QImage bitmap(1200, 720, QImage::Format_ARGB32_Premultiplied);
     if (bitmap.isNull())
@@ -111,7 +113,7 @@ QImage ChartSharing::shareImage(PieChartView &chart)
     bitmap.fill(Qt::white);
     const auto left = madeWithSubtitle();
     const auto right = websiteSubtitle();
-    const QMargins margins = chart.chart()->margins();
+    const QMargins margins = charts.empty() || !charts.front() ? QMargins() : charts.front()->chart()->margins();
     const double h = std::max(10, margins.left());
     const double v = std::max(10, margins.bottom());
     double footer = 0;
@@ -135,13 +137,20 @@ QImage ChartSharing::shareImage(PieChartView &chart)
             draw(*left, false);
         if (right)
             draw(*right, true);
-        // The scene alone, without the widget's background: the picture's white shows through.
-        const QSizeF original = chart.chart()->size();
-        const QRectF area(0, 0, 400, 240 - footer);
-        chart.chart()->resize(area.size());
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        chart.scene()->render(&painter, area, chart.chart()->mapRectToScene(QRectF(QPointF(0, 0), area.size())));
-        chart.chart()->resize(original);
+        // Side by side above the footer. The scene alone is drawn, without the widget's
+        // background, so the picture's white shows through.
+        const double width = charts.empty() ? 400 : 400.0 / double(charts.size());
+        for (size_t i = 0; i < charts.size(); ++i) {
+            QChartView *view = charts[i];
+            if (!view)
+                continue;
+            const QSizeF original = view->chart()->size();
+            const QRectF area(width * double(i), 0, width, 240 - footer);
+            view->chart()->resize(area.size());
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            view->scene()->render(&painter, area, view->chart()->mapRectToScene(QRectF(QPointF(0, 0), area.size())));
+            view->chart()->resize(original);
+        }
     }
     // 400 × 240 points: the bitmap at three pixels a point, undistorted.
     bitmap.setDevicePixelRatio(3);

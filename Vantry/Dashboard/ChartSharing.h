@@ -48,6 +48,9 @@ public:
     // The chart on white at 1200 × 720 pixels (400 × 240 points at scale 3) with the subtitles
     // under it; null when the bitmap cannot be made.
     static QImage shareImage(PieChartView &chart);
+    // The same for several charts side by side, such as the overview's productivity charts
+    // shared with the productivity score.
+    static QImage chartsShareImage(const std::vector<QChartView *> &charts);
 
     // Nothing without pie slices; otherwise logs "ChartSharing.share." + kind and presents the
     // message and the picture in a later turn of the main loop.

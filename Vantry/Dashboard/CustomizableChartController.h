@@ -121,9 +121,7 @@ protected:
 
         auto *per = new QLabel(customizableChartSeparatorText());
         per->setFont(DashboardAppearance::dashboardItemTitle());
-        QPalette palette = per->palette();
-        palette.setColor(QPalette::WindowText, DashboardAppearance::label());
-        per->setPalette(palette);
+        DashboardAppearance::setTextColor(*per, DashboardAppearance::label());
         auto *dimmed = new QGraphicsOpacityEffect(per);
         dimmed->setOpacity(0.8);
         per->setGraphicsEffect(dimmed);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +58,13 @@ QColor darkened(const QColor &color, double amount)
 {
     const double a = std::clamp(amount, 0.0, 1.0);
     return QColor::fromRgbF(float(color.redF() * a), float(color.greenF() * a), float(color.blueF() * a), color.alphaF());
+}
+
+void setTextColor(QWidget &widget, const QColor &color)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget.setPalette(palette);
 }
 
 namespace {

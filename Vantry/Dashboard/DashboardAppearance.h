@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 
+class QWidget;
+
 // The dashboard's fonts and colours, following the application's palette.
 namespace DashboardAppearance {
 QFont dashboardItemTitle();
@@ -16,6 +18,9 @@ QColor overviewSmallMetricExtra();
 QColor colorForProductivityScore(double score);
 // amount 1 keeps the colour, smaller values darken it towards black.
 QColor darkened(const QColor &color, double amount);
+
+// Sets the colour of a label's text.
+void setTextColor(QWidget &widget, const QColor &color);
 
 // Charts. Colours are read from the palette each time, so a chart set up again after a
 // palette change follows the light or dark scheme.

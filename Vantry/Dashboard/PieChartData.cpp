@@ -40,12 +40,7 @@ void PieChartView::setNoDataText(const QString &text)
 
 void PieChartView::setNoDataFont(const QFont &font) { m_noDataLabel->setFont(font); }
 
-void PieChartView::setNoDataTextColor(const QColor &color)
-{
-    QPalette palette = m_noDataLabel->palette();
-    palette.setColor(QPalette::WindowText, color);
-    m_noDataLabel->setPalette(palette);
-}
+void PieChartView::setNoDataTextColor(const QColor &color) { DashboardAppearance::setTextColor(*m_noDataLabel, color); }
 
 void PieChartView::setData(std::optional<PieChartDataSet> data)
 {

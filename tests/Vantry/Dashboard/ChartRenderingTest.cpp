@@ -195,6 +195,24 @@ TEST(ChartRenderingTest, AnEmptyWeekShowsTheMessageInsteadOfBars)
     EXPECT_FALSE(pie.noDataLabel()->isHidden());
 }
 
+TEST(ChartRenderingTest, AFrameObservingChartFillsItsNewFrameOnTheSamePass)
+{
+    FrameObservingBarChartView chart;
+    configureDashboardChart(chart);
+    chartEntriesForTimeGroups(weekHolder(week), {ChartStyle::ContentType::time, ChartStyle::Size::large},
+                              ChartDataMakers::bar())(chart);
+    render(chart);
+    int frames = 0;
+    QObject::connect(&chart, &BarLineChartViewBase::frameChanged, [&] { ++frames; });
+    const double before = chart.barBounds(0, 3).height();
+    chart.resize(700, 640);
+    QApplication::processEvents();
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(chart.chart()->size().toSize(), QSize(700, 640));
+    // The tallest bar grows with the plot.
+    EXPECT_GT(chart.barBounds(0, 3).height(), before * 1.8);
+}
+
 QPalette darkPalette()
 {
     QPalette palette;

@@ -145,6 +145,28 @@ TEST_F(ChartSharingTest, ThePictureIsTheChartOnWhiteWithTheSubtitlesUnderIt)
     EXPECT_GT(pieTop(without), pieTop(withLines));
 }
 
+TEST_F(ChartSharingTest, SeveralChartsShareOnePictureSideBySide)
+{
+    PieChartView first, second;
+    PieChartSlices::withData(slices({{1, "A"}}))(first);
+    PieChartDataSet green = slices({{1, "B"}});
+    green.entries[0].color = QColor("#3fb34f");
+    PieChartSlices::withData(green)(second);
+    const QImage image = ChartSharing::chartsShareImage({&first, &second});
+    ASSERT_EQ(image.size(), QSize(1200, 720));
+    auto has = [&](const QRect &area, const QColor &color) {
+        for (int y = area.top(); y <= area.bottom(); y += 2)
+            for (int x = area.left(); x <= area.right(); x += 2)
+                if (std::abs(QColor(image.pixel(x, y)).red() - color.red()) < 20
+                    && std::abs(QColor(image.pixel(x, y)).green() - color.green()) < 20)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(has(QRect(0, 0, 600, 600), QColor("#d0302a")));
+    EXPECT_FALSE(has(QRect(600, 0, 600, 600), QColor("#d0302a")));
+    EXPECT_TRUE(has(QRect(600, 0, 600, 600), QColor("#3fb34f")));
+}
+
 TEST_F(ChartSharingTest, SharingLogsAndPresentsTheMessageAndPictureLater)
 {
     PieChartView chart;
