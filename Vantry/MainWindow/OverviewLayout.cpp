@@ -1,7 +1,6 @@
 #include "Vantry/MainWindow/OverviewLayout.h"
 
 #include "Vantry/ActivityLists/HierarchicalActivityListController.h"
-#include "Vantry/ActivityLists/HierarchicalActivityListHolder.h"
 #include "Vantry/Dashboard/AppListAndPieChartController.h"
 #include "Vantry/Dashboard/BarChartData.h"
 #include "Vantry/Dashboard/DashboardAppearance.h"
@@ -398,7 +397,7 @@ void OverviewLayout::setUp(VantryDatabase::PotentiallyMutableDatabase &db, QObje
 
     // Projects card.
     configurePerProjectCard(db, dateRange, activityList, unfilteredActivityList, selectedProjects, active, queue);
-    m_availableControllers.push_back(m_projectListController.get());
+    m_availableControllers.push_back(m_perProjectController->perProjectListController());
 
     // The settings both statistics read, passed on when they change.
     MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
@@ -534,66 +533,22 @@ void OverviewLayout::configurePerProjectCard(VantryDatabase::PotentiallyMutableD
                                              Rx::Observable<VantryUI::ProjectSelection> selectedProjects,
                                              Rx::Observable<bool> active, Platform::DispatchQueue &queue)
 {
-    m_projectListController = std::make_shared<HierarchicalActivityListController>();
-    HierarchicalActivityListController &list = *m_projectListController;
-    list.loadViewIfNeeded();
-    list.configureAsCompactList();
-    list.db = &db;
-    list.queueForLongRunningTasks = &queue;
-    list.contentIdentifier = QStringLiteral("Overview.projectList");
-    list.durationRightAligned = true;
-    if (list.outlineView() && list.durationColumn() >= 0)
-        list.outlineView()->setColumnHidden(list.durationColumn(), true);
-    list.seedSortDescriptor();
-
-    const auto projects = db.combinedProjectsHolderRelay().asObservable().filter(
-        [](const std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> &holder) { return bool(holder); });
-    m_projectHolder = std::make_shared<VantryUI::HierarchicalActivityHolder>();
-    m_projectHolder->prepare(
-        projects, dateRange,
-        activityList.filteredAppActivities().asObservable().filter([](const auto &l) { return bool(l); }),
-        activityList.filteredTaskActivities().asObservable().filter([](const auto &l) { return bool(l); }),
-        unfilteredActivityList.normalTaskActivities().asObservable().filter([](const auto &l) { return bool(l); }),
-        selectedProjects,
-        Rx::Observable<std::shared_ptr<const VantryUI::GroupingMode>>::just(
-            VantryUI::OverviewActivityGroupingByProject::sharedInstance()),
-        Rx::Observable<std::chrono::milliseconds>::just(0ms), list.sortDescriptor.asObservable(), active, queue);
-    auto listHolder = std::make_shared<HierarchicalActivityListHolder>(m_projectHolder);
-    list.setActivityHolder(listHolder);
-    list.applyAutoExpansion(listHolder).disposed(list.disposeBag);
-    list.reloadOnProjectsChange(db.combinedProjectsHolderRelay().asObservable()).disposed(list.disposeBag);
-
     ProjectListAndPieChartController &card = *m_perProjectController;
-    if (list.outlineView())
-        list.outlineView()->setAccessibleName(card.title());
-    QPointer<NoGridInEmptyRowsOutlineView> outline(list.outlineView());
-    card.setProjectListController(m_projectListController, [outline](const VantryUI::ActivityListHierarchyNode &node) {
-        return outline && outline->isExpanded(outline->itemModel().indexForItem(&node));
-    });
-    card.loadViewIfNeeded();
+    const auto present = [](const auto &list) { return bool(list); };
+    card.configure(db,
+                   {db.combinedProjectsHolderRelay().asObservable(), dateRange,
+                    activityList.filteredAppActivities().asObservable().filter(present),
+                    activityList.filteredTaskActivities().asObservable().filter(present),
+                    unfilteredActivityList.normalTaskActivities().asObservable().filter(present), selectedProjects,
+                    Rx::Observable<std::chrono::milliseconds>::just(0ms), active},
+                   queue);
+    // Assistive technology tells the card's list from the other lists by the card's title.
+    if (HierarchicalActivityListController *list = card.perProjectListController(); list && list->outlineView())
+        list->outlineView()->setAccessibleName(card.title());
 
-    // The pie, the share button and the closed rows follow the tree and the rows the user opens
-    // and closes. After the list's own reaction to a new tree, so the rows are there.
-    QPointer<ProjectListAndPieChartController> weakCard(m_perProjectController.get());
-    std::weak_ptr<VantryUI::HierarchicalActivityHolder> holder = m_projectHolder;
-    VantryDatabase::Database *database = &db;
-    auto refresh = [weakCard, holder, database] {
-        const auto strong = holder.lock();
-        if (!weakCard || !strong)
-            return;
-        const auto root = strong->root();
-        weakCard->pieChartController().withPieChartView(ProjectListAndPieChartController::pieData(
-            database->combinedProjectsHolderRelay().value(), weakCard->durations(root.get())));
-        weakCard->updateShareEnabled(root.get());
-        weakCard->setCollapsedProjectsMap(weakCard->collapsedProjects(root.get()));
-    };
-    m_projectHolder->didUpdate().subscribe([refresh](const Rx::Unit &) { refresh(); }).disposed(card.disposeBag());
-    if (outline) {
-        connect(outline, &QTreeView::expanded, &card, refresh);
-        connect(outline, &QTreeView::collapsed, &card, refresh);
-    }
-
-    m_projectHolder->tree()
+    // The header's total is the sum of the card's top-level rows.
+    card.activityHolder()
+        ->tree()
         .asObservable()
         .map([](const std::optional<VantryUI::ActivityTree> &tree) {
             return TotalVisibleDuration{summedChildDuration(tree),

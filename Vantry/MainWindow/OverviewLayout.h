@@ -147,8 +147,6 @@ public:
 
     AppListAndPieChartController &perAppController() const { return *m_perAppController; }
     ProjectListAndPieChartController &perProjectController() const { return *m_perProjectController; }
-    // The projects card's list; present after set-up.
-    HierarchicalActivityListController &projectListController() const { return *m_projectListController; }
     SmallChartController &totalTimeController() const { return *m_totalTimeController; }
     ProductivityScoreController &totalProductivityScoreController() const { return *m_totalProductivityScoreController; }
     LargeChartController &largeChartController() const { return *m_largeChartController; }
@@ -220,9 +218,7 @@ private:
     VantryUI::TimeUnitGroupedActivityList m_timeUnitGroupedActivityList;
     std::shared_ptr<AppListAndPieChartController> m_perAppController;
     std::shared_ptr<ProjectListAndPieChartController> m_perProjectController;
-    std::shared_ptr<HierarchicalActivityListController> m_projectListController;
     std::shared_ptr<VantryUI::FlatActivityHolder> m_appHolder;
-    std::shared_ptr<VantryUI::HierarchicalActivityHolder> m_projectHolder;
     std::unique_ptr<VantryUI::UnfilteredActivityListViewModel> m_ownUnfilteredActivityList;
     std::unique_ptr<VantryUI::ActivityListViewModel> m_ownActivityList;
     std::shared_ptr<LargeChartController> m_largeChartController;
