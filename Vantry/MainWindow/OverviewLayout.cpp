@@ -7,6 +7,7 @@
 #include "Vantry/Dashboard/ProjectListAndPieChartController.h"
 #include "Vantry/Dashboard/StackedDashboardItemView.h"
 
+#include "Frameworks/Packages/Rx/CombineLatest.h"
 #include "Frameworks/VantryDatabase/DurationFormatter.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
@@ -503,8 +504,17 @@ void OverviewLayout::setUp(const WindowSources &sources)
         return;
     VantryDatabase::PotentiallyMutableDatabase &db = *sources.db;
     Platform::DispatchQueue &queue = *sources.queueForLongRunningTasks;
+    // The range's records are read while the layout is current: a new range reaches the reader
+    // once the layout is shown again, so hidden it keeps no queue busy.
+    const auto rangeWhileActive =
+        Rx::combineLatest(sources.dateRange, active().asObservable(), false,
+                          [](const VantryDatabase::DateRange &range, bool isActive) {
+                              return isActive ? std::optional(range) : std::nullopt;
+                          })
+            .compactMap([](const std::optional<VantryDatabase::DateRange> &range) { return range; })
+            .distinctUntilChanged();
     m_ownUnfilteredActivityList = std::make_unique<VantryUI::UnfilteredActivityListViewModel>(
-        db, sources.dateRange,
+        db, rangeWhileActive,
         Rx::Observable<VantryUI::UnfilteredActivityListViewModel::DeviceFilter>::just(std::nullopt), queue);
     m_ownActivityList = std::make_unique<VantryUI::ActivityListViewModel>();
     m_ownActivityList->prepare(

@@ -187,6 +187,8 @@ public:
         Platform::DispatchQueue *queueForLongRunningTasks = nullptr;
     };
     void setUp(const WindowSources &sources);
+    // The records this layout reads for the window; present after that set-up.
+    const VantryUI::UnfilteredActivityListViewModel *windowActivities() const { return m_ownUnfilteredActivityList.get(); }
     // The projects among the sidebar's selected rows; nothing (all) when none is.
     static VantryUI::ProjectSelection projectSelection(const std::vector<VantryUI::GroupingListElement> &elements);
 

@@ -388,6 +388,35 @@ TEST_F(OverviewLayoutSetUpTest, ShowsTheDaysStatisticsOnceActive)
     subscription.dispose();
 }
 
+TEST_F(OverviewLayoutSetUpTest, InTheWindowTheRangeIsReadOnlyWhileTheLayoutIsCurrent)
+{
+    OverviewLayout::WindowSources sources;
+    sources.db = db.get();
+    sources.dateRange = dateRange.asObservable();
+    sources.searchQuery = Rx::Observable<std::optional<QString>>::just(std::nullopt);
+    sources.filterPredicate = Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt);
+    sources.projectPredicate = Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt);
+    sources.selectedProjects = Rx::Observable<std::vector<VantryUI::GroupingListElement>>::just({});
+    sources.noDataSections = noData.asObservable();
+    sources.window = &window;
+    sources.queueForLongRunningTasks = &queue;
+    OverviewLayout stats;
+    stats.setUp(sources);
+    const auto &apps = stats.perAppController().appListController()->outlineView()->itemModel();
+    settle();
+    dateRange.accept(DateRange(at(0).addDays(-1), at(0).addDays(1)));
+    settle();
+    ASSERT_TRUE(stats.windowActivities());
+    EXPECT_FALSE(stats.windowActivities()->dateRangeOfActivities().value()) << "read while hidden";
+    EXPECT_EQ(apps.rowCount(), 0);
+
+    stats.didBecomeActive();
+    settle();
+    EXPECT_EQ(stats.windowActivities()->dateRangeOfActivities().value(), dateRange.value());
+    EXPECT_EQ(apps.rowCount(), 2);
+    EXPECT_EQ(stats.timeGroupingMode().value(), TimeGroupingMode::day) << "the two days' range";
+}
+
 TEST_F(OverviewLayoutSetUpTest, OnlyTheCardsOfTheChartModeAreFed)
 {
     const struct {
