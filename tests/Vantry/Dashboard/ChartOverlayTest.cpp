@@ -4,9 +4,12 @@
 #include "Vantry/Dashboard/ChartOverlay.h"
 
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryUI/DatabaseWrapper.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +194,24 @@ TEST_F(ChartOverlayTest, TheUserDefaultTurnsOverlaysOff)
     f.chart.show();
     moveTo(f.chart, f.middleOf(0));
     EXPECT_TRUE(f.popoverShown());
+}
+
+TEST_F(ChartOverlayTest, NoOverlayWhileSampleDataIsShown)
+{
+    QTemporaryDir folder;
+    DatabaseWrapper::Options options;
+    options.path = QDir(folder.path()).filePath(QStringLiteral("Vantry.sqlite"));
+    options.usingSampleData = true;
+    options.observeExternalChanges = false;
+    auto wrapper = DatabaseWrapper::open(options);
+    ASSERT_TRUE(DatabaseWrapper::usingSampleData());
+    {
+        BarFixture f({{3600}, {1800}});
+        EXPECT_FALSE(f.handler().isEnabled());
+        moveTo(f.chart, f.middleOf(0));
+        EXPECT_FALSE(f.popoverShown());
+    }
+    DatabaseWrapper::clearSharedInstance();
 }
 
 TEST_F(ChartOverlayTest, APieSliceShowsItsLabelAndWholePercent)

@@ -3,6 +3,7 @@
 #include "Vantry/Dashboard/AveragePerUnitProvider.h"
 #include "Vantry/Dashboard/LargeChartProvider.h"
 
+#include "Vantry/Dashboard/ChartOverlay.h"
 #include "Vantry/Dashboard/DashboardAppearance.h"
 
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
@@ -308,6 +309,37 @@ TEST(ChartProvidersTest, AveragesPerWeekdayDivideByTheWeekdaysInTheRange)
         EXPECT_NEAR(entries[1].y, *c.mondayTuesdayThursday[1], 1e-6);
         EXPECT_NEAR(entries[3].y, *c.mondayTuesdayThursday[2], 1e-6);
     }
+}
+
+TEST(ChartProvidersTest, TheCardsPopUpsDriveTheirProviders)
+{
+    // As the overview builds them: each provider from its card's relays, then handed to the card.
+    CustomizableChartController<LargeChartProvider, OverlayBarChartView> large;
+    LargeFixture f;
+    large.setChartProvider(LargeChartProvider(large.chartType().asObservable(),
+                                              {f.perProject.asObservable(), f.perApp.asObservable(), f.score.asObservable()},
+                                              f.projects.asObservable(), f.applications.asObservable()));
+    f.perProject.onNext(stacked(TimeGroupingMode::day, 3600));
+    f.score.onNext(scores(TimeGroupingMode::day, {0.5, -0.5}));
+    ASSERT_TRUE(large.chartView()->data());
+    EXPECT_EQ(large.chartView()->data()->dataSets.front()->stackLabels.front(), QStringLiteral("Writing"));
+    large.chartTypeSelector()->setCurrentIndex(2);
+    Q_EMIT large.chartTypeSelector()->activated(2);
+    f.score.onNext(scores(TimeGroupingMode::day, {0.5, -0.5}));
+    EXPECT_TRUE(large.chartView()->data()->dataSets.front()->stackLabels.empty());
+    EXPECT_EQ(large.chartView()->leftAxis().axisMinimum, -1.1);
+
+    CustomizableChartController<AveragePerUnitProvider, OverlayBarChartView> average;
+    AverageFixture a;
+    average.setChartProvider(AveragePerUnitProvider(
+        {a.timeHours.asObservable(), a.timeDays.asObservable(), a.scoreHours.asObservable(), a.scoreDays.asObservable()},
+        average.chartType().asObservable(), average.timeGroupingMode().asObservable()));
+    ASSERT_TRUE(average.chartView()->data());
+    EXPECT_EQ(average.chartView()->data()->dataSets.front()->entries.size(), 24u);
+    EXPECT_EQ(average.timeGroupingModeSelector()->itemText(1), QStringLiteral("Day of Week"));
+    average.timeGroupingModeSelector()->setCurrentIndex(1);
+    Q_EMIT average.timeGroupingModeSelector()->activated(1);
+    EXPECT_EQ(average.chartView()->data()->dataSets.front()->entries.size(), 7u);
 }
 
 } // namespace
