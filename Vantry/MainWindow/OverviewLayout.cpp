@@ -450,8 +450,7 @@ void OverviewLayout::setUp(VantryDatabase::PotentiallyMutableDatabase &db, QObje
         timePerUnit.map([](const VantryUI::GraphDataHolder<VantryUI::TimeGrouper> &holder) { return totalTimeText(holder).html; }),
         std::nullopt);
 
-    // Productivity score.
-    // Scored against the projects of the database the statistics come from.
+    // The productivity score, against the projects of the database the statistics come from.
     QPointer<ProductivityScoreController> score(m_totalProductivityScoreController.get());
     VantryDatabase::Database *database = &db;
     m_timeGroupedActivityList.productivityDurations()
@@ -480,11 +479,11 @@ void OverviewLayout::setUp(VantryDatabase::PotentiallyMutableDatabase &db, QObje
                            series.map([style](const Holder &holder) { return barChartDataForDateComponentGroups(holder, style); }));
         };
         const Style time{Style::ContentType::time, Style::Size::small};
-        const Style score{Style::ContentType::productivityScore, Style::Size::small};
+        const Style productivity{Style::ContentType::productivityScore, Style::Size::small};
         feed(*m_timePerHourOfDayController, m_timeGroupedActivityList.timePerHourOfDay(), time);
         feed(*m_timePerDayOfWeekController, m_timeGroupedActivityList.timePerDayOfWeek(), time);
-        feed(*m_productivityScorePerHourOfDayController, m_timeGroupedActivityList.productivityScorePerHourOfDay(), score);
-        feed(*m_productivityScorePerDayOfWeekController, m_timeGroupedActivityList.productivityScorePerDayOfWeek(), score);
+        feed(*m_productivityScorePerHourOfDayController, m_timeGroupedActivityList.productivityScorePerHourOfDay(), productivity);
+        feed(*m_productivityScorePerDayOfWeekController, m_timeGroupedActivityList.productivityScorePerDayOfWeek(), productivity);
         break;
     }
     case ChartMode::oneLargeChart:
