@@ -8,7 +8,7 @@
 #include "Vantry/MainWindow/MainWindowDateRange.h"
 #include "Vantry/MainWindow/MainWindowCommands.h"
 #include "Vantry/MainWindow/MainWindowToolbar.h"
-#include "Vantry/MainWindow/PlaceholderLayouts.h"
+#include "Vantry/MainWindow/OverviewLayout.h"
 #include "Vantry/MainWindow/ReportsLayout.h"
 #include "Vantry/MainWindow/TeamsLayout.h"
 #include "Vantry/MainWindow/TeamsLayoutWrapperController.h"
@@ -527,6 +527,18 @@ void MainWindowController::setUpNoDataExplanation()
     sections.subscribe().disposed(m_disposeBag);
     m_detailLayout->setUp(sections);
     m_noDataSections = sections;
+    if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance(); wrapper && m_windowDateRange) {
+        OverviewLayout::WindowSources overview{&wrapper->db(), this, *m_windowDateRange,
+                                               content->searchQuery().asObservable(), content->filterPredicate().asObservable(),
+                                               Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
+                                               Rx::Observable<std::vector<VantryUI::GroupingListElement>>::just({}),
+                                               sections, window(), m_backgroundQueue.get()};
+        if (m_projectListModel) {
+            overview.projectPredicate = m_projectListModel->observablePredicate();
+            overview.selectedProjects = m_projectListModel->selectedElements().asObservable();
+        }
+        m_overviewLayout->setUp(overview);
+    }
 }
 
 SidebarContentController *MainWindowController::sidebarContentController() const

@@ -197,8 +197,9 @@ TEST(BarChartDataTest, StylesPlaceLabelsValuesAndRangesBySizeAndContent)
         EXPECT_EQ(applied.chart->leftAxis().axisMaximum, c.max);
         EXPECT_EQ(applied.chart->leftAxis().drawZeroLine, c.zeroLine);
         EXPECT_DOUBLE_EQ(applied.chart->extraBottomOffset, 2);
-        if (c.drawsValues)
+        if (c.drawsValues) {
             EXPECT_EQ(applied.set()->valueFont, DashboardAppearance::chartValue());
+        }
     }
 }
 

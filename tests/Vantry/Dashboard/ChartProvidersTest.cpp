@@ -152,7 +152,7 @@ TEST(ChartProvidersTest, LargeChartFollowsTheChosenTypeOnly)
 TEST(ChartProvidersTest, LargeChartBuildsAreTimedUnderTheirNames)
 {
     QStringList names;
-    PerformanceLogger::setSinkForTesting([&](const QJsonObject &record) { names << record["name"].toString(); });
+    PerformanceLogger::setRecorderForTesting([&](const VantryDatabase::PerformanceRecord &record) { names << record.name; });
     LargeFixture f;
     Recorder recorder(f.provider.chartData());
     // Watched for bounces: the second build in a row is recorded.
@@ -161,7 +161,7 @@ TEST(ChartProvidersTest, LargeChartBuildsAreTimedUnderTheirNames)
     f.chartType.accept(LargeChartProvider::ChartType::productivityScore);
     f.score.onNext(scores(TimeGroupingMode::day, {0.5}));
     f.score.onNext(scores(TimeGroupingMode::day, {0.5}));
-    PerformanceLogger::setSinkForTesting(nullptr);
+    PerformanceLogger::setRecorderForTesting(nullptr);
     EXPECT_TRUE(names.contains("CustomizableChartController.combinedChartData.timePerProject"));
     EXPECT_TRUE(names.contains("CustomizableChartController.combinedChartData.productivityScore"));
 }

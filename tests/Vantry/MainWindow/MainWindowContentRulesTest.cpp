@@ -3,7 +3,7 @@
 // entry and where its editor hangs on the timeline.
 #include "Vantry/MainWindow/DetailLayout.h"
 #include "Vantry/MainWindow/MainWindowContentViewController.h"
-#include "Vantry/MainWindow/PlaceholderLayouts.h"
+#include "Vantry/MainWindow/OverviewLayout.h"
 #include "Vantry/MainWindow/ReportsLayout.h"
 #include "Vantry/MainWindow/TeamsLayout.h"
 

@@ -6,7 +6,7 @@
 #include "Vantry/MainWindow/MainWindowController.h"
 #include "Vantry/MainWindow/MainWindowDateRange.h"
 #include "Vantry/MainWindow/PendingInitialDateRange.h"
-#include "Vantry/MainWindow/PlaceholderLayouts.h"
+#include "Vantry/MainWindow/OverviewLayout.h"
 #include "Vantry/MainWindow/ReportsLayout.h"
 #include "Vantry/MainWindow/TeamsLayout.h"
 #include "Vantry/MainWindow/SidebarContentController.h"

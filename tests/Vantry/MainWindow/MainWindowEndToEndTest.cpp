@@ -129,9 +129,8 @@ protected:
         Accessibility::setBackend(nullptr);
     }
 
-    AXElement startVantry() { return VantryEndToEnd::start(vantry); }
-
-    void stopVantry() { VantryEndToEnd::stop(vantry); }
+    AXElement startVantry() { return vantry.start(); }
+    void stopVantry() { vantry.stop(); }
 
     static std::optional<Project> storedProject(const QString &title)
     {
@@ -147,7 +146,7 @@ protected:
     static inline QString skipReason;
 
     AtSpiAccessibility backend;
-    QProcess vantry;
+    RunningVantry vantry;
 };
 
 TEST_F(MainWindowEndToEndTest, NewProjectOpensTheEditorAndTheSavedProjectJoinsTheList)

@@ -4,7 +4,7 @@
 #include "Vantry/MainWindow/MainWindowContentViewController.h"
 #include "Vantry/MainWindow/MainWindowLayout.h"
 #include "Vantry/MainWindow/NoDataExplanation.h"
-#include "Vantry/MainWindow/PlaceholderLayouts.h"
+#include "Vantry/MainWindow/OverviewLayout.h"
 #include "Vantry/MainWindow/ReportsLayout.h"
 #include "Vantry/MainWindow/TeamsLayout.h"
 #include "Vantry/MainWindow/SidebarContentController.h"
@@ -165,8 +165,9 @@ TEST_F(MainWindowLayoutTest, LayoutsNameThemselvesByTheirClass)
     EXPECT_TRUE(detail.mayShowTimeline());
     EXPECT_FALSE(teams.mayShowTimeline());
     EXPECT_FALSE(overview.mayShowTimeline());
+    // Read when the layout is made, once per window.
     VantryLegacy::MainAppPreferences::sharedInstance().set(true, OverviewLayout::mayShowTimelineKey);
-    EXPECT_TRUE(overview.mayShowTimeline());
+    EXPECT_TRUE(OverviewLayout().mayShowTimeline());
 }
 
 class RecordingDelegate : public MainWindowLayoutDelegate {

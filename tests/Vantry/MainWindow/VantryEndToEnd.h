@@ -3,6 +3,7 @@
 // The real Vantry for end-to-end tests: started on the test's X display and session bus with
 // accessibility on, read and driven through the accessibility tree; stopped with the tracker
 // it started.
+#include "Platform/Accessibility/AXNames.h"
 #include "Platform/Accessibility/Accessibility.h"
 
 #include "AtSpiTestBus.h"
@@ -59,3 +60,14 @@ inline void stop(QProcess &vantry)
 }
 
 } // namespace VantryEndToEnd
+
+// One running Vantry, stopped with its helper when the test ends.
+class RunningVantry {
+public:
+    ~RunningVantry() { stop(); }
+
+    Platform::AXElement start(const QProcessEnvironment &extra = {}) { return VantryEndToEnd::start(process, extra); }
+    void stop() { VantryEndToEnd::stop(process); }
+
+    QProcess process;
+};
