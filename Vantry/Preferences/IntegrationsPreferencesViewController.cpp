@@ -3,6 +3,7 @@
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesDetailViewController.h"
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesListViewController.h"
 #include "Vantry/Preferences/MakerSite.h"
+#include "Vantry/Preferences/SyncPreferencesController.h"
 
 #include "Frameworks/VantryDatabase/IntegrationsHolder.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
@@ -12,9 +13,11 @@
 #include "Frameworks/VantryUI/Views/Appearance.h"
 #include "Frameworks/VantryUI/Views/TextFieldWithLinkSupport.h"
 #include "Platform/Foundation/Localization.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Scheduler.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -32,11 +35,19 @@ VantryDatabase::PotentiallyMutableDatabase *sharedWrapperDatabase()
     return wrapper ? &wrapper->db() : nullptr;
 }
 
+VantryDatabase::SyncCoordinator *sharedWrapperSyncCoordinator()
+{
+    const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance();
+    return wrapper ? &wrapper->syncManager().syncCoordinator() : nullptr;
+}
+
 } // namespace
 
-IntegrationsPreferencesViewController::IntegrationsPreferencesViewController(DatabaseProvider database, QObject *parent)
+IntegrationsPreferencesViewController::IntegrationsPreferencesViewController(DatabaseProvider database, QObject *parent,
+                                                                             SyncCoordinatorProvider sync)
     : PreferencePaneViewController(parent),
       m_databaseProvider(database ? std::move(database) : DatabaseProvider(sharedWrapperDatabase)),
+      m_syncProvider(sync ? std::move(sync) : SyncCoordinatorProvider(sharedWrapperSyncCoordinator)),
       m_helpURL(MakerSite::url(QStringLiteral("/appHelp/integrationsPreferences")))
 {
 }
@@ -76,6 +87,13 @@ void IntegrationsPreferencesViewController::loadView()
                                     "Preferences: Integrations: Description text at the top of the preferences pane.", help),
                                {VantryUI::Appearance::fonts.system(), std::nullopt});
     layout->addWidget(m_explanation);
+    m_syncUnavailable = new QLabel(view);
+    m_syncUnavailable->setObjectName(QStringLiteral("syncUnavailableLabel"));
+    m_syncUnavailable->setWordWrap(true);
+    m_syncUnavailable->setFont(VantryUI::Appearance::fonts.system());
+    layout->addWidget(m_syncUnavailable);
+    Platform::NotificationCenter::defaultCenter().addObserver(VantryDatabase::SyncSettings::didChangeNotification, this,
+                                                              [this](const Platform::Notification &) { updateSyncAvailability(); });
 
     auto *columns = new QHBoxLayout;
     auto *left = new QVBoxLayout;
@@ -99,6 +117,8 @@ void IntegrationsPreferencesViewController::loadView()
             [this] { selectIntegration(m_list->selectedIntegrationIdentifier()); });
     m_detail->selectIntegration = [this](VantryDatabase::Identifier<VantryDatabase::Integration> id) { selectIntegration(id); };
     m_detail->addIntegration = [this](IntegrationDescriptor kind) { startSetUp(kind); };
+    m_detail->isWebAppAvailable = [this] { return isSyncAvailable(); };
+    updateSyncAvailability();
     m_detail->openWebApp = [](const QString &url) {
         if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance())
             wrapper->syncManager().syncCoordinator().account().openWebAppURL(url);
@@ -127,8 +147,31 @@ void IntegrationsPreferencesViewController::loadView()
     };
 }
 
+bool IntegrationsPreferencesViewController::isSyncAvailable() const
+{
+    return SyncPreferencesController::unavailabilityText(m_syncProvider ? m_syncProvider() : nullptr).isEmpty();
+}
+
+void IntegrationsPreferencesViewController::updateSyncAvailability()
+{
+    if (!m_syncUnavailable)
+        return;
+    const QString unavailable = SyncPreferencesController::unavailabilityText(m_syncProvider ? m_syncProvider() : nullptr);
+    const QString text = unavailable.isEmpty()
+                             ? QString()
+                             : unavailable + u' ' +
+                                   VTR("Integrations that are set up in the web app cannot be added.",
+                                       "Preferences: Integrations: Notice under the unavailable-sync text: web-managed integrations need sync.");
+    m_syncUnavailable->setText(text);
+    m_syncUnavailable->setAccessibleName(text);
+    m_syncUnavailable->setVisible(!text.isEmpty());
+    if (m_detail)
+        m_detail->refreshWebAppAvailability();
+}
+
 void IntegrationsPreferencesViewController::viewDidAppear()
 {
+    updateSyncAvailability();
     if (m_interactor)
         m_interactor->reloadIntegrations();
     if (m_list)

@@ -14,8 +14,11 @@ class IntegrationsPreferencesActionsViewController;
 class IntegrationsPreferencesDetailViewController;
 class IntegrationsPreferencesListViewController;
 
+class QLabel;
+
 namespace VantryDatabase {
 class PotentiallyMutableDatabase;
+class SyncCoordinator;
 }
 namespace VantryUI {
 class TextFieldWithLinkSupport;
@@ -30,8 +33,11 @@ public:
     enum class Presentation { integrationList, configuredIntegration, addingIntegration };
 
     using DatabaseProvider = std::function<VantryDatabase::PotentiallyMutableDatabase *()>;
-    // database: asked once, when the view loads; empty for the shared database wrapper's.
-    explicit IntegrationsPreferencesViewController(DatabaseProvider database = {}, QObject *parent = nullptr);
+    using SyncCoordinatorProvider = std::function<VantryDatabase::SyncCoordinator *()>;
+    // database: asked once, when the view loads; sync: asked whenever the pane tells whether sync
+    // is available. Empty: the shared database wrapper's.
+    explicit IntegrationsPreferencesViewController(DatabaseProvider database = {}, QObject *parent = nullptr,
+                                                   SyncCoordinatorProvider sync = {});
     ~IntegrationsPreferencesViewController() override;
 
     QString paneName() const override { return QStringLiteral("integrations"); }
@@ -51,6 +57,11 @@ public:
     IntegrationsPreferencesActionsViewController *actions() const { return m_actions; }
     IntegrationsPreferencesInteractor *interactor() const { return m_interactor.get(); }
     VantryUI::TextFieldWithLinkSupport *integrationExplanationLabel() const { return m_explanation; }
+    // Says that sync is unavailable, so web-managed integrations cannot be set up; hidden while
+    // a sync service is configured.
+    QLabel *syncUnavailableLabel() const { return m_syncUnavailable; }
+    // Whether the web app, and with it web-managed integrations, can be reached.
+    bool isSyncAvailable() const;
 
     // The add button: clears the selection and shows what can be added.
     void addIntegration();
@@ -76,8 +87,11 @@ protected:
 
 private:
     void startSetUp(IntegrationDescriptor kind);
+    void updateSyncAvailability();
 
     DatabaseProvider m_databaseProvider;
+    SyncCoordinatorProvider m_syncProvider;
+    QLabel *m_syncUnavailable = nullptr;
     QUrl m_helpURL;
     VantryUI::TextFieldWithLinkSupport *m_explanation = nullptr;
     IntegrationsPreferencesListViewController *m_list = nullptr;

@@ -44,9 +44,17 @@ QString WebManagedIntegrationBlueprint::targetURL()
     return VantryDatabase::SyncCoordinator::defaultWebAppURL() + QStringLiteral("integrations");
 }
 
+// The images live in the preferences library; a static build keeps them only when asked.
+static void initIntegrationImages()
+{
+    Q_INIT_RESOURCE(IntegrationImages);
+}
+
 std::vector<WebManagedIntegrationBlueprint> WebManagedIntegrationBlueprint::webManagedBlueprints()
 {
-    const QString image = QStringLiteral(":/images/integrations_clickup.png");
+    static const bool initialized = (initIntegrationImages(), true);
+    Q_UNUSED(initialized);
+    const QString image = QStringLiteral(":/images/integrations_clickup.svg");
     if (!QFile::exists(image))
         return {};
     return {WebManagedIntegrationBlueprint{QStringLiteral("ClickUp"), QIcon(image)}};

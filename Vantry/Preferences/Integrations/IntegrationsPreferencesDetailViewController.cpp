@@ -160,9 +160,12 @@ QWidget *IntegrationsPreferencesDetailViewController::makeAddList(const std::vec
         }
         rowLayout->addWidget(label(title, row));
         rowLayout->addStretch(1);
+        const bool enabled = std::holds_alternative<MacManagedIntegrationBlueprint>(blueprint) || !isWebAppAvailable ||
+                             isWebAppAvailable();
         if (actionable) {
             auto *button = new QPushButton(actionTitle, row);
             button->setAccessibleName(actionTitle + QStringLiteral(" ") + title);
+            button->setEnabled(enabled);
             connect(button, &QPushButton::clicked, row, action);
             rowLayout->addWidget(button);
         } else {
@@ -174,6 +177,15 @@ QWidget *IntegrationsPreferencesDetailViewController::makeAddList(const std::vec
     }
     layout->addStretch(1);
     return view;
+}
+
+void IntegrationsPreferencesDetailViewController::refreshWebAppAvailability()
+{
+    if (!m_contents || !std::holds_alternative<C::AddIntegration>(m_contents->value))
+        return;
+    const IntegrationsDetailContents shown = *m_contents;
+    m_contents.reset();
+    setContents(shown);
 }
 
 bool IntegrationsPreferencesDetailViewController::addMacManagedIntegration(IntegrationDescriptor descriptor)

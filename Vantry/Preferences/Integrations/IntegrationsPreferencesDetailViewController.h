@@ -30,6 +30,11 @@ public:
     std::function<void(VantryDatabase::Identifier<VantryDatabase::Integration>)> selectIntegration;
     std::function<void(IntegrationDescriptor)> addIntegration;
     std::function<void(const QString &)> openWebApp;
+    // Whether the web app can be reached (sync is available); without it the rows of
+    // web-managed kinds cannot be activated. Empty: reachable.
+    std::function<bool()> isWebAppAvailable;
+    // Rebuilds a shown add list after the web app became reachable or unreachable.
+    void refreshWebAppAvailability();
 
     // Starts adding a kind the add list shows (a link named it); answers whether it could.
     bool addMacManagedIntegration(IntegrationDescriptor descriptor);

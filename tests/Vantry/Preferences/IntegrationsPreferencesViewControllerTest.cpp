@@ -8,6 +8,9 @@
 #include "IntegrationTestRecords.h"
 #include "Frameworks/VantryUI/Views/TextFieldWithLinkSupport.h"
 
+#include "Frameworks/VantryDatabase/SyncCoordinator.h"
+
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -65,6 +68,43 @@ TEST_F(IntegrationsPane, OpensOnTheAddListWithNothingSelected)
     p.actions()->addButton()->click();
     EXPECT_TRUE(p.list()->tableView()->selectedItems().isEmpty());
     EXPECT_TRUE(shows<C::AddIntegration>());
+}
+
+// Without a service address the pane says that sync is unavailable and the web app's set-up
+// cannot be started; with one the notice goes and the row works. Nothing is sent either way.
+TEST_F(IntegrationsPane, SaysWhenSyncIsUnavailableAndKeepsTheWebAppRowFromActing)
+{
+    VantryDatabase::SyncSettings settings;
+    settings.setAccountStorage(VantryDatabase::SyncSettings::AccountStorage::fileOnly);
+    VantryDatabase::SyncCoordinator sync(settings);
+    pane = std::make_unique<IntegrationsPreferencesViewController>([this] { return db.get(); }, nullptr, [&] { return &sync; });
+    pane->view()->show();
+    const auto webButton = [&]() -> QPushButton * {
+        for (auto *button : pane->detail()->hostedView()->findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("Set Up in Web App"))
+                return button;
+        return nullptr;
+    };
+    const struct {
+        const char *name;
+        QString address;
+        bool available;
+    } cases[] = {{"no address", QString(), false}, {"service address", QStringLiteral("http://127.0.0.1:9/service"), true},
+                 {"address removed", QString(), false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        VantryDatabase::SyncSettings changed(c.address);
+        changed.setAccountStorage(VantryDatabase::SyncSettings::AccountStorage::fileOnly);
+        sync.setSettings(changed);
+        ASSERT_TRUE(shows<C::AddIntegration>());
+        QLabel *notice = pane->syncUnavailableLabel();
+        EXPECT_EQ(notice->isVisible(), !c.available);
+        EXPECT_EQ(notice->text().startsWith(QStringLiteral("Sync is unavailable. No sync service is configured.")), !c.available);
+        EXPECT_EQ(pane->isSyncAvailable(), c.available);
+        ASSERT_NE(webButton(), nullptr);
+        EXPECT_EQ(webButton()->isEnabled(), c.available);
+    }
+    EXPECT_EQ(sync.client().requestsStarted(), 0);
 }
 
 TEST_F(IntegrationsPane, RemovingTheSelectedOrClickedRow)
