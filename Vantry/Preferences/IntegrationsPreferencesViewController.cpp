@@ -8,6 +8,8 @@
 #include "Frameworks/VantryDatabase/IntegrationsHolder.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryDatabase/SyncCoordinator.h"
+#include "Frameworks/VantryIntegrations/IntegrationCreationViewController.h"
+#include "Frameworks/VantryIntegrations/IntegrationNotifications.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/SyncManager.h"
 #include "Frameworks/VantryUI/Views/Appearance.h"
@@ -124,7 +126,37 @@ void IntegrationsPreferencesViewController::loadView()
             wrapper->syncManager().syncCoordinator().account().openWebAppURL(url);
     };
 
+    auto &notifications = VantryIntegrations::IntegrationNotifications::shared();
+    connect(&notifications, &VantryIntegrations::IntegrationNotifications::creationCompleted, this,
+            [this](const QString &, const std::vector<VantryDatabase::AnyEntityMutation> &changes) {
+                if (m_interactor)
+                    m_interactor->refreshIntegrations(changes);
+            });
+    connect(&notifications, &VantryIntegrations::IntegrationNotifications::configurationChanged, this,
+            [this](const VantryDatabase::AnyEntityMutation &change) {
+                if (m_interactor)
+                    m_interactor->refreshIntegrations({change});
+            });
+    connect(&notifications, &VantryIntegrations::IntegrationNotifications::creationFailed, this, [this](const QString &message) {
+        if (!m_interactor)
+            return;
+        auto *box = new QMessageBox(QMessageBox::Warning, QString(),
+                                    VTRF("The integration could not be set up: %@",
+                                         "Preferences: Integrations: Message when setting up an integration failed, followed by the reason.",
+                                         message),
+                                    QMessageBox::Ok, this->view() ? this->view()->window() : nullptr);
+        box->setObjectName(QStringLiteral("integrationSetUpError"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::WindowModal);
+        box->open();
+    });
+    connect(&notifications, &VantryIntegrations::IntegrationNotifications::statusChanged, this, [this] {
+        if (m_interactor)
+            m_interactor->reloadIntegrations();
+    });
+
     m_db = m_databaseProvider ? m_databaseProvider() : nullptr;
+    m_detail->database = m_db;
     if (!m_db)
         return;
     m_clock = std::make_unique<SchedulerClock>();
@@ -233,15 +265,12 @@ IntegrationsPreferencesViewController::Presentation IntegrationsPreferencesViewC
 void IntegrationsPreferencesViewController::startSetUp(IntegrationDescriptor kind)
 {
     m_requestedSetUps.append(kind);
-    // The set-up of these kinds reads data only the maker's desktop system keeps; here it says so
-    // instead of opening a form that could never finish.
-    auto *box = new QMessageBox(QMessageBox::Information, QString(),
-                                VTRF("%@ cannot be set up on this system.",
-                                     "Preferences: Integrations: Message when an integration kind cannot be set up here.",
-                                     IntegrationDescriptorMetadata::of(kind).title),
-                                QMessageBox::Ok, view() ? view()->window() : nullptr);
-    box->setObjectName(QStringLiteral("integrationSetUpMessage"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->open();
+    if (!m_db || m_creationSheet)
+        return;
+    const IntegrationDescriptorMetadata metadata = IntegrationDescriptorMetadata::of(kind);
+    // A window-modal sheet; nothing waits for it: a finished set-up arrives as a notification.
+    m_creationSheet = new VantryIntegrations::IntegrationCreationViewController(
+        *m_db, {kind.rawValue(), metadata.title, metadata.icon()}, view() ? view()->window() : nullptr);
+    m_creationSheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_creationSheet->open();
 }

@@ -4,6 +4,9 @@
 #include "Vantry/Preferences/PreferencePaneViewController.h"
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesInteractor.h"
 
+#include "Frameworks/VantryIntegrations/IntegrationCreationViewController.h"
+
+#include <QPointer>
 #include <QUrl>
 
 #include <functional>
@@ -23,6 +26,7 @@ class SyncCoordinator;
 namespace VantryUI {
 class TextFieldWithLinkSupport;
 }
+
 
 // The "Integrations" pane: the configured integrations, the kinds that can be added, and the
 // settings of the selected one.
@@ -76,6 +80,8 @@ public:
     int showMacManagedIntegrationCount() const { return m_showCount; }
     // The kinds whose set-up the user asked for, most recent last.
     const QList<IntegrationDescriptor> &requestedSetUps() const { return m_requestedSetUps; }
+    // The set-up sheet shown now, if any.
+    VantryIntegrations::IntegrationCreationViewController *creationSheet() const { return m_creationSheet; }
 
 Q_SIGNALS:
     void macManagedIntegrationShown(int rawCase, bool configured);
@@ -102,5 +108,6 @@ private:
     std::unique_ptr<IntegrationsPreferencesInteractor> m_interactor;
     std::optional<IntegrationDescriptor> m_shownIntegration;
     QList<IntegrationDescriptor> m_requestedSetUps;
+    QPointer<VantryIntegrations::IntegrationCreationViewController> m_creationSheet;
     int m_showCount = 0;
 };
