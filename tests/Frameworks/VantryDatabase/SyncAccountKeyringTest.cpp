@@ -88,12 +88,12 @@ protected:
         settings.setRequestTimeout(std::chrono::milliseconds(5000));
         return std::make_unique<SyncCoordinator>(settings);
     }
-    std::optional<SyncError> logIn(SyncCoordinator &sync, const QByteArray &token)
+    // Runs one account call to its end; its error, or none.
+    std::optional<SyncError> finish(const std::function<void(std::function<void(std::optional<SyncError>)>)> &call)
     {
-        service.answer("/service/api/v1/login", {200, R"({"token":")" + token + R"(","username":"ada@example.org"})"});
         bool finished = false;
         std::optional<SyncError> outcome;
-        sync.logInAsynchronously(QStringLiteral("ada@example.org"), QStringLiteral("pa55-word"), [&](auto error) {
+        call([&](std::optional<SyncError> error) {
             finished = true;
             outcome = error;
         });
@@ -103,20 +103,15 @@ protected:
         }));
         return outcome;
     }
+    std::optional<SyncError> logIn(SyncCoordinator &sync, const QByteArray &token)
+    {
+        service.answer("/service/api/v1/login", {200, R"({"token":")" + token + R"(","username":"ada@example.org"})"});
+        return finish([&](auto done) { sync.logInAsynchronously(QStringLiteral("ada@example.org"), QStringLiteral("pa55-word"), done); });
+    }
     std::optional<SyncError> logOut(SyncCoordinator &sync)
     {
         service.answer("/service/api/v1/logout", {200, "{}"});
-        bool finished = false;
-        std::optional<SyncError> outcome;
-        sync.logOutAsynchronously([&](auto error) {
-            finished = true;
-            outcome = error;
-        });
-        EXPECT_TRUE(VantryTest::waitFor([&] {
-            m_clock.runPending();
-            return finished;
-        }));
-        return outcome;
+        return finish([&](auto done) { sync.logOutAsynchronously(done); });
     }
     QByteArray keyringItem() const
     {

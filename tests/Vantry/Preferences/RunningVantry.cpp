@@ -101,6 +101,21 @@ qint64 RunningVantryTest::programPid() const
     return found ? child : 0;
 }
 
+void RunningVantryTest::expectSyncUnavailable(const QString &link, const std::vector<std::pair<QString, QString>> &shown,
+                                              const QString &absent)
+{
+    const AXElement app = startVantry({link});
+    ASSERT_TRUE(app.isValid());
+    const AXElement notice =
+        AtSpiTest::waitForElement(app, AtSpiTest::saying(QStringLiteral("Sync is unavailable. No sync service is configured.")), 60000);
+    ASSERT_TRUE(notice.isValid()) << "the pane does not say that sync is unavailable";
+    for (const auto &[text, role] : shown)
+        EXPECT_TRUE(AtSpiTest::waitForElement(app, AtSpiTest::saying(text, role), 5000).isValid()) << text.toStdString();
+    if (!absent.isEmpty())
+        EXPECT_FALSE(AtSpiTest::waitForElement(app, AtSpiTest::saying(absent), 1000).isValid()) << absent.toStdString();
+    EXPECT_EQ(internetConnections(), QStringList());
+}
+
 QStringList RunningVantryTest::internetConnections() const
 {
     QStringList found;

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class RunningVantryTest : public ::testing::Test {
 protected:
@@ -27,6 +29,12 @@ protected:
     // each; none when strace is not installed (see tracesConnections()).
     QStringList internetConnections() const;
     bool tracesConnections() const { return m_traced; }
+
+    // Opens the program on link and expects the pane to say that sync is unavailable, to show
+    // each of shown (text and role, an empty role for any), not to show absent, and the program
+    // to open no network connection.
+    void expectSyncUnavailable(const QString &link, const std::vector<std::pair<QString, QString>> &shown,
+                               const QString &absent = {});
 
     QProcess vantry;
     Platform::AtSpiAccessibility backend;
