@@ -10,6 +10,7 @@
 #include "Frameworks/VantryDatabase/SyncCoordinator.h"
 #include "Frameworks/VantryIntegrations/IntegrationCreationViewController.h"
 #include "Frameworks/VantryIntegrations/IntegrationNotifications.h"
+#include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/SyncManager.h"
 #include "Frameworks/VantryUI/Views/Appearance.h"
@@ -128,7 +129,11 @@ void IntegrationsPreferencesViewController::loadView()
 
     auto &notifications = VantryIntegrations::IntegrationNotifications::shared();
     connect(&notifications, &VantryIntegrations::IntegrationNotifications::creationCompleted, this,
-            [this](const QString &, const std::vector<VantryDatabase::AnyEntityMutation> &changes) {
+            [this](const QString &kind, const std::vector<VantryDatabase::AnyEntityMutation> &changes) {
+                // Logged even without a database, so every finished set-up is counted.
+                VantryLegacy::AnalyticsWrapper::logEvent(
+                    QStringLiteral("integrationCreated"),
+                    {{QStringLiteral("kind"), kind}, {QStringLiteral("afterResumption"), false}});
                 if (m_interactor)
                     m_interactor->refreshIntegrations(changes);
             });

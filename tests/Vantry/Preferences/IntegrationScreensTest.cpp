@@ -13,6 +13,7 @@
 #include "Frameworks/VantryIntegrations/IntegrationCreationViewController.h"
 #include "Frameworks/VantryIntegrations/IntegrationEditingForm.h"
 #include "Frameworks/VantryIntegrations/IntegrationNotifications.h"
+#include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "IntegrationTestRecords.h"
 
 #include <QDialogButtonBox>
@@ -268,6 +269,24 @@ TEST_F(IntegrationScreens, NotificationsOfTheIntegrationScreensReachThePane)
     EXPECT_TRUE(message->text().contains(QStringLiteral("the list could not be read")));
     EXPECT_EQ(listed().size(), 1u);
     EXPECT_FALSE(Integration::fetch(*db, stored.id)->isDeleted());
+}
+
+TEST_F(IntegrationScreens, AFinishedSetUpIsLoggedEvenWithoutADatabase)
+{
+    QStringList logged;
+    VantryLegacy::AnalyticsWrapper::setRecorderForTesting([&](const VantryLegacy::AnalyticsEvent &event) {
+        if (event.name == QStringLiteral("integrationCreated"))
+            logged << event.attributes.value(QStringLiteral("kind")).toString();
+    });
+    pane = std::make_unique<IntegrationsPreferencesViewController>([] { return static_cast<VantryDatabase::PotentiallyMutableDatabase *>(nullptr); });
+    pane->view()->show();
+    bool applied = false;
+    VantryIntegrations::IntegrationNotifications::shared().postCreationCompleted(
+        QStringLiteral("com.apple.Reminders"),
+        {VantryDatabase::AnyEntityMutation(QStringLiteral("Add"), [&](VantryDatabase::DatabaseMutator &, bool) { applied = true; })});
+    VantryLegacy::AnalyticsWrapper::setRecorderForTesting({});
+    EXPECT_EQ(logged, QStringList{QStringLiteral("com.apple.Reminders")});
+    EXPECT_FALSE(applied) << "without a database nothing is written";
 }
 
 using IntegrationEditScreen = VantryTest::DatabaseTest;
