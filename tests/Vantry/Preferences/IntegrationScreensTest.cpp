@@ -4,6 +4,7 @@
 #include "Vantry/Preferences/IntegrationsPreferencesViewController.h"
 #include "Vantry/Preferences/Integrations/AddIntegrationViewController.h"
 #include "Vantry/Preferences/Integrations/EditIntegrationViewController.h"
+#include "Vantry/Preferences/Integrations/IntegrationsCellView.h"
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesDetailViewController.h"
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesListViewController.h"
 
@@ -229,7 +230,7 @@ TEST_F(IntegrationScreens, SettingUpAKindStoresItSelectsItAndShowsItsForm)
     form->nameField()->setText(QStringLiteral("Calls at work"));
     EXPECT_TRUE(form->commitName());
     EXPECT_EQ(Integration::fetch(*db, listed()[0].id)->title, QStringLiteral("Calls at work"));
-    EXPECT_TRUE(p.list()->tableView()->item(0)->text().startsWith(QStringLiteral("Calls at work")));
+    EXPECT_EQ(p.list()->cell(0)->textField()->text(), QStringLiteral("Calls at work"));
     form->nameField()->setText(QString());
     EXPECT_FALSE(form->commitName()) << "a blank name is not stored";
     EXPECT_EQ(form->nameField()->text(), QStringLiteral("Calls at work"));

@@ -2,6 +2,7 @@
 // removing, the detail area's screens and opening on one kind.
 #include "Vantry/Preferences/IntegrationsPreferencesViewController.h"
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesDetailViewController.h"
+#include "Vantry/Preferences/Integrations/IntegrationsCellView.h"
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesListViewController.h"
 
 #include "Frameworks/VantryDatabase/DatabaseTestFixture.h"
@@ -48,8 +49,22 @@ TEST_F(IntegrationsPane, OpensOnTheAddListWithNothingSelected)
     add(QStringLiteral("com.apple.Reminders"), QStringLiteral("Reminders"));
     IntegrationsPreferencesViewController &p = open();
     ASSERT_EQ(p.list()->tableView()->count(), 2);
-    EXPECT_TRUE(p.list()->tableView()->item(0)->text().startsWith(QStringLiteral("Reminders\nActive")));
-    EXPECT_TRUE(p.list()->tableView()->item(1)->text().startsWith(QStringLiteral("⚠️ Mystery")));
+    // Each row's cell: name, status label, and the warning sign only where the integration does
+    // not work as it is.
+    const struct {
+        const char *name, *label;
+        bool warning;
+    } rows[] = {{"Reminders", "Active", false}, {"Mystery", "Unrecognized", true}};
+    for (int i = 0; i < 2; ++i) {
+        IntegrationsCellView *cell = p.list()->cell(i);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->textField()->text(), QString::fromUtf8(rows[i].name));
+        EXPECT_EQ(cell->subtitleLabel()->text(), QString::fromUtf8(rows[i].label));
+        EXPECT_EQ(cell->warningLabel()->isVisible(), rows[i].warning);
+        EXPECT_EQ(p.list()->tableView()->item(i)->data(Qt::AccessibleTextRole).toString(),
+                  QString::fromUtf8(rows[i].name) + QStringLiteral(", ") + QString::fromUtf8(rows[i].label));
+    }
+    EXPECT_EQ(p.list()->cell(2), nullptr) << "past the end";
     EXPECT_TRUE(p.list()->tableView()->selectedItems().isEmpty());
     EXPECT_TRUE(shows<C::AddIntegration>());
     EXPECT_FALSE(p.actions()->removeButton()->isEnabled());
