@@ -8,6 +8,7 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,13 +27,19 @@ IntegrationCreationViewController::IntegrationCreationViewController(VantryDatab
     setSizeGripEnabled(false);
 
     auto *layout = new QVBoxLayout(this);
+    auto *header = new QHBoxLayout;
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("iconView"));
+    icon->setPixmap(m_kind.icon.pixmap(32, 32));
+    header->addWidget(icon);
     auto *heading = new QLabel(m_kind.title, this);
     heading->setObjectName(QStringLiteral("titleLabel"));
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
     heading->setAccessibleName(m_kind.title);
-    layout->addWidget(heading);
+    header->addWidget(heading, 1);
+    layout->addLayout(header);
 
     auto *form = new QFormLayout;
     m_name = new QLineEdit(m_kind.title, this);

@@ -13,8 +13,7 @@
 namespace VantryIntegrations {
 
 IntegrationEditingForm::IntegrationEditingForm(VantryDatabase::Integration integration, QString kindTitle,
-                                               std::vector<VantryDatabase::IntegrationProject> projects, QString notice,
-                                               QWidget *parent)
+                                               std::vector<VantryDatabase::IntegrationProject> projects, QString notice, QWidget *parent)
     : QWidget(parent), m_integration(std::move(integration))
 {
     setObjectName(QStringLiteral("integrationEditingForm"));

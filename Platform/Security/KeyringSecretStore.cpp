@@ -25,7 +25,14 @@ const SecretSchema *schema()
             {"key", SECRET_SCHEMA_ATTRIBUTE_STRING},
             {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
         },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     return &s;
 }
@@ -87,8 +94,7 @@ KeyringSecretStore::Lookup KeyringSecretStore::read(const QString &application, 
     return lookup;
 }
 
-bool KeyringSecretStore::write(const QString &application, const QString &key, const QString &label,
-                               const QByteArray &secret)
+bool KeyringSecretStore::write(const QString &application, const QString &key, const QString &label, const QByteArray &secret)
 {
     const FreshConnection fresh;
     const QByteArray app = application.toUtf8();
@@ -97,8 +103,8 @@ bool KeyringSecretStore::write(const QString &application, const QString &key, c
     GHashTable *table = attributes(app, name);
     SecretValue *value = secret_value_new(secret.constData(), gssize(secret.size()), "application/octet-stream");
     GError *error = nullptr;
-    const gboolean stored = secret_password_storev_binary_sync(schema(), table, SECRET_COLLECTION_DEFAULT,
-                                                              title.constData(), value, nullptr, &error);
+    const gboolean stored = secret_password_storev_binary_sync(schema(), table, SECRET_COLLECTION_DEFAULT, title.constData(), value,
+                                                               nullptr, &error);
     secret_value_unref(value);
     g_hash_table_unref(table);
     if (!stored || error) {

@@ -34,7 +34,7 @@ QLabel *titleLabel(const QString &text, bool bold, QWidget *parent)
 
 } // namespace
 
-ClickAbsorbingView::ClickAbsorbingView(QWidget *parent) : QWidget(parent) {}
+ClickAbsorbingView::ClickAbsorbingView(QWidget *parent) : QWidget(parent) { }
 
 void ClickAbsorbingView::setClickHandler(std::function<void()> handler)
 {
@@ -68,8 +68,8 @@ void ClickAbsorbingView::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-AddIntegrationViewController::AddIntegrationViewController(std::vector<DisplayableIntegrationBlueprint> blueprints,
-                                                           Actions actions, QObject *parent)
+AddIntegrationViewController::AddIntegrationViewController(std::vector<DisplayableIntegrationBlueprint> blueprints, Actions actions,
+                                                           QObject *parent)
     : QObject(parent), m_blueprints(std::move(blueprints)), m_actions(std::move(actions))
 {
 }

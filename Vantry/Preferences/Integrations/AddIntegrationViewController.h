@@ -51,8 +51,7 @@ public:
         std::function<bool()> isWebAppAvailable;
     };
 
-    AddIntegrationViewController(std::vector<DisplayableIntegrationBlueprint> blueprints, Actions actions,
-                                 QObject *parent = nullptr);
+    AddIntegrationViewController(std::vector<DisplayableIntegrationBlueprint> blueprints, Actions actions, QObject *parent = nullptr);
     ~AddIntegrationViewController() override;
 
     const std::vector<DisplayableIntegrationBlueprint> &displayableIntegrationBlueprints() const { return m_blueprints; }

@@ -15,7 +15,8 @@ QWidget *NoAvailableBlueprintsViewController::makeView() const
     const struct {
         QString text;
         QFont font;
-    } lines[] = {{VTR("No additional integrations available", "Preferences: Integrations: Placeholder title when no more integrations can be added."),
+    } lines[] = {{VTR("No additional integrations available",
+                      "Preferences: Integrations: Placeholder title when no more integrations can be added."),
                   VantryUI::Appearance::fonts.heading()},
                  {VTR("Please pick an existing integration on the left to configure it.",
                       "Preferences: Integrations: Placeholder detail text when no more integrations can be added."),

@@ -8,7 +8,7 @@ class QWidget;
 class NoAvailableBlueprintsViewController : public QObject {
     Q_OBJECT
 public:
-    explicit NoAvailableBlueprintsViewController(QObject *parent = nullptr) : QObject(parent) {}
+    explicit NoAvailableBlueprintsViewController(QObject *parent = nullptr) : QObject(parent) { }
     // A new view each call; the caller owns it.
     QWidget *makeView() const;
 };

@@ -37,13 +37,15 @@ QWidget *UnrecognizedIntegrationViewController::makeView() const
     auto *message = new VantryUI::TextFieldWithLinkSupport(view);
     message->setObjectName(QStringLiteral("messageLabel"));
     if (const auto url = VantryIntegrations::IntegrationRecord::webAppURL(m_integration))
-        message->setMarkdown(VTRF("This integration is managed by the Vantry web app. [Click here](%@) to edit it there.",
-                                  "Integrations: Unrecognized: Text when the integration cannot be edited because it is managed by the web app.",
-                                  url->toString(QUrl::FullyEncoded)),
-                             {VantryUI::Appearance::fonts.system(), std::nullopt});
+        message->setMarkdown(
+            VTRF("This integration is managed by the Vantry web app. [Click here](%@) to edit it there.",
+                 "Integrations: Unrecognized: Text when the integration cannot be edited because it is managed by the web app.",
+                 url->toString(QUrl::FullyEncoded)),
+            {VantryUI::Appearance::fonts.system(), std::nullopt});
     else
-        message->setMarkdown(VantryUI::markdownEscaped(VTR("You cannot edit this integration with your current version of Vantry.",
-                                                           "Integrations: Unrecognized: Text when the integration cannot be edited because the app is too old.")),
+        message->setMarkdown(VantryUI::markdownEscaped(
+                                 VTR("You cannot edit this integration with your current version of Vantry.",
+                                     "Integrations: Unrecognized: Text when the integration cannot be edited because the app is too old.")),
                              {VantryUI::Appearance::fonts.system(), std::nullopt});
     layout->addWidget(message);
     layout->addStretch(1);

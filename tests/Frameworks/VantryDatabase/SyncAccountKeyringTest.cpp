@@ -119,10 +119,7 @@ protected:
         EXPECT_NE(lookup.outcome, KeyringSecretStore::Outcome::failed);
         return lookup.secret;
     }
-    bool isLoggedIn(SyncCoordinator &sync) const
-    {
-        return sync.getAvailability().value() == SyncCoordinator::Availability::loggedIn;
-    }
+    bool isLoggedIn(SyncCoordinator &sync) const { return sync.getAvailability().value() == SyncCoordinator::Availability::loggedIn; }
     void expectNoTokenLogged(const char *token) const
     {
         for (const QString &message : g_messages)
@@ -140,7 +137,7 @@ TEST_F(SyncAccountKeyringTest, WithoutASecretServiceTheAccountIsKeptInTheOwnerOn
     ASSERT_FALSE(KeyringSecretStore::isRunning());
     auto sync = coordinator();
     ASSERT_EQ(logIn(*sync, "tok-file-1"), std::nullopt);
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(QFile::encodeName(accountFile()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_TRUE(isLoggedIn(*coordinator()));

@@ -64,8 +64,14 @@ struct Effects {
     }
 };
 
-QPushButton *buttonOf(QWidget *row) { return row->findChild<QPushButton *>(QStringLiteral("actionButton")); }
-QLabel *noticeOf(QWidget *row) { return row->findChild<QLabel *>(QStringLiteral("noticeLabel")); }
+QPushButton *buttonOf(QWidget *row)
+{
+    return row->findChild<QPushButton *>(QStringLiteral("actionButton"));
+}
+QLabel *noticeOf(QWidget *row)
+{
+    return row->findChild<QLabel *>(QStringLiteral("noticeLabel"));
+}
 
 TEST(AddIntegrationList, EachRowShowsItsControlAndDoesWhatItSays)
 {
@@ -157,7 +163,9 @@ TEST(AddIntegrationList, AddingAKindFromALink)
         QString effect;
     } cases[] = {
         {"can be added", {B{reminders, B::Add{}}}, reminders, QStringLiteral("create com.apple.Reminders")},
-        {"configured gets the sheet too", {B{reminders, B::Configure{Identifier<Integration>(2)}}}, reminders,
+        {"configured gets the sheet too",
+         {B{reminders, B::Configure{Identifier<Integration>(2)}}},
+         reminders,
          QStringLiteral("create com.apple.Reminders")},
         {"unavailable", {B{reminders, B::Unavailable{B::Unavailable::Reason::requiresNewerOSVersion}}}, reminders, QString()},
         {"not offered", {B{screenTime, B::Add{}}}, reminders, QString()},
@@ -279,7 +287,8 @@ TEST_F(IntegrationScreens, AFinishedSetUpIsLoggedEvenWithoutADatabase)
         if (event.name == QStringLiteral("integrationCreated"))
             logged << event.attributes.value(QStringLiteral("kind")).toString();
     });
-    pane = std::make_unique<IntegrationsPreferencesViewController>([] { return static_cast<VantryDatabase::PotentiallyMutableDatabase *>(nullptr); });
+    pane = std::make_unique<IntegrationsPreferencesViewController>(
+        [] { return static_cast<VantryDatabase::PotentiallyMutableDatabase *>(nullptr); });
     pane->view()->show();
     bool applied = false;
     VantryIntegrations::IntegrationNotifications::shared().postCreationCompleted(
@@ -304,9 +313,10 @@ TEST_F(IntegrationEditScreen, FormByStatusAndNoFormWithoutADatabase)
         const char *name;
         IntegrationStatus status;
         bool editable;
-    } cases[] = {{"ordinary", {}, true},
-                 {"newer version's", {IntegrationStatus::Case::outdated, std::nullopt}, false},
-                 {"newer system needed", {IntegrationStatus::Case::requiresNewerOSVersion, VantryIntegrations::OSVersion{15, 0, 0}}, false}};
+    } cases[] = {
+        {"ordinary", {}, true},
+        {"newer version's", {IntegrationStatus::Case::outdated, std::nullopt}, false},
+        {"newer system needed", {IntegrationStatus::Case::requiresNewerOSVersion, VantryIntegrations::OSVersion{15, 0, 0}}, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EditIntegrationViewController edit(record, reminders, {project}, c.status);

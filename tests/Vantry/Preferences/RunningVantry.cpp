@@ -43,8 +43,7 @@ void RunningVantryTest::TearDown()
         const auto pid = QDBusConnection::sessionBus().interface()->servicePid(helperBusName);
         if (pid.isValid() && pid.value() > 0) {
             ::kill(pid_t(pid.value()), SIGTERM);
-            VantryTest::waitFor(
-                [] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(helperBusName); }, 20000);
+            VantryTest::waitFor([] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(helperBusName); }, 20000);
         }
     }
     AtSpiTestBus::stop();
@@ -71,8 +70,8 @@ AXElement RunningVantryTest::startVantry(const QStringList &arguments)
         // filter stops the program at connect() alone, so it runs at nearly its own speed.
         vantry.start(strace, QStringList{QStringLiteral("-f"), QStringLiteral("--seccomp-bpf"), QStringLiteral("-qq"), QStringLiteral("-e"),
                                          QStringLiteral("trace=connect"), QStringLiteral("-o"),
-                                         m_traceDir.filePath(QStringLiteral("connect.log")), program} +
-                                 arguments);
+                                         m_traceDir.filePath(QStringLiteral("connect.log")), program}
+                                 + arguments);
     } else {
         vantry.start(program, arguments);
     }
@@ -106,8 +105,8 @@ void RunningVantryTest::expectSyncUnavailable(const QString &link, const std::ve
 {
     const AXElement app = startVantry({link});
     ASSERT_TRUE(app.isValid());
-    const AXElement notice =
-        AtSpiTest::waitForElement(app, AtSpiTest::saying(QStringLiteral("Sync is unavailable. No sync service is configured.")), 60000);
+    const AXElement notice = AtSpiTest::waitForElement(
+        app, AtSpiTest::saying(QStringLiteral("Sync is unavailable. No sync service is configured.")), 60000);
     ASSERT_TRUE(notice.isValid()) << "the pane does not say that sync is unavailable";
     for (const auto &[text, role] : shown)
         EXPECT_TRUE(AtSpiTest::waitForElement(app, AtSpiTest::saying(text, role), 5000).isValid()) << text.toStdString();

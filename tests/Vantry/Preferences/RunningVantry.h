@@ -33,8 +33,7 @@ protected:
     // Opens the program on link and expects the pane to say that sync is unavailable, to show
     // each of shown (text and role, an empty role for any), not to show absent, and the program
     // to open no network connection.
-    void expectSyncUnavailable(const QString &link, const std::vector<std::pair<QString, QString>> &shown,
-                               const QString &absent = {});
+    void expectSyncUnavailable(const QString &link, const std::vector<std::pair<QString, QString>> &shown, const QString &absent = {});
 
     QProcess vantry;
     Platform::AtSpiAccessibility backend;
