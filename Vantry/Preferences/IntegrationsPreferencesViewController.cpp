@@ -88,7 +88,7 @@ void IntegrationsPreferencesViewController::loadView()
     m_explanation->setMarkdown(VTRF("Integrate information from other apps into Vantry, helping you figure out what you did and assign your "
                                     "time even more accurately. [Learn More](%@)",
                                     "Preferences: Integrations: Description text at the top of the preferences pane.", help),
-                               {VantryUI::Appearance::fonts.system(), std::nullopt});
+                               {VantryUI::Appearance::fonts.preferencesText(), std::nullopt});
     layout->addWidget(m_explanation);
     m_syncUnavailable = new QLabel(view);
     m_syncUnavailable->setObjectName(QStringLiteral("syncUnavailableLabel"));

@@ -58,14 +58,18 @@ protected:
 
     // The daemon keeps its keyrings under the test's private XDG data folder; "--unlock" reads
     // the login keyring's password (an empty line) from standard input and creates the keyring
-    // at first. Nothing at all on standard input creates no keyring.
-    void startKeyring()
+    // at first. Nothing at all on standard input creates no keyring: the service then runs
+    // without a collection to store in, and asks to create one through a prompt that no desktop
+    // answers here.
+    enum class Collection { login, none };
+    void startKeyring(Collection collection = Collection::login)
     {
         m_keyring.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_keyring.start(QStringLiteral("gnome-keyring-daemon"),
                         {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
         ASSERT_TRUE(m_keyring.waitForStarted(10000));
-        m_keyring.write("\n");
+        if (collection == Collection::login)
+            m_keyring.write("\n");
         m_keyring.closeWriteChannel();
         ASSERT_TRUE(VantryTest::waitFor([] { return KeyringSecretStore::isRunning(); }, 20000))
             << "the keyring daemon did not take the Secret Service name";
@@ -144,6 +148,22 @@ TEST_F(SyncAccountKeyringTest, WithoutASecretServiceTheAccountIsKeptInTheOwnerOn
     EXPECT_EQ(logOut(*sync), std::nullopt);
     EXPECT_FALSE(QFile::exists(accountFile()));
     expectNoTokenLogged("tok-file-1");
+}
+
+TEST_F(SyncAccountKeyringTest, AKeyringThatCannotStoreLeavesTheAccountInTheFile)
+{
+    startKeyring(Collection::none);
+    ASSERT_EQ(logIn(*coordinator(), "tok-refused"), std::nullopt);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(accountFile()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    auto sync = coordinator();
+    EXPECT_TRUE(isLoggedIn(*sync)) << "read back from the file";
+    EXPECT_TRUE(QFile::exists(accountFile())) << "a failed move keeps the file";
+    EXPECT_EQ(logOut(*sync), std::nullopt);
+    EXPECT_FALSE(QFile::exists(accountFile()));
+    EXPECT_FALSE(isLoggedIn(*coordinator()));
+    expectNoTokenLogged("tok-refused");
 }
 
 TEST_F(SyncAccountKeyringTest, TheAccountMovesBetweenFileAndKeyringWithoutLoss)
