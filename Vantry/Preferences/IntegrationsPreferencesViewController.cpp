@@ -151,6 +151,8 @@ void IntegrationsPreferencesViewController::loadView()
                                          message),
                                     QMessageBox::Ok, this->view() ? this->view()->window() : nullptr);
         box->setObjectName(QStringLiteral("integrationSetUpError"));
+        // The reason comes from outside: never read as markup.
+        box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::WindowModal);
         box->open();
@@ -202,8 +204,11 @@ void IntegrationsPreferencesViewController::updateSyncAvailability()
     m_syncUnavailable->setText(text);
     m_syncUnavailable->setAccessibleName(text);
     m_syncUnavailable->setVisible(!text.isEmpty());
-    if (m_detail)
+    // Only a change rebuilds the add list's rows.
+    const bool available = text.isEmpty();
+    if (m_detail && m_syncWasAvailable && *m_syncWasAvailable != available)
         m_detail->refreshWebAppAvailability();
+    m_syncWasAvailable = available;
 }
 
 void IntegrationsPreferencesViewController::viewDidAppear()

@@ -98,6 +98,7 @@ private:
     DatabaseProvider m_databaseProvider;
     SyncCoordinatorProvider m_syncProvider;
     QLabel *m_syncUnavailable = nullptr;
+    std::optional<bool> m_syncWasAvailable;
     QUrl m_helpURL;
     VantryUI::TextFieldWithLinkSupport *m_explanation = nullptr;
     IntegrationsPreferencesListViewController *m_list = nullptr;

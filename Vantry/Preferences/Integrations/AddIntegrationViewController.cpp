@@ -27,6 +27,7 @@ QLabel *titleLabel(const QString &text, bool bold, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("titleLabel"));
+    label->setTextFormat(Qt::PlainText);
     label->setFont(bold ? VantryUI::Appearance::fonts.bold() : VantryUI::Appearance::fonts.system());
     label->setAccessibleName(text);
     return label;

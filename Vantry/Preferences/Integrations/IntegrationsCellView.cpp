@@ -18,6 +18,9 @@ IntegrationsCellView::IntegrationsCellView(QWidget *parent)
     layout->addWidget(m_icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
+    // Names and labels are recorded data: shown as they are, never as markup.
+    m_name->setTextFormat(Qt::PlainText);
+    m_subtitle->setTextFormat(Qt::PlainText);
     m_name->setFont(VantryUI::Appearance::fonts.system());
     m_subtitle->setFont(VantryUI::Appearance::fonts.small());
     m_subtitle->setForegroundRole(QPalette::PlaceholderText);

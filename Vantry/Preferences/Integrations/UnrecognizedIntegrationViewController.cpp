@@ -29,6 +29,7 @@ QWidget *UnrecognizedIntegrationViewController::makeView() const
     const QString title = m_integration.title.value_or(QString());
     auto *titleLabel = new QLabel(title, view);
     titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setFont(VantryUI::Appearance::fonts.bold());
     titleLabel->setAccessibleName(title);
     header->addWidget(titleLabel, 1);

@@ -338,11 +338,13 @@ TEST(IntegrationUnrecognizedScreen, ShowsTheStoredTitleAndAnIcon)
     Integration record;
     record.id = Identifier<Integration>(9);
     record.descriptor = QStringLiteral("com.example.Tracker");
-    for (const std::optional<QString> &title : {std::optional<QString>(QStringLiteral("Tracker")), std::optional<QString>()}) {
+    for (const std::optional<QString> &title : {std::optional<QString>(QStringLiteral("<b>Tracker</b>")), std::optional<QString>()}) {
         record.id = Identifier<Integration>(record.id.rawValue + 1);
         record.title = title;
         detail.setContents({C::UnrecognizedIntegration{record}});
-        EXPECT_EQ(detail.hostedView()->findChild<QLabel *>(QStringLiteral("titleLabel"))->text(), title.value_or(QString()));
+        const QLabel *titleLabel = detail.hostedView()->findChild<QLabel *>(QStringLiteral("titleLabel"));
+        EXPECT_EQ(titleLabel->text(), title.value_or(QString()));
+        EXPECT_EQ(titleLabel->textFormat(), Qt::PlainText) << "a stored title is never read as markup";
         EXPECT_FALSE(detail.hostedView()->findChild<QLabel *>(QStringLiteral("iconView"))->pixmap().isNull());
     }
 }
