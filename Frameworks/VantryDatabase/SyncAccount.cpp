@@ -77,8 +77,19 @@ bool writeOwnerOnly(const QString &path, const QByteArray &data)
 
 } // namespace
 
+// Written in place of the account when the user signs out while the keyring is away, so that
+// the keyring's item, which cannot be removed then, does not sign the user in again later.
+const QByteArray signedOutMarker = R"({"signedOut":true})";
+
+static bool isSignedOutMarker(const QByteArray &data)
+{
+    return QJsonDocument::fromJson(data).object().value(QStringLiteral("signedOut")).toBool();
+}
+
 bool SyncAccount::decode(const QByteArray &data)
 {
+    if (isSignedOutMarker(data))
+        return false;
     const QJsonObject object = QJsonDocument::fromJson(data).object();
     const QString token = object.value(QStringLiteral("token")).toString();
     if (token.isEmpty()) {
@@ -104,6 +115,11 @@ void SyncAccount::load()
         }
         const QByteArray data = file.readAll();
         file.close();
+        if (isSignedOutMarker(data)) {
+            if (keyring && Platform::KeyringSecretStore::remove(keyringApplication, keyringKey))
+                QFile::remove(settings.accountFilePath());
+            return;
+        }
         if (decode(data) && keyring &&
             Platform::KeyringSecretStore::write(keyringApplication, keyringKey, keyringLabel(), data))
             QFile::remove(settings.accountFilePath());
@@ -227,11 +243,18 @@ void SyncAccount::logOut(Completion completion)
 
 std::optional<SyncError> SyncAccount::forgetAccount()
 {
-    const QString path = m_client.settings().accountFilePath();
-    if (QFile::exists(path) && !QFile::remove(path))
-        return makeSyncError(SyncError::Kind::storage);
-    if (usesKeyring(m_client.settings()) && !Platform::KeyringSecretStore::remove(keyringApplication, keyringKey))
-        return makeSyncError(SyncError::Kind::storage);
+    const SyncSettings &settings = m_client.settings();
+    const QString path = settings.accountFilePath();
+    if (settings.accountStorage() == SyncSettings::AccountStorage::keyringWhereRunning &&
+        !Platform::KeyringSecretStore::isRunning()) {
+        if (!writeOwnerOnly(path, signedOutMarker))
+            return makeSyncError(SyncError::Kind::storage);
+    } else {
+        if (QFile::exists(path) && !QFile::remove(path))
+            return makeSyncError(SyncError::Kind::storage);
+        if (usesKeyring(settings) && !Platform::KeyringSecretStore::remove(keyringApplication, keyringKey))
+            return makeSyncError(SyncError::Kind::storage);
+    }
     const bool wasLoggedIn = isLoggedIn();
     m_username.clear();
     m_token.clear();

@@ -146,7 +146,9 @@ TEST_F(SyncAccountKeyringTest, WithoutASecretServiceTheAccountIsKeptInTheOwnerOn
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_TRUE(isLoggedIn(*coordinator()));
     EXPECT_EQ(logOut(*sync), std::nullopt);
-    EXPECT_FALSE(QFile::exists(accountFile()));
+    EXPECT_FALSE(isLoggedIn(*coordinator()));
+    QFile file(accountFile());
+    EXPECT_FALSE(file.open(QIODevice::ReadOnly) && file.readAll().contains("tok-file-1")) << "the token is gone";
     expectNoTokenLogged("tok-file-1");
 }
 
@@ -212,9 +214,29 @@ TEST_F(SyncAccountKeyringTest, TheAccountMovesBetweenFileAndKeyringWithoutLoss)
     EXPECT_EQ(KeyringSecretStore::read(application, itemKey).outcome, KeyringSecretStore::Outcome::notFound);
     EXPECT_FALSE(isLoggedIn(*coordinator()));
 
-    for (const char *token : {"tok-before-keyring", "tok-in-keyring", "tok-newer-in-file"})
+    // Signing out while the keyring is away sticks: its item, left behind, goes once it is back.
+    ASSERT_EQ(logIn(*coordinator(), "tok-signed-out-later"), std::nullopt);
+    stopKeyring();
+    {
+        auto sync = coordinator();
+        EXPECT_FALSE(isLoggedIn(*sync)) << "the keyring is away";
+    }
+    startKeyring();
+    {
+        auto sync = coordinator();
+        ASSERT_TRUE(isLoggedIn(*sync));
+        stopKeyring();
+        EXPECT_EQ(logOut(*sync), std::nullopt);
+    }
+    EXPECT_FALSE(isLoggedIn(*coordinator()));
+    startKeyring();
+    EXPECT_FALSE(isLoggedIn(*coordinator())) << "the keyring's old item does not sign the user in again";
+    EXPECT_EQ(KeyringSecretStore::read(application, itemKey).outcome, KeyringSecretStore::Outcome::notFound);
+    EXPECT_FALSE(QFile::exists(accountFile()));
+
+    for (const char *token : {"tok-before-keyring", "tok-in-keyring", "tok-newer-in-file", "tok-signed-out-later"})
         expectNoTokenLogged(token);
-    EXPECT_EQ(service.requests.last().authorization, "Bearer tok-newer-in-file");
+    EXPECT_EQ(service.requests.last().authorization, "Bearer tok-signed-out-later");
 }
 
 } // namespace
