@@ -5,6 +5,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Paths.h"
 #include "Platform/Foundation/Scheduler.h"
+#include "Platform/Security/KeyringSecretStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,24 +29,114 @@ SyncAccount::SyncAccount(SyncServiceClient &client, QObject *parent) : QObject(p
     load();
 }
 
-void SyncAccount::load()
+namespace {
+
+const QString keyringApplication = QStringLiteral("info.norvaxel.Vantry2");
+const QString keyringKey = QStringLiteral("sync-account");
+
+bool usesKeyring(const SyncSettings &settings)
 {
-    QFile file(m_client.settings().accountFilePath());
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_readFailed = true;
-        return;
+    return settings.accountStorage() == SyncSettings::AccountStorage::keyringWhereRunning &&
+           Platform::KeyringSecretStore::isRunning();
+}
+
+QByteArray encodeAccount(const QString &username, const QString &token)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("username"), username}, {QStringLiteral("token"), token}})
+        .toJson(QJsonDocument::Compact);
+}
+
+// Writes data to path owner-only from the first byte, then renames it over the old file, so the
+// token is never readable by others, not even for a moment.
+bool writeOwnerOnly(const QString &path, const QByteArray &data)
+{
+    if (!Platform::Paths::ensureDirectory(QFileInfo(path).absolutePath()))
+        return false;
+    const QByteArray temporary = QFile::encodeName(path + QStringLiteral(".new"));
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    bool written = ::fchmod(fd, 0600) == 0;
+    qsizetype offset = 0;
+    while (written && offset < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + offset, size_t(data.size() - offset));
+        if (n < 0) {
+            written = false;
+            break;
+        }
+        offset += n;
     }
-    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
-    const QString username = object.value(QStringLiteral("username")).toString();
+    written = written && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Written in place of the account when the user signs out while the keyring is away, so that
+// the keyring's item, which cannot be removed then, does not sign the user in again later.
+const QByteArray signedOutMarker = R"({"signedOut":true})";
+
+static bool isSignedOutMarker(const QByteArray &data)
+{
+    return QJsonDocument::fromJson(data).object().value(QStringLiteral("signedOut")).toBool();
+}
+
+bool SyncAccount::decode(const QByteArray &data)
+{
+    if (isSignedOutMarker(data))
+        return false;
+    const QJsonObject object = QJsonDocument::fromJson(data).object();
     const QString token = object.value(QStringLiteral("token")).toString();
     if (token.isEmpty()) {
-        m_readFailed = !object.isEmpty() || file.size() > 0;
+        m_readFailed = !object.isEmpty() || !data.isEmpty();
+        return false;
+    }
+    m_username = object.value(QStringLiteral("username")).toString();
+    m_token = token;
+    return true;
+}
+
+void SyncAccount::load()
+{
+    const SyncSettings &settings = m_client.settings();
+    const bool keyring = usesKeyring(settings);
+    QFile file(settings.accountFilePath());
+    // A file present is never older than the keyring's item: storing in the keyring removes the
+    // file. So the file wins, and with a keyring running it moves there.
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            m_readFailed = true;
+            return;
+        }
+        const QByteArray data = file.readAll();
+        file.close();
+        if (isSignedOutMarker(data)) {
+            if (keyring && Platform::KeyringSecretStore::remove(keyringApplication, keyringKey))
+                QFile::remove(settings.accountFilePath());
+            return;
+        }
+        if (decode(data) && keyring &&
+            Platform::KeyringSecretStore::write(keyringApplication, keyringKey, keyringLabel(), data))
+            QFile::remove(settings.accountFilePath());
         return;
     }
-    m_username = username;
-    m_token = token;
+    if (!keyring)
+        return;
+    const auto lookup = Platform::KeyringSecretStore::read(keyringApplication, keyringKey);
+    if (lookup.outcome == Platform::KeyringSecretStore::Outcome::failed)
+        m_readFailed = true;
+    else if (lookup.outcome == Platform::KeyringSecretStore::Outcome::found)
+        decode(lookup.secret);
+}
+
+QString SyncAccount::keyringLabel()
+{
+    return QStringLiteral("Vantry Sync account");
 }
 
 SyncResult<std::optional<QString>> SyncAccount::getUsername() const
@@ -152,9 +243,18 @@ void SyncAccount::logOut(Completion completion)
 
 std::optional<SyncError> SyncAccount::forgetAccount()
 {
-    const QString path = m_client.settings().accountFilePath();
-    if (QFile::exists(path) && !QFile::remove(path))
-        return makeSyncError(SyncError::Kind::storage);
+    const SyncSettings &settings = m_client.settings();
+    const QString path = settings.accountFilePath();
+    if (settings.accountStorage() == SyncSettings::AccountStorage::keyringWhereRunning &&
+        !Platform::KeyringSecretStore::isRunning()) {
+        if (!writeOwnerOnly(path, signedOutMarker))
+            return makeSyncError(SyncError::Kind::storage);
+    } else {
+        if (QFile::exists(path) && !QFile::remove(path))
+            return makeSyncError(SyncError::Kind::storage);
+        if (usesKeyring(settings) && !Platform::KeyringSecretStore::remove(keyringApplication, keyringKey))
+            return makeSyncError(SyncError::Kind::storage);
+    }
     const bool wasLoggedIn = isLoggedIn();
     m_username.clear();
     m_token.clear();
@@ -166,34 +266,17 @@ std::optional<SyncError> SyncAccount::forgetAccount()
 
 std::optional<SyncError> SyncAccount::store(const QString &username, const QString &token)
 {
-    const QString path = m_client.settings().accountFilePath();
-    if (!Platform::Paths::ensureDirectory(QFileInfo(path).absolutePath()))
-        return makeSyncError(SyncError::Kind::storage);
-    const QByteArray data =
-        QJsonDocument(QJsonObject{{QStringLiteral("username"), username}, {QStringLiteral("token"), token}})
-            .toJson(QJsonDocument::Compact);
-    // Created owner-only from the first byte, then renamed over the old file, so the token is
-    // never readable by others, not even for a moment.
-    const QByteArray temporary = QFile::encodeName(path + QStringLiteral(".new"));
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return makeSyncError(SyncError::Kind::storage);
-    bool written = ::fchmod(fd, 0600) == 0;
-    qsizetype offset = 0;
-    while (written && offset < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + offset, size_t(data.size() - offset));
-        if (n < 0) {
-            written = false;
-            break;
-        }
-        offset += n;
+    const SyncSettings &settings = m_client.settings();
+    const QByteArray data = encodeAccount(username, token);
+    // A keyring that refuses the item (locked, no default collection) leaves the file.
+    if (usesKeyring(settings) && Platform::KeyringSecretStore::write(keyringApplication, keyringKey, keyringLabel(), data)) {
+        const QString path = settings.accountFilePath();
+        if (QFile::exists(path) && !QFile::remove(path))
+            return makeSyncError(SyncError::Kind::storage);
+        return std::nullopt;
     }
-    written = written && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
-        ::unlink(temporary.constData());
+    if (!writeOwnerOnly(settings.accountFilePath(), data))
         return makeSyncError(SyncError::Kind::storage);
-    }
     return std::nullopt;
 }
 

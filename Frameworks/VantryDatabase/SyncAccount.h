@@ -14,8 +14,9 @@ namespace VantryDatabase {
 class SyncServiceClient;
 
 // The account signed in to the sync service: its user name and the token the service handed
-// out. Both are kept in one file that only the user can read (0600); the token is never logged,
-// shown or written anywhere else. Main thread.
+// out. Both are kept together in the user's keyring while a Secret Service runs, otherwise in one
+// file that only the user can read (0600); the token is never logged, shown or written anywhere
+// else. Main thread.
 class SyncAccount : public QObject {
     Q_OBJECT
 public:
@@ -51,6 +52,8 @@ public:
 
 private:
     void load();
+    bool decode(const QByteArray &data);
+    static QString keyringLabel();
     std::optional<SyncError> store(const QString &username, const QString &token);
 
     SyncServiceClient &m_client;

@@ -30,6 +30,12 @@ public:
 
     QString accountFilePath() const;
 
+    // Where the signed-in account is kept: in the user's keyring while a Secret Service runs on
+    // the session bus, otherwise in the owner-only file at accountFilePath(); or only in that file.
+    enum class AccountStorage { keyringWhereRunning, fileOnly };
+    AccountStorage accountStorage() const { return m_accountStorage; }
+    void setAccountStorage(AccountStorage storage) { m_accountStorage = storage; }
+
     // Whether url is an http(s) address with a host: the only addresses the sync client sends
     // to or opens.
     static bool isWebAddress(const QUrl &url);
@@ -42,6 +48,7 @@ private:
     QString m_serviceAddress;
     QString m_accountFilePath;
     std::chrono::milliseconds m_requestTimeout{15000};
+    AccountStorage m_accountStorage = AccountStorage::keyringWhereRunning;
 };
 
 } // namespace VantryDatabase

@@ -3,17 +3,24 @@
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesDetailViewController.h"
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesListViewController.h"
 #include "Vantry/Preferences/MakerSite.h"
+#include "Vantry/Preferences/SyncPreferencesController.h"
 
 #include "Frameworks/VantryDatabase/IntegrationsHolder.h"
 #include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryDatabase/SyncCoordinator.h"
+#include "Frameworks/VantryIntegrations/IntegrationCreationViewController.h"
+#include "Frameworks/VantryIntegrations/IntegrationNotifications.h"
+#include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/SyncManager.h"
 #include "Frameworks/VantryUI/Views/Appearance.h"
 #include "Frameworks/VantryUI/Views/TextFieldWithLinkSupport.h"
 #include "Platform/Foundation/Localization.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/Scheduler.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -27,11 +34,19 @@ VantryDatabase::PotentiallyMutableDatabase *sharedWrapperDatabase()
     return wrapper ? &wrapper->db() : nullptr;
 }
 
+VantryDatabase::SyncCoordinator *sharedWrapperSyncCoordinator()
+{
+    const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance();
+    return wrapper ? &wrapper->syncManager().syncCoordinator() : nullptr;
+}
+
 } // namespace
 
-IntegrationsPreferencesViewController::IntegrationsPreferencesViewController(DatabaseProvider database, QObject *parent)
+IntegrationsPreferencesViewController::IntegrationsPreferencesViewController(DatabaseProvider database, QObject *parent,
+                                                                             SyncCoordinatorProvider sync)
     : PreferencePaneViewController(parent),
       m_databaseProvider(database ? std::move(database) : DatabaseProvider(sharedWrapperDatabase)),
+      m_syncProvider(sync ? std::move(sync) : SyncCoordinatorProvider(sharedWrapperSyncCoordinator)),
       m_helpURL(MakerSite::url(QStringLiteral("/appHelp/integrationsPreferences")))
 {
 }
@@ -69,8 +84,15 @@ void IntegrationsPreferencesViewController::loadView()
     m_explanation->setMarkdown(VTRF("Integrate information from other apps into Vantry, helping you figure out what you did and assign your "
                                     "time even more accurately. [Learn More](%@)",
                                     "Preferences: Integrations: Description text at the top of the preferences pane.", help),
-                               {VantryUI::Appearance::fonts.system(), std::nullopt});
+                               {VantryUI::Appearance::fonts.preferencesText(), std::nullopt});
     layout->addWidget(m_explanation);
+    m_syncUnavailable = new QLabel(view);
+    m_syncUnavailable->setObjectName(QStringLiteral("syncUnavailableLabel"));
+    m_syncUnavailable->setWordWrap(true);
+    m_syncUnavailable->setFont(VantryUI::Appearance::fonts.system());
+    layout->addWidget(m_syncUnavailable);
+    Platform::NotificationCenter::defaultCenter().addObserver(VantryDatabase::SyncSettings::didChangeNotification, this,
+                                                              [this](const Platform::Notification &) { updateSyncAvailability(); });
 
     auto *columns = new QHBoxLayout;
     auto *left = new QVBoxLayout;
@@ -94,12 +116,50 @@ void IntegrationsPreferencesViewController::loadView()
             [this] { selectIntegration(m_list->selectedIntegrationIdentifier()); });
     m_detail->selectIntegration = [this](VantryDatabase::Identifier<VantryDatabase::Integration> id) { selectIntegration(id); };
     m_detail->addIntegration = [this](IntegrationDescriptor kind) { startSetUp(kind); };
+    m_detail->isWebAppAvailable = [this] { return isSyncAvailable(); };
+    updateSyncAvailability();
     m_detail->openWebApp = [](const QString &url) {
         if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance())
             wrapper->syncManager().syncCoordinator().account().openWebAppURL(url);
     };
 
+    auto &notifications = VantryIntegrations::IntegrationNotifications::shared();
+    connect(&notifications, &VantryIntegrations::IntegrationNotifications::creationCompleted, this,
+            [this](const QString &kind, const std::vector<VantryDatabase::AnyEntityMutation> &changes) {
+                // Logged even without a database, so every finished set-up is counted.
+                VantryLegacy::AnalyticsWrapper::logEvent(
+                    QStringLiteral("integrationCreated"),
+                    {{QStringLiteral("kind"), kind}, {QStringLiteral("afterResumption"), false}});
+                if (m_interactor)
+                    m_interactor->refreshIntegrations(changes);
+            });
+    connect(&notifications, &VantryIntegrations::IntegrationNotifications::configurationChanged, this,
+            [this](const VantryDatabase::AnyEntityMutation &change) {
+                if (m_interactor)
+                    m_interactor->refreshIntegrations({change});
+            });
+    connect(&notifications, &VantryIntegrations::IntegrationNotifications::creationFailed, this, [this](const QString &message) {
+        if (!m_interactor)
+            return;
+        auto *box = new QMessageBox(QMessageBox::Warning, QString(),
+                                    VTRF("The integration could not be set up: %@",
+                                         "Preferences: Integrations: Message when setting up an integration failed, followed by the reason.",
+                                         message),
+                                    QMessageBox::Ok, this->view() ? this->view()->window() : nullptr);
+        box->setObjectName(QStringLiteral("integrationSetUpError"));
+        // The reason comes from outside: never read as markup.
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::WindowModal);
+        box->open();
+    });
+    connect(&notifications, &VantryIntegrations::IntegrationNotifications::statusChanged, this, [this] {
+        if (m_interactor)
+            m_interactor->reloadIntegrations();
+    });
+
     m_db = m_databaseProvider ? m_databaseProvider() : nullptr;
+    m_detail->database = m_db;
     if (!m_db)
         return;
     m_interactor = std::make_unique<IntegrationsPreferencesInteractor>(
@@ -121,8 +181,34 @@ void IntegrationsPreferencesViewController::loadView()
     };
 }
 
+bool IntegrationsPreferencesViewController::isSyncAvailable() const
+{
+    return SyncPreferencesController::unavailabilityText(m_syncProvider ? m_syncProvider() : nullptr).isEmpty();
+}
+
+void IntegrationsPreferencesViewController::updateSyncAvailability()
+{
+    if (!m_syncUnavailable)
+        return;
+    const QString unavailable = SyncPreferencesController::unavailabilityText(m_syncProvider ? m_syncProvider() : nullptr);
+    const QString text = unavailable.isEmpty()
+                             ? QString()
+                             : unavailable + u' ' +
+                                   VTR("Integrations that are set up in the web app cannot be added.",
+                                       "Preferences: Integrations: Notice under the unavailable-sync text: web-managed integrations need sync.");
+    m_syncUnavailable->setText(text);
+    m_syncUnavailable->setAccessibleName(text);
+    m_syncUnavailable->setVisible(!text.isEmpty());
+    // Only a change rebuilds the add list's rows.
+    const bool available = text.isEmpty();
+    if (m_detail && m_syncWasAvailable && *m_syncWasAvailable != available)
+        m_detail->refreshWebAppAvailability();
+    m_syncWasAvailable = available;
+}
+
 void IntegrationsPreferencesViewController::viewDidAppear()
 {
+    updateSyncAvailability();
     if (m_interactor)
         m_interactor->reloadIntegrations();
     if (m_list)
@@ -184,15 +270,12 @@ IntegrationsPreferencesViewController::Presentation IntegrationsPreferencesViewC
 void IntegrationsPreferencesViewController::startSetUp(IntegrationDescriptor kind)
 {
     m_requestedSetUps.append(kind);
-    // The set-up of these kinds reads data only the maker's desktop system keeps; here it says so
-    // instead of opening a form that could never finish.
-    auto *box = new QMessageBox(QMessageBox::Information, QString(),
-                                VTRF("%@ cannot be set up on this system.",
-                                     "Preferences: Integrations: Message when an integration kind cannot be set up here.",
-                                     IntegrationDescriptorMetadata::of(kind).title),
-                                QMessageBox::Ok, view() ? view()->window() : nullptr);
-    box->setObjectName(QStringLiteral("integrationSetUpMessage"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->open();
+    if (!m_db || m_creationSheet)
+        return;
+    const IntegrationDescriptorMetadata metadata = IntegrationDescriptorMetadata::of(kind);
+    // A window-modal sheet; nothing waits for it: a finished set-up arrives as a notification.
+    m_creationSheet = new VantryIntegrations::IntegrationCreationViewController(
+        *m_db, {kind.rawValue(), metadata.title, metadata.icon()}, view() ? view()->window() : nullptr);
+    m_creationSheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_creationSheet->open();
 }

@@ -4,6 +4,9 @@
 #include "Vantry/Preferences/PreferencePaneViewController.h"
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesInteractor.h"
 
+#include "Frameworks/VantryIntegrations/IntegrationCreationViewController.h"
+
+#include <QPointer>
 #include <QUrl>
 
 #include <functional>
@@ -14,12 +17,16 @@ class IntegrationsPreferencesActionsViewController;
 class IntegrationsPreferencesDetailViewController;
 class IntegrationsPreferencesListViewController;
 
+class QLabel;
+
 namespace VantryDatabase {
 class PotentiallyMutableDatabase;
+class SyncCoordinator;
 }
 namespace VantryUI {
 class TextFieldWithLinkSupport;
 }
+
 
 // The "Integrations" pane: the configured integrations, the kinds that can be added, and the
 // settings of the selected one.
@@ -30,8 +37,11 @@ public:
     enum class Presentation { integrationList, configuredIntegration, addingIntegration };
 
     using DatabaseProvider = std::function<VantryDatabase::PotentiallyMutableDatabase *()>;
-    // database: asked once, when the view loads; empty for the shared database wrapper's.
-    explicit IntegrationsPreferencesViewController(DatabaseProvider database = {}, QObject *parent = nullptr);
+    using SyncCoordinatorProvider = std::function<VantryDatabase::SyncCoordinator *()>;
+    // database: asked once, when the view loads; sync: asked whenever the pane tells whether sync
+    // is available. Empty: the shared database wrapper's.
+    explicit IntegrationsPreferencesViewController(DatabaseProvider database = {}, QObject *parent = nullptr,
+                                                   SyncCoordinatorProvider sync = {});
     ~IntegrationsPreferencesViewController() override;
 
     QString paneName() const override { return QStringLiteral("integrations"); }
@@ -51,6 +61,11 @@ public:
     IntegrationsPreferencesActionsViewController *actions() const { return m_actions; }
     IntegrationsPreferencesInteractor *interactor() const { return m_interactor.get(); }
     VantryUI::TextFieldWithLinkSupport *integrationExplanationLabel() const { return m_explanation; }
+    // Says that sync is unavailable, so web-managed integrations cannot be set up; hidden while
+    // a sync service is configured.
+    QLabel *syncUnavailableLabel() const { return m_syncUnavailable; }
+    // Whether the web app, and with it web-managed integrations, can be reached.
+    bool isSyncAvailable() const;
 
     // The add button: clears the selection and shows what can be added.
     void addIntegration();
@@ -65,6 +80,8 @@ public:
     int showMacManagedIntegrationCount() const { return m_showCount; }
     // The kinds whose set-up the user asked for, most recent last.
     const QList<IntegrationDescriptor> &requestedSetUps() const { return m_requestedSetUps; }
+    // The set-up sheet shown now, if any.
+    VantryIntegrations::IntegrationCreationViewController *creationSheet() const { return m_creationSheet; }
 
 Q_SIGNALS:
     void macManagedIntegrationShown(int rawCase, bool configured);
@@ -76,8 +93,12 @@ protected:
 
 private:
     void startSetUp(IntegrationDescriptor kind);
+    void updateSyncAvailability();
 
     DatabaseProvider m_databaseProvider;
+    SyncCoordinatorProvider m_syncProvider;
+    QLabel *m_syncUnavailable = nullptr;
+    std::optional<bool> m_syncWasAvailable;
     QUrl m_helpURL;
     VantryUI::TextFieldWithLinkSupport *m_explanation = nullptr;
     IntegrationsPreferencesListViewController *m_list = nullptr;
@@ -87,5 +108,6 @@ private:
     std::unique_ptr<IntegrationsPreferencesInteractor> m_interactor;
     std::optional<IntegrationDescriptor> m_shownIntegration;
     QList<IntegrationDescriptor> m_requestedSetUps;
+    QPointer<VantryIntegrations::IntegrationCreationViewController> m_creationSheet;
     int m_showCount = 0;
 };

@@ -203,11 +203,11 @@ SyncPreferencesController::Mode SyncPreferencesController::modeFromAvailability(
     return position == 1 || position == 2 ? Mode::loggedIn : Mode::notLoggedIn;
 }
 
-QString SyncPreferencesController::unavailabilityText() const
+QString SyncPreferencesController::unavailabilityText(const VantryDatabase::SyncCoordinator *coordinator)
 {
-    if (m_syncCoordinator && m_syncCoordinator->settings().isServiceConfigured())
+    if (coordinator && coordinator->settings().isServiceConfigured())
         return {};
-    const QString reason = m_syncCoordinator ? m_syncCoordinator->unavailabilityReason()
+    const QString reason = coordinator ? coordinator->unavailabilityReason()
                                              : VTR("No database is open.", "Preferences: Sync: Reason why sync is unavailable without a database.");
     return VTRF("Sync is unavailable. %@", "Preferences: Sync: Notice that sync cannot be used, followed by the reason.", reason);
 }

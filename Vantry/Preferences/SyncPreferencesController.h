@@ -113,6 +113,10 @@ public:
     using ErrorPresenter = std::function<void(const VantryDatabase::SyncError &, const QString &prefix, QWidget *view)>;
     static void setErrorPresenter(ErrorPresenter presenter);
 
+    // "Sync is unavailable." with the reason, for the panes that depend on sync; empty while the
+    // coordinator has a service address. A null coordinator means no database is open.
+    static QString unavailabilityText(const VantryDatabase::SyncCoordinator *coordinator);
+
 Q_SIGNALS:
     void syncAccountUsernameChanged();
     void syncStatusDescriptionChanged();
@@ -134,7 +138,7 @@ private:
     void loadSyncStatusText();
     void refreshResultLabel();
     void showError(const VantryDatabase::SyncError &error, const QString &prefix);
-    QString unavailabilityText() const;
+    QString unavailabilityText() const { return unavailabilityText(m_syncCoordinator); }
 
     VantryDatabase::SyncCoordinator *m_syncCoordinator;
     MixedButNotOnClickCell *m_aiApprovalCheckbox;

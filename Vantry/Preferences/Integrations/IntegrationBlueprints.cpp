@@ -1,6 +1,7 @@
 #include "Vantry/Preferences/Integrations/IntegrationBlueprints.h"
 
 #include "Frameworks/VantryDatabase/SyncCoordinator.h"
+#include "Platform/AppKit/SymbolImage.h"
 #include "Platform/Foundation/Localization.h"
 
 #include <QFile>
@@ -9,13 +10,21 @@ IntegrationDescriptorMetadata IntegrationDescriptorMetadata::of(IntegrationDescr
 {
     switch (descriptor.kind()) {
     case IntegrationDescriptor::Kind::reminders:
-        return {VTR("Reminders", "Integrations: Title of the reminders integration."), descriptor.rawValue(), true};
+        return {VTR("Reminders", "Integrations: Title of the reminders integration."), descriptor.rawValue(), true,
+                QStringLiteral("checklist")};
     case IntegrationDescriptor::Kind::screenTime:
-        return {VTR("Screen Time", "Integrations: Title of the screen time integration."), descriptor.rawValue(), true};
+        return {VTR("Screen Time", "Integrations: Title of the screen time integration."), descriptor.rawValue(), true,
+                QStringLiteral("hourglass")};
     case IntegrationDescriptor::Kind::callHistory:
-        return {VTR("Call History", "Integrations: Title of the call history integration."), descriptor.rawValue(), true};
+        return {VTR("Call History", "Integrations: Title of the call history integration."), descriptor.rawValue(), true,
+                QStringLiteral("phone")};
     }
     return {};
+}
+
+QIcon IntegrationDescriptorMetadata::icon() const
+{
+    return Platform::SymbolImage::named(iconSymbol.isEmpty() ? QStringLiteral("puzzlepiece") : iconSymbol).icon();
 }
 
 QString MacManagedIntegrationBlueprint::actionTitle() const
@@ -44,9 +53,17 @@ QString WebManagedIntegrationBlueprint::targetURL()
     return VantryDatabase::SyncCoordinator::defaultWebAppURL() + QStringLiteral("integrations");
 }
 
+// The images live in the preferences library; a static build keeps them only when asked.
+static void initIntegrationImages()
+{
+    Q_INIT_RESOURCE(IntegrationImages);
+}
+
 std::vector<WebManagedIntegrationBlueprint> WebManagedIntegrationBlueprint::webManagedBlueprints()
 {
-    const QString image = QStringLiteral(":/images/integrations_clickup.png");
+    static const bool initialized = (initIntegrationImages(), true);
+    Q_UNUSED(initialized);
+    const QString image = QStringLiteral(":/images/integrations_clickup.svg");
     if (!QFile::exists(image))
         return {};
     return {WebManagedIntegrationBlueprint{QStringLiteral("ClickUp"), QIcon(image)}};

@@ -20,6 +20,10 @@ struct IntegrationDescriptorMetadata {
     QString recordKey;
     // False: the kind is always offered for adding, whatever records exist.
     bool looksUpExistingIntegrations = true;
+    // The symbol of the kind's icon.
+    QString iconSymbol;
+
+    QIcon icon() const;
 
     static IntegrationDescriptorMetadata of(IntegrationDescriptor descriptor);
 };

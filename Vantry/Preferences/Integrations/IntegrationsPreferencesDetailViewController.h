@@ -1,15 +1,17 @@
 #pragma once
 
+#include "Vantry/Preferences/Integrations/AddIntegrationViewController.h"
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesInteractor.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QScrollArea>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
-class QWidget;
-#include <QScrollArea>
+class EditIntegrationViewController;
 
 // The detail area of the integrations pane: the add list, the placeholder when nothing can be
 // added, an integration's settings or the screen for one this version cannot edit. Setting equal
@@ -18,6 +20,7 @@ class IntegrationsPreferencesDetailViewController : public QObject, public Integ
     Q_OBJECT
 public:
     explicit IntegrationsPreferencesDetailViewController(QWidget *parent);
+    ~IntegrationsPreferencesDetailViewController() override;
 
     QWidget *detailHostingView() const { return m_host; }
     const std::optional<IntegrationsDetailContents> &contents() const { return m_contents; }
@@ -25,21 +28,34 @@ public:
     // The widget now shown, and how many times one was built.
     QWidget *hostedView() const { return m_hosted; }
     int buildCount() const { return m_buildCount; }
+    // The add list while one is shown.
+    AddIntegrationViewController *addList() const { return m_addList.get(); }
+    EditIntegrationViewController *editScreen() const { return m_edit.get(); }
+
+    // The database the edit screen's form works on; null: the edit screen stays empty.
+    VantryDatabase::PotentiallyMutableDatabase *database = nullptr;
 
     // What the add list's rows do.
     std::function<void(VantryDatabase::Identifier<VantryDatabase::Integration>)> selectIntegration;
     std::function<void(IntegrationDescriptor)> addIntegration;
     std::function<void(const QString &)> openWebApp;
+    // Whether the web app can be reached (sync is available); without it the rows of
+    // web-managed kinds cannot be activated. Empty: reachable.
+    std::function<bool()> isWebAppAvailable;
+    // Rebuilds a shown add list after the web app became reachable or unreachable.
+    void refreshWebAppAvailability();
 
-    // Starts adding a kind the add list shows (a link named it); answers whether it could.
+    // Starts adding a kind the add list shows (a link named it); answers whether the add list
+    // was shown.
     bool addMacManagedIntegration(IntegrationDescriptor descriptor);
 
 private:
     QWidget *makeView(const IntegrationsDetailContents &contents);
-    QWidget *makeAddList(const std::vector<DisplayableIntegrationBlueprint> &blueprints);
 
     QScrollArea *m_host;
     QPointer<QWidget> m_hosted;
+    std::unique_ptr<AddIntegrationViewController> m_addList;
+    std::unique_ptr<EditIntegrationViewController> m_edit;
     std::optional<IntegrationsDetailContents> m_contents;
     int m_buildCount = 0;
 };

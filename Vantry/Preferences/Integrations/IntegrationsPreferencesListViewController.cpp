@@ -1,5 +1,7 @@
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesListViewController.h"
 
+#include "Vantry/Preferences/Integrations/IntegrationsCellView.h"
+
 #include "Platform/Foundation/Localization.h"
 
 #include <QAction>
@@ -38,16 +40,27 @@ void IntegrationsPreferencesListViewController::updateViewModel(const std::vecto
         const QSignalBlocker blocker(m_table);
         m_table->clear();
         for (const IntegrationsViewModel &row : m_viewModel) {
-            const QString warning = row.status.showsWarning() ? QStringLiteral("⚠️ ") : QString();
-            auto *item = new QListWidgetItem(row.icon, warning + row.name + u'\n' + row.label);
+            // The cell draws the row; the item carries what assistive technology reads.
+            auto *item = new QListWidgetItem;
             item->setData(Qt::AccessibleTextRole, QString(row.name + QStringLiteral(", ") + row.label));
             item->setToolTip(row.name + u'\n' + row.label);
+            auto *cell = new IntegrationsCellView;
+            cell->configure(row);
+            item->setSizeHint(cell->sizeHint());
             m_table->addItem(item);
+            m_table->setItemWidget(item, cell);
         }
     }
     // The rows were replaced without telling anyone; only the earlier selection comes back.
     if (selected)
         selectRow(*selected);
+}
+
+IntegrationsCellView *IntegrationsPreferencesListViewController::cell(int row) const
+{
+    if (row < 0 || size_t(row) >= m_viewModel.size() || row >= m_table->count())
+        return nullptr;
+    return qobject_cast<IntegrationsCellView *>(m_table->itemWidget(m_table->item(row)));
 }
 
 void IntegrationsPreferencesListViewController::selectRow(Identifier identifier)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class IntegrationsCellView;
 class QListWidget;
 class QPushButton;
 class QWidget;
@@ -25,6 +26,8 @@ public:
     const std::vector<VantryIntegrations::IntegrationsViewModel> &viewModel() const { return m_viewModel; }
 
     void updateViewModel(const std::vector<VantryIntegrations::IntegrationsViewModel> &rows) override;
+    // The cell of a row; none past the end.
+    IntegrationsCellView *cell(int row) const;
     void selectRow(Identifier identifier) override;
     void deselectAll();
     std::optional<Identifier> selectedIntegrationIdentifier() const;

@@ -40,6 +40,8 @@ protected:
     {
         SyncSettings settings(address, accountFile());
         settings.setRequestTimeout(std::chrono::milliseconds(5000));
+        // The keyring is tested on a private session bus of its own (SyncAccountKeyringTest).
+        settings.setAccountStorage(SyncSettings::AccountStorage::fileOnly);
         return std::make_unique<SyncCoordinator>(settings);
     }
     // Runs the event loop (and work due on the fake clock now) until done holds.
@@ -257,6 +259,7 @@ TEST_F(SyncServiceTest, WithoutAnAddressSyncIsUnavailableAndNothingIsSent)
         SCOPED_TRACE(c.name);
         CountingNetwork network;
         SyncSettings settings(c.address, accountFile());
+        settings.setAccountStorage(SyncSettings::AccountStorage::fileOnly);
         SyncCoordinator sync(settings, &network);
         EXPECT_EQ(sync.getAvailability().value(), SyncCoordinator::Availability::unavailable);
         EXPECT_FALSE(sync.unavailabilityReason().isEmpty());

@@ -143,8 +143,11 @@ protected:
     {
         QList<QString> summary;
         for (const auto &blueprint : interactor->availableBlueprints()) {
-            const auto &mac = std::get<MacManagedIntegrationBlueprint>(blueprint);
-            summary << mac.descriptor.rawValue() + u' ' + mac.actionTitle();
+            if (const auto *mac = std::get_if<MacManagedIntegrationBlueprint>(&blueprint))
+                summary << mac->descriptor.rawValue() + u' ' + mac->actionTitle();
+            else
+                summary << std::get<WebManagedIntegrationBlueprint>(blueprint).title + u' ' +
+                               std::get<WebManagedIntegrationBlueprint>(blueprint).actionTitle();
         }
         return summary;
     }
@@ -160,7 +163,8 @@ const QString callHistory = QStringLiteral("com.apple.CallHistory");
 TEST_F(IntegrationsInteractor, OffersEveryKindByTitleWithItsAction)
 {
     EXPECT_EQ(blueprintSummary(), (QList<QString>{callHistory + QStringLiteral(" Add"), reminders + QStringLiteral(" Add"),
-                                                  screenTime + QStringLiteral(" Add")}));
+                                                  screenTime + QStringLiteral(" Add"), QStringLiteral("ClickUp Set Up in Web App")}))
+        << "the kinds run here by title, then the web-managed ones";
 
     const Integration listed = add(reminders, QStringLiteral("My Reminders"), {{QStringLiteral("formatVersion"), 9}});
     add(callHistory, QStringLiteral("Old calls"), {{QStringLiteral("formatVersion"), 9}}, true);

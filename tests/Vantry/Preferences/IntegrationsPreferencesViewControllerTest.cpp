@@ -2,12 +2,16 @@
 // removing, the detail area's screens and opening on one kind.
 #include "Vantry/Preferences/IntegrationsPreferencesViewController.h"
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesDetailViewController.h"
+#include "Vantry/Preferences/Integrations/IntegrationsCellView.h"
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesListViewController.h"
 
 #include "Frameworks/VantryDatabase/DatabaseTestFixture.h"
 #include "IntegrationTestRecords.h"
 #include "Frameworks/VantryUI/Views/TextFieldWithLinkSupport.h"
 
+#include "Frameworks/VantryDatabase/SyncCoordinator.h"
+
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -45,8 +49,22 @@ TEST_F(IntegrationsPane, OpensOnTheAddListWithNothingSelected)
     add(QStringLiteral("com.apple.Reminders"), QStringLiteral("Reminders"));
     IntegrationsPreferencesViewController &p = open();
     ASSERT_EQ(p.list()->tableView()->count(), 2);
-    EXPECT_TRUE(p.list()->tableView()->item(0)->text().startsWith(QStringLiteral("Reminders\nActive")));
-    EXPECT_TRUE(p.list()->tableView()->item(1)->text().startsWith(QStringLiteral("⚠️ Mystery")));
+    // Each row's cell: name, status label, and the warning sign only where the integration does
+    // not work as it is.
+    const struct {
+        const char *name, *label;
+        bool warning;
+    } rows[] = {{"Reminders", "Active", false}, {"Mystery", "Unrecognized", true}};
+    for (int i = 0; i < 2; ++i) {
+        IntegrationsCellView *cell = p.list()->cell(i);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->textField()->text(), QString::fromUtf8(rows[i].name));
+        EXPECT_EQ(cell->subtitleLabel()->text(), QString::fromUtf8(rows[i].label));
+        EXPECT_EQ(cell->warningLabel()->isVisible(), rows[i].warning);
+        EXPECT_EQ(p.list()->tableView()->item(i)->data(Qt::AccessibleTextRole).toString(),
+                  QString::fromUtf8(rows[i].name) + QStringLiteral(", ") + QString::fromUtf8(rows[i].label));
+    }
+    EXPECT_EQ(p.list()->cell(2), nullptr) << "past the end";
     EXPECT_TRUE(p.list()->tableView()->selectedItems().isEmpty());
     EXPECT_TRUE(shows<C::AddIntegration>());
     EXPECT_FALSE(p.actions()->removeButton()->isEnabled());
@@ -65,6 +83,43 @@ TEST_F(IntegrationsPane, OpensOnTheAddListWithNothingSelected)
     p.actions()->addButton()->click();
     EXPECT_TRUE(p.list()->tableView()->selectedItems().isEmpty());
     EXPECT_TRUE(shows<C::AddIntegration>());
+}
+
+// Without a service address the pane says that sync is unavailable and the web app's set-up
+// cannot be started; with one the notice goes and the row works. Nothing is sent either way.
+TEST_F(IntegrationsPane, SaysWhenSyncIsUnavailableAndKeepsTheWebAppRowFromActing)
+{
+    VantryDatabase::SyncSettings settings;
+    settings.setAccountStorage(VantryDatabase::SyncSettings::AccountStorage::fileOnly);
+    VantryDatabase::SyncCoordinator sync(settings);
+    pane = std::make_unique<IntegrationsPreferencesViewController>([this] { return db.get(); }, nullptr, [&] { return &sync; });
+    pane->view()->show();
+    const auto webButton = [&]() -> QPushButton * {
+        for (auto *button : pane->detail()->hostedView()->findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("Set Up in Web App"))
+                return button;
+        return nullptr;
+    };
+    const struct {
+        const char *name;
+        QString address;
+        bool available;
+    } cases[] = {{"no address", QString(), false}, {"service address", QStringLiteral("http://127.0.0.1:9/service"), true},
+                 {"address removed", QString(), false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        VantryDatabase::SyncSettings changed(c.address);
+        changed.setAccountStorage(VantryDatabase::SyncSettings::AccountStorage::fileOnly);
+        sync.setSettings(changed);
+        ASSERT_TRUE(shows<C::AddIntegration>());
+        QLabel *notice = pane->syncUnavailableLabel();
+        EXPECT_EQ(notice->isVisible(), !c.available);
+        EXPECT_EQ(notice->text().startsWith(QStringLiteral("Sync is unavailable. No sync service is configured.")), !c.available);
+        EXPECT_EQ(pane->isSyncAvailable(), c.available);
+        ASSERT_NE(webButton(), nullptr);
+        EXPECT_EQ(webButton()->isEnabled(), c.available);
+    }
+    EXPECT_EQ(sync.client().requestsStarted(), 0);
 }
 
 TEST_F(IntegrationsPane, RemovingTheSelectedOrClickedRow)

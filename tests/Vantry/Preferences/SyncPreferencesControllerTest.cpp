@@ -79,7 +79,10 @@ protected:
     }
     SyncCoordinator &coordinator(const QString &address)
     {
-        sync = std::make_unique<SyncCoordinator>(SyncSettings(address, dir.filePath(QStringLiteral("account.json"))));
+        SyncSettings settings(address, dir.filePath(QStringLiteral("account.json")));
+        // Never the keyring of whoever runs the test.
+        settings.setAccountStorage(SyncSettings::AccountStorage::fileOnly);
+        sync = std::make_unique<SyncCoordinator>(settings);
         return *sync;
     }
     SyncCoordinator &signedIn()
