@@ -18,7 +18,8 @@ function(vantry_apply_common target)
     VANTRY_VERSION="${PROJECT_VERSION}"
     VANTRY_BUILD="${VANTRY_BUILD_NUMBER}")
   if(VANTRY_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    # The test build treats every warning as an error, so that a new one fails CI.
+    target_compile_options(${target} PRIVATE -Werror -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()

@@ -57,9 +57,9 @@ bool isInWindow(const QWidget *view)
 
 MainWindowContentViewController::MainWindowContentViewController(QObject *parent)
     : Platform::ViewController(parent), m_projectListController(new GroupingListViewController),
-      m_timelineViewController(new TimelineViewController), m_dashboardViewController(new DashboardViewController),
-      m_activityList(std::make_unique<ActivityListViewModel>()),
-      m_timelineOrientation(MainAppPreferences::sharedInstance().timelineOrientation())
+      m_dashboardViewController(new DashboardViewController), m_timelineViewController(new TimelineViewController),
+      m_timelineOrientation(MainAppPreferences::sharedInstance().timelineOrientation()),
+      m_activityList(std::make_unique<ActivityListViewModel>())
 {
     addChild(m_projectListController);
     addChild(m_timelineViewController);

@@ -1056,10 +1056,10 @@ void MainWindowController::setUpTaskSuggestionsHint()
             if (!weak || !taskSuggestionsHintIsDue(durations))
                 return;
             VantryUI::Hint::clickTaskSuggestions().enqueue([weak]() -> std::optional<VantryUI::HintAnchor> {
-                MainWindowContentViewController *content = weak ? weak->currentContentViewController() : nullptr;
-                if (!content || content->timelinePresentation() != MainWindowContentViewController::TimelinePresentation::timeline)
+                MainWindowContentViewController *current = weak ? weak->currentContentViewController() : nullptr;
+                if (!current || current->timelinePresentation() != MainWindowContentViewController::TimelinePresentation::timeline)
                     return std::nullopt;
-                QWidget *timeline = content->timelineViewController().timelineView();
+                QWidget *timeline = current->timelineViewController().timelineView();
                 return VantryUI::HintAnchor{timeline, timeline->rect()};
             });
         })

@@ -345,11 +345,11 @@ Rx::Observable<TotalVisibleDuration> ReportsLayout::totalVisibleDurationObservab
     if (!m_hierarchicalHolder || !m_reportSettingsObservable)
         return Rx::Observable<TotalVisibleDuration>::just({});
     const auto tree = Rx::combineLatest(m_hierarchicalHolder->tree().asObservable(), *m_reportSettingsObservable, true,
-                                        [](const std::optional<ActivityTree> &tree, const VantryUI::ReportSettings &settings) {
-                                            return totalOfTree(tree, settings);
+                                        [](const std::optional<ActivityTree> &currentTree, const VantryUI::ReportSettings &settings) {
+                                            return totalOfTree(currentTree, settings);
                                         });
     const auto list = m_reportCoordinator->activityHolder()->data().map(
-        [](const std::optional<FlatActivityHolder::ActivityList> &list) { return totalOfList(list); });
+        [](const std::optional<FlatActivityHolder::ActivityList> &currentList) { return totalOfList(currentList); });
     return m_reportMode.asObservable()
         .map([](ReportMode mode) { return mode != ReportMode::legacy; })
         .distinctUntilChanged()

@@ -188,13 +188,13 @@ void ReportsLayout::exportAdvancedReport()
     chooseSaveLocation(title, *extension, [weak, root, title](const QString &path) {
         if (!weak || !weak->m_hierarchicalHolder)
             return;
-        const auto tree = weak->m_hierarchicalHolder->tree().value();
-        const auto reportSettings = tree ? std::dynamic_pointer_cast<const VantryUI::ReportSettings>(tree->groupingMode) : nullptr;
+        const auto currentTree = weak->m_hierarchicalHolder->tree().value();
+        const auto reportSettings = currentTree ? std::dynamic_pointer_cast<const VantryUI::ReportSettings>(currentTree->groupingMode) : nullptr;
         if (!reportSettings)
             return;
         try {
             reportSettings->writeExport(weak->m_exportSettingsController->exportSettingsBuilder().exportSettings(), path, *root,
-                                        weak->m_presentedDateRange.value(), title, VantryUI::ReportContext(tree->projects));
+                                        weak->m_presentedDateRange.value(), title, VantryUI::ReportContext(currentTree->projects));
         } catch (...) {
             presentCurrentError(__LINE__);
         }

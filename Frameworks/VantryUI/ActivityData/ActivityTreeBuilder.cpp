@@ -176,7 +176,7 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
     };
     std::vector<LastStep> lastTaskSteps(taskLevels.size());
 
-    auto add = [&](BuildNode &root, const ActivityWrapper &activity, const std::vector<GroupingLevel> &levels,
+    auto add = [&](BuildNode &top, const ActivityWrapper &activity, const std::vector<GroupingLevel> &levels,
                    std::optional<Identifier<Project>> project, std::vector<LastStep> &lastSteps) {
         if (levels.empty())
             return;
@@ -187,7 +187,7 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
         if (end <= start)
             return;
         const qint64 duration = end - start;
-        BuildNode *current = &root;
+        BuildNode *current = &top;
         current->node->addDuration(duration, start, end);
         for (size_t step = 0; step < levels.size(); ++step) {
             auto specifier = ActivityTreeBuilder::specifier(levels[step], activity, project);

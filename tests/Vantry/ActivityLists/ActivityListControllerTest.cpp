@@ -50,7 +50,11 @@ public:
     std::optional<ActivityListDisplayable> displayable(const Item &item) const override
     {
         const auto *row = static_cast<const Row *>(item.get());
-        return ActivityListDisplayable{row->range, row->duration, {}, {}, row->text};
+        ActivityListDisplayable result;
+        result.dateRange = row->range;
+        result.duration = row->duration;
+        result.text = row->text;
+        return result;
     }
     Item parent(const Item &) const override { return {}; }
 };

@@ -265,11 +265,11 @@ TEST(BarChartDataTest, HourlyChartsAreLabelledByHourOfDay)
             data.groups.push_back({group, 1.0});
         const Applied applied = apply(barChartDataForDateComponentGroups(
             {c.grouper, GraphDataHolder<DateComponentGrouper>::Contents::loaded(data)}, {Kind::time, Size::large}));
-        const QStringList labels = applied.chart->xAxisLabels();
-        ASSERT_EQ(labels.size(), qsizetype(c.shown.size()));
+        const QStringList drawn = applied.chart->xAxisLabels();
+        ASSERT_EQ(drawn.size(), qsizetype(c.shown.size()));
         const int every = c.grouper.mode() == DateComponentGroupingMode::hourOfDay ? 6 : 1;
         for (size_t i = 0; i < c.shown.size(); ++i)
-            EXPECT_EQ(labels[qsizetype(i)],
+            EXPECT_EQ(drawn[qsizetype(i)],
                       i % every ? QString() : labelForComponent(c.grouper.mode(), c.shown[i], false, ampm))
                 << i;
     }
@@ -295,10 +295,12 @@ TEST(BarChartDataTest, StackedProjectBarsShareSegmentsAndMoveSmallTimeToOther)
 {
     // Totals A 10 h, B 2 h, unassigned 1 h; the tallest day is 8 h, so 1 % is 4.8 minutes.
     ProjectsTable projects;
-    Project a{Identifier<Project>(1)};
+    Project a;
+    a.id = Identifier<Project>(1);
     a.title = "A";
     a.color = "#ff0000";
-    Project b{Identifier<Project>(2)};
+    Project b;
+    b.id = Identifier<Project>(2);
     b.title = "B";
     b.color = "#00ff00";
     projects.insert(a.id, std::make_shared<ProjectWrapper>(a, std::nullopt));

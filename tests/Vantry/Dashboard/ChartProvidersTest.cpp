@@ -23,7 +23,8 @@ const QDateTime monday(QDate(2026, 3, 2), QTime(0, 0), QTimeZone::utc());
 
 std::shared_ptr<const CombinedProjectsHolder> projectsNamed(const QString &title)
 {
-    Project project{Identifier<Project>(1)};
+    Project project;
+    project.id = Identifier<Project>(1);
     project.title = title;
     project.color = "#ff0000";
     return std::make_shared<CombinedProjectsHolder>(std::vector<Project>{project});

@@ -102,7 +102,8 @@ TEST(ChartRenderingTest, StackedBarsOfAWeekAreDrawnInTheOrderOfTheirTotals)
     }
     ProjectsTable projects;
     for (qint64 id : {1, 2}) {
-        Project project{Identifier<Project>(id)};
+        Project project;
+        project.id = Identifier<Project>(id);
         project.title = QString::number(id);
         project.color = id == 1 ? "#d0302a" : "#2a9fd0";
         projects.insert(project.id, std::make_shared<ProjectWrapper>(project, std::nullopt));
@@ -117,8 +118,9 @@ TEST(ChartRenderingTest, StackedBarsOfAWeekAreDrawnInTheOrderOfTheirTotals)
         const int x = int(chart.barBounds(0, int(i)).center().x());
         first.push_back(drawnHeight(image, x, QColor("#d0302a")));
         second.push_back(drawnHeight(image, x, QColor("#2a9fd0")));
-        if (week[i] > 0) // the larger project's segment is the taller one
+        if (week[i] > 0) { // the larger project's segment is the taller one
             EXPECT_GT(first.back(), second.back()) << i;
+        }
     }
     EXPECT_EQ(orderOf(first), orderOf(week));
     std::vector<int> totals;
@@ -133,7 +135,8 @@ TEST(ChartRenderingTest, PieSlicesAreDrawnInProportionToTheirDurations)
     std::vector<Project> list;
     const char *colors[] = {"#d0302a", "#2a9fd0", "#3fb34f"};
     for (qint64 id : {1, 2, 3}) {
-        Project project{Identifier<Project>(id)};
+        Project project;
+        project.id = Identifier<Project>(id);
         project.title = QString::number(id);
         project.color = colors[id - 1];
         list.push_back(project);

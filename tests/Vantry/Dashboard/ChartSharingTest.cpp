@@ -227,7 +227,8 @@ TEST_F(ChartSharingTest, TheProductivityScoreSentenceCarriesTheAttribution)
     ProductivityScoreController card;
     std::vector<QString> messages;
     card.setSharePresenter([&](const ProductivityScoreController::ShareRequest &request) { messages.push_back(request.message); });
-    VantryDatabase::Project project{VantryDatabase::Identifier<VantryDatabase::Project>(1)};
+    VantryDatabase::Project project;
+    project.id = VantryDatabase::Identifier<VantryDatabase::Project>(1);
     project.productivityScore = 1;
     const auto holder = std::make_shared<VantryDatabase::CombinedProjectsHolder>(std::vector<VantryDatabase::Project>{project});
     card.update(VantryDatabase::ItemDurations({{1, 3600}}, 3600, std::nullopt), &holder->projectsByID());

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         NormalizeCase{"RepeatedColumnDropped", {projectUp, {ReportColumnType::project, true}}, defaultColumns,
                       {projectUp, durationDown}},
         NormalizeCase{"OnlyDurationShown", {projectUp, titleUp}, {ReportColumnType::duration}, {durationDown}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST(ReportCoordinatorSortOrder, HeaderDescriptorsBecomePrototypesAndAClickPutsItsColumnFirst)
 {

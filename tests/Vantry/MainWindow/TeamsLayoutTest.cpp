@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {membership(false), membership(false), membership(true)}, Variant::teamManager},
                       VariantCase{"NoMembershipManages", Availability::loggedIn, {membership(false), membership(false)},
                                   Variant::teamMember}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 // The rows as kinds and the start of each text: "T:" text, "S" gap, "I" image.
 QStringList describe(const std::vector<VantryUI::StackedElement> &rows)

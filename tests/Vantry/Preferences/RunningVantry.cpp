@@ -110,8 +110,9 @@ void RunningVantryTest::expectSyncUnavailable(const QString &link, const std::ve
     ASSERT_TRUE(notice.isValid()) << "the pane does not say that sync is unavailable";
     for (const auto &[text, role] : shown)
         EXPECT_TRUE(AtSpiTest::waitForElement(app, AtSpiTest::saying(text, role), 5000).isValid()) << text.toStdString();
-    if (!absent.isEmpty())
+    if (!absent.isEmpty()) {
         EXPECT_FALSE(AtSpiTest::waitForElement(app, AtSpiTest::saying(absent), 1000).isValid()) << absent.toStdString();
+    }
     EXPECT_EQ(internetConnections(), QStringList());
 }
 
