@@ -551,14 +551,16 @@ void MainWindowController::createTasksFromSelectedActivitiesRequested(QObject *s
     auto *list = qobject_cast<ActivityListController *>(sender);
     if (!list)
         return;
-    std::optional<VantryDatabase::Project> suggestedProject;
-    if (GroupingListViewController *projects = projectListController()) {
-        const auto items = projects->clickedOrSelectedItems();
-        if (items.size() == 1 && items.first().kind() == VantryUI::GroupingListElement::Kind::project
-            && items.first().projectWrapper())
-            suggestedProject = items.first().projectWrapper()->backingEntity();
-    }
-    list->createTimeEntriesFromSelectedActivities(suggestedProject);
+    GroupingListViewController *projects = projectListController();
+    list->createTimeEntriesFromSelectedActivities(projects ? suggestedProject(projects->clickedOrSelectedItems()) : std::nullopt);
+}
+
+std::optional<VantryDatabase::Project> MainWindowController::suggestedProject(const QList<VantryUI::GroupingListElement> &selection)
+{
+    if (selection.size() != 1 || selection.first().kind() != VantryUI::GroupingListElement::Kind::project
+        || !selection.first().projectWrapper())
+        return std::nullopt;
+    return selection.first().projectWrapper()->backingEntity();
 }
 
 ActivityListController *MainWindowController::activityListForMenuCommands() const

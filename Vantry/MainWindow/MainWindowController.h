@@ -155,6 +155,8 @@ public:
     // An activity list asks for time entries from its selection: they are made with the project
     // selected alone in the sidebar as suggestion (none otherwise). Other senders do nothing.
     void createTasksFromSelectedActivitiesRequested(QObject *sender);
+    // The project of a sidebar selection of exactly one project; none otherwise.
+    static std::optional<VantryDatabase::Project> suggestedProject(const QList<VantryUI::GroupingListElement> &selection);
     // The list the main menu's activity commands act on: the current layout's active list.
     ActivityListController *activityListForMenuCommands() const;
     // What the window lists (filtered by search, filters and the sidebar's projects), and the
