@@ -314,6 +314,8 @@ void DetailLayout::configureHierarchicalList(int mode, const Inputs &inputs)
     const auto &list = m_hierarchicalControllers[mode];
     const std::shared_ptr<HierarchicalGroupingMode> groupingMode = m_groupingModes[mode];
     list->loadViewIfNeeded();
+    if (list->outlineView())
+        list->outlineView()->setAccessibleName(groupingMode->title());
 
     HierarchicalGroupingMode *self = groupingMode.get();
     const auto listActive = activeWhileModeIs([self](const HierarchicalGroupingMode *current) { return current == self; });
@@ -385,6 +387,9 @@ void DetailLayout::configureReviewList(const ReviewCard &card, const Inputs &inp
     list->contentIdentifier = QStringLiteral("Review.") + VantryUI::caseName(card.grouping);
     list->updateContextAndReload(holder->data()).disposed(list->disposeBag);
     list->setActivityHolder(std::make_shared<FlatActivityListHolder>(holder));
+    list->loadViewIfNeeded();
+    if (list->outlineView())
+        list->outlineView()->setAccessibleName(list->title());
     connectList(*list);
     if (card.grouping == VantryUI::FlatAppActivityGroupingMode::byApplication)
         m_byAppController = list.get();
@@ -432,9 +437,36 @@ void DetailLayout::segmentSelected(QObject *)
             m_activeControllerVariable.accept(nullptr);
         }
     }
+    // After the dashboard has taken the new section.
+    if (m_isSetUp)
+        QMetaObject::invokeMethod(this, &DetailLayout::updateCardVisibility, Qt::QueuedConnection);
     Q_EMIT refreshRequested();
     if (MainWindowLayoutDelegate *layoutDelegate = delegate())
         layoutDelegate->layoutScreenNameDidChange();
+}
+
+void DetailLayout::updateCardVisibility()
+{
+    // The cards of the other mode leave the dashboard without a parent: hidden, they do not
+    // float over the window as windows of their own; back on the dashboard, they show again.
+    std::vector<Platform::ViewController *> cards{m_containerController.get()};
+    for (const auto &list : m_reviewControllers)
+        cards.push_back(list.get());
+    for (Platform::ViewController *card : cards) {
+        if (!card->isViewLoaded())
+            continue;
+        QWidget *view = card->view();
+        if (view->isWindow() && view->isVisible())
+            view->hide();
+        else if (!view->isWindow() && view->isHidden())
+            view->show();
+    }
+}
+
+void DetailLayout::didBecomeActive()
+{
+    MainWindowLayoutBase::didBecomeActive();
+    QMetaObject::invokeMethod(this, &DetailLayout::updateCardVisibility, Qt::QueuedConnection);
 }
 
 void DetailLayout::windowFirstResponderChanged(QWidget *firstResponder)

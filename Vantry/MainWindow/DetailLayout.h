@@ -86,6 +86,7 @@ public:
     bool mayShowTimeline() const override { return true; }
     bool batchCreateTaskPreviewEnabled() const override { return true; }
     QWidget *accessoryView() const override { return m_accessoryStackView; }
+    void didBecomeActive() override;
 
     // Everything the lists are made from. The view models must be prepared: their filtered
     // lists feed the holders. The data source is read when revealing; null reveals nothing.
@@ -186,6 +187,7 @@ private:
     Rx::Observable<bool> activeWhileModeIs(const std::function<bool(const VantryUI::HierarchicalGroupingMode *)> &test) const;
     void showHint(HierarchicalActivityListController &list);
     void connectList(ActivityListController &list);
+    void updateCardVisibility();
 
     QIcon m_icon;
     std::array<std::shared_ptr<VantryUI::HierarchicalGroupingMode>, modeCount> m_groupingModes;

@@ -4,6 +4,7 @@
 #include "Vantry/MainWindow/DetailLayout.h"
 
 #include "Vantry/ActivityLists/GroupingListOutlineView.h"
+#include "Vantry/Dashboard/ContainerController.h"
 #include "Vantry/ActivityLists/GroupingListViewController.h"
 #include "Vantry/ActivityLists/HierarchicalActivityListController.h"
 #include "Vantry/MainWindow/MainWindowCommands.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QMimeData>
@@ -298,6 +300,32 @@ TEST_F(DetailLayoutWindowTest, RowsDroppedOnASidebarProjectAreAssignedAndTimeEnt
     ASSERT_EQ(warnings.size(), 1u);
     ASSERT_EQ(warnings.front().size(), 1u);
     EXPECT_EQ(warnings.front().front().id, standup);
+}
+
+} // namespace
+
+namespace {
+
+// A card that leaves the dashboard must not float over the window as a window of its own.
+TEST_F(DetailLayoutWindowTest, SwitchingModesLeavesNoListOutsideTheWindow)
+{
+    const auto strays = [this] {
+        QStringList found;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top != controller->window() && top->window() == top && !top->inherits("QMenu")
+                && top->objectName() != QLatin1String("hintBubble"))
+                found << QString::fromLatin1(top->metaObject()->className()) + QLatin1Char(' ')
+                             + (top == controller->detailLayout().containerController()->view() ? QStringLiteral("(the container)")
+                                                                                                : top->objectName());
+        return found;
+    };
+    EXPECT_EQ(strays().join(QLatin1Char('\n')).toStdString(), "");
+    for (const int mode : {1, 2, 1, 0, 2, 0}) {
+        controller->detailLayout().modeSegment()->setCurrentIndex(mode);
+        controller->detailLayout().segmentSelected(nullptr);
+        settle();
+        EXPECT_EQ(strays().join(QLatin1Char('\n')).toStdString(), "") << "after mode " << mode;
+    }
 }
 
 } // namespace

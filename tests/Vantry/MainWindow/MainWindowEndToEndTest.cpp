@@ -26,6 +26,7 @@
 #include "Platform/Accessibility/AtSpiStatus.h"
 
 #include "AtSpiTestBus.h"
+#include "VantryEndToEndTest.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -55,8 +56,6 @@ using VantryDatabase::Project;
 
 namespace {
 
-const QString helperBusName = QStringLiteral("info.norvaxel.VantryHelper");
-
 using AtSpiTest::findAll;
 using AtSpiTest::read;
 using AtSpiTest::titled;
@@ -73,27 +72,17 @@ std::function<bool(const AXElement &)> timelineElement(const QString &windowTitl
     };
 }
 
-class MainWindowEndToEndTest : public ::testing::Test {
+class MainWindowEndToEndTest : public VantryEndToEndTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        skipReason = AtSpiTestBus::start();
-    }
-
-    static void TearDownTestSuite() { AtSpiTestBus::stop(); }
-
     void SetUp() override
     {
-        if (!skipReason.isEmpty())
+        if (!setUpBackend())
             GTEST_SKIP() << skipReason.toStdString();
-        Accessibility::setBackend(&backend);
         // A user who has been through the first-run screens, with one project and one recorded
         // activity, written through the product's own mutator.
         VantryLegacy::MainAppPreferences::sharedInstance().setOnboardingHasCompleted(true);
         QDir().mkpath(VantryDatabase::DatabaseLocation::dataDirectory());
-        VantryDatabase::Database::Options options;
-        options.path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
-        VantryDatabase::PotentiallyMutableDatabase db(options);
+        VantryDatabase::PotentiallyMutableDatabase db(databaseOptions());
         ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
             if (!Project::fetchAll(db).empty())
                 return;
@@ -117,63 +106,6 @@ protected:
             m.insertAppActivity(activity);
         }));
     }
-
-    void TearDown() override
-    {
-        stopVantry();
-        Accessibility::setBackend(nullptr);
-    }
-
-    AXElement startVantry()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        // Leak reports at exit belong to the program's own tests, not to this one.
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        vantry.setProcessEnvironment(environment);
-        vantry.setProcessChannelMode(QProcess::ForwardedChannels);
-        vantry.start(VantryTest::programPath(QStringLiteral("Vantry")), {});
-        if (!vantry.waitForStarted(10000))
-            return {};
-        const AXElement application = Accessibility::createApplication(vantry.processId());
-        VantryTest::waitFor([&] { return !findAll(application, titled(QStringLiteral("New Project"))).isEmpty(); }, 60000);
-        return application;
-    }
-
-    void stopVantry()
-    {
-        if (vantry.state() != QProcess::NotRunning) {
-            vantry.terminate();
-            if (!vantry.waitForFinished(20000))
-                vantry.kill();
-            vantry.waitForFinished(5000);
-        }
-        // The helper Vantry started goes too.
-        const auto pid = QDBusConnection::sessionBus().interface()->servicePid(helperBusName);
-        if (pid.isValid() && pid.value() > 0) {
-            ::kill(pid_t(pid.value()), SIGTERM);
-            VantryTest::waitFor([] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(helperBusName); },
-                                20000);
-        }
-    }
-
-    static std::optional<Project> storedProject(const QString &title)
-    {
-        VantryDatabase::Database::Options options;
-        options.path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
-        VantryDatabase::PotentiallyMutableDatabase db(options);
-        for (const Project &project : Project::fetchAll(db))
-            if (project.title == title)
-                return project;
-        return std::nullopt;
-    }
-
-    static inline QString skipReason;
-
-    AtSpiAccessibility backend;
-    QProcess vantry;
 };
 
 TEST_F(MainWindowEndToEndTest, NewProjectOpensTheEditorAndTheSavedProjectJoinsTheList)
