@@ -98,6 +98,8 @@ DetailLayout::DetailLayout(QObject *parent)
 
 DetailLayout::~DetailLayout()
 {
+    // Lists that go take the focus with them; the layout is no longer there to follow it.
+    disconnect(m_focusConnection);
     m_disposeBag = Rx::DisposeBag();
     if (m_settingsPopover)
         delete m_settingsPopover.data();
@@ -303,8 +305,8 @@ void DetailLayout::setUp(const Inputs &inputs)
 
     m_containingWindow = inputs.window;
     if (qApp)
-        connect(qApp, &QApplication::focusChanged, this,
-                [this](QWidget *, QWidget *now) { windowFirstResponderChanged(now); });
+        m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
+                                    [this](QWidget *, QWidget *now) { windowFirstResponderChanged(now); });
 
     segmentSelected(nullptr);
 }

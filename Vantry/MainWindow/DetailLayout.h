@@ -200,6 +200,7 @@ private:
     QPointer<QToolButton> m_unifiedGroupingSettingsButton;
     QPointer<QWidget> m_settingsPopover;
     QPointer<QWidget> m_containingWindow;
+    QMetaObject::Connection m_focusConnection;
     const VantryUI::TimelineDataSource *m_timelineDataSource = nullptr;
     int m_activeGroupingMode = 0;
     bool m_isSetUp = false;
