@@ -1,5 +1,6 @@
 #include "Vantry/MainWindow/MainWindowCommands.h"
 
+#include "Vantry/ActivityLists/ActivityListController.h"
 #include "Vantry/MainWindow/DetailLayout.h"
 #include "Vantry/MainWindow/MainWindowContentViewController.h"
 #include "Vantry/MainWindow/MainWindowController.h"
@@ -96,6 +97,9 @@ void perform(MainWindowController &controller, MenuItem &item)
     } else if (action == QLatin1String("addProject:")) {
         controller.addProject(nullptr);
     } else if (performActivityCommand(controller, action)) {
+    } else if (action == QLatin1String("requestCreateTasksFromSelectedActivities:")) {
+        if (ActivityListController *list = controller.activityListForMenuCommands())
+            list->requestCreateTasksFromSelectedActivities();
     } else if (action == QLatin1String("search:")) {
         if (QLineEdit *field = controller.searchField()) {
             field->setFocus(Qt::ShortcutFocusReason);
@@ -197,6 +201,17 @@ std::shared_ptr<Menu> makeMenus(MainWindowController &controller)
         QStringLiteral("editLatestTaskActivity:"));
     timer->addSeparator();
     add(timer, VTR("New Project", "Main Window: Toolbar: Title of the new-project button."), QStringLiteral("addProject:"));
+
+    // The selected rows of the current activity list: validation gives the two parent items the
+    // list's submenus, whose items act on the list themselves.
+    auto activity = submenu(VTR("Activity", "Main Menu: Activity: Title of the Activity menu."));
+    add(activity, VTR("Assign to Project", "Activity List Context Menu: Title of the menu item that lets the user select a project to assign activities to."),
+        QStringLiteral("assignToProjectParentPlaceholder:"));
+    add(activity, VTR("Set Billing Status", "Activity List Context Menu: Title of the menu item that lets the user change billing status."),
+        QStringLiteral("setBillingStatusParentPlaceholder:"));
+    activity->addSeparator();
+    add(activity, VTR("Create Time Entries", "Activity List Context Menu: Context menu item for batch creating time entries for selected activities."),
+        QStringLiteral("requestCreateTasksFromSelectedActivities:"));
     return bar;
 }
 

@@ -15,14 +15,15 @@ class MenuItem;
 }
 
 // The main window's own menus: "View" (layouts, grouping modes, the timeline), "Go" (date
-// ranges) and "Timer", whose items the window controller performs and validates.
+// ranges), "Timer" and "Activity" (the current activity list's selection), whose items the window
+// controller performs and validates.
 namespace MainWindowCommands {
 
 // The range a date command stands for: today, yesterday, this week, month or year, or the past
 // tag days; nothing for another action or a past-days tag below 1.
 std::optional<DateRangePicker::PickedDateRange> dateRangeForCommand(const QString &actionName, int tag, int hourShift);
 
-// The three menus as items of a menu bar, in order.
+// The menus as items of a menu bar, in order.
 std::shared_ptr<Platform::Menu> makeMenus(MainWindowController &controller);
 
 // Performs an item's action in the window.

@@ -1,5 +1,6 @@
 #include "Vantry/MainWindow/MainWindowController.h"
 
+#include "Vantry/ActivityLists/ActivityListController.h"
 #include "Vantry/ActivityLists/GroupingListViewController.h"
 #include "Vantry/MainWindow/CustomizedDateRangePickerView.h"
 #include "Vantry/MainWindow/DatabaseFlushRequesting.h"
@@ -31,6 +32,8 @@
 #include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"
 #include "Frameworks/VantryUI/ActivityData/UnfilteredActivityListViewModel.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
+#include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"
+#include "Frameworks/VantryUI/ActivityData/UnfilteredActivityListViewModel.h"
 #include "Frameworks/VantryUI/Views/Markdown.h"
 #include "Frameworks/VantryUI/Views/TextFieldWithLinkSupport.h"
 #include "Frameworks/VantryUI/OngoingTaskActivityManager.h"
@@ -135,7 +138,9 @@ void MainWindowController::loadWindow()
     m_dateRangePicker = new CustomizedDateRangePickerView(toolbar);
     m_dateRangePicker->setObjectName(QStringLiteral("dateRangePicker"));
     toolbar->addWidget(m_dateRangePicker);
-    toolbar->addWidget(m_detailLayout->modeSegment());
+    // The Activities layout's grouping controls, shown while it is the current layout.
+    QAction *detailAccessory = toolbar->addWidget(m_detailLayout->accessoryView());
+    detailAccessory->setObjectName(QStringLiteral("detailLayoutAccessoryItem"));
     m_progressIndicator = new QProgressBar(toolbar);
     m_progressIndicator->setObjectName(QStringLiteral("progressIndicator"));
     m_progressIndicator->setAccessibleName(VTR("Loading", "Main Window: Toolbar: Accessibility title of the busy indicator."));
@@ -287,9 +292,12 @@ void MainWindowController::windowDidLoad()
         // The window is titled after the layout it shows.
         content->layoutVariable()
             .asObservable()
-            .subscribe([window = QPointer(window())](MainWindowLayout *layout) {
+            .subscribe([window = QPointer(window()), this](MainWindowLayout *layout) {
                 if (window && layout)
                     window->setWindowTitle(layout->title());
+                if (auto *main = qobject_cast<QMainWindow *>(window.data()))
+                    if (auto *item = main->findChild<QAction *>(QStringLiteral("detailLayoutAccessoryItem")))
+                        item->setVisible(layout == m_detailLayout.get());
             })
             .disposed(m_disposeBag);
         content->timelineOrientation()
@@ -525,7 +533,6 @@ void MainWindowController::setUpNoDataExplanation()
                               })
                               .shareReplay(1);
     sections.subscribe().disposed(m_disposeBag);
-    m_detailLayout->setUp(sections);
     m_noDataSections = sections;
     if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance(); wrapper && m_windowDateRange) {
         OverviewLayout::WindowSources overview{&wrapper->db(), this, *m_windowDateRange,
@@ -539,6 +546,78 @@ void MainWindowController::setUpNoDataExplanation()
         }
         m_overviewLayout->setUp(overview);
     }
+    setUpDetailLayout(sections);
+}
+
+void MainWindowController::setUpDetailLayout(const Rx::Observable<std::vector<DashboardSection>> &noDataSections)
+{
+    const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance();
+    MainWindowContentViewController *content = currentContentViewController();
+    if (!wrapper || !content || !m_windowDateRange || !m_projectListModel) {
+        m_detailLayout->setUp(noDataSections);
+        return;
+    }
+    VantryDatabase::PotentiallyMutableDatabase &db = wrapper->db();
+    m_unfilteredActivityList = std::make_unique<VantryUI::UnfilteredActivityListViewModel>(
+        db, *m_windowDateRange, Rx::Observable<VantryUI::UnfilteredActivityListViewModel::DeviceFilter>::just(std::nullopt),
+        *m_backgroundQueue, m_prefetchQueue.get());
+    m_unfilteredActivityList->normalTaskActivities().asObservable().bind(m_windowTaskActivities).disposed(m_disposeBag);
+    m_activityList = std::make_unique<VantryUI::ActivityListViewModel>();
+    m_activityList->prepare(m_unfilteredActivityList->normalAppActivities().asObservable(),
+                            m_unfilteredActivityList->normalTaskActivities().asObservable(),
+                            db.applicationsHolderRelay().asObservable(),
+                            content->searchQuery().asObservable().distinctUntilChanged(),
+                            content->filterPredicate().asObservable(), m_projectListModel->observablePredicate(),
+                            *m_backgroundQueue);
+
+    DetailLayout::Inputs inputs;
+    inputs.db = &db;
+    inputs.dateRange = *m_windowDateRange;
+    inputs.activityList = m_activityList.get();
+    inputs.timelineDataSource = &content->timelineDataSource();
+    inputs.unfilteredActivityList = m_unfilteredActivityList.get();
+    inputs.selectedProjects = m_projectListModel->selectedElements().asObservable().map(&DetailLayout::projectSelection);
+    MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
+    auto threshold = std::make_shared<Rx::BehaviorRelay<double>>(preferences.activityDurationThreshold());
+    preferences.observe(MainAppPreferences::Settings::activityDurationThreshold.key, this,
+                        [threshold](const std::optional<QVariant> &value) { threshold->accept(value ? value->toDouble() : 0.0); });
+    inputs.durationThreshold = threshold->asObservable()
+                                   .map([threshold](double seconds) { return std::chrono::milliseconds(qint64(seconds * 1000.0)); })
+                                   .distinctUntilChanged()
+                                   .shareReplay(1);
+    inputs.noDataSections = noDataSections.map([](const std::vector<DashboardSection> &sections) {
+        return sections.empty() ? DetailLayout::OptionalSections() : DetailLayout::OptionalSections(sections);
+    });
+    inputs.window = window();
+    inputs.queueForLongRunningTasks = m_backgroundQueue.get();
+    m_detailLayout->setUp(inputs);
+    connect(m_detailLayout.get(), &DetailLayout::createTasksFromSelectedActivitiesRequested, this,
+            [this](ActivityListController *list) { createTasksFromSelectedActivitiesRequested(list); });
+}
+
+void MainWindowController::createTasksFromSelectedActivitiesRequested(QObject *sender)
+{
+    auto *list = qobject_cast<ActivityListController *>(sender);
+    if (!list)
+        return;
+    GroupingListViewController *projects = projectListController();
+    list->createTimeEntriesFromSelectedActivities(projects ? suggestedProject(projects->clickedOrSelectedItems()) : std::nullopt);
+}
+
+std::optional<VantryDatabase::Project> MainWindowController::suggestedProject(const QList<VantryUI::GroupingListElement> &selection)
+{
+    if (selection.size() != 1 || selection.first().kind() != VantryUI::GroupingListElement::Kind::project
+        || !selection.first().projectWrapper())
+        return std::nullopt;
+    return selection.first().projectWrapper()->backingEntity();
+}
+
+ActivityListController *MainWindowController::activityListForMenuCommands() const
+{
+    MainWindowContentViewController *content = currentContentViewController();
+    if (!content || content->layout() != m_detailLayout.get())
+        return nullptr;
+    return m_detailLayout->activeController();
 }
 
 SidebarContentController *MainWindowController::sidebarContentController() const
@@ -910,6 +989,13 @@ bool MainWindowController::validateMenuItem(Platform::MenuItem &item)
         return true;
     if (bool enabled = true; validateActivityCommand(item, enabled))
         return enabled;
+    if (action == QLatin1String("assignToProjectParentPlaceholder:") || action == QLatin1String("setBillingStatusParentPlaceholder:")
+        || action == QLatin1String("requestCreateTasksFromSelectedActivities:")) {
+        if (ActivityListController *list = activityListForMenuCommands())
+            return list->validateMenuItem(item);
+        item.setSubmenu(nullptr);
+        return false;
+    }
     if (action == QLatin1String("startOrStopTaskActivity:")) {
         item.setTitle(running ? VTR("Stop Timer", "Main Window: Title of the menu item that lets the user stop the current timer.")
                               : VTR("Start Timer…", "Main Window: Title of the menu item that lets the user start a timer."));

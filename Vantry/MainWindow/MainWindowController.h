@@ -2,12 +2,14 @@
 
 #include "Vantry/MainWindow/CustomizedDateRangePickerView.h"
 #include "Vantry/MainWindow/SidebarViewController.h"
+#include "Vantry/Dashboard/DashboardSection.h"
 
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
 #include "Frameworks/Packages/Rx/PublishSubject.h"
 #include "Frameworks/Packages/Rx/Unit.h"
 #include "Frameworks/VantryDatabase/DateRange.h"
 #include "Frameworks/VantryUI/ActivityData/DeviceSelection.h"
+#include "Frameworks/VantryDatabase/TaskActivity.h"
 #include "Frameworks/VantryUI/GroupingList/GroupingListElement.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/ObservationToken.h"
@@ -29,6 +31,7 @@
 #include <memory>
 #include <optional>
 
+class ActivityListController;
 class DetailLayout;
 class GroupingListViewController;
 class MainWindowContentViewController;
@@ -170,6 +173,16 @@ public:
     void editTaskActivity(qint64 id);
     // The new-project command of the window; nothing without a content area.
     void addProject(const QObject *sender);
+    // An activity list asks for time entries from its selection: they are made with the project
+    // selected alone in the sidebar as suggestion (none otherwise). Other senders do nothing.
+    void createTasksFromSelectedActivitiesRequested(QObject *sender);
+    // The project of a sidebar selection of exactly one project; none otherwise.
+    static std::optional<VantryDatabase::Project> suggestedProject(const QList<VantryUI::GroupingListElement> &selection);
+    // The list the main menu's activity commands act on: the current layout's active list.
+    ActivityListController *activityListForMenuCommands() const;
+    // What the window lists (filtered by search, filters and the sidebar's projects), and the
+    // records of its range; present once the window has loaded with a database.
+    VantryUI::ActivityListViewModel *activityList() const { return m_activityList.get(); }
 
     // The project list in the sidebar (the content area's); null before the window loads.
     GroupingListViewController *projectListController() const;
@@ -198,6 +211,7 @@ private:
     void windowDidBecomeKey();
     void setUpDateRange();
     void setUpNoDataExplanation();
+    void setUpDetailLayout(const Rx::Observable<std::vector<DashboardSection>> &noDataSections);
     void setUpFilterList();
     void configureSidebar();
     // The right sidebar follows the current layout's settings controller.
@@ -219,6 +233,10 @@ private:
 
     std::unique_ptr<Platform::DispatchQueue> m_backgroundQueue;
     std::unique_ptr<Platform::DispatchQueue> m_prefetchQueue;
+    // Before the layouts, whose holders read them, so that they outlive them.
+    std::unique_ptr<VantryUI::UnfilteredActivityListViewModel> m_unfilteredActivityList;
+    std::unique_ptr<VantryUI::ActivityListViewModel> m_activityList;
+    Rx::BehaviorRelay<std::shared_ptr<const std::vector<VantryDatabase::TaskActivity>>> m_windowTaskActivities{nullptr};
     std::unique_ptr<DetailLayout> m_detailLayout;
     std::unique_ptr<OverviewLayout> m_overviewLayout;
     std::unique_ptr<ReportsLayout> m_reportsLayout;

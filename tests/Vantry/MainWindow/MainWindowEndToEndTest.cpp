@@ -29,7 +29,7 @@
 #include "Platform/Accessibility/AtSpiStatus.h"
 
 #include "AtSpiTestBus.h"
-#include "VantryEndToEnd.h"
+#include "VantryEndToEndTest.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -60,8 +60,6 @@ using VantryDatabase::Project;
 
 namespace {
 
-using VantryEndToEnd::helperBusName;
-
 using AtSpiTest::findAll;
 using AtSpiTest::read;
 using AtSpiTest::titled;
@@ -78,27 +76,17 @@ std::function<bool(const AXElement &)> timelineElement(const QString &windowTitl
     };
 }
 
-class MainWindowEndToEndTest : public ::testing::Test {
+class MainWindowEndToEndTest : public VantryEndToEndTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        skipReason = AtSpiTestBus::start();
-    }
-
-    static void TearDownTestSuite() { AtSpiTestBus::stop(); }
-
     void SetUp() override
     {
-        if (!skipReason.isEmpty())
+        if (!setUpBackend())
             GTEST_SKIP() << skipReason.toStdString();
-        Accessibility::setBackend(&backend);
         // A user who has been through the first-run screens, with one project and one recorded
         // activity, written through the product's own mutator.
         VantryLegacy::MainAppPreferences::sharedInstance().setOnboardingHasCompleted(true);
         QDir().mkpath(VantryDatabase::DatabaseLocation::dataDirectory());
-        VantryDatabase::Database::Options options;
-        options.path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
-        VantryDatabase::PotentiallyMutableDatabase db(options);
+        VantryDatabase::PotentiallyMutableDatabase db(databaseOptions());
         ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
             if (!Project::fetchAll(db).empty())
                 return;
@@ -122,31 +110,6 @@ protected:
             m.insertAppActivity(activity);
         }));
     }
-
-    void TearDown() override
-    {
-        stopVantry();
-        Accessibility::setBackend(nullptr);
-    }
-
-    AXElement startVantry() { return vantry.start(); }
-    void stopVantry() { vantry.stop(); }
-
-    static std::optional<Project> storedProject(const QString &title)
-    {
-        VantryDatabase::Database::Options options;
-        options.path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
-        VantryDatabase::PotentiallyMutableDatabase db(options);
-        for (const Project &project : Project::fetchAll(db))
-            if (project.title == title)
-                return project;
-        return std::nullopt;
-    }
-
-    static inline QString skipReason;
-
-    AtSpiAccessibility backend;
-    RunningVantry vantry;
 };
 
 TEST_F(MainWindowEndToEndTest, NewProjectOpensTheEditorAndTheSavedProjectJoinsTheList)
