@@ -185,11 +185,12 @@ TEST(DetailLayoutRules, TotalsCountWhatTheModeShows)
         EXPECT_EQ(total.includedActivityTypes, c.types) << c.name;
     }
 
-    auto reviewList = FlatActivityHolder::makeReviewList(
-        {std::make_shared<const std::vector<AppActivityWithStrings>>(std::vector{
-             app(1, at(9), 30, 1, QStringLiteral("Report.odt")), app(2, at(10), 20, 2, QStringLiteral("News")),
-             app(4, at(12), 10, 1, QStringLiteral("Notes"))}),
-         FlatAppActivityGroupingMode::byApplication});
+    FlatActivityHolder::ReviewInput review;
+    review.appActivities = std::make_shared<const std::vector<AppActivityWithStrings>>(
+        std::vector{app(1, at(9), 30, 1, QStringLiteral("Report.odt")), app(2, at(10), 20, 2, QStringLiteral("News")),
+                    app(4, at(12), 10, 1, QStringLiteral("Notes"))});
+    review.mode = FlatAppActivityGroupingMode::byApplication;
+    auto reviewList = FlatActivityHolder::makeReviewList(review);
     ASSERT_TRUE(reviewList);
     EXPECT_EQ(DetailLayout::totalVisibleDuration(reviewList).duration, 60 * 60.0);
     EXPECT_EQ(DetailLayout::totalVisibleDuration(reviewList).includedActivityTypes, appsOnly);
