@@ -56,8 +56,7 @@ std::vector<AppActivity> AppActivity::fetch(const Database &db, const DateRange 
         // the start index bounds the scan on both sides however large the table grows.
         qint64 longest = 0;
         {
-            auto s =
-                c.statement("SELECT end_ms - start_ms FROM app_activities ORDER BY end_ms - start_ms DESC LIMIT 1");
+            auto s = c.statement("SELECT end_ms - start_ms FROM app_activities ORDER BY end_ms - start_ms DESC LIMIT 1");
             if (s->step())
                 longest = s->int64(0);
         }
@@ -75,8 +74,7 @@ std::vector<AppActivity> AppActivity::fetch(const Database &db, const DateRange 
 std::optional<AppActivity> AppActivity::fetchLatest(const Database &db)
 {
     return db.read([](SQLiteConnection &c) -> std::optional<AppActivity> {
-        auto s = c.statement(std::string("SELECT ") + selectColumns()
-                             + " FROM app_activities ORDER BY start_ms DESC, id DESC LIMIT 1");
+        auto s = c.statement(std::string("SELECT ") + selectColumns() + " FROM app_activities ORDER BY start_ms DESC, id DESC LIMIT 1");
         if (!s->step())
             return std::nullopt;
         return fromRow(*s);
@@ -96,8 +94,7 @@ EntityMutation AppActivity::SetProjectID(std::optional<Identifier<Project>> proj
                               if (enforce && projectID) {
                                   const auto project = Project::fetch(mutator.database(), *projectID);
                                   if (project)
-                                      mutator.requirePermission(project->membershipID,
-                                                                TeamMembership::Permission::EditTimeEntries);
+                                      mutator.requirePermission(project->membershipID, TeamMembership::Permission::EditTimeEntries);
                               }
                               mutator.setProjectOfAppActivities(projectID, ids);
                           });

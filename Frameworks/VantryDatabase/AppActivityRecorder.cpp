@@ -61,9 +61,8 @@ AppActivity AppActivityRecorder::recordSample(const ActivitySample &sample, cons
             SQLiteConnection &c = mutator.connection();
             if (!m_loaded) {
                 m_loaded = true;
-                auto s =
-                    c.statement(std::string("SELECT ") + AppActivity::selectColumns()
-                                + " FROM app_activities WHERE device_id IS ?1 ORDER BY start_ms DESC, id DESC LIMIT 1");
+                auto s = c.statement(std::string("SELECT ") + AppActivity::selectColumns()
+                                     + " FROM app_activities WHERE device_id IS ?1 ORDER BY start_ms DESC, id DESC LIMIT 1");
                 s->bind(1, m_database.currentDeviceID().rawValue);
                 if (s->step()) {
                     AppActivity latest = AppActivity::fromRow(*s);

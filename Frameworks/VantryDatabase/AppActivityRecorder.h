@@ -20,8 +20,7 @@ class PotentiallyMutableDatabase;
 // at once, so a crash loses at most the sample being written.
 class AppActivityRecorder {
 public:
-    explicit AppActivityRecorder(PotentiallyMutableDatabase &database,
-                                 std::chrono::milliseconds maximumGap = std::chrono::seconds(5));
+    explicit AppActivityRecorder(PotentiallyMutableDatabase &database, std::chrono::milliseconds maximumGap = std::chrono::seconds(5));
 
     // Answers the activity that now covers the sample. Throws DatabaseError.
     AppActivity recordSample(const ActivitySample &sample, const QDateTime &at);

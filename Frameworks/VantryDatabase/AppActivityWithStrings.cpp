@@ -113,8 +113,8 @@ size_t countRows(SQLiteConnection &c, qint64 fromMs, qint64 toMs)
 
 // The rows starting in [fromMs, toMs) that end after rangeStartMs, in order, into out from
 // first on; answers how many, or nothing when there were more than capacity.
-std::optional<size_t> readRows(SQLiteConnection &c, qint64 fromMs, qint64 toMs, qint64 rangeStartMs,
-                               const Applications &applications, AppActivityWithStrings *out, size_t capacity)
+std::optional<size_t> readRows(SQLiteConnection &c, qint64 fromMs, qint64 toMs, qint64 rangeStartMs, const Applications &applications,
+                               AppActivityWithStrings *out, size_t capacity)
 {
     auto s = c.statement(selectRows);
     s->bind(1, fromMs).bind(2, toMs).bind(3, rangeStartMs);
@@ -208,8 +208,7 @@ std::vector<AppActivityWithStrings> AppActivityWithStrings::fetch(const Database
         const ReadTransaction transaction(c);
         qint64 longest = 0;
         {
-            auto s =
-                c.statement("SELECT end_ms - start_ms FROM app_activities ORDER BY end_ms - start_ms DESC LIMIT 1");
+            auto s = c.statement("SELECT end_ms - start_ms FROM app_activities ORDER BY end_ms - start_ms DESC LIMIT 1");
             if (s->step())
                 longest = s->int64(0);
         }
@@ -217,9 +216,8 @@ std::vector<AppActivityWithStrings> AppActivityWithStrings::fetch(const Database
         const Applications applications = readApplications(c);
         const qint64 from = range.startMs() - longest;
         const qint64 to = range.endMs();
-        const unsigned readers =
-            std::min({maximumReaders, std::max(1u, std::thread::hardware_concurrency()),
-                      unsigned(std::clamp<qint64>((to - from) / parallelSpanMs, 1, maximumReaders))});
+        const unsigned readers = std::min({maximumReaders, std::max(1u, std::thread::hardware_concurrency()),
+                                           unsigned(std::clamp<qint64>((to - from) / parallelSpanMs, 1, maximumReaders))});
         if (readers < 2 || !transaction.isOwn() || path.isEmpty() || path.startsWith(QLatin1Char(':')))
             return readAll(c, from, to, range.startMs(), applications);
 
@@ -244,8 +242,8 @@ std::vector<AppActivityWithStrings> AppActivityWithStrings::fetch(const Database
             counted.count_down();
             placed.wait();
             if (!failed)
-                found[i] = readRows(connection, bounds[i], bounds[i + 1], range.startMs(), applications,
-                                    result.data() + offsets[i], counts[i]);
+                found[i] = readRows(connection, bounds[i], bounds[i + 1], range.startMs(), applications, result.data() + offsets[i],
+                                    counts[i]);
         };
         std::vector<std::thread> threads;
         threads.reserve(readers - 1);

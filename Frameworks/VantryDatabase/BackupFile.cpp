@@ -90,8 +90,7 @@ void BackupFile::write(const QString &databasePath, quint32 schemaVersion, const
     while (!finished) {
         const qint64 read = source.read(input.data(), qint64(input.size()));
         if (read < 0)
-            fail(
-                VTR("The database copy could not be read for the backup.", "Backup: Error: Temporary copy unreadable."));
+            fail(VTR("The database copy could not be read for the backup.", "Backup: Error: Temporary copy unreadable."));
         header.uncompressedSize += quint64(read);
         hash.addData(QByteArrayView(input.data(), read));
         const bool last = source.atEnd() || read == 0;

@@ -51,8 +51,7 @@ QString BackupImporter::previousDatabasePath(const QString &databasePath)
 BackupValidation BackupImporter::validate(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    const QString damaged =
-        VTRF("“%@” is damaged and cannot be imported.", "Backup: Import: The backup file is damaged.", name);
+    const QString damaged = VTRF("“%@” is damaged and cannot be imported.", "Backup: Import: The backup file is damaged.", name);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refuse(VTRF("“%@” could not be read.", "Backup: Import: The backup file cannot be read.", name));
@@ -62,7 +61,7 @@ BackupValidation BackupImporter::validate(const QString &path)
         return refuse(VTRF("“%@” is not a Vantry backup.", "Backup: Import: The file is not a backup.", name));
     if (header->formatVersion > BackupFile::formatVersion || int(header->schemaVersion) > Schema::currentVersion())
         return refuse(VTRF("“%@” was made by a newer version of Vantry. Update Vantry to import it.",
-                          "Backup: Import: The backup is newer than this version.", name));
+                           "Backup: Import: The backup is newer than this version.", name));
     // A header that claims more than its frame can hold is refused before anything is unpacked.
     if (header->formatVersion == 0 || header->schemaVersion == 0
         || header->uncompressedSize > BackupFile::maximumUncompressedSize(header->compressedSize))
@@ -70,12 +69,11 @@ BackupValidation BackupImporter::validate(const QString &path)
 
     auto work = std::make_shared<QTemporaryDir>();
     if (!work->isValid())
-        return refuse(
-            VTR("The backup could not be unpacked for checking.", "Backup: Error: Temporary file unwritable."));
+        return refuse(VTR("The backup could not be unpacked for checking.", "Backup: Error: Temporary file unwritable."));
     const QStorageInfo storage(work->path());
     if (storage.isValid() && quint64(storage.bytesAvailable()) < header->uncompressedSize)
         return refuse(VTRF("There is not enough free disk space to import “%@”.",
-                          "Backup: Import: Not enough disk space to unpack the backup.", name));
+                           "Backup: Import: Not enough disk space to unpack the backup.", name));
     const QString extracted = work->filePath(QStringLiteral("backup.sqlite"));
     switch (BackupFile::extract(path, *header, extracted)) {
     case BackupFile::ExtractResult::Extracted:
@@ -85,8 +83,7 @@ BackupValidation BackupImporter::validate(const QString &path)
     case BackupFile::ExtractResult::Damaged:
         return refuse(damaged);
     case BackupFile::ExtractResult::Unwritable:
-        return refuse(
-            VTR("The backup could not be unpacked for checking.", "Backup: Error: Temporary file unwritable."));
+        return refuse(VTR("The backup could not be unpacked for checking.", "Backup: Error: Temporary file unwritable."));
     }
 
     BackupValidation result;
@@ -140,22 +137,10 @@ const std::vector<MergeRule> &mergeRules()
         {T::Applications, {"bundle_identifier", "executable"}, {}, {}, {}},
         {T::SyncedPreferences, {"key"}, {}, {}, {}},
         {T::Integrations, {}, {"descriptor", "created_ms"}, {"descriptor", "created_ms"}, {}},
-        {T::IntegrationProjects,
-         {},
-         {"external_id"},
-         {"integration_id", "external_id"},
-         {{"integration_id", T::Integrations}}},
-        {T::Projects,
-         {},
-         {"created_ms"},
-         {"created_ms", "title"},
-         {{"membership_id", T::TeamMemberships}, {"parent_id", T::Projects}}},
+        {T::IntegrationProjects, {}, {"external_id"}, {"integration_id", "external_id"}, {{"integration_id", T::Integrations}}},
+        {T::Projects, {}, {"created_ms"}, {"created_ms", "title"}, {{"membership_id", T::TeamMemberships}, {"parent_id", T::Projects}}},
         {T::Filters, {}, {"created_ms"}, {"created_ms", "title"}, {{"parent_id", T::Filters}}},
-        {T::TaskActivities,
-         {},
-         {"created_ms"},
-         {"created_ms", "start_ms"},
-         {{"project_id", T::Projects}, {"device_id", T::Devices}}},
+        {T::TaskActivities, {}, {"created_ms"}, {"created_ms", "start_ms"}, {{"project_id", T::Projects}, {"device_id", T::Devices}}},
         {T::AppActivities,
          {},
          {"start_ms"},
@@ -215,8 +200,7 @@ public:
                                      + (rule.identity.empty() ? std::string() : " AND " + whereAllMatch(rule.identity, 2)));
         std::optional<SQLiteConnection::Cached> byContent;
         if (!rule.content.empty())
-            byContent.emplace(
-                m_live.statement("SELECT id FROM " + table + " WHERE " + whereAllMatch(rule.content, 1) + " LIMIT 1"));
+            byContent.emplace(m_live.statement("SELECT id FROM " + table + " WHERE " + whereAllMatch(rule.content, 1) + " LIMIT 1"));
         auto taken = m_live.statement("SELECT 1 FROM " + table + " WHERE id = ?1");
         // A record that cannot keep its identifier gets one that neither side uses yet.
         qint64 nextFree = std::max(m_live.queryInt(("SELECT COALESCE(MAX(id), 0) FROM " + table).c_str()),
@@ -324,14 +308,12 @@ private:
 
 } // namespace
 
-BackupImportSummary BackupImporter::importFromPackage(DatabaseMutator &mutator, const QString &path,
-                                                      const Progress &progress)
+BackupImportSummary BackupImporter::importFromPackage(DatabaseMutator &mutator, const QString &path, const Progress &progress)
 {
     return importValidated(mutator, validate(path), progress);
 }
 
-BackupImportSummary BackupImporter::importValidated(DatabaseMutator &mutator, const BackupValidation &validation,
-                                                    const Progress &progress)
+BackupImportSummary BackupImporter::importValidated(DatabaseMutator &mutator, const BackupValidation &validation, const Progress &progress)
 {
     if (!validation.isValid)
         throw DatabaseError(DatabaseError::Kind::Backup, validation.message);
@@ -361,8 +343,7 @@ BackupImportSummary BackupImporter::importValidated(DatabaseMutator &mutator, co
         // Sample data stays marked as generated when either side generated it.
         auto marker = backup.statement("SELECT value FROM metadata WHERE key = 'sample_data_generated'");
         if (marker->step()) {
-            auto copy =
-                live.statement("INSERT OR IGNORE INTO metadata (key, value) VALUES ('sample_data_generated', ?1)");
+            auto copy = live.statement("INSERT OR IGNORE INTO metadata (key, value) VALUES ('sample_data_generated', ?1)");
             copy->bind(1, marker->text(0));
             copy->run();
         }

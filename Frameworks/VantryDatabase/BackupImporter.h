@@ -37,11 +37,9 @@ public:
     // backup's records that refer to it follow. Before that, a copy of the current database is
     // kept next to it as "Vantry.sqlite.before-import-<time>". The import leaves no undo step and
     // clears the undo history. Throws DatabaseError with a message for the user.
-    static BackupImportSummary importFromPackage(DatabaseMutator &mutator, const QString &path,
-                                                 const Progress &progress = {});
+    static BackupImportSummary importFromPackage(DatabaseMutator &mutator, const QString &path, const Progress &progress = {});
     // The same with a file validate() accepted.
-    static BackupImportSummary importValidated(DatabaseMutator &mutator, const BackupValidation &validation,
-                                               const Progress &progress = {});
+    static BackupImportSummary importValidated(DatabaseMutator &mutator, const BackupValidation &validation, const Progress &progress = {});
 
     // Where the copy of the previous database goes.
     static QString previousDatabasePath(const QString &databasePath);

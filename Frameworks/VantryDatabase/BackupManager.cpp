@@ -25,15 +25,13 @@ const QString BackupManager::fileSuffix = QStringLiteral(".vantrysbackup");
 namespace {
 const QRegularExpression &automaticName()
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^Vantry \\d{4}-\\d{2}-\\d{2} \\d{6}( \\d+)?\\.vantrysbackup$"));
+    static const QRegularExpression pattern(QStringLiteral("^Vantry \\d{4}-\\d{2}-\\d{2} \\d{6}( \\d+)?\\.vantrysbackup$"));
     return pattern;
 }
 } // namespace
 
 BackupManager::BackupManager(const Database &database, QString backupsDirectory, int automaticBackupsToKeep)
-    : m_database(database),
-      m_directory(backupsDirectory.isEmpty() ? DatabaseLocation::backupsDirectory() : std::move(backupsDirectory)),
+    : m_database(database), m_directory(backupsDirectory.isEmpty() ? DatabaseLocation::backupsDirectory() : std::move(backupsDirectory)),
       m_keep(std::max(1, automaticBackupsToKeep))
 {
 }
@@ -50,10 +48,9 @@ void BackupManager::snapshot(const QString &databasePath, const QString &copyPat
         vacuum->bind(1, copyPath);
         vacuum->run();
     } catch (const DatabaseError &error) {
-        throw DatabaseError(
-            DatabaseError::Kind::Backup,
-            VTRF("A copy of the database could not be made: %@", "Backup: Error: Snapshot failed.", error.message()),
-            error.sqliteCode());
+        throw DatabaseError(DatabaseError::Kind::Backup,
+                            VTRF("A copy of the database could not be made: %@", "Backup: Error: Snapshot failed.", error.message()),
+                            error.sqliteCode());
     }
 }
 

@@ -12,8 +12,7 @@ class Database;
 class BackupManager {
 public:
     // backupsDirectory empty: DatabaseLocation::backupsDirectory().
-    explicit BackupManager(const Database &database, QString backupsDirectory = QString(),
-                           int automaticBackupsToKeep = 10);
+    explicit BackupManager(const Database &database, QString backupsDirectory = QString(), int automaticBackupsToKeep = 10);
 
     // "Vantry <yyyy-MM-dd HHmmss>.vantrysbackup" in the backups folder; the oldest automatic
     // backups beyond the limit are removed. Answers the new file's path. Throws DatabaseError.

@@ -50,8 +50,7 @@ QStringList ColumnCodec::stringList(const QString &text)
             return {};
         const QList<QStringView> pieces = inner.split(u'"');
         // "a","b" splits into: "", a, ",", b, "" — texts at odd places, commas between them.
-        bool wellFormed =
-            pieces.size() >= 3 && pieces.size() % 2 == 1 && pieces.front().isEmpty() && pieces.back().isEmpty();
+        bool wellFormed = pieces.size() >= 3 && pieces.size() % 2 == 1 && pieces.front().isEmpty() && pieces.back().isEmpty();
         for (qsizetype i = 2; wellFormed && i + 1 < pieces.size(); i += 2)
             wellFormed = pieces[i] == u",";
         if (wellFormed) {

@@ -19,8 +19,7 @@ CombinedProjectsHolder::CombinedProjectsHolder(std::vector<Project> projects)
     }
 }
 
-std::shared_ptr<const ProjectsHolder>
-CombinedProjectsHolder::holder(std::optional<Identifier<TeamMembership>> membershipID) const
+std::shared_ptr<const ProjectsHolder> CombinedProjectsHolder::holder(std::optional<Identifier<TeamMembership>> membershipID) const
 {
     const auto it = m_holders.find(membershipID);
     return it == m_holders.end() ? nullptr : it->second;

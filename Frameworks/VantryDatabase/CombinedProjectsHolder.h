@@ -16,10 +16,7 @@ public:
     explicit CombinedProjectsHolder(std::vector<Project> projects);
 
     // The holders by membership; the personal projects are under the absent membership.
-    const std::map<std::optional<Identifier<TeamMembership>>, std::shared_ptr<const ProjectsHolder>> &holders() const
-    {
-        return m_holders;
-    }
+    const std::map<std::optional<Identifier<TeamMembership>>, std::shared_ptr<const ProjectsHolder>> &holders() const { return m_holders; }
     std::shared_ptr<const ProjectsHolder> holder(std::optional<Identifier<TeamMembership>> membershipID) const;
     const QHash<Identifier<Project>, std::shared_ptr<const ProjectWrapper>> &projectsByID() const { return m_byID; }
     std::shared_ptr<const ProjectWrapper> wrapper(Identifier<Project> id) const { return m_byID.value(id); }

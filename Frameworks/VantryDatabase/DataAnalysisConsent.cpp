@@ -14,8 +14,7 @@ QJsonObject Vantry_UpdateDataAnalysisConsentRequest::toJson() const
     };
 }
 
-std::optional<Vantry_UpdateDataAnalysisConsentResponse> Vantry_UpdateDataAnalysisConsentResponse::fromJson(
-    const QJsonObject &object)
+std::optional<Vantry_UpdateDataAnalysisConsentResponse> Vantry_UpdateDataAnalysisConsentResponse::fromJson(const QJsonObject &object)
 {
     const QJsonValue consent = object.value(QStringLiteral("consentsToDataAnalysis"));
     const QJsonValue approval = object.value(QStringLiteral("aiApproval"));

@@ -23,8 +23,7 @@ struct Vantry_UpdateDataAnalysisConsentRequest {
     QByteArray unknownFields;
 
     QJsonObject toJson() const;
-    friend bool operator==(const Vantry_UpdateDataAnalysisConsentRequest &,
-                           const Vantry_UpdateDataAnalysisConsentRequest &) = default;
+    friend bool operator==(const Vantry_UpdateDataAnalysisConsentRequest &, const Vantry_UpdateDataAnalysisConsentRequest &) = default;
 };
 
 struct Vantry_UpdateDataAnalysisConsentResponse {

@@ -41,8 +41,7 @@ Database::Database(Options options) : d(std::make_unique<State>())
     d->options = std::move(options);
     d->path = d->options.path.isEmpty() ? DatabaseLocation::defaultDatabasePath() : d->options.path;
     d->undoManager = std::make_unique<UndoManager>();
-    d->queue = std::make_unique<Platform::DispatchQueue>(QStringLiteral("Database"),
-                                                         Platform::QualityOfService::UserInitiated);
+    d->queue = std::make_unique<Platform::DispatchQueue>(QStringLiteral("Database"), Platform::QualityOfService::UserInitiated);
     openConnection();
     reloadHolders(allTablesSet());
     if (d->options.observeExternalChanges)
@@ -218,8 +217,7 @@ void Database::reloadHolders(const DatabaseTables &tables)
             auto holder = std::make_shared<const TeamMembershipsHolder>(TeamMembership::fetchAll(*this));
             d->teamMemberships.accept(holder);
             const auto active = holder->activeMemberships();
-            d->currentTeamMembership.accept(active.empty() ? std::nullopt
-                                                           : std::optional<TeamMembership>(active.front()));
+            d->currentTeamMembership.accept(active.empty() ? std::nullopt : std::optional<TeamMembership>(active.front()));
         }
         if (tables.contains(DatabaseTable::SyncedPreferences)) {
             QHash<QString, QJsonValue> values;
@@ -296,8 +294,7 @@ Rx::Observable<Rx::Unit> Database::observeNotifications(const QStringList &names
     });
 }
 
-DatabaseObservation Database::addNotificationObserver(const QStringList &names,
-                                                      std::function<void(const QString &)> observer)
+DatabaseObservation Database::addNotificationObserver(const QStringList &names, std::function<void(const QString &)> observer)
 {
     return d->notificationObservers.add([names, observer = std::move(observer)](const QString &name) {
         if (names.contains(name))

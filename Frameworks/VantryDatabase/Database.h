@@ -89,8 +89,7 @@ public:
     // Every committed change, on the main thread.
     DatabaseObservation addChangeObserver(std::function<void(const DatabaseChange &)> observer);
     // One call per posting of any of the names (for example TaskActivity::DidChangePropertiesNotification).
-    DatabaseObservation addNotificationObserver(const QStringList &names,
-                                                std::function<void(const QString &)> observer);
+    DatabaseObservation addNotificationObserver(const QStringList &names, std::function<void(const QString &)> observer);
     // The same as sequences; they must not outlive the database.
     Rx::Observable<DatabaseChange> changes();
     Rx::Observable<Rx::Unit> observeNotifications(const QStringList &names);

@@ -20,8 +20,7 @@ DatabaseError DatabaseError::fromCurrentException(std::exception_ptr error)
     } catch (const std::exception &e) {
         return DatabaseError(Kind::Other, QString::fromUtf8(e.what()));
     } catch (...) {
-        return DatabaseError(
-            Kind::Other, VTR("An unknown error occurred.", "Database: Error: Message of an error of unknown kind."));
+        return DatabaseError(Kind::Other, VTR("An unknown error occurred.", "Database: Error: Message of an error of unknown kind."));
     }
 }
 

@@ -54,9 +54,8 @@ std::vector<int> columnIndexes(const TableDefinition &definition, const Database
         // Column names are the model's own; an unknown one is a programming error, refused
         // before it can reach the SQL text.
         if (index < 0)
-            throw DatabaseError(
-                DatabaseError::Kind::Other,
-                QStringLiteral("Unknown column %1 of %2").arg(QLatin1String(column), QLatin1String(definition.name)));
+            throw DatabaseError(DatabaseError::Kind::Other,
+                                QStringLiteral("Unknown column %1 of %2").arg(QLatin1String(column), QLatin1String(definition.name)));
         indexes.push_back(index);
     }
     return indexes;
@@ -73,8 +72,7 @@ QJsonObject propertyBag(const PropertyBagFieldValuePairs &pairs)
 void checkScore(double score)
 {
     if (!std::isfinite(score) || score < -1.0 || score > 1.0)
-        invalid(
-            VTR("The productivity score must lie between -1 and 1.", "Database: Error: Invalid productivity score."));
+        invalid(VTR("The productivity score must lie between -1 and 1.", "Database: Error: Invalid productivity score."));
 }
 
 QVariant optionalPredicate(const std::optional<StoredPredicate> &predicate)
@@ -452,20 +450,19 @@ void DatabaseMutator::requirePermission(const std::optional<Identifier<TeamMembe
     if (!membership || !membership->isActive) {
         throw DatabaseError(DatabaseError::Kind::PermissionDenied,
                             VTR("You are no longer a member of the team that owns this item.",
-                               "Database: Error: Change refused because the team membership is gone."));
+                                "Database: Error: Change refused because the team membership is gone."));
     }
     if (!membership->hasPermission(permission)) {
         throw DatabaseError(DatabaseError::Kind::PermissionDenied,
                             VTRF("You do not have permission to make this change in the team “%@”.",
-                                "Database: Error: Change refused by the team's permissions.", membership->name));
+                                 "Database: Error: Change refused by the team's permissions.", membership->name));
     }
 }
 
 // MARK: Applications
 
 Identifier<Application> DatabaseMutator::applicationID(const std::optional<QString> &bundleIdentifier,
-                                                       const std::optional<QString> &executable,
-                                                       const std::optional<QString> &title)
+                                                       const std::optional<QString> &executable, const std::optional<QString> &title)
 {
     {
         auto find = m_connection.statement("SELECT id, title FROM applications WHERE bundle_identifier IS ?1 AND "
@@ -541,9 +538,8 @@ std::vector<Project> DatabaseMutator::childrenOf(std::optional<Identifier<Projec
 std::vector<Identifier<Project>> DatabaseMutator::descendants(Identifier<Project> id)
 {
     std::vector<Identifier<Project>> result;
-    auto s = m_connection.statement(
-        "WITH RECURSIVE tree(id) AS (SELECT id FROM projects WHERE parent_id = ?1 "
-        "UNION SELECT p.id FROM projects p JOIN tree ON p.parent_id = tree.id) SELECT id FROM tree");
+    auto s = m_connection.statement("WITH RECURSIVE tree(id) AS (SELECT id FROM projects WHERE parent_id = ?1 "
+                                    "UNION SELECT p.id FROM projects p JOIN tree ON p.parent_id = tree.id) SELECT id FROM tree");
     s->bind(1, id.rawValue);
     while (s->step())
         result.emplace_back(s->int64(0));
@@ -562,8 +558,7 @@ qint64 DatabaseMutator::nextListPosition(std::optional<Identifier<Project>> pare
 
 qint64 DatabaseMutator::nextRuleListPosition(std::optional<Identifier<TeamMembership>> membershipID)
 {
-    auto s = m_connection.statement(
-        "SELECT COALESCE(MAX(rule_list_position) + 1, 0) FROM projects WHERE membership_id IS ?1");
+    auto s = m_connection.statement("SELECT COALESCE(MAX(rule_list_position) + 1, 0) FROM projects WHERE membership_id IS ?1");
     s->bind(1, membershipID ? QVariant(membershipID->rawValue) : QVariant());
     return s->step() ? s->int64(0) : 0;
 }
@@ -584,8 +579,7 @@ Project DatabaseMutator::insertProject(std::optional<Identifier<TeamMembership>>
             notFound(VTR("The parent project no longer exists.", "Database: Error: Parent project not found."));
         const auto parentMembership = s->optionalInt64(0);
         if (parentMembership != (membershipID ? std::optional<qint64>(membershipID->rawValue) : std::nullopt))
-            invalid(VTR("A sub-project must belong to the same team as its parent.",
-                       "Database: Error: Parent project of another team."));
+            invalid(VTR("A sub-project must belong to the same team as its parent.", "Database: Error: Parent project of another team."));
     }
     Project project;
     project.membershipID = membershipID;
@@ -614,8 +608,8 @@ void DatabaseMutator::updateProject(const Project &project)
             invalid(VTR("A project cannot be its own parent.", "Database: Error: Project moved into itself."));
         const auto below = descendants(project.id);
         if (std::find(below.begin(), below.end(), *project.parentID) != below.end())
-            invalid(VTR("A project cannot be moved into one of its sub-projects.",
-                       "Database: Error: Project moved into its own sub-project."));
+            invalid(
+                VTR("A project cannot be moved into one of its sub-projects.", "Database: Error: Project moved into its own sub-project."));
     }
     Project updated = project;
     updated.modifiedAt = m_now;
@@ -636,8 +630,7 @@ void DatabaseMutator::deleteProject(Identifier<Project> id)
                 while (s->step())
                     rows.push_back(s->int64(0));
             }
-            const auto kind = std::strcmp(table, "app_activities") == 0 ? DatabaseTable::AppActivities
-                                                                        : DatabaseTable::TaskActivities;
+            const auto kind = std::strcmp(table, "app_activities") == 0 ? DatabaseTable::AppActivities : DatabaseTable::TaskActivities;
             for (qint64 row : rows)
                 updateRow(kind, row, {{"project_id", QVariant()}});
         }
@@ -645,18 +638,16 @@ void DatabaseMutator::deleteProject(Identifier<Project> id)
     }
 }
 
-Project DatabaseMutator::duplicateProject(Identifier<Project> id,
-                                          std::optional<Identifier<TeamMembership>> membershipID, bool includeChildren)
+Project DatabaseMutator::duplicateProject(Identifier<Project> id, std::optional<Identifier<TeamMembership>> membershipID,
+                                          bool includeChildren)
 {
     const auto original = Project::fetch(m_database, id);
     if (!original)
         notFound(VTR("The project no longer exists.", "Database: Error: Project not found."));
-    const std::optional<Identifier<Project>> parentID =
-        original->membershipID == membershipID ? original->parentID : std::nullopt;
-    const QString title =
-        VTRF("%@ Copy", "Database: Title of a duplicated project; %@ is the original title.", original->title);
-    Project copy = insertProject(membershipID, title, parentID, std::nullopt, original->color,
-                                 original->productivityScore, original->isSample, original->predicate, {});
+    const std::optional<Identifier<Project>> parentID = original->membershipID == membershipID ? original->parentID : std::nullopt;
+    const QString title = VTRF("%@ Copy", "Database: Title of a duplicated project; %@ is the original title.", original->title);
+    Project copy = insertProject(membershipID, title, parentID, std::nullopt, original->color, original->productivityScore,
+                                 original->isSample, original->predicate, {});
     copy.propertyBag = original->propertyBag;
     copy.isArchived = original->isArchived;
     updateRow(DatabaseTable::Projects, copy.id.rawValue,
@@ -668,11 +659,10 @@ Project DatabaseMutator::duplicateProject(Identifier<Project> id,
             const auto [from, to] = pending.back();
             pending.pop_back();
             for (const Project &child : childrenOf(from, original->membershipID)) {
-                Project childCopy = insertProject(membershipID, child.title, to, child.listPosition, child.color,
-                                                  child.productivityScore, child.isSample, child.predicate, {});
-                updateRow(
-                    DatabaseTable::Projects, childCopy.id.rawValue,
-                    {{"property_bag", ColumnCodec::jsonText(child.propertyBag)}, {"is_archived", child.isArchived}});
+                Project childCopy = insertProject(membershipID, child.title, to, child.listPosition, child.color, child.productivityScore,
+                                                  child.isSample, child.predicate, {});
+                updateRow(DatabaseTable::Projects, childCopy.id.rawValue,
+                          {{"property_bag", ColumnCodec::jsonText(child.propertyBag)}, {"is_archived", child.isArchived}});
                 pending.emplace_back(child.id, childCopy.id);
             }
         }
@@ -681,8 +671,8 @@ Project DatabaseMutator::duplicateProject(Identifier<Project> id,
 }
 
 void DatabaseMutator::sortChildrenAlphabetically(std::optional<Identifier<Project>> parentID,
-                                                 std::optional<Identifier<TeamMembership>> membershipID,
-                                                 bool recursively, bool sortArchivedLast)
+                                                 std::optional<Identifier<TeamMembership>> membershipID, bool recursively,
+                                                 bool sortArchivedLast)
 {
     std::vector<Project> children = childrenOf(parentID, membershipID);
     QCollator collator;
@@ -708,9 +698,9 @@ void DatabaseMutator::sortChildrenAlphabetically(const ProjectWrapper &of, bool 
     sortChildrenAlphabetically(of.projectID(), of.membershipID(), recursively, sortArchivedLast);
 }
 
-std::map<Identifier<Project>, Identifier<Project>>
-DatabaseMutator::copyPrivateProjects(const std::vector<Identifier<Project>> &ids, const TeamMembership &to,
-                                     bool mergeWithExistingIfAvailable)
+std::map<Identifier<Project>, Identifier<Project>> DatabaseMutator::copyPrivateProjects(const std::vector<Identifier<Project>> &ids,
+                                                                                        const TeamMembership &to,
+                                                                                        bool mergeWithExistingIfAvailable)
 {
     std::map<Identifier<Project>, Identifier<Project>> copies;
     std::vector<Project> roots;
@@ -720,7 +710,7 @@ DatabaseMutator::copyPrivateProjects(const std::vector<Identifier<Project>> &ids
             notFound(VTR("The project no longer exists.", "Database: Error: Project not found."));
         if (project->membershipID)
             invalid(VTR("Only personal projects can be migrated to a team.",
-                       "Database: Error: Migrating a project that already belongs to a team."));
+                        "Database: Error: Migrating a project that already belongs to a team."));
         roots.push_back(*project);
     }
     // A project whose ancestor is also chosen is copied with that ancestor.
@@ -749,8 +739,8 @@ DatabaseMutator::copyPrivateProjects(const std::vector<Identifier<Project>> &ids
                 return existing->id;
             }
         }
-        Project copy = insertProject(to.id, source.title, parent, std::nullopt, source.color, source.productivityScore,
-                                     source.isSample, source.predicate, {});
+        Project copy = insertProject(to.id, source.title, parent, std::nullopt, source.color, source.productivityScore, source.isSample,
+                                     source.predicate, {});
         updateRow(DatabaseTable::Projects, copy.id.rawValue,
                   {{"property_bag", ColumnCodec::jsonText(source.propertyBag)}, {"is_archived", source.isArchived}});
         copies[source.id] = copy.id;
@@ -771,8 +761,7 @@ DatabaseMutator::copyPrivateProjects(const std::vector<Identifier<Project>> &ids
         for (DatabaseTable table : {DatabaseTable::AppActivities, DatabaseTable::TaskActivities}) {
             std::vector<qint64> rows;
             {
-                auto s = m_connection.statement(std::string("SELECT id FROM ") + tableDefinition(table).name
-                                                + " WHERE project_id = ?1");
+                auto s = m_connection.statement(std::string("SELECT id FROM ") + tableDefinition(table).name + " WHERE project_id = ?1");
                 s->bind(1, from.rawValue);
                 while (s->step())
                     rows.push_back(s->int64(0));
@@ -784,8 +773,7 @@ DatabaseMutator::copyPrivateProjects(const std::vector<Identifier<Project>> &ids
     return copies;
 }
 
-void DatabaseMutator::renumberRuleList(std::optional<Identifier<TeamMembership>> membershipID,
-                                       const std::vector<Project> &ordered)
+void DatabaseMutator::renumberRuleList(std::optional<Identifier<TeamMembership>> membershipID, const std::vector<Project> &ordered)
 {
     Q_UNUSED(membershipID);
     for (size_t i = 0; i < ordered.size(); ++i) {
@@ -811,9 +799,8 @@ void DatabaseMutator::moveProjectsToRuleListPosition(qint64 position, const std:
         if (it != all.end() && std::none_of(moved.begin(), moved.end(), [&](const Project &p) { return p.id == id; }))
             moved.push_back(*it);
     }
-    std::erase_if(all, [&](const Project &p) {
-        return std::any_of(moved.begin(), moved.end(), [&](const Project &m) { return m.id == p.id; });
-    });
+    std::erase_if(
+        all, [&](const Project &p) { return std::any_of(moved.begin(), moved.end(), [&](const Project &m) { return m.id == p.id; }); });
     const auto at = size_t(std::clamp<qint64>(position, 0, qint64(all.size())));
     all.insert(all.begin() + qsizetype(at), moved.begin(), moved.end());
     renumberRuleList(membershipID, all);
@@ -845,8 +832,7 @@ void checkTaskActivity(const TaskActivity &entry)
     if (entry.isRunning && entry.endDate)
         invalid(VTR("A running time entry has no end yet.", "Database: Error: Running time entry with an end."));
     if (!entry.isRunning && !entry.endDate && !entry.deletedAt)
-        invalid(
-            VTR("A time entry that is not running needs an end.", "Database: Error: Stopped time entry without end."));
+        invalid(VTR("A time entry that is not running needs an end.", "Database: Error: Stopped time entry without end."));
 }
 } // namespace
 
@@ -888,13 +874,11 @@ void DatabaseMutator::deleteTaskActivities(const std::vector<Identifier<TaskActi
     }
 }
 
-void DatabaseMutator::setTitleOfTaskActivities(const std::optional<QString> &title,
-                                               const std::vector<Identifier<TaskActivity>> &ids)
+void DatabaseMutator::setTitleOfTaskActivities(const std::optional<QString> &title, const std::vector<Identifier<TaskActivity>> &ids)
 {
     for (qint64 id : rawIDs(ids))
         updateRow(DatabaseTable::TaskActivities, id,
-                  {{"title", ColumnCodec::optionalString(cappedToStoredLength(title))},
-                   {"modified_ms", ColumnCodec::toMs(m_now)}});
+                  {{"title", ColumnCodec::optionalString(cappedToStoredLength(title))}, {"modified_ms", ColumnCodec::toMs(m_now)}});
 }
 
 void DatabaseMutator::setProjectOfTaskActivities(std::optional<Identifier<Project>> projectID,
@@ -910,12 +894,11 @@ void DatabaseMutator::setBillingStatusOfTaskActivities(const std::optional<Billi
 {
     const QVariant value = status ? QVariant(status->rawValue()) : QVariant();
     for (qint64 id : rawIDs(ids))
-        updateRow(DatabaseTable::TaskActivities, id,
-                  {{"billing_status", value}, {"modified_ms", ColumnCodec::toMs(m_now)}});
+        updateRow(DatabaseTable::TaskActivities, id, {{"billing_status", value}, {"modified_ms", ColumnCodec::toMs(m_now)}});
 }
 
-TaskActivity DatabaseMutator::startTaskActivity(const std::optional<QString> &title,
-                                                std::optional<Identifier<Project>> projectID, const QDateTime &start)
+TaskActivity DatabaseMutator::startTaskActivity(const std::optional<QString> &title, std::optional<Identifier<Project>> projectID,
+                                                const QDateTime &start)
 {
     TaskActivity entry;
     entry.startDate = start;
@@ -933,16 +916,14 @@ std::optional<TaskActivity> DatabaseMutator::stopRunningTaskActivity(const QDate
     running->isRunning = false;
     running->endDate = std::max(end, running->startDate);
     updateRow(DatabaseTable::TaskActivities, running->id.rawValue,
-              {{"is_running", false},
-               {"end_ms", ColumnCodec::toMs(*running->endDate)},
-               {"modified_ms", ColumnCodec::toMs(m_now)}});
+              {{"is_running", false}, {"end_ms", ColumnCodec::toMs(*running->endDate)}, {"modified_ms", ColumnCodec::toMs(m_now)}});
     return running;
 }
 
 // MARK: Filters
 
-Filter DatabaseMutator::insertFilter(const QString &title, const std::optional<StoredPredicate> &predicate,
-                                     bool isSample, const PropertyBagFieldValuePairs &propertyBagFieldValuePairs)
+Filter DatabaseMutator::insertFilter(const QString &title, const std::optional<StoredPredicate> &predicate, bool isSample,
+                                     const PropertyBagFieldValuePairs &propertyBagFieldValuePairs)
 {
     if (title.trimmed().isEmpty())
         invalid(VTR("A filter needs a title.", "Database: Error: Filter without a title."));
@@ -954,8 +935,7 @@ Filter DatabaseMutator::insertFilter(const QString &title, const std::optional<S
     filter.createdAt = m_now;
     filter.modifiedAt = m_now;
     {
-        auto s =
-            m_connection.statement("SELECT COALESCE(MAX(list_position) + 1, 0) FROM filters WHERE parent_id IS NULL");
+        auto s = m_connection.statement("SELECT COALESCE(MAX(list_position) + 1, 0) FROM filters WHERE parent_id IS NULL");
         filter.listPosition = s->step() ? s->int64(0) : 0;
     }
     filter.id = Identifier<Filter>(insertRow(DatabaseTable::Filters, filterValues(filter)));

@@ -54,44 +54,37 @@ public:
 
     // Throws DatabaseError (PermissionDenied) unless the membership grants permission. A
     // personal entity (no membership) is always the user's to change.
-    void requirePermission(const std::optional<Identifier<TeamMembership>> &membershipID,
-                           TeamMembership::Permission permission);
+    void requirePermission(const std::optional<Identifier<TeamMembership>> &membershipID, TeamMembership::Permission permission);
     std::optional<TeamMembership> teamMembership(Identifier<TeamMembership> id);
 
     // Applications and devices.
-    Identifier<Application> applicationID(const std::optional<QString> &bundleIdentifier,
-                                          const std::optional<QString> &executable,
+    Identifier<Application> applicationID(const std::optional<QString> &bundleIdentifier, const std::optional<QString> &executable,
                                           const std::optional<QString> &title);
 
     // Recorded activities.
     AppActivity insertAppActivity(AppActivity activity);
     void updateAppActivity(const AppActivity &activity);
-    void setProjectOfAppActivities(std::optional<Identifier<Project>> projectID,
-                                   const std::vector<Identifier<AppActivity>> &ids);
+    void setProjectOfAppActivities(std::optional<Identifier<Project>> projectID, const std::vector<Identifier<AppActivity>> &ids);
     void deleteAppActivities(const std::vector<Identifier<AppActivity>> &ids);
 
     // Projects.
     Project insertProject(std::optional<Identifier<TeamMembership>> membershipID, const QString &title,
-                          std::optional<Identifier<Project>> parentID, std::optional<qint64> listPosition,
-                          const QString &color, double productivityScore, bool isSample,
-                          const std::optional<StoredPredicate> &predicate,
+                          std::optional<Identifier<Project>> parentID, std::optional<qint64> listPosition, const QString &color,
+                          double productivityScore, bool isSample, const std::optional<StoredPredicate> &predicate,
                           const PropertyBagFieldValuePairs &propertyBagFieldValuePairs);
     void updateProject(const Project &project);
     // Removes the project and its descendants; their activities and time entries keep no project.
     void deleteProject(Identifier<Project> id);
-    Project duplicateProject(Identifier<Project> id, std::optional<Identifier<TeamMembership>> membershipID,
-                             bool includeChildren);
+    Project duplicateProject(Identifier<Project> id, std::optional<Identifier<TeamMembership>> membershipID, bool includeChildren);
     // Renumbers the children of parent (none: the top level of membership) by title.
-    void sortChildrenAlphabetically(std::optional<Identifier<Project>> parentID,
-                                    std::optional<Identifier<TeamMembership>> membershipID, bool recursively,
-                                    bool sortArchivedLast);
+    void sortChildrenAlphabetically(std::optional<Identifier<Project>> parentID, std::optional<Identifier<TeamMembership>> membershipID,
+                                    bool recursively, bool sortArchivedLast);
     void sortChildrenAlphabetically(const ProjectWrapper &of, bool recursively, bool sortArchivedLast);
     // Copies personal projects with their sub-projects into the team and moves their
     // activities and time entries to the copies. With merge, a project of the same title
     // under the same parent in the team is used instead of a copy. Answers old → new ids.
     std::map<Identifier<Project>, Identifier<Project>> copyPrivateProjects(const std::vector<Identifier<Project>> &ids,
-                                                                           const TeamMembership &to,
-                                                                           bool mergeWithExistingIfAvailable);
+                                                                           const TeamMembership &to, bool mergeWithExistingIfAvailable);
     void moveProjectsToRuleListPosition(qint64 position, const std::vector<Identifier<Project>> &ids,
                                         std::optional<Identifier<TeamMembership>> membershipID);
     // Moves the projects that have rules below all others in the rule order (they are tried
@@ -102,12 +95,9 @@ public:
     TaskActivity insertTaskActivity(TaskActivity entry);
     void updateTaskActivity(const TaskActivity &entry);
     void deleteTaskActivities(const std::vector<Identifier<TaskActivity>> &ids);
-    void setTitleOfTaskActivities(const std::optional<QString> &title,
-                                  const std::vector<Identifier<TaskActivity>> &ids);
-    void setProjectOfTaskActivities(std::optional<Identifier<Project>> projectID,
-                                    const std::vector<Identifier<TaskActivity>> &ids);
-    void setBillingStatusOfTaskActivities(const std::optional<BillingStatus> &status,
-                                          const std::vector<Identifier<TaskActivity>> &ids);
+    void setTitleOfTaskActivities(const std::optional<QString> &title, const std::vector<Identifier<TaskActivity>> &ids);
+    void setProjectOfTaskActivities(std::optional<Identifier<Project>> projectID, const std::vector<Identifier<TaskActivity>> &ids);
+    void setBillingStatusOfTaskActivities(const std::optional<BillingStatus> &status, const std::vector<Identifier<TaskActivity>> &ids);
     // Starts a timer at start; a timer already running stops there.
     TaskActivity startTaskActivity(const std::optional<QString> &title, std::optional<Identifier<Project>> projectID,
                                    const QDateTime &start);
@@ -159,11 +149,9 @@ private:
     void captureInsertion(DatabaseTable table, qint64 id);
     UndoStep::RowImage *capturedImage(DatabaseTable table, qint64 id);
     std::vector<Identifier<Project>> descendants(Identifier<Project> id);
-    std::vector<Project> childrenOf(std::optional<Identifier<Project>> parentID,
-                                    std::optional<Identifier<TeamMembership>> membershipID);
+    std::vector<Project> childrenOf(std::optional<Identifier<Project>> parentID, std::optional<Identifier<TeamMembership>> membershipID);
     void renumberRuleList(std::optional<Identifier<TeamMembership>> membershipID, const std::vector<Project> &ordered);
-    qint64 nextListPosition(std::optional<Identifier<Project>> parentID,
-                            std::optional<Identifier<TeamMembership>> membershipID);
+    qint64 nextListPosition(std::optional<Identifier<Project>> parentID, std::optional<Identifier<TeamMembership>> membershipID);
     qint64 nextRuleListPosition(std::optional<Identifier<TeamMembership>> membershipID);
 
     PotentiallyMutableDatabase &m_database;

@@ -44,11 +44,9 @@ QString DurationText::unit(qint64 value, int unitIndex, Units units)
         case 0:
             return value == 1 ? VTRF("%@ hour", "Duration: One hour.", n) : VTRF("%@ hours", "Duration: Hours.", n);
         case 1:
-            return value == 1 ? VTRF("%@ minute", "Duration: One minute.", n)
-                              : VTRF("%@ minutes", "Duration: Minutes.", n);
+            return value == 1 ? VTRF("%@ minute", "Duration: One minute.", n) : VTRF("%@ minutes", "Duration: Minutes.", n);
         default:
-            return value == 1 ? VTRF("%@ second", "Duration: One second.", n)
-                              : VTRF("%@ seconds", "Duration: Seconds.", n);
+            return value == 1 ? VTRF("%@ second", "Duration: One second.", n) : VTRF("%@ seconds", "Duration: Seconds.", n);
         }
     }
     return n;

@@ -21,8 +21,7 @@ public:
     // From the main thread the error is shown at once. From another thread it is handed to the
     // main queue; with synchronous the caller waits until it has been shown (never do that
     // from work the main thread is waiting for).
-    void presentErrorOnMainThread(const DatabaseError &error, bool synchronous = false, const QString &file = QString(),
-                                  int line = 0);
+    void presentErrorOnMainThread(const DatabaseError &error, bool synchronous = false, const QString &file = QString(), int line = 0);
 
 private:
     ErrorLogger();

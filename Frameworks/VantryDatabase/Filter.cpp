@@ -58,16 +58,14 @@ std::optional<Filter> Filter::fetch(const Database &db, Identifier<Filter> id)
 
 EntityMutation Filter::SetTitle(const QString &title, const Filter &filter)
 {
-    return EntityMutation(
-        VTR("Rename Filter", "Undo: Name of renaming a filter."), [title, filter](DatabaseMutator &mutator, bool) {
-            // Filters are personal: no team permission applies.
-            auto stored = Filter::fetch(mutator.database(), filter.id);
-            if (!stored)
-                throw DatabaseError(DatabaseError::Kind::NotFound,
-                                    VTR("The filter no longer exists.", "Database: Error: Filter not found."));
-            stored->title = title;
-            mutator.updateFilter(*stored);
-        });
+    return EntityMutation(VTR("Rename Filter", "Undo: Name of renaming a filter."), [title, filter](DatabaseMutator &mutator, bool) {
+        // Filters are personal: no team permission applies.
+        auto stored = Filter::fetch(mutator.database(), filter.id);
+        if (!stored)
+            throw DatabaseError(DatabaseError::Kind::NotFound, VTR("The filter no longer exists.", "Database: Error: Filter not found."));
+        stored->title = title;
+        mutator.updateFilter(*stored);
+    });
 }
 
 } // namespace VantryDatabase

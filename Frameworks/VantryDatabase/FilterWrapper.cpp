@@ -11,8 +11,7 @@ QString FilterWrapper::filtersButtonTitle()
     return VTR("Filters", "Toolbar: Title of the filter button when no filter is active.");
 }
 
-void FilterWrapper::adopt(const std::shared_ptr<FilterWrapper> &parent, const std::shared_ptr<FilterWrapper> &child,
-                          bool parentIsRoot)
+void FilterWrapper::adopt(const std::shared_ptr<FilterWrapper> &parent, const std::shared_ptr<FilterWrapper> &child, bool parentIsRoot)
 {
     parent->m_children.push_back(child);
     if (!parentIsRoot)

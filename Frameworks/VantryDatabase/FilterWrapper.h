@@ -20,8 +20,7 @@ public:
     // The title of the filter button while no filter is active.
     static QString filtersButtonTitle();
 
-    static void adopt(const std::shared_ptr<FilterWrapper> &parent, const std::shared_ptr<FilterWrapper> &child,
-                      bool parentIsRoot);
+    static void adopt(const std::shared_ptr<FilterWrapper> &parent, const std::shared_ptr<FilterWrapper> &child, bool parentIsRoot);
 
 private:
     std::optional<Filter> m_filter;

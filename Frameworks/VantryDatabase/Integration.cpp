@@ -34,8 +34,7 @@ std::vector<Integration> Integration::fetchAll(const Database &db, bool includeD
 {
     return db.read([includeDeleted](SQLiteConnection &c) {
         std::vector<Integration> result;
-        auto s = c.statement(std::string("SELECT ") + selectColumns()
-                             + " FROM integrations WHERE ?1 OR deleted_ms IS NULL ORDER BY id");
+        auto s = c.statement(std::string("SELECT ") + selectColumns() + " FROM integrations WHERE ?1 OR deleted_ms IS NULL ORDER BY id");
         s->bind(1, includeDeleted);
         while (s->step())
             result.push_back(fromRow(*s));
@@ -54,16 +53,14 @@ std::optional<Integration> Integration::fetch(const Database &db, Identifier<Int
     });
 }
 
-std::optional<EntityMutation> Integration::Delete(const Database &db, Identifier<Integration> identifier,
-                                                  const QDateTime &softDeletionDate)
+std::optional<EntityMutation> Integration::Delete(const Database &db, Identifier<Integration> identifier, const QDateTime &softDeletionDate)
 {
     const auto integration = fetch(db, identifier);
     if (!integration || integration->isDeleted())
         return std::nullopt;
-    return EntityMutation(VTR("Delete Integration", "Undo: Name of deleting an integration."),
-                          [identifier, softDeletionDate](DatabaseMutator &mutator, bool) {
-                              mutator.softDeleteIntegration(identifier, softDeletionDate);
-                          });
+    return EntityMutation(
+        VTR("Delete Integration", "Undo: Name of deleting an integration."),
+        [identifier, softDeletionDate](DatabaseMutator &mutator, bool) { mutator.softDeleteIntegration(identifier, softDeletionDate); });
 }
 
 } // namespace VantryDatabase

@@ -35,8 +35,7 @@ struct Integration {
     static std::optional<Integration> fetch(const Database &db, Identifier<Integration> id);
     // The change that marks the integration deleted at softDeletionDate; nothing when it does
     // not exist or is deleted already.
-    static std::optional<EntityMutation> Delete(const Database &db, Identifier<Integration> identifier,
-                                                const QDateTime &softDeletionDate);
+    static std::optional<EntityMutation> Delete(const Database &db, Identifier<Integration> identifier, const QDateTime &softDeletionDate);
 
     static const char *selectColumns();
     static Integration fromRow(const SQLiteStatement &row, int first = 0);

@@ -5,8 +5,8 @@
 
 namespace VantryDatabase {
 
-std::vector<IntegrationProject>
-IntegrationProject::fetch(const Database &db, Identifier<Integration> forIntegrationWithID, bool skippingHidden)
+std::vector<IntegrationProject> IntegrationProject::fetch(const Database &db, Identifier<Integration> forIntegrationWithID,
+                                                          bool skippingHidden)
 {
     return db.read([forIntegrationWithID, skippingHidden](SQLiteConnection &c) {
         std::vector<IntegrationProject> result;

@@ -22,8 +22,7 @@ struct IntegrationProject {
 
     bool operator==(const IntegrationProject &) const = default;
 
-    static std::vector<IntegrationProject> fetch(const Database &db, Identifier<Integration> forIntegrationWithID,
-                                                 bool skippingHidden);
+    static std::vector<IntegrationProject> fetch(const Database &db, Identifier<Integration> forIntegrationWithID, bool skippingHidden);
 };
 
 } // namespace VantryDatabase

@@ -2,8 +2,7 @@
 
 namespace VantryDatabase {
 
-ItemDurations::ItemDurations(QHash<qint64, double> concreteTimes, double totalTime,
-                             std::optional<double> unassignedTime)
+ItemDurations::ItemDurations(QHash<qint64, double> concreteTimes, double totalTime, std::optional<double> unassignedTime)
     : m_concrete(std::move(concreteTimes)), m_unassigned(unassignedTime), m_total(totalTime)
 {
 }

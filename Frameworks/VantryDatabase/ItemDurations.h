@@ -21,10 +21,7 @@ public:
 
         Kind kind() const { return m_kind; }
         // The identifier for Kind::Entity, else nothing.
-        std::optional<qint64> identifier() const
-        {
-            return m_kind == Kind::Entity ? std::optional<qint64>(m_id) : std::nullopt;
-        }
+        std::optional<qint64> identifier() const { return m_kind == Kind::Entity ? std::optional<qint64>(m_id) : std::nullopt; }
         bool operator==(const Item &other) const { return m_kind == other.m_kind && m_id == other.m_id; }
 
     private:

@@ -47,9 +47,8 @@ Platform::Milliseconds PerformanceLogger::bounceInterval()
     return 500ms;
 }
 
-void PerformanceLogger::logEvent(const QString &name, std::optional<Platform::Milliseconds> start,
-                                 const QVariantMap &extraInfo, const QString &context, bool detectBounces,
-                                 bool alwaysLog, bool eventWasCancelled)
+void PerformanceLogger::logEvent(const QString &name, std::optional<Platform::Milliseconds> start, const QVariantMap &extraInfo,
+                                 const QString &context, bool detectBounces, bool alwaysLog, bool eventWasCancelled)
 {
     const Platform::Milliseconds end = now();
     PerformanceRecord record;

@@ -34,16 +34,14 @@ public:
     // Records an event named name. With start, its duration is the time from start to now.
     // detectBounces marks the event when the same name and context came less than bounceInterval()
     // before.
-    static void logEvent(const QString &name, std::optional<Platform::Milliseconds> start = std::nullopt,
-                         const QVariantMap &extraInfo = {}, const QString &context = {}, bool detectBounces = false,
-                         bool alwaysLog = false, bool eventWasCancelled = false);
+    static void logEvent(const QString &name, std::optional<Platform::Milliseconds> start = std::nullopt, const QVariantMap &extraInfo = {},
+                         const QString &context = {}, bool detectBounces = false, bool alwaysLog = false, bool eventWasCancelled = false);
 
     // Runs work once, records how long it took under name and hands back its result. cancelable,
     // when given, is asked after the work whether it was cancelled.
     template <typename Work>
-    static auto logEvent(const QString &name, const QVariantMap &extraInfo, const QString &context, bool detectBounces,
-                         bool alwaysLog, const std::function<bool()> &cancelable, Work &&work)
-        -> std::invoke_result_t<Work &>
+    static auto logEvent(const QString &name, const QVariantMap &extraInfo, const QString &context, bool detectBounces, bool alwaysLog,
+                         const std::function<bool()> &cancelable, Work &&work) -> std::invoke_result_t<Work &>
     {
         const Platform::Milliseconds start = now();
         if constexpr (std::is_void_v<std::invoke_result_t<Work &>>) {

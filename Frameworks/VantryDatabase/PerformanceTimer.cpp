@@ -2,14 +2,9 @@
 
 namespace VantryDatabase {
 
-PerformanceTimer::PerformanceTimer(QString name, QVariantMap extraInfo, QString context, bool detectBounces,
-                                   bool alwaysLog)
-    : m_name(std::move(name))
-    , m_extraInfo(std::move(extraInfo))
-    , m_context(std::move(context))
-    , m_detectBounces(detectBounces)
-    , m_alwaysLog(alwaysLog)
-    , m_start(PerformanceLogger::now())
+PerformanceTimer::PerformanceTimer(QString name, QVariantMap extraInfo, QString context, bool detectBounces, bool alwaysLog)
+    : m_name(std::move(name)), m_extraInfo(std::move(extraInfo)), m_context(std::move(context)), m_detectBounces(detectBounces),
+      m_alwaysLog(alwaysLog), m_start(PerformanceLogger::now())
 {
 }
 

@@ -11,8 +11,8 @@ namespace VantryDatabase {
 //   PerformanceTimer timer(QStringLiteral("GroupingListViewController.reloadData"));
 class PerformanceTimer {
 public:
-    explicit PerformanceTimer(QString name, QVariantMap extraInfo = {}, QString context = {},
-                              bool detectBounces = false, bool alwaysLog = false);
+    explicit PerformanceTimer(QString name, QVariantMap extraInfo = {}, QString context = {}, bool detectBounces = false,
+                              bool alwaysLog = false);
     ~PerformanceTimer();
     PerformanceTimer(const PerformanceTimer &) = delete;
     PerformanceTimer &operator=(const PerformanceTimer &) = delete;

@@ -52,8 +52,7 @@ void PotentiallyMutableDatabase::run(const Mutation &mutation, UndoMode mode, Un
     try {
         mutation(mutator);
         for (DatabaseTable table : mutator.touchedTables()) {
-            auto bump = conn.statement(
-                "UPDATE change_counters SET counter = counter + 1 WHERE table_name = ?1 RETURNING counter");
+            auto bump = conn.statement("UPDATE change_counters SET counter = counter + 1 WHERE table_name = ?1 RETURNING counter");
             bump->bind(1, QString::fromLatin1(tableDefinition(table).name));
             if (bump->step())
                 counters.emplace_back(table, bump->int64(0));
@@ -104,8 +103,8 @@ bool PotentiallyMutableDatabase::mutateOrPresentError(const QString &file, int l
         run(mutation, UndoMode::Record, nullptr);
         return true;
     } catch (...) {
-        ErrorLogger::sharedInstance().presentErrorOnMainThread(
-            DatabaseError::fromCurrentException(std::current_exception()), false, file, line);
+        ErrorLogger::sharedInstance().presentErrorOnMainThread(DatabaseError::fromCurrentException(std::current_exception()), false, file,
+                                                               line);
         return false;
     }
 }
@@ -120,17 +119,16 @@ void PotentiallyMutableDatabase::mutateAsynchronouslyOrPresentError(const QStrin
                                                                     std::function<void(bool)> completion)
 {
     std::weak_ptr<bool> alive = state().alive;
-    dispatchQueue().async(
-        [this, file, line, mutation = std::move(mutation), completion = std::move(completion), alive] {
-            const bool succeeded = mutateOrPresentError(file, line, mutation);
-            if (completion) {
-                Platform::DispatchQueue::main().async([completion, succeeded, alive] {
-                    const auto living = alive.lock();
-                    if (living && *living)
-                        completion(succeeded);
-                });
-            }
-        });
+    dispatchQueue().async([this, file, line, mutation = std::move(mutation), completion = std::move(completion), alive] {
+        const bool succeeded = mutateOrPresentError(file, line, mutation);
+        if (completion) {
+            Platform::DispatchQueue::main().async([completion, succeeded, alive] {
+                const auto living = alive.lock();
+                if (living && *living)
+                    completion(succeeded);
+            });
+        }
+    });
 }
 
 std::optional<UndoStep> PotentiallyMutableDatabase::performUndoStep(const UndoStep &step)
@@ -144,8 +142,8 @@ std::optional<UndoStep> PotentiallyMutableDatabase::performUndoStep(const UndoSt
             },
             UndoMode::Return, &inverse);
     } catch (...) {
-        ErrorLogger::sharedInstance().presentErrorOnMainThread(
-            DatabaseError::fromCurrentException(std::current_exception()), false, QStringLiteral(__FILE__), __LINE__);
+        ErrorLogger::sharedInstance().presentErrorOnMainThread(DatabaseError::fromCurrentException(std::current_exception()), false,
+                                                               QStringLiteral(__FILE__), __LINE__);
         return std::nullopt;
     }
     return inverse;
@@ -170,7 +168,8 @@ bool PotentiallyMutableDatabase::generateSampleDataIfNeeded(const Mutation &gene
         // count as work they did.
         if (mutator.connection().queryInt("SELECT EXISTS (SELECT 1 FROM app_activities WHERE is_sample = 0)"
                                           " OR EXISTS (SELECT 1 FROM task_activities WHERE is_sample = 0)"
-                                          " OR EXISTS (SELECT 1 FROM projects WHERE is_sample = 0)") != 0)
+                                          " OR EXISTS (SELECT 1 FROM projects WHERE is_sample = 0)")
+            != 0)
             return;
         generate(mutator);
         auto set = mutator.connection().statement("INSERT OR REPLACE INTO metadata (key, value) VALUES (?1, ?2)");

@@ -32,22 +32,20 @@ public:
 
     // Runs mutation later on the database's serial queue; errors are presented on the main
     // thread. completion (optional) runs on the main thread with the outcome.
-    void mutateAsynchronouslyOrPresentError(const char *file, int line, Mutation mutation,
-                                            std::function<void(bool)> completion = nullptr);
+    void mutateAsynchronouslyOrPresentError(const char *file, int line, Mutation mutation, std::function<void(bool)> completion = nullptr);
     void mutateAsynchronouslyOrPresentError(const QString &file, int line, Mutation mutation,
                                             std::function<void(bool)> completion = nullptr);
 
     // Runs a throwing read; its value, or nothing after the error has been presented.
     template <class Fetch>
-    auto fetchOrPresentErrorAndReturnNil(const char *file, int line, Fetch &&fetch)
-        -> std::optional<std::invoke_result_t<Fetch>>
+    auto fetchOrPresentErrorAndReturnNil(const char *file, int line, Fetch &&fetch) -> std::optional<std::invoke_result_t<Fetch>>
     {
         try {
             std::lock_guard lock(connectionMutex());
             return std::optional<std::invoke_result_t<Fetch>>(fetch());
         } catch (...) {
-            ErrorLogger::sharedInstance().presentErrorOnMainThread(
-                DatabaseError::fromCurrentException(std::current_exception()), false, QString::fromUtf8(file), line);
+            ErrorLogger::sharedInstance().presentErrorOnMainThread(DatabaseError::fromCurrentException(std::current_exception()), false,
+                                                                   QString::fromUtf8(file), line);
             return std::nullopt;
         }
     }

@@ -66,8 +66,7 @@ const std::array<std::pair<Predicate::Comparison, const char *>, 9> &comparisonN
 
 bool isTextKey(Predicate::Key key)
 {
-    return key != Predicate::Key::Unknown && key != Predicate::Key::ProjectID
-           && key != Predicate::Key::ProductivityScore;
+    return key != Predicate::Key::Unknown && key != Predicate::Key::ProjectID && key != Predicate::Key::ProductivityScore;
 }
 
 bool compareText(const Predicate::Node &node, const Predicate::Subject &subject, Predicate::Key key)
@@ -131,7 +130,6 @@ bool compareNumber(const Predicate::Node &node, std::optional<double> value)
         return false;
     }
 }
-
 
 bool evaluate(const Predicate &predicate, const Predicate::Subject &subject, const Project *project)
 {
@@ -217,22 +215,20 @@ std::shared_ptr<Predicate::Node> Predicate::parse(const QJsonObject &object, int
     if (node->value.isString()) {
         node->text = node->value.toString();
         Predicate::foldCase(node->text, node->folded);
-    }
-    else if (node->value.isDouble())
+    } else if (node->value.isDouble())
         node->number = node->value.toDouble();
     if (isTextKey(node->key) && !node->value.isString())
         node->comparison = Predicate::Comparison::Unknown;
     if (!isTextKey(node->key) && node->number == std::nullopt)
         node->comparison = Predicate::Comparison::Unknown;
     if (node->comparison == Predicate::Comparison::Matches)
-        node->regex = QRegularExpression(node->text, QRegularExpression::CaseInsensitiveOption
-                                                         | QRegularExpression::UseUnicodePropertiesOption);
+        node->regex = QRegularExpression(node->text,
+                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     // Compiled now: rules are matched from several threads at once.
     if (node->comparison == Predicate::Comparison::Matches)
         node->regex.optimize();
     return node;
 }
-
 
 Predicate::Predicate() : m_node(std::make_shared<Node>()) { }
 
@@ -282,8 +278,7 @@ StoredPredicate Predicate::toStored() const
     for (const auto &sub : node.subpredicates)
         subs.append(sub.toStored().json());
     const char *name = node.op == Operator::Or ? "or" : node.op == Operator::Not ? "not" : "and";
-    return StoredPredicate(
-        QJsonObject{{QStringLiteral("operator"), QLatin1String(name)}, {QStringLiteral("subpredicates"), subs}});
+    return StoredPredicate(QJsonObject{{QStringLiteral("operator"), QLatin1String(name)}, {QStringLiteral("subpredicates"), subs}});
 }
 
 std::optional<Predicate> Predicate::mergeAsOrPredicate(const std::vector<Predicate> &predicates)

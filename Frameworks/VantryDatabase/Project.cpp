@@ -19,8 +19,7 @@ Project current(DatabaseMutator &mutator, const Project &project)
 {
     auto stored = Project::fetch(mutator.database(), project.id);
     if (!stored)
-        throw DatabaseError(DatabaseError::Kind::NotFound,
-                            VTR("The project no longer exists.", "Database: Error: Project not found."));
+        throw DatabaseError(DatabaseError::Kind::NotFound, VTR("The project no longer exists.", "Database: Error: Project not found."));
     return *stored;
 }
 
@@ -89,8 +88,7 @@ std::optional<Project> Project::fetch(const Database &db, Identifier<Project> id
 
 EntityMutation Project::SetTitle(const QString &title, const Project &project)
 {
-    return projectChange(VTR("Rename Project", "Undo: Name of renaming a project."), project,
-                         [title](Project &p) { p.title = title; });
+    return projectChange(VTR("Rename Project", "Undo: Name of renaming a project."), project, [title](Project &p) { p.title = title; });
 }
 
 EntityMutation Project::SetColor(const QString &color, const Project &project)
@@ -101,8 +99,8 @@ EntityMutation Project::SetColor(const QString &color, const Project &project)
 
 EntityMutation Project::SetProductivityScore(double score, const Project &project)
 {
-    return projectChange(VTR("Change Productivity Score", "Undo: Name of changing a project's productivity score."),
-                         project, [score](Project &p) { p.productivityScore = score; });
+    return projectChange(VTR("Change Productivity Score", "Undo: Name of changing a project's productivity score."), project,
+                         [score](Project &p) { p.productivityScore = score; });
 }
 
 EntityMutation Project::SetParent(std::optional<Identifier<Project>> parentID, const Project &project)
@@ -113,35 +111,33 @@ EntityMutation Project::SetParent(std::optional<Identifier<Project>> parentID, c
 
 EntityMutation Project::SetIsArchived(bool isArchived, const Project &project)
 {
-    return EntityMutation(
-        isArchived ? VTR("Archive Project", "Undo: Name of archiving a project.")
-                   : VTR("Unarchive Project", "Undo: Name of unarchiving a project."),
-        [isArchived, project](DatabaseMutator &mutator, bool enforce) {
-            Project stored = current(mutator, project);
-            if (enforce && stored.membershipID) {
-                // Archiving is the user's own view unless the team shares it with everyone.
-                const auto membership = mutator.teamMembership(*stored.membershipID);
-                if (!membership || membership->isOperationShared(TeamMembership::ScopeableOperation::ProjectArchiving))
-                    mutator.requirePermission(stored.membershipID, TeamMembership::Permission::EditProjects);
-            }
-            stored.isArchived = isArchived;
-            mutator.updateProject(stored);
-        });
+    return EntityMutation(isArchived ? VTR("Archive Project", "Undo: Name of archiving a project.")
+                                     : VTR("Unarchive Project", "Undo: Name of unarchiving a project."),
+                          [isArchived, project](DatabaseMutator &mutator, bool enforce) {
+                              Project stored = current(mutator, project);
+                              if (enforce && stored.membershipID) {
+                                  // Archiving is the user's own view unless the team shares it with everyone.
+                                  const auto membership = mutator.teamMembership(*stored.membershipID);
+                                  if (!membership || membership->isOperationShared(TeamMembership::ScopeableOperation::ProjectArchiving))
+                                      mutator.requirePermission(stored.membershipID, TeamMembership::Permission::EditProjects);
+                              }
+                              stored.isArchived = isArchived;
+                              mutator.updateProject(stored);
+                          });
 }
 
 EntityMutation Project::MoveToRuleListPosition(qint64 position, std::vector<Identifier<Project>> projectIDs,
                                                std::optional<Identifier<TeamMembership>> membershipID)
 {
-    return EntityMutation(
-        VTR("Change Rule Order", "Undo: Name of reordering project rules."),
-        [position, ids = std::move(projectIDs), membershipID](DatabaseMutator &mutator, bool enforce) {
-            if (enforce && membershipID) {
-                const auto membership = mutator.teamMembership(*membershipID);
-                if (!membership || membership->isOperationShared(TeamMembership::ScopeableOperation::ProjectRuleOrder))
-                    mutator.requirePermission(membershipID, TeamMembership::Permission::EditProjects);
-            }
-            mutator.moveProjectsToRuleListPosition(position, ids, membershipID);
-        });
+    return EntityMutation(VTR("Change Rule Order", "Undo: Name of reordering project rules."),
+                          [position, ids = std::move(projectIDs), membershipID](DatabaseMutator &mutator, bool enforce) {
+                              if (enforce && membershipID) {
+                                  const auto membership = mutator.teamMembership(*membershipID);
+                                  if (!membership || membership->isOperationShared(TeamMembership::ScopeableOperation::ProjectRuleOrder))
+                                      mutator.requirePermission(membershipID, TeamMembership::Permission::EditProjects);
+                              }
+                              mutator.moveProjectsToRuleListPosition(position, ids, membershipID);
+                          });
 }
 
 void Project::setPredicate(DatabaseMutator &mutator, const std::optional<StoredPredicate> &newPredicate) const
@@ -153,8 +149,8 @@ void Project::setPredicate(DatabaseMutator &mutator, const std::optional<StoredP
 
 Project Project::Create::apply(DatabaseMutator &mutator) const
 {
-    return mutator.insertProject(membershipID, title, parentID, listPosition, color, productivityScore, isSample,
-                                 predicate, propertyBagFieldValuePairs);
+    return mutator.insertProject(membershipID, title, parentID, listPosition, color, productivityScore, isSample, predicate,
+                                 propertyBagFieldValuePairs);
 }
 
 Project Project::Create::enforcePermissionsAndApply(DatabaseMutator &mutator) const

@@ -78,16 +78,15 @@ size_t subjectHash(const AppActivityWithStrings &a, bool withProject)
 bool sameSubject(const AppActivityWithStrings &a, const AppActivityWithStrings &b, bool withProject)
 {
     return a.activity.windowTitle == b.activity.windowTitle && a.activity.documentPath == b.activity.documentPath
-           && a.activity.documentTitle == b.activity.documentTitle
-           && a.activity.pathComponents == b.activity.pathComponents && a.applicationTitle == b.applicationTitle
-           && a.bundleIdentifier == b.bundleIdentifier && a.executable == b.executable
+           && a.activity.documentTitle == b.activity.documentTitle && a.activity.pathComponents == b.activity.pathComponents
+           && a.applicationTitle == b.applicationTitle && a.bundleIdentifier == b.bundleIdentifier && a.executable == b.executable
            && (!withProject || a.activity.projectID == b.activity.projectID);
 }
 
 } // namespace
 
-std::vector<std::optional<Identifier<Project>>> ProjectRuleSet::projectsFor(
-    const std::vector<AppActivityWithStrings> &activities, bool onlyUnassigned) const
+std::vector<std::optional<Identifier<Project>>> ProjectRuleSet::projectsFor(const std::vector<AppActivityWithStrings> &activities,
+                                                                            bool onlyUnassigned) const
 {
     const size_t count = activities.size();
     std::vector<std::optional<Identifier<Project>>> result(count);

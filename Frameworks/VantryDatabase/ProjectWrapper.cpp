@@ -4,8 +4,7 @@
 
 namespace VantryDatabase {
 
-ProjectWrapper::ProjectWrapper(std::optional<Project> backingEntity,
-                               std::optional<Identifier<TeamMembership>> membershipID)
+ProjectWrapper::ProjectWrapper(std::optional<Project> backingEntity, std::optional<Identifier<TeamMembership>> membershipID)
     : m_project(std::move(backingEntity)), m_membershipID(membershipID)
 {
 }
@@ -51,8 +50,7 @@ bool ProjectWrapper::isTransitivelyArchived() const
     return false;
 }
 
-void ProjectWrapper::adopt(const std::shared_ptr<ProjectWrapper> &parent, const std::shared_ptr<ProjectWrapper> &child,
-                           bool parentIsRoot)
+void ProjectWrapper::adopt(const std::shared_ptr<ProjectWrapper> &parent, const std::shared_ptr<ProjectWrapper> &child, bool parentIsRoot)
 {
     parent->m_children.push_back(child);
     if (!parentIsRoot)

@@ -29,8 +29,7 @@ public:
     bool canSortChildrenAlphabetically() const { return m_children.size() > 1; }
 
     // For building trees only.
-    static void adopt(const std::shared_ptr<ProjectWrapper> &parent, const std::shared_ptr<ProjectWrapper> &child,
-                      bool parentIsRoot);
+    static void adopt(const std::shared_ptr<ProjectWrapper> &parent, const std::shared_ptr<ProjectWrapper> &child, bool parentIsRoot);
 
 private:
     std::optional<Project> m_project;

@@ -14,39 +14,35 @@ StoredPredicate titleContains(const QString &text)
 {
     return StoredPredicate(QJsonObject{
         {QStringLiteral("operator"), QStringLiteral("or")},
-        {QStringLiteral("subpredicates"),
-         QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("windowTitle")},
-                                {QStringLiteral("comparison"), QStringLiteral("contains")},
-                                {QStringLiteral("value"), text}}}},
+        {QStringLiteral("subpredicates"), QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("windowTitle")},
+                                                                 {QStringLiteral("comparison"), QStringLiteral("contains")},
+                                                                 {QStringLiteral("value"), text}}}},
     });
 }
 } // namespace
 
 void SampleDataGenerator::generate(DatabaseMutator &mutator, const QDateTime &now)
 {
-    const Project work =
-        mutator.insertProject(std::nullopt, VTR("Client Work", "Sample Data: Title of a sample project."), std::nullopt,
-                              std::nullopt, QStringLiteral("#3B82F6"), 1.0, true, std::nullopt, {});
-    const Project website = mutator.insertProject(
-        std::nullopt, VTR("Website Redesign", "Sample Data: Title of a sample project."), work.id, std::nullopt,
-        QStringLiteral("#10B981"), 1.0, true, titleContains(QStringLiteral("Redesign")), {});
-    const Project email = mutator.insertProject(std::nullopt, VTR("Email", "Sample Data: Title of a sample project."),
-                                                std::nullopt, std::nullopt, QStringLiteral("#F59E0B"), 0.0, true,
-                                                titleContains(QStringLiteral("Inbox")), {});
-    const Project breaks =
-        mutator.insertProject(std::nullopt, VTR("Breaks", "Sample Data: Title of a sample project."), std::nullopt,
-                              std::nullopt, QStringLiteral("#EF4444"), -1.0, true, std::nullopt, {});
+    const Project work = mutator.insertProject(std::nullopt, VTR("Client Work", "Sample Data: Title of a sample project."), std::nullopt,
+                                               std::nullopt, QStringLiteral("#3B82F6"), 1.0, true, std::nullopt, {});
+    const Project website = mutator.insertProject(std::nullopt, VTR("Website Redesign", "Sample Data: Title of a sample project."), work.id,
+                                                  std::nullopt, QStringLiteral("#10B981"), 1.0, true,
+                                                  titleContains(QStringLiteral("Redesign")), {});
+    const Project email = mutator.insertProject(std::nullopt, VTR("Email", "Sample Data: Title of a sample project."), std::nullopt,
+                                                std::nullopt, QStringLiteral("#F59E0B"), 0.0, true, titleContains(QStringLiteral("Inbox")),
+                                                {});
+    const Project breaks = mutator.insertProject(std::nullopt, VTR("Breaks", "Sample Data: Title of a sample project."), std::nullopt,
+                                                 std::nullopt, QStringLiteral("#EF4444"), -1.0, true, std::nullopt, {});
     mutator.insertFilter(VTR("Productive Work", "Sample Data: Title of a sample filter."),
                          StoredPredicate(QJsonObject{{QStringLiteral("key"), QStringLiteral("productivityScore")},
                                                      {QStringLiteral("comparison"), QStringLiteral("greaterThan")},
                                                      {QStringLiteral("value"), 0}}),
                          true, {});
 
-    const auto editor =
-        mutator.applicationID(QStringLiteral("org.gnome.TextEditor"), QStringLiteral("/usr/bin/gnome-text-editor"),
-                              QStringLiteral("Text Editor"));
-    const auto browser = mutator.applicationID(QStringLiteral("org.mozilla.firefox"),
-                                               QStringLiteral("/usr/bin/firefox"), QStringLiteral("Firefox"));
+    const auto editor = mutator.applicationID(QStringLiteral("org.gnome.TextEditor"), QStringLiteral("/usr/bin/gnome-text-editor"),
+                                              QStringLiteral("Text Editor"));
+    const auto browser = mutator.applicationID(QStringLiteral("org.mozilla.firefox"), QStringLiteral("/usr/bin/firefox"),
+                                               QStringLiteral("Firefox"));
     const auto mail = mutator.applicationID(QStringLiteral("org.gnome.Evolution"), QStringLiteral("/usr/bin/evolution"),
                                             QStringLiteral("Evolution"));
     struct Block {

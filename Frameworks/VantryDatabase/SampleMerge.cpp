@@ -5,12 +5,12 @@ namespace VantryDatabase {
 bool sameActivityDetails(const ActivitySample &a, const ActivitySample &b)
 {
     return a.bundleIdentifier == b.bundleIdentifier && a.executable == b.executable && a.windowTitle == b.windowTitle
-           && a.documentPath == b.documentPath && a.documentTitle == b.documentTitle
-           && a.pathComponents == b.pathComponents && a.isPrivate == b.isPrivate;
+           && a.documentPath == b.documentPath && a.documentTitle == b.documentTitle && a.pathComponents == b.pathComponents
+           && a.isPrivate == b.isPrivate;
 }
 
-SampleMerge decideSampleMerge(const std::optional<LatestSampledActivity> &latest, const ActivitySample &sample,
-                              qint64 atMs, std::chrono::milliseconds maximumGap)
+SampleMerge decideSampleMerge(const std::optional<LatestSampledActivity> &latest, const ActivitySample &sample, qint64 atMs,
+                              std::chrono::milliseconds maximumGap)
 {
     if (!latest)
         return SampleMerge::startNew;

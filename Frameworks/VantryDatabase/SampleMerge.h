@@ -32,7 +32,7 @@ bool sameActivityDetails(const ActivitySample &a, const ActivitySample &b);
 
 // The merge rule, apart from any storage. A sample taken before the latest activity ended (the
 // clock went back) never touches it.
-SampleMerge decideSampleMerge(const std::optional<LatestSampledActivity> &latest, const ActivitySample &sample,
-                              qint64 atMs, std::chrono::milliseconds maximumGap);
+SampleMerge decideSampleMerge(const std::optional<LatestSampledActivity> &latest, const ActivitySample &sample, qint64 atMs,
+                              std::chrono::milliseconds maximumGap);
 
 } // namespace VantryDatabase

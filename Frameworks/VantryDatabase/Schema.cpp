@@ -153,7 +153,7 @@ void Schema::migrate(SQLiteConnection &connection)
     if (found > target) {
         throw DatabaseError(DatabaseError::Kind::SchemaTooNew,
                             VTR("The database was written by a newer version of Vantry. Update Vantry to open it.",
-                               "Database: Error: Message when the database file is newer than this version."));
+                                "Database: Error: Message when the database file is newer than this version."));
     }
     connection.execute("BEGIN IMMEDIATE");
     try {
@@ -162,7 +162,7 @@ void Schema::migrate(SQLiteConnection &connection)
         if (found > target) {
             throw DatabaseError(DatabaseError::Kind::SchemaTooNew,
                                 VTR("The database was written by a newer version of Vantry. Update Vantry to open it.",
-                                   "Database: Error: Message when the database file is newer than this version."));
+                                    "Database: Error: Message when the database file is newer than this version."));
         }
         for (int v = found; v < target; ++v)
             connection.execute(migrationSteps()[size_t(v)]);
@@ -188,13 +188,15 @@ QString Schema::validate(SQLiteConnection &connection)
             while (info->step())
                 columns.insert(info->text(0));
             if (columns.isEmpty())
-                return VTRF("The table “%@” is missing.", "Database: Validation: A table is missing.", QString::fromLatin1(definition.name));
+                return VTRF("The table “%@” is missing.", "Database: Validation: A table is missing.",
+                            QString::fromLatin1(definition.name));
             if (!columns.contains(QStringLiteral("id")))
-                return VTRF("The table “%@” has no identifier column.", "Database: Validation: A table lacks its id.", QString::fromLatin1(definition.name));
+                return VTRF("The table “%@” has no identifier column.", "Database: Validation: A table lacks its id.",
+                            QString::fromLatin1(definition.name));
             for (const char *column : definition.columns) {
                 if (!columns.contains(QString::fromLatin1(column)))
-                    return VTRF("The column “%@” of the table “%@” is missing.",
-                               "Database: Validation: A column is missing.", QString::fromLatin1(column), QString::fromLatin1(definition.name));
+                    return VTRF("The column “%@” of the table “%@” is missing.", "Database: Validation: A column is missing.",
+                                QString::fromLatin1(column), QString::fromLatin1(definition.name));
             }
         }
     } catch (const DatabaseError &error) {

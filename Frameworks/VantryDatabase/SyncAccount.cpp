@@ -36,8 +36,7 @@ const QString keyringKey = QStringLiteral("sync-account");
 
 bool usesKeyring(const SyncSettings &settings)
 {
-    return settings.accountStorage() == SyncSettings::AccountStorage::keyringWhereRunning &&
-           Platform::KeyringSecretStore::isRunning();
+    return settings.accountStorage() == SyncSettings::AccountStorage::keyringWhereRunning && Platform::KeyringSecretStore::isRunning();
 }
 
 QByteArray encodeAccount(const QString &username, const QString &token)
@@ -120,8 +119,7 @@ void SyncAccount::load()
                 QFile::remove(settings.accountFilePath());
             return;
         }
-        if (decode(data) && keyring &&
-            Platform::KeyringSecretStore::write(keyringApplication, keyringKey, keyringLabel(), data))
+        if (decode(data) && keyring && Platform::KeyringSecretStore::write(keyringApplication, keyringKey, keyringLabel(), data))
             QFile::remove(settings.accountFilePath());
         return;
     }
@@ -159,8 +157,7 @@ void SyncAccount::openWebAppURL(const QString &targetURL) const
         m_openURL(url.toString());
 }
 
-void SyncAccount::updateDataAnalysisConsent(const Vantry_UpdateDataAnalysisConsentRequest &request,
-                                            ConsentCompletion completion)
+void SyncAccount::updateDataAnalysisConsent(const Vantry_UpdateDataAnalysisConsentRequest &request, ConsentCompletion completion)
 {
     if (!m_client.settings().isServiceConfigured() || !isLoggedIn()) {
         // Still answered asynchronously, through the client, so that no caller sees an answer
@@ -169,24 +166,22 @@ void SyncAccount::updateDataAnalysisConsent(const Vantry_UpdateDataAnalysisConse
             m_client.post({}, {}, {}, [completion](SyncResult<QJsonObject> result) { completion(result.error()); });
             return;
         }
-        Platform::Scheduler::shared().schedule(Platform::Milliseconds(0), [completion] {
-            completion(makeSyncError(SyncError::Kind::notSignedIn));
-        });
+        Platform::Scheduler::shared().schedule(Platform::Milliseconds(0),
+                                               [completion] { completion(makeSyncError(SyncError::Kind::notSignedIn)); });
         return;
     }
-    m_client.post(QStringLiteral("api/v1/dataAnalysisConsent"), request.toJson(), m_token,
-                  [completion](SyncResult<QJsonObject> result) {
-                      if (!result) {
-                          completion(result.error());
-                          return;
-                      }
-                      const auto response = Vantry_UpdateDataAnalysisConsentResponse::fromJson(result.value());
-                      if (!response) {
-                          completion(makeSyncError(SyncError::Kind::badReply));
-                          return;
-                      }
-                      completion(*response);
-                  });
+    m_client.post(QStringLiteral("api/v1/dataAnalysisConsent"), request.toJson(), m_token, [completion](SyncResult<QJsonObject> result) {
+        if (!result) {
+            completion(result.error());
+            return;
+        }
+        const auto response = Vantry_UpdateDataAnalysisConsentResponse::fromJson(result.value());
+        if (!response) {
+            completion(makeSyncError(SyncError::Kind::badReply));
+            return;
+        }
+        completion(*response);
+    });
 }
 
 void SyncAccount::logIn(const QString &email, const QString &password, Completion completion)
@@ -245,8 +240,7 @@ std::optional<SyncError> SyncAccount::forgetAccount()
 {
     const SyncSettings &settings = m_client.settings();
     const QString path = settings.accountFilePath();
-    if (settings.accountStorage() == SyncSettings::AccountStorage::keyringWhereRunning &&
-        !Platform::KeyringSecretStore::isRunning()) {
+    if (settings.accountStorage() == SyncSettings::AccountStorage::keyringWhereRunning && !Platform::KeyringSecretStore::isRunning()) {
         if (!writeOwnerOnly(path, signedOutMarker))
             return makeSyncError(SyncError::Kind::storage);
     } else {

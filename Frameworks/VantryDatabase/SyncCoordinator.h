@@ -23,8 +23,8 @@ public:
     enum class Availability : int {
         notLoggedIn = 0,
         loggedIn = 1,
-        loggedInWithoutService = 2,  // an account is stored but the service address is gone
-        unavailable = 3,             // no usable service address and no account
+        loggedInWithoutService = 2, // an account is stored but the service address is gone
+        unavailable = 3,            // no usable service address and no account
     };
 
     // network: not owned, null for one of the coordinator's own.
@@ -50,8 +50,7 @@ public:
     const SyncAccount &account() const { return m_account; }
     SyncServiceClient &client() { return m_client; }
 
-    void logInAsynchronously(const QString &email, const QString &password,
-                             std::function<void(std::optional<SyncError>)> completion);
+    void logInAsynchronously(const QString &email, const QString &password, std::function<void(std::optional<SyncError>)> completion);
     // completion runs once, on the main thread, with the error or none.
     void logOutAsynchronously(std::function<void(std::optional<SyncError>)> completion);
 

@@ -11,14 +11,14 @@ namespace VantryDatabase {
 // Why an exchange with the account service did not succeed.
 struct SyncError {
     enum class Kind {
-        unavailable,  // no usable service address: nothing was sent
-        notSignedIn,  // the operation needs a signed-in account
-        network,      // the connection failed
-        timedOut,     // no complete answer within the time-out
-        rejected,     // the service refused the credentials (401/403)
-        server,       // any other answer that is not a success
-        badReply,     // a success status whose body is not what was asked for
-        storage,      // the account could not be kept on disk
+        unavailable, // no usable service address: nothing was sent
+        notSignedIn, // the operation needs a signed-in account
+        network,     // the connection failed
+        timedOut,    // no complete answer within the time-out
+        rejected,    // the service refused the credentials (401/403)
+        server,      // any other answer that is not a success
+        badReply,    // a success status whose body is not what was asked for
+        storage,     // the account could not be kept on disk
     };
     Kind kind = Kind::server;
     // A sentence for the user; never holds a password or a token.
@@ -34,8 +34,8 @@ SyncError makeSyncError(SyncError::Kind kind);
 template <class T>
 class SyncResult {
 public:
-    SyncResult(T value) : m_value(std::move(value)) {}
-    SyncResult(SyncError error) : m_value(std::move(error)) {}
+    SyncResult(T value) : m_value(std::move(value)) { }
+    SyncResult(SyncError error) : m_value(std::move(error)) { }
 
     bool ok() const { return m_value.index() == 0; }
     explicit operator bool() const { return ok(); }

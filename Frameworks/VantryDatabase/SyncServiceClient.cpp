@@ -58,8 +58,7 @@ SyncServiceClient::SyncServiceClient(SyncSettings settings, QNetworkAccessManage
 
 SyncServiceClient::~SyncServiceClient() = default;
 
-void SyncServiceClient::post(const QString &path, const QJsonObject &body, const QString &bearerToken,
-                             Completion completion)
+void SyncServiceClient::post(const QString &path, const QJsonObject &body, const QString &bearerToken, Completion completion)
 {
     const QUrl base = m_settings.serviceURL();
     if (base.isValid() && !m_network && m_ownsNetwork)
@@ -84,13 +83,12 @@ void SyncServiceClient::post(const QString &path, const QJsonObject &body, const
     QNetworkReply *reply = m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     auto timedOut = std::make_shared<bool>(false);
     const QPointer<QNetworkReply> guard(reply);
-    Platform::ScheduledWork timeout =
-        Platform::Scheduler::shared().schedule(m_settings.requestTimeout(), [guard, timedOut] {
-            if (guard && guard->isRunning()) {
-                *timedOut = true;
-                guard->abort();
-            }
-        });
+    Platform::ScheduledWork timeout = Platform::Scheduler::shared().schedule(m_settings.requestTimeout(), [guard, timedOut] {
+        if (guard && guard->isRunning()) {
+            *timedOut = true;
+            guard->abort();
+        }
+    });
     connect(reply, &QNetworkReply::finished, this, [reply, timeout, timedOut, completion, path] {
         timeout.cancel();
         reply->deleteLater();
@@ -112,8 +110,8 @@ void SyncServiceClient::post(const QString &path, const QJsonObject &body, const
         }
         if (status < 200 || status > 299) {
             qCInfo(lcSyncClient) << "Request answered with status" << status << ':' << path;
-            completion(errorFor(SyncError::Kind::server, VTRF("(HTTP %@)", "Sync: Error: The HTTP status of a failed answer.",
-                                                              QString::number(status))));
+            completion(errorFor(SyncError::Kind::server,
+                                VTRF("(HTTP %@)", "Sync: Error: The HTTP status of a failed answer.", QString::number(status))));
             return;
         }
         if (data.trimmed().isEmpty() && status == 204) {

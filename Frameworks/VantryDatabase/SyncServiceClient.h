@@ -21,8 +21,7 @@ class SyncServiceClient : public QObject {
     Q_OBJECT
 public:
     // network: not owned; null: a manager of the client's own, made on the first request.
-    explicit SyncServiceClient(SyncSettings settings, QNetworkAccessManager *network = nullptr,
-                               QObject *parent = nullptr);
+    explicit SyncServiceClient(SyncSettings settings, QNetworkAccessManager *network = nullptr, QObject *parent = nullptr);
     ~SyncServiceClient() override;
 
     const SyncSettings &settings() const { return m_settings; }

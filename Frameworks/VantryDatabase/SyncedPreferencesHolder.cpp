@@ -23,23 +23,20 @@ std::optional<DefaultBillingStatus> SyncedPreferencesHolder::defaultBillingStatu
     return DefaultBillingStatus(stored->toString());
 }
 
-std::optional<DefaultBillingStatus>
-SyncedPreferencesHolder::sanitizedDefaultBillingStatus(const TeamMembershipsHolder *teamMembershipsHolder) const
+std::optional<DefaultBillingStatus> SyncedPreferencesHolder::sanitizedDefaultBillingStatus(
+    const TeamMembershipsHolder *teamMembershipsHolder) const
 {
     auto status = defaultBillingStatus();
     if (!status)
         return std::nullopt;
-    if (teamMembershipsHolder && teamMembershipsHolder->hasTeamThatBills()
-        && *status == ConcreteDefaultBillingStatus::None)
+    if (teamMembershipsHolder && teamMembershipsHolder->hasTeamThatBills() && *status == ConcreteDefaultBillingStatus::None)
         return DefaultBillingStatus(ConcreteDefaultBillingStatus::Billable);
     return status;
 }
 
-void SyncedPreferencesHolder::setDefaultBillingStatus(const std::optional<DefaultBillingStatus> &status,
-                                                      DatabaseMutator &on) const
+void SyncedPreferencesHolder::setDefaultBillingStatus(const std::optional<DefaultBillingStatus> &status, DatabaseMutator &on) const
 {
-    on.setSyncedPreference(defaultBillingStatusKey,
-                           status ? std::optional<QJsonValue>(QJsonValue(status->rawValue())) : std::nullopt);
+    on.setSyncedPreference(defaultBillingStatusKey, status ? std::optional<QJsonValue>(QJsonValue(status->rawValue())) : std::nullopt);
 }
 
 } // namespace VantryDatabase

@@ -24,8 +24,7 @@ public:
     std::optional<DefaultBillingStatus> defaultBillingStatus() const;
     // The stored status, made valid for the user's teams: a team that bills rules out "none"
     // (then "billable" applies). Nothing when no status is stored.
-    std::optional<DefaultBillingStatus>
-    sanitizedDefaultBillingStatus(const TeamMembershipsHolder *teamMembershipsHolder) const;
+    std::optional<DefaultBillingStatus> sanitizedDefaultBillingStatus(const TeamMembershipsHolder *teamMembershipsHolder) const;
     // Writes the status (absent removes it) through the mutation's mutator.
     void setDefaultBillingStatus(const std::optional<DefaultBillingStatus> &status, DatabaseMutator &on) const;
 

@@ -13,8 +13,7 @@
 
 namespace VantryDatabase {
 
-const QString TaskActivity::DidChangePropertiesNotification =
-    QStringLiteral("TaskActivity.DidChangePropertiesNotification");
+const QString TaskActivity::DidChangePropertiesNotification = QStringLiteral("TaskActivity.DidChangePropertiesNotification");
 
 namespace {
 // Time entries of team projects are the team's; changing them needs its permission.
@@ -117,33 +116,30 @@ std::optional<TaskActivity> TaskActivity::fetchRunning(const Database &db)
     });
 }
 
-EntityMutation TaskActivity::SetTitle(std::optional<QString> title,
-                                      std::vector<Identifier<TaskActivity>> forEntitiesWithIDs)
+EntityMutation TaskActivity::SetTitle(std::optional<QString> title, std::vector<Identifier<TaskActivity>> forEntitiesWithIDs)
 {
-    return EntityMutation(
-        VTR("Rename Time Entry", "Undo: Name of renaming time entries."),
-        [title = std::move(title), ids = std::move(forEntitiesWithIDs)](DatabaseMutator &mutator, bool enforce) {
-            if (enforce)
-                requireEntryPermissions(mutator, ids);
-            mutator.setTitleOfTaskActivities(title, ids);
-        });
+    return EntityMutation(VTR("Rename Time Entry", "Undo: Name of renaming time entries."),
+                          [title = std::move(title), ids = std::move(forEntitiesWithIDs)](DatabaseMutator &mutator, bool enforce) {
+                              if (enforce)
+                                  requireEntryPermissions(mutator, ids);
+                              mutator.setTitleOfTaskActivities(title, ids);
+                          });
 }
 
 EntityMutation TaskActivity::SetProjectID(std::optional<Identifier<Project>> projectID,
                                           std::vector<Identifier<TaskActivity>> ofTaskActivitiesWithIDs)
 {
-    return EntityMutation(
-        VTR("Assign to Project", "Undo: Name of assigning activities to a project."),
-        [projectID, ids = std::move(ofTaskActivitiesWithIDs)](DatabaseMutator &mutator, bool enforce) {
-            if (enforce) {
-                requireEntryPermissions(mutator, ids);
-                if (projectID) {
-                    if (const auto project = Project::fetch(mutator.database(), *projectID))
-                        mutator.requirePermission(project->membershipID, TeamMembership::Permission::EditTimeEntries);
-                }
-            }
-            mutator.setProjectOfTaskActivities(projectID, ids);
-        });
+    return EntityMutation(VTR("Assign to Project", "Undo: Name of assigning activities to a project."),
+                          [projectID, ids = std::move(ofTaskActivitiesWithIDs)](DatabaseMutator &mutator, bool enforce) {
+                              if (enforce) {
+                                  requireEntryPermissions(mutator, ids);
+                                  if (projectID) {
+                                      if (const auto project = Project::fetch(mutator.database(), *projectID))
+                                          mutator.requirePermission(project->membershipID, TeamMembership::Permission::EditTimeEntries);
+                                  }
+                              }
+                              mutator.setProjectOfTaskActivities(projectID, ids);
+                          });
 }
 
 EntityMutation TaskActivity::bulkUpdate(PropertyBagField field, const std::optional<QString> &value,

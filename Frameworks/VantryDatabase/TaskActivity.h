@@ -52,8 +52,7 @@ struct TaskActivity {
     static std::vector<TaskActivity> fetch(const Database &db, const DateRange &range, bool includeDeleted);
     static std::optional<TaskActivity> fetchRunning(const Database &db);
 
-    static EntityMutation SetTitle(std::optional<QString> title,
-                                   std::vector<Identifier<TaskActivity>> forEntitiesWithIDs);
+    static EntityMutation SetTitle(std::optional<QString> title, std::vector<Identifier<TaskActivity>> forEntitiesWithIDs);
     static EntityMutation SetProjectID(std::optional<Identifier<Project>> projectID,
                                        std::vector<Identifier<TaskActivity>> ofTaskActivitiesWithIDs);
 

@@ -28,10 +28,7 @@ struct TeamMembership {
     bool billsTime = false;
 
     bool hasPermission(Permission permission) const { return permissions & (1u << unsigned(permission)); }
-    bool isOperationShared(ScopeableOperation operation) const
-    {
-        return sharedOperations & (1u << unsigned(operation));
-    }
+    bool isOperationShared(ScopeableOperation operation) const { return sharedOperations & (1u << unsigned(operation)); }
     static quint32 mask(std::initializer_list<Permission> granted);
     static quint32 mask(std::initializer_list<ScopeableOperation> shared);
 

@@ -2,8 +2,7 @@
 
 namespace VantryDatabase {
 
-TeamMembershipsHolder::TeamMembershipsHolder(std::vector<TeamMembership> memberships)
-    : m_memberships(std::move(memberships))
+TeamMembershipsHolder::TeamMembershipsHolder(std::vector<TeamMembership> memberships) : m_memberships(std::move(memberships))
 {
     for (size_t i = 0; i < m_memberships.size(); ++i)
         m_index.insert(m_memberships[i].id, i);

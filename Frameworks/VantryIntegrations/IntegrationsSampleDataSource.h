@@ -14,8 +14,9 @@ namespace VantryIntegrations {
 // those two flags add nothing here.
 class IntegrationsSampleDataSource final : public VantryUI::SampleDataSource {
 public:
-    explicit IntegrationsSampleDataSource(VantryUI::SampleDataGeneratorConfig::Integrations configuration)
-        : m_configuration(configuration) {}
+    explicit IntegrationsSampleDataSource(VantryUI::SampleDataGeneratorConfig::Integrations configuration) : m_configuration(configuration)
+    {
+    }
 
     const VantryUI::SampleDataGeneratorConfig::Integrations &configuration() const { return m_configuration; }
 

@@ -25,7 +25,8 @@ QString IntegrationsViewModel::Status::localizedLabel() const
 {
     switch (m_case) {
     case Case::requiresMacOSUpdate:
-        return VTR("Requires macOS Upgrade", "Integration status in list: Status label of an integration that requires a newer macOS version.");
+        return VTR("Requires macOS Upgrade",
+                   "Integration status in list: Status label of an integration that requires a newer macOS version.");
     case Case::functional:
         return VTR("Active", "Integration status in list: Status label of an integration that is functional and active.");
     case Case::permissionMissing:
@@ -50,7 +51,8 @@ bool IntegrationsViewModel::comesBefore(const IntegrationsViewModel &a, const In
         return a.status.rank() < b.status.rank();
     // QString's own comparison: by UTF-16 code unit, case-sensitive, not localized.
     return QString::compare(a.name.normalized(QString::NormalizationForm_C), b.name.normalized(QString::NormalizationForm_C),
-                            Qt::CaseSensitive) < 0;
+                            Qt::CaseSensitive)
+           < 0;
 }
 
 void IntegrationsViewModel::sort(std::vector<IntegrationsViewModel> &rows)

@@ -50,7 +50,7 @@ struct IntegrationsViewModel {
         friend bool operator>=(const Status &a, const Status &b) { return !(a < b); }
 
     private:
-        explicit Status(Case c, std::optional<OSVersion> version = std::nullopt) : m_case(c), m_version(version) {}
+        explicit Status(Case c, std::optional<OSVersion> version = std::nullopt) : m_case(c), m_version(version) { }
         Case m_case;
         std::optional<OSVersion> m_version;
     };

@@ -12,7 +12,7 @@ namespace VantryIntegrations {
 class VantryIntegrationsDatabaseAdapter final : public IntegrationsDatabaseAdapter {
 public:
     // db: not owned; must outlive the adapter.
-    explicit VantryIntegrationsDatabaseAdapter(VantryDatabase::PotentiallyMutableDatabase &db) : m_db(db) {}
+    explicit VantryIntegrationsDatabaseAdapter(VantryDatabase::PotentiallyMutableDatabase &db) : m_db(db) { }
 
     std::vector<VantryDatabase::Integration> listedIntegrations() override;
     std::optional<QString> mergeProjects(VantryDatabase::Identifier<VantryDatabase::Integration> integrationID,

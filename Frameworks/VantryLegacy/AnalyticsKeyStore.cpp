@@ -27,10 +27,9 @@ ReadResult readKey(const QByteArray &path, QByteArray &key)
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return errno == ENOENT ? ReadResult::Missing : (errno == ELOOP ? ReadResult::Damaged : ReadResult::Failed);
-    struct stat info {};
+    struct stat info { };
     ReadResult result = ReadResult::Damaged;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid()
-        && info.st_size == AnalyticsKeyStore::keyLength) {
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid() && info.st_size == AnalyticsKeyStore::keyLength) {
         if ((info.st_mode & 077) != 0)
             ::fchmod(fd, 0600); // someone widened it; the key stays private
         QByteArray buffer(AnalyticsKeyStore::keyLength, Qt::Uninitialized);
@@ -57,8 +56,7 @@ ReadResult readKey(const QByteArray &path, QByteArray &key)
 bool writeNewKey(const QByteArray &path, bool replace)
 {
     QByteArray key(AnalyticsKeyStore::keyLength, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(key.data()),
-                                         reinterpret_cast<quint32 *>(key.data() + key.size()));
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(key.data()), reinterpret_cast<quint32 *>(key.data() + key.size()));
     QByteArray temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
@@ -112,4 +110,3 @@ std::optional<QByteArray> AnalyticsKeyStore::loadOrCreateKey()
 }
 
 } // namespace VantryLegacy
-

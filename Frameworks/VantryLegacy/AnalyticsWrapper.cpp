@@ -123,8 +123,7 @@ QVariant capped(const QVariant &value, int depth)
             return QVariant();
         QVariantMap map;
         const QVariantMap source = value.toMap();
-        for (auto it = source.cbegin(); it != source.cend() && map.size() < AnalyticsWrapper::maximumAttributeListLength;
-             ++it)
+        for (auto it = source.cbegin(); it != source.cend() && map.size() < AnalyticsWrapper::maximumAttributeListLength; ++it)
             map.insert(it.key().left(AnalyticsWrapper::maximumAttributeTextLength), capped(it.value(), depth + 1));
         return map;
     }
@@ -161,11 +160,9 @@ void AnalyticsWrapper::logEvent(const QString &name, const QVariantMap &attribut
     logEvent(name, attributes, SamplingFrequency::always, critical ? Flags(Flag::critical) : Flags());
 }
 
-void AnalyticsWrapper::logEvent(const QString &name, const QVariantMap &attributes,
-                                SamplingFrequency samplingFrequency, Flags flags)
+void AnalyticsWrapper::logEvent(const QString &name, const QVariantMap &attributes, SamplingFrequency samplingFrequency, Flags flags)
 {
-    AnalyticsEvent event{name, cappedAttributes(attributes), samplingFrequency, flags,
-                         Platform::Scheduler::shared().now().toUTC()};
+    AnalyticsEvent event{name, cappedAttributes(attributes), samplingFrequency, flags, Platform::Scheduler::shared().now().toUTC()};
     State &s = state();
 
     QMutexLocker lock(&s.mutex);

@@ -5,10 +5,7 @@
 
 namespace VantryLegacy {
 
-HelperPreferences::HelperPreferences(const QString &domainName)
-    : PreferencesHolder(domainName)
-{
-}
+HelperPreferences::HelperPreferences(const QString &domainName) : PreferencesHolder(domainName) { }
 
 HelperPreferences &HelperPreferences::sharedInstance()
 {

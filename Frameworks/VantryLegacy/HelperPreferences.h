@@ -36,16 +36,23 @@ public:
     // colorStatusItemForCurrentTaskProject                             Bool                       true
     // exclusionsPredicate                                              String? (JSON object text) none
     struct Settings {
-        static inline const PreferenceSetting<int> callNotificationMode{QStringLiteral("callNotificationMode"), int(CallNotificationMode::notification)};
-        static inline const PreferenceSetting<bool> playSoundWhenMeetingDetected{QStringLiteral("RunningCallDetector_playSoundWhenMeetingDetected"), false};
+        static inline const PreferenceSetting<int> callNotificationMode{QStringLiteral("callNotificationMode"),
+                                                                        int(CallNotificationMode::notification)};
+        static inline const PreferenceSetting<bool> playSoundWhenMeetingDetected{
+            QStringLiteral("RunningCallDetector_playSoundWhenMeetingDetected"), false};
         static inline const PreferenceSetting<bool> statusItemVisible{QStringLiteral("statusItemVisible"), true};
         static inline const PreferenceSetting<bool> shouldAskForTaskAfterIdle{QStringLiteral("shouldAskForTaskAfterIdle"), true};
         static inline const PreferenceSetting<bool> shouldSuspendTrackingUponIdle{QStringLiteral("shouldSuspendTrackingUponIdle"), true};
-        static inline const PreferenceSetting<std::optional<QVariantMap>> startTaskShortcut{QStringLiteral("startTaskShortcut"), std::nullopt};
-        static inline const PreferenceSetting<bool> advancedAccessibilityTrackingEnabled{QStringLiteral("advancedAccessibilityTrackingEnabled"), false};
-        static inline const PreferenceSetting<bool> ongoingTaskActivityManagerSuggestPreviousProjectIDByDefault{QStringLiteral("ongoingTaskActivityManagerSuggestPreviousProjectIDByDefault"), false};
-        static inline const PreferenceSetting<bool> colorStatusItemForCurrentTaskProject{QStringLiteral("colorStatusItemForCurrentTaskProject"), true};
-        static inline const PreferenceSetting<std::optional<QString>> exclusionsPredicate{QStringLiteral("exclusionsPredicate"), std::nullopt};
+        static inline const PreferenceSetting<std::optional<QVariantMap>> startTaskShortcut{QStringLiteral("startTaskShortcut"),
+                                                                                            std::nullopt};
+        static inline const PreferenceSetting<bool> advancedAccessibilityTrackingEnabled{
+            QStringLiteral("advancedAccessibilityTrackingEnabled"), false};
+        static inline const PreferenceSetting<bool> ongoingTaskActivityManagerSuggestPreviousProjectIDByDefault{
+            QStringLiteral("ongoingTaskActivityManagerSuggestPreviousProjectIDByDefault"), false};
+        static inline const PreferenceSetting<bool> colorStatusItemForCurrentTaskProject{
+            QStringLiteral("colorStatusItemForCurrentTaskProject"), true};
+        static inline const PreferenceSetting<std::optional<QString>> exclusionsPredicate{QStringLiteral("exclusionsPredicate"),
+                                                                                          std::nullopt};
     };
 
     // The key under which the start-task shortcut is stored (the shortcut binder watches it).

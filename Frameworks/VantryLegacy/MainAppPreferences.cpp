@@ -4,10 +4,7 @@
 
 namespace VantryLegacy {
 
-MainAppPreferences::MainAppPreferences(const QString &domainName)
-    : PreferencesHolder(domainName)
-{
-}
+MainAppPreferences::MainAppPreferences(const QString &domainName) : PreferencesHolder(domainName) { }
 
 MainAppPreferences &MainAppPreferences::sharedInstance()
 {
@@ -42,8 +39,7 @@ void MainAppPreferences::setLastReportMode(ReportMode mode)
 {
     if (mode != lastReportMode())
         AnalyticsWrapper::logEvent(QStringLiteral("MainAppPreferences.lastReportMode.set"),
-                                   {{QStringLiteral("reportMode"), caseName(mode)}},
-                                   SamplingFrequency::always, {});
+                                   {{QStringLiteral("reportMode"), caseName(mode)}}, SamplingFrequency::always, {});
     setValue(Settings::lastReportMode, int(mode));
 }
 

@@ -57,22 +57,30 @@ public:
     struct Settings {
         static inline const PreferenceSetting<bool> onboardingHasCompleted{QStringLiteral("onboardingHasCompleted"), false};
         static inline const PreferenceSetting<std::optional<QDateTime>> firstLaunchAt{QStringLiteral("firstLaunchAt"), std::nullopt};
-        static inline const PreferenceSetting<std::optional<QDateTime>> firstLaunchAtDirect{QStringLiteral("firstLaunchAtDirect"), std::nullopt};
+        static inline const PreferenceSetting<std::optional<QDateTime>> firstLaunchAtDirect{QStringLiteral("firstLaunchAtDirect"),
+                                                                                            std::nullopt};
         static inline const PreferenceSetting<bool> inAppNotificationsEnabled{QStringLiteral("inAppNotificationsEnabled"), true};
         static inline const PreferenceSetting<int> hourShift{QStringLiteral("hourShift"), 0};
         static inline const PreferenceSetting<bool> popoverAnimationsEnabled{QStringLiteral("popoverAnimationsEnabled"), true};
-        static inline const PreferenceSetting<bool> secondaryPopoverAnimationsEnabled{QStringLiteral("secondaryPopoverAnimationsEnabled"), true};
+        static inline const PreferenceSetting<bool> secondaryPopoverAnimationsEnabled{QStringLiteral("secondaryPopoverAnimationsEnabled"),
+                                                                                      true};
         static inline const PreferenceSetting<int> timelineOrientation{QStringLiteral("timelineOrientation"), int(Orientation::horizontal)};
-        static inline const PreferenceSetting<bool> shouldHideHintAboutMissingTimeline{QStringLiteral("shouldHideHintAboutMissingTimeline"), false};
+        static inline const PreferenceSetting<bool> shouldHideHintAboutMissingTimeline{QStringLiteral("shouldHideHintAboutMissingTimeline"),
+                                                                                       false};
         static inline const PreferenceSetting<std::optional<QVariantMap>> deviceSelection{QStringLiteral("deviceSelection"), std::nullopt};
         static inline const PreferenceSetting<int> lastReportMode{QStringLiteral("ReportsLayout_lastReportMode"), int(ReportMode::new_)};
         static inline const PreferenceSetting<QStringList> ignoredActivityKeywords{QStringLiteral("ignoredActivityKeywords"), {}};
-        static inline const PreferenceSetting<bool> includeTaskActivitiesInProductivityScore{QStringLiteral("includeTaskActivitiesInProductivityScore"), false};
+        static inline const PreferenceSetting<bool> includeTaskActivitiesInProductivityScore{
+            QStringLiteral("includeTaskActivitiesInProductivityScore"), false};
         static inline const PreferenceSetting<double> activityDurationThreshold{QStringLiteral("activityDurationThreshold"), 0.0};
-        static inline const PreferenceSetting<bool> mergeProjectsWithExistingIfAvailable{QStringLiteral("mergeProjectsWithExistingIfAvailable"), true};
-        static inline const PreferenceSetting<std::optional<bool>> calendarIntegrationEnabled{QStringLiteral("calendarIntegrationEnabled"), std::nullopt};
-        static inline const PreferenceSetting<bool> calendarIntegrationExcludeCanceledEvents{QStringLiteral("calendarIntegrationExcludeCanceledEvents"), true};
-        static inline const PreferenceSetting<int> calendarSelectionMode{QStringLiteral("calendarSelectionMode"), int(CalendarSelectionMode::allExceptHidden)};
+        static inline const PreferenceSetting<bool> mergeProjectsWithExistingIfAvailable{
+            QStringLiteral("mergeProjectsWithExistingIfAvailable"), true};
+        static inline const PreferenceSetting<std::optional<bool>> calendarIntegrationEnabled{QStringLiteral("calendarIntegrationEnabled"),
+                                                                                              std::nullopt};
+        static inline const PreferenceSetting<bool> calendarIntegrationExcludeCanceledEvents{
+            QStringLiteral("calendarIntegrationExcludeCanceledEvents"), true};
+        static inline const PreferenceSetting<int> calendarSelectionMode{QStringLiteral("calendarSelectionMode"),
+                                                                         int(CalendarSelectionMode::allExceptHidden)};
         static inline const PreferenceSetting<QStringList> hiddenCalendarIdentifiers{QStringLiteral("hiddenCalendarIdentifiers"), {}};
         static inline const PreferenceSetting<QStringList> includedCalendarIdentifiers{QStringLiteral("includedCalendarIdentifiers"), {}};
         static inline const PreferenceSetting<bool> automaticUpdatesEnabled{QStringLiteral("automaticUpdatesEnabled"), true};

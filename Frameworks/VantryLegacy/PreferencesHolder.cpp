@@ -44,10 +44,7 @@ bool copyDomain(const QString &sourceName, const QString &targetName)
 
 } // namespace
 
-PreferencesHolder::PreferencesHolder(const QString &domainName)
-    : m_defaults(domainName)
-{
-}
+PreferencesHolder::PreferencesHolder(const QString &domainName) : m_defaults(domainName) { }
 
 QString PreferencesHolder::domainName() const
 {
@@ -116,23 +113,49 @@ std::optional<QVariant> PreferencesHolder::object(const QString &key) const
     return m_defaults.object(key);
 }
 
-bool PreferencesHolder::set(bool value, const QString &key) { return m_defaults.setValue(key, value); }
-bool PreferencesHolder::set(int value, const QString &key) { return m_defaults.setValue(key, qint64(value)); }
-bool PreferencesHolder::set(qint64 value, const QString &key) { return m_defaults.setValue(key, value); }
-bool PreferencesHolder::set(double value, const QString &key) { return m_defaults.setValue(key, value); }
-bool PreferencesHolder::set(const QString &value, const QString &key) { return m_defaults.setValue(key, value); }
-bool PreferencesHolder::set(const QByteArray &value, const QString &key) { return m_defaults.setValue(key, value); }
-bool PreferencesHolder::set(const QDateTime &value, const QString &key) { return m_defaults.setValue(key, value); }
-bool PreferencesHolder::set(const QStringList &value, const QString &key) { return m_defaults.setValue(key, value); }
-bool PreferencesHolder::set(const QVariant &object, const QString &key) { return m_defaults.setValue(key, object); }
+bool PreferencesHolder::set(bool value, const QString &key)
+{
+    return m_defaults.setValue(key, value);
+}
+bool PreferencesHolder::set(int value, const QString &key)
+{
+    return m_defaults.setValue(key, qint64(value));
+}
+bool PreferencesHolder::set(qint64 value, const QString &key)
+{
+    return m_defaults.setValue(key, value);
+}
+bool PreferencesHolder::set(double value, const QString &key)
+{
+    return m_defaults.setValue(key, value);
+}
+bool PreferencesHolder::set(const QString &value, const QString &key)
+{
+    return m_defaults.setValue(key, value);
+}
+bool PreferencesHolder::set(const QByteArray &value, const QString &key)
+{
+    return m_defaults.setValue(key, value);
+}
+bool PreferencesHolder::set(const QDateTime &value, const QString &key)
+{
+    return m_defaults.setValue(key, value);
+}
+bool PreferencesHolder::set(const QStringList &value, const QString &key)
+{
+    return m_defaults.setValue(key, value);
+}
+bool PreferencesHolder::set(const QVariant &object, const QString &key)
+{
+    return m_defaults.setValue(key, object);
+}
 
 bool PreferencesHolder::removeObject(const QString &key)
 {
     return m_defaults.removeObject(key);
 }
 
-Platform::ObservationToken PreferencesHolder::observe(const QString &key, QObject *owner,
-                                                      Platform::UserDefaults::KeyCallback changed) const
+Platform::ObservationToken PreferencesHolder::observe(const QString &key, QObject *owner, Platform::UserDefaults::KeyCallback changed) const
 {
     return m_defaults.observe(key, owner, std::move(changed));
 }

@@ -67,8 +67,7 @@ public:
 
     // Calls changed with the key's new value (nothing when removed) whenever it changes, in this
     // process or the other; see Platform::UserDefaults::observe.
-    Platform::ObservationToken observe(const QString &key, QObject *owner,
-                                       Platform::UserDefaults::KeyCallback changed) const;
+    Platform::ObservationToken observe(const QString &key, QObject *owner, Platform::UserDefaults::KeyCallback changed) const;
     void removeObserver(const Platform::ObservationToken &token) const;
 
     // Stores the domain's current contents, unchanged, as the domain domainName + fallbackDomainSuffix.
@@ -122,8 +121,11 @@ T PreferencesHolder::value(const PreferenceSetting<T> &setting) const
 template <typename T>
 bool PreferencesHolder::setValue(const PreferenceSetting<T> &setting, const T &value)
 {
-    if constexpr (std::is_same_v<T, std::optional<bool>> || std::is_same_v<T, std::optional<QString>>
-                  || std::is_same_v<T, std::optional<QDateTime>> || std::is_same_v<T, std::optional<QVariantMap>>) {
+    if constexpr (
+        std::is_same_v<
+            T,
+            std::optional<
+                bool>> || std::is_same_v<T, std::optional<QString>> || std::is_same_v<T, std::optional<QDateTime>> || std::is_same_v<T, std::optional<QVariantMap>>) {
         if (!value)
             return removeObject(setting.key);
         return set(QVariant::fromValue(*value), setting.key);

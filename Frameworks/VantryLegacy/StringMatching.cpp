@@ -18,8 +18,7 @@ bool isAsciiDigit(QChar c)
 }
 
 // Expands "$n" and "\x" of a replacement template for one match.
-void appendExpandedTemplate(QString &out, const QString &replacementTemplate, const QRegularExpressionMatch &match,
-                            int groupCount)
+void appendExpandedTemplate(QString &out, const QString &replacementTemplate, const QRegularExpressionMatch &match, int groupCount)
 {
     const qsizetype length = replacementTemplate.size();
     for (qsizetype i = 0; i < length; ++i) {
@@ -66,8 +65,7 @@ bool matches(const QString &text, const QString &pattern, MatchingOptions option
     return matches(text, QRegularExpression(pattern, QRegularExpression::UseUnicodePropertiesOption), options);
 }
 
-std::optional<QRegularExpressionMatch> firstMatch(const QString &text, const QRegularExpression &expression,
-                                                  MatchingOptions options)
+std::optional<QRegularExpressionMatch> firstMatch(const QString &text, const QRegularExpression &expression, MatchingOptions options)
 {
     if (!expression.isValid())
         return std::nullopt;
@@ -77,8 +75,7 @@ std::optional<QRegularExpressionMatch> firstMatch(const QString &text, const QRe
     return match;
 }
 
-std::optional<QRegularExpressionMatch> firstMatch(const QString &text,
-                                                  const std::optional<QRegularExpression> &expression,
+std::optional<QRegularExpressionMatch> firstMatch(const QString &text, const std::optional<QRegularExpression> &expression,
                                                   MatchingOptions options)
 {
     if (!expression)
@@ -86,8 +83,7 @@ std::optional<QRegularExpressionMatch> firstMatch(const QString &text,
     return firstMatch(text, *expression, options);
 }
 
-QString replacing(const QString &text, const QRegularExpression &expression, MatchingOptions options,
-                  const QString &replacementTemplate)
+QString replacing(const QString &text, const QRegularExpression &expression, MatchingOptions options, const QString &replacementTemplate)
 {
     if (!expression.isValid())
         return text;

@@ -85,8 +85,7 @@ bool VQStartupManager::setShouldStartAtLogin(bool start)
 
     const auto system = firstSystemEntry();
     if (system && !system->isDisabled()) {
-        AutostartEntry mask = AutostartEntry::forProgram(system->hasProgram() ? system->program()
-                                                                              : VQHelper::helperExecutablePath());
+        AutostartEntry mask = AutostartEntry::forProgram(system->hasProgram() ? system->program() : VQHelper::helperExecutablePath());
         mask.setHidden(true);
         if (!mask.write(userPath)) {
             qCWarning(lcStartup) << "Could not write the autostart entry" << userPath;

@@ -13,7 +13,7 @@ class VQStartupManager {
 public:
     VQStartupManager() = delete;
 
-    static QString autostartFileName();   // "VantryHelper.desktop"
+    static QString autostartFileName(); // "VantryHelper.desktop"
     static QString userAutostartPath();
     // The system folders' entries of that name, most important first.
     static QStringList systemAutostartPaths();

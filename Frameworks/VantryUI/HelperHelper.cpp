@@ -74,10 +74,9 @@ void HelperHelper::initializeHelper()
         return;
     s.observerOwner = std::make_unique<QObject>();
     // The preferences window of the main application edits the shortcut in the helper's domain.
-    HelperPreferences::sharedInstance().observe(HelperPreferences::startTaskShortcutKey, s.observerOwner.get(),
-                                                [](const std::optional<QVariant> &) {
-                                                    Platform::NotificationCenter::defaultCenter().post(FullStateReloadNotification);
-                                                });
+    HelperPreferences::sharedInstance().observe(
+        HelperPreferences::startTaskShortcutKey, s.observerOwner.get(),
+        [](const std::optional<QVariant> &) { Platform::NotificationCenter::defaultCenter().post(FullStateReloadNotification); });
 }
 
 int HelperHelper::searchForOtherRunningHelpersAndMaybeDisplayAWarning()
@@ -92,9 +91,8 @@ int HelperHelper::searchForOtherRunningHelpersAndMaybeDisplayAWarning()
         // Two trackers would record every sample twice; the single-instance lock of the bus name
         // prevents that where there is a session bus, so this is worth a line in the log.
         qCWarning(lcHelperHelper) << others << "other running helpers found.";
-        AnalyticsWrapper::logEvent(QStringLiteral("HelperHelper.otherRunningHelpersFound"),
-                                   {{QStringLiteral("count"), others}}, VantryLegacy::SamplingFrequency::always,
-                                   VantryLegacy::AnalyticsFlag::critical);
+        AnalyticsWrapper::logEvent(QStringLiteral("HelperHelper.otherRunningHelpersFound"), {{QStringLiteral("count"), others}},
+                                   VantryLegacy::SamplingFrequency::always, VantryLegacy::AnalyticsFlag::critical);
     }
     return others;
 }
@@ -135,7 +133,8 @@ HelperHelper::AccessibilityCheckResult HelperHelper::checkForAccessibilitySucces
             {QStringLiteral("hasSuccessfullyFetchedAccessibilityWindow"), provider->hasSuccessfullyFetchedAccessibilityWindow()},
             {QStringLiteral("hasSuccessfullyUsedAccessibility"), provider->hasSuccessfullyUsedAccessibility()},
             {QStringLiteral("unsuccessfulWindowFetchesSinceLastSuccessful"), provider->unsuccessfulWindowFetchesSinceLastSuccessful()},
-            {QStringLiteral("numberOfTimesWeHaveSeenAlwaysIgnoredApplications"), provider->numberOfTimesWeHaveSeenAlwaysIgnoredApplications()},
+            {QStringLiteral("numberOfTimesWeHaveSeenAlwaysIgnoredApplications"),
+             provider->numberOfTimesWeHaveSeenAlwaysIgnoredApplications()},
             {QStringLiteral("lastWindowFetchError"), provider->lastWindowFetchError()},
             {QStringLiteral("lastApplicationWithoutWindow"), provider->lastApplicationWithoutWindow().value_or(QStringLiteral("(nil)"))},
         };
@@ -144,8 +143,8 @@ HelperHelper::AccessibilityCheckResult HelperHelper::checkForAccessibilitySucces
     attributes.insert(QStringLiteral("result"), QString::fromLatin1(names[int(result)]));
     if (result == AccessibilityCheckResult::failing)
         qCWarning(lcHelperHelper) << "Accessibility is on but no window could be read yet; titles come from the window list.";
-    AnalyticsWrapper::logEvent(QStringLiteral("HelperHelper.accessibilityCheck"), attributes,
-                               VantryLegacy::SamplingFrequency::always, VantryLegacy::AnalyticsFlag::sensitive);
+    AnalyticsWrapper::logEvent(QStringLiteral("HelperHelper.accessibilityCheck"), attributes, VantryLegacy::SamplingFrequency::always,
+                               VantryLegacy::AnalyticsFlag::sensitive);
     return result;
 }
 

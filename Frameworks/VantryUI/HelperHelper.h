@@ -32,11 +32,11 @@ public:
     // One usage event with the facts of this launch.
     static void logLaunchStatistics();
     enum class AccessibilityCheckResult {
-        noStatistics,          // nothing to judge by
-        permissionMissing,     // the desktop's accessibility support is off
-        neverUsed,             // no sample went through the accessibility branch yet
-        working,               // windows were read
-        failing,               // the branch ran but never read a window
+        noStatistics,      // nothing to judge by
+        permissionMissing, // the desktop's accessibility support is off
+        neverUsed,         // no sample went through the accessibility branch yet
+        working,           // windows were read
+        failing,           // the branch ran but never read a window
     };
     // Judges the sampler's statistics after the first minutes of sampling and reports it.
     static AccessibilityCheckResult checkForAccessibilitySuccessWithAccessibilityStatsProvider(

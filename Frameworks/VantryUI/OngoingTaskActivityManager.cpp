@@ -113,8 +113,7 @@ std::optional<TaskActivity> OngoingTaskActivityManager::startTaskActivity(const 
     return started;
 }
 
-std::optional<TaskActivity> OngoingTaskActivityManager::stopRunningActivityWithShowNotification(bool showNotification,
-                                                                                                bool autoStopped)
+std::optional<TaskActivity> OngoingTaskActivityManager::stopRunningActivityWithShowNotification(bool showNotification, bool autoStopped)
 {
     if (m_mode == Mode::mainApplication) {
         if (hasRunningActivity())
@@ -129,9 +128,9 @@ std::optional<TaskActivity> OngoingTaskActivityManager::stopRunningActivityWithS
     });
     if (!stopped)
         return std::nullopt;
-    VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("OngoingTaskActivityManager.stopRunningActivity"),
-                                             {{QStringLiteral("showNotification"), showNotification},
-                                              {QStringLiteral("autoStopped"), autoStopped}});
+    VantryLegacy::AnalyticsWrapper::logEvent(
+        QStringLiteral("OngoingTaskActivityManager.stopRunningActivity"),
+        {{QStringLiteral("showNotification"), showNotification}, {QStringLiteral("autoStopped"), autoStopped}});
     if (showNotification) {
         if (m_presenter)
             m_presenter->presentTaskActivityStoppedNotification(*stopped, autoStopped);

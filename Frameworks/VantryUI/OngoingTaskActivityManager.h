@@ -37,7 +37,8 @@ public:
 
     // Posted on the default centre when something asks for the start-timer editor (a link, the
     // other program); the helper's delegate answers it like its start-timer menu item.
-    static inline const QString startTaskRequestedNotification = QStringLiteral("OngoingTaskActivityManager.startTaskRequestedNotification");
+    static inline const QString startTaskRequestedNotification = QStringLiteral(
+        "OngoingTaskActivityManager.startTaskRequestedNotification");
 
     // distributedCenter null: the default distributed centre. Not owned.
     OngoingTaskActivityManager(VantryDatabase::PotentiallyMutableDatabase &db, Mode mode,
@@ -62,13 +63,12 @@ public:
 
     // Starts a timer now; a running one stops at the same moment ("Switch Timer"). The
     // helper writes it and answers it; the main application asks the helper and answers nothing.
-    std::optional<VantryDatabase::TaskActivity> startTaskActivity(const std::optional<QString> &title,
-                                                                  std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> projectID);
+    std::optional<VantryDatabase::TaskActivity> startTaskActivity(
+        const std::optional<QString> &title, std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> projectID);
     // Stops the running timer now; answers it (helper) or nothing (no timer, or the main
     // application, which asks the helper). showNotification tells the user; autoStopped marks a
     // stop the user did not ask for.
-    std::optional<VantryDatabase::TaskActivity> stopRunningActivityWithShowNotification(bool showNotification,
-                                                                                        bool autoStopped);
+    std::optional<VantryDatabase::TaskActivity> stopRunningActivityWithShowNotification(bool showNotification, bool autoStopped);
 
     // The start-timer editor, with the project of the latest entry preselected when the
     // helper's setting asks for it.

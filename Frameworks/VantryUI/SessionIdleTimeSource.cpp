@@ -25,8 +25,8 @@ constexpr int BusTimeoutMs = 250;
 
 bool sessionLooksLikeWayland()
 {
-    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           qEnvironmentVariable("XDG_SESSION_TYPE").compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0;
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+           || qEnvironmentVariable("XDG_SESSION_TYPE").compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0;
 }
 
 class X11ScreenSaver {
@@ -66,8 +66,8 @@ public:
         if (!m_connection || xcb_connection_has_error(m_connection))
             return std::nullopt;
         xcb_generic_error_t *error = nullptr;
-        xcb_screensaver_query_info_reply_t *reply =
-            xcb_screensaver_query_info_reply(m_connection, xcb_screensaver_query_info(m_connection, m_root), &error);
+        xcb_screensaver_query_info_reply_t *reply = xcb_screensaver_query_info_reply(
+            m_connection, xcb_screensaver_query_info(m_connection, m_root), &error);
         if (!reply) {
             std::free(error);
             return std::nullopt;
@@ -87,9 +87,9 @@ std::optional<IdleTimeSource::Milliseconds> compositorIdleTime()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return std::nullopt;
-    const QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
-        QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("GetIdletime"));
+    const QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Mutter.IdleMonitor"),
+                                                             QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
+                                                             QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("GetIdletime"));
     const QDBusMessage reply = bus.call(call, QDBus::Block, BusTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
@@ -105,9 +105,9 @@ std::optional<IdleTimeSource::Milliseconds> logindIdleTime()
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())
         return std::nullopt;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1/session/auto"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"),
+                                                       QStringLiteral("/org/freedesktop/login1/session/auto"),
+                                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
     call << QStringLiteral("org.freedesktop.login1.Session");
     const QDBusMessage reply = bus.call(call, QDBus::Block, BusTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -135,7 +135,7 @@ struct SessionIdleTimeSource::Private {
     Backend active = Backend::None;
 };
 
-SessionIdleTimeSource::SessionIdleTimeSource() : d(std::make_unique<Private>()) {}
+SessionIdleTimeSource::SessionIdleTimeSource() : d(std::make_unique<Private>()) { }
 
 SessionIdleTimeSource::~SessionIdleTimeSource() = default;
 

@@ -63,10 +63,7 @@ StatusItemInfoProvider &StatusItemInfoProvider::sharedInstance()
     return instance;
 }
 
-StatusItemInfoProvider::StatusItemInfoProvider()
-    : m_observerOwner(std::make_unique<QObject>()), m_alive(std::make_shared<bool>(true))
-{
-}
+StatusItemInfoProvider::StatusItemInfoProvider() : m_observerOwner(std::make_unique<QObject>()), m_alive(std::make_shared<bool>(true)) { }
 
 StatusItemInfoProvider::~StatusItemInfoProvider()
 {
@@ -154,9 +151,9 @@ void StatusItemInfoProvider::updateStatusItem(Platform::StatusItem &statusItem, 
     if (taskInfoMenuItem) {
         if (running) {
             const double seconds = double(std::max<qint64>(0, running->taskActivity.startDate.secsTo(now)));
-            taskInfoMenuItem->setTitle(VTRF("Timer: %@ (%@)", "Status Menu: Title of the item that shows the running timer's name and elapsed time.",
-                                            timerName(*running),
-                                            VantryDatabase::DurationFormatter::format(seconds, VantryDatabase::DurationFormatter::Abbreviated)));
+            taskInfoMenuItem->setTitle(VTRF(
+                "Timer: %@ (%@)", "Status Menu: Title of the item that shows the running timer's name and elapsed time.",
+                timerName(*running), VantryDatabase::DurationFormatter::format(seconds, VantryDatabase::DurationFormatter::Abbreviated)));
             taskInfoMenuItem->setHidden(false);
         } else {
             // The status menu shows this item whatever the provider does; it must not show a
@@ -178,7 +175,8 @@ void StatusItemInfoProvider::updateStatusItem(Platform::StatusItem &statusItem, 
             }
         }
         if (score) {
-            productivityScoreMenuItem->setTitle(VTRF("Productivity Score Today: %@%%", "Status Menu: Title of the item that shows today's productivity score in percent.",
+            productivityScoreMenuItem->setTitle(VTRF("Productivity Score Today: %@%%",
+                                                     "Status Menu: Title of the item that shows today's productivity score in percent.",
                                                      QString::number(*score)));
             productivityScoreMenuItem->setHidden(false);
         } else {
@@ -224,10 +222,10 @@ void StatusItemInfoProvider::getSyncStatusDescription(std::optional<SyncManager:
         break;
     }
     if (includeLastSuccessfulSync && lastSync)
-        text += QStringLiteral(" (") +
-                VTRF("last synced %@", "Status Menu: Part of the sync status: when the last sync succeeded.",
-                     QLocale().toString(lastSync->toLocalTime(), QLocale::ShortFormat)) +
-                u')';
+        text += QStringLiteral(" (")
+                + VTRF("last synced %@", "Status Menu: Part of the sync status: when the last sync succeeded.",
+                       QLocale().toString(lastSync->toLocalTime(), QLocale::ShortFormat))
+                + u')';
     completion(text);
 }
 

@@ -11,7 +11,7 @@ class StopOngoingActivityNotification final : public NotificationSerializable {
 public:
     static inline const QString name = QStringLiteral("info.norvaxel.Vantry2.StopOngoingActivityNotification");
 
-    explicit StopOngoingActivityNotification(bool showNotification = true) : m_showNotification(showNotification) {}
+    explicit StopOngoingActivityNotification(bool showNotification = true) : m_showNotification(showNotification) { }
 
     bool showNotification() const { return m_showNotification; }
 

@@ -16,15 +16,12 @@ constexpr char32_t combiningKeycap = 0x20E3;
 // Matches the property expression at offset of text (one code point).
 bool hasPropertyAt(const QRegularExpression &expression, const QString &text, qsizetype offset)
 {
-    return expression.match(text, offset, QRegularExpression::NormalMatch,
-                            QRegularExpression::AnchorAtOffsetMatchOption)
-        .hasMatch();
+    return expression.match(text, offset, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption).hasMatch();
 }
 
 bool isEmojiPresentation(const QString &text, qsizetype offset)
 {
-    static const QRegularExpression expression(QStringLiteral("\\p{Emoji_Presentation}"),
-                                               QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression expression(QStringLiteral("\\p{Emoji_Presentation}"), QRegularExpression::UseUnicodePropertiesOption);
     return hasPropertyAt(expression, text, offset);
 }
 
@@ -39,9 +36,9 @@ bool isPictographic(const QString &text, qsizetype offset)
 bool isSequencePart(char32_t c)
 {
     return c == zeroWidthJoiner || c == textSelector || c == emojiSelector || c == combiningKeycap
-        || (c >= 0x1F3FB && c <= 0x1F3FF)   // skin-tone modifiers
-        || (c >= 0x1F1E6 && c <= 0x1F1FF)   // regional indicators
-        || (c >= 0xE0020 && c <= 0xE007F);  // tags
+           || (c >= 0x1F3FB && c <= 0x1F3FF)  // skin-tone modifiers
+           || (c >= 0x1F1E6 && c <= 0x1F1FF)  // regional indicators
+           || (c >= 0xE0020 && c <= 0xE007F); // tags
 }
 
 bool isKeycapBase(char32_t c)
@@ -66,7 +63,7 @@ CodePoint codePointBefore(const QString &text, qsizetype end)
 const std::array<QString, 7> &titleSeparators()
 {
     static const std::array<QString, 7> separators = {
-        QStringLiteral(" - "), QStringLiteral(" \u2013 "), QStringLiteral(" \u2014 "), QStringLiteral(" | "),
+        QStringLiteral(" - "),      QStringLiteral(" \u2013 "), QStringLiteral(" \u2014 "), QStringLiteral(" | "),
         QStringLiteral(" \u2022 "), QStringLiteral(" \u00B7 "), QStringLiteral(": "),
     };
     return separators;
@@ -88,8 +85,7 @@ QString removingTrailingEmojiAndWhitespace(const QString &text)
         } else if (isKeycapBase(cp.value)) {
             remove = following == combiningKeycap || (following == emojiSelector && afterFollowing == combiningKeycap);
         } else if (isPictographic(text, cp.start)) {
-            remove = following == emojiSelector || following == zeroWidthJoiner
-                || (following >= 0x1F3FB && following <= 0x1F3FF);
+            remove = following == emojiSelector || following == zeroWidthJoiner || (following >= 0x1F3FB && following <= 0x1F3FF);
         }
         if (!remove)
             break;
@@ -100,8 +96,7 @@ QString removingTrailingEmojiAndWhitespace(const QString &text)
     return end == text.size() ? text : text.left(end);
 }
 
-std::optional<QString> removingTitlePrefixesAndSuffixes(const QString &title, const QString &prefixOrSuffix,
-                                                        bool alsoRemoveIfFullString)
+std::optional<QString> removingTitlePrefixesAndSuffixes(const QString &title, const QString &prefixOrSuffix, bool alsoRemoveIfFullString)
 {
     if (prefixOrSuffix.isEmpty())
         return title;

@@ -24,14 +24,12 @@ QString removingTrailingEmojiAndWhitespace(const QString &text);
 // Comparisons are exact and case-sensitive. When nothing but prefixOrSuffix remains (the title is
 // the word itself, or the word with separators): nothing if alsoRemoveIfFullString, else the title
 // unchanged. An empty prefixOrSuffix changes nothing.
-std::optional<QString> removingTitlePrefixesAndSuffixes(const QString &title, const QString &prefixOrSuffix,
-                                                        bool alsoRemoveIfFullString);
+std::optional<QString> removingTitlePrefixesAndSuffixes(const QString &title, const QString &prefixOrSuffix, bool alsoRemoveIfFullString);
 
 // The first present result of transform applied to the elements of range in order; later elements
 // are not visited. transform answers a std::optional; nothing when no element gives a value.
 template <typename Range, typename Transform>
-auto firstNonNil(const Range &range, Transform &&transform)
-    -> std::invoke_result_t<Transform &, decltype(*std::begin(range))>
+auto firstNonNil(const Range &range, Transform &&transform) -> std::invoke_result_t<Transform &, decltype(*std::begin(range))>
 {
     using Result = std::invoke_result_t<Transform &, decltype(*std::begin(range))>;
     for (const auto &element : range) {

@@ -12,13 +12,11 @@ Q_LOGGING_CATEGORY(lcSync, "vantry.sync")
 namespace VantryUI {
 
 SyncManager::SyncManager(std::optional<QString> serviceAddress, const QString &accountFilePath)
-    : m_serviceAddress(serviceAddress ? *serviceAddress
-                                      : VantryDatabase::SyncCoordinator::configuredServiceAddress(
-                                            VantryLegacy::MainAppPreferences::sharedInstance()
-                                                .getString(serviceAddressKey)
-                                                .value_or(QString()))),
-      m_syncCoordinator(std::make_unique<VantryDatabase::SyncCoordinator>(
-          VantryDatabase::SyncSettings(m_serviceAddress, accountFilePath))),
+    : m_serviceAddress(serviceAddress
+                           ? *serviceAddress
+                           : VantryDatabase::SyncCoordinator::configuredServiceAddress(
+                               VantryLegacy::MainAppPreferences::sharedInstance().getString(serviceAddressKey).value_or(QString()))),
+      m_syncCoordinator(std::make_unique<VantryDatabase::SyncCoordinator>(VantryDatabase::SyncSettings(m_serviceAddress, accountFilePath))),
       m_state(State::unavailable)
 {
     m_syncCoordinator->account().setURLOpener([](const QString &url) { Platform::Workspace::shared().open(QUrl(url)); });

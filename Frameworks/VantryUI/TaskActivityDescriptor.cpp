@@ -65,8 +65,8 @@ VantryDatabase::TaskActivity TaskActivityDescriptor::createTaskActivity(VantryDa
     entry.startDate = start;
     entry.endDate = end;
     entry.isRunning = !end.has_value();
-    if (preventTooShortDurations && end && start.isValid() && *end >= start &&
-        start.msecsTo(*end) < std::chrono::milliseconds(minimumDuration).count())
+    if (preventTooShortDurations && end && start.isValid() && *end >= start
+        && start.msecsTo(*end) < std::chrono::milliseconds(minimumDuration).count())
         entry.endDate = start.addSecs(minimumDuration.count());
     entry.title = normalizedTitle(title);
     entry.notes = notes;
@@ -83,8 +83,8 @@ VantryDatabase::TaskActivity TaskActivityDescriptor::createTaskActivity(VantryDa
     return entry;
 }
 
-void TaskActivityDescriptor::updateExisting(VantryDatabase::DatabaseMutator &mutator,
-                                            VantryDatabase::TaskActivity &taskActivity, bool ignoreEndDate) const
+void TaskActivityDescriptor::updateExisting(VantryDatabase::DatabaseMutator &mutator, VantryDatabase::TaskActivity &taskActivity,
+                                            bool ignoreEndDate) const
 {
     taskActivity.startDate = start;
     if (!ignoreEndDate) {

@@ -60,13 +60,11 @@ struct TaskActivityDescriptor {
     // Writes a new entry through mutator and answers it. With preventTooShortDurations an entry
     // shorter than minimumDuration ends minimumDuration after its start. Throws DatabaseError
     // (an end before the start, among others).
-    VantryDatabase::TaskActivity createTaskActivity(VantryDatabase::DatabaseMutator &mutator,
-                                                    bool preventTooShortDurations) const;
+    VantryDatabase::TaskActivity createTaskActivity(VantryDatabase::DatabaseMutator &mutator, bool preventTooShortDurations) const;
 
     // Writes these values into an existing entry; with ignoreEndDate its end (or running state)
     // stays as it is. Throws DatabaseError.
-    void updateExisting(VantryDatabase::DatabaseMutator &mutator, VantryDatabase::TaskActivity &taskActivity,
-                        bool ignoreEndDate) const;
+    void updateExisting(VantryDatabase::DatabaseMutator &mutator, VantryDatabase::TaskActivity &taskActivity, bool ignoreEndDate) const;
 
     // An empty (or all-white-space) title counts as none.
     static std::optional<QString> normalizedTitle(const std::optional<QString> &title);

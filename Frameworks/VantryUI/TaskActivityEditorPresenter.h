@@ -19,8 +19,7 @@ class TaskActivityEditorPresenter {
 public:
     virtual ~TaskActivityEditorPresenter() = default;
     // The editor for starting a timer, with the project to preselect (or none).
-    virtual void presentEditorToStartTaskActivity(
-        std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> suggestedProjectID) = 0;
+    virtual void presentEditorToStartTaskActivity(std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> suggestedProjectID) = 0;
     // The editor for an existing entry; center places it in the middle of the screen instead of
     // at the status item.
     virtual void presentEditorForTaskActivity(const VantryDatabase::TaskActivity &taskActivity, bool center) = 0;
@@ -28,8 +27,7 @@ public:
     // computer); saving it adds the entry.
     virtual void presentEditorToAddTaskActivity(const QDateTime &start, const QDateTime &end) = 0;
     // A timer was stopped and the user should hear of it.
-    virtual void presentTaskActivityStoppedNotification(const VantryDatabase::TaskActivity &taskActivity,
-                                                         bool autoStopped) = 0;
+    virtual void presentTaskActivityStoppedNotification(const VantryDatabase::TaskActivity &taskActivity, bool autoStopped) = 0;
 };
 
 } // namespace VantryUI

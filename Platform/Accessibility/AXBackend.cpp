@@ -8,7 +8,7 @@ namespace {
 std::atomic<std::uint64_t> nextBackendId{1};
 }
 
-AXBackend::AXBackend() : m_id(nextBackendId.fetch_add(1)) {}
+AXBackend::AXBackend() : m_id(nextBackendId.fetch_add(1)) { }
 
 AXBackend::~AXBackend() = default;
 
@@ -39,8 +39,8 @@ AXError AXBackend::getAttributeValueCount(const AXElement &element, const QStrin
     return AXError::Success;
 }
 
-AXError AXBackend::copyMultipleAttributeValues(const AXElement &element, const QStringList &attributes,
-                                               AXCopyMultipleOptions options, QList<AXValue> *values)
+AXError AXBackend::copyMultipleAttributeValues(const AXElement &element, const QStringList &attributes, AXCopyMultipleOptions options,
+                                               QList<AXValue> *values)
 {
     if (!values)
         return AXError::IllegalArgument;

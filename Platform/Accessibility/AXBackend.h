@@ -51,8 +51,8 @@ public:
     virtual AXError getAttributeValueCount(const AXElement &element, const QString &attribute, qint64 *count);
     // One value per attribute, in order; an attribute that cannot be read gives an
     // AXValue::error() entry, unless options ask to stop at the first failure.
-    virtual AXError copyMultipleAttributeValues(const AXElement &element, const QStringList &attributes,
-                                                AXCopyMultipleOptions options, QList<AXValue> *values);
+    virtual AXError copyMultipleAttributeValues(const AXElement &element, const QStringList &attributes, AXCopyMultipleOptions options,
+                                                QList<AXValue> *values);
     virtual AXError isAttributeSettable(const AXElement &element, const QString &attribute, bool *settable) = 0;
     virtual AXError setAttributeValue(const AXElement &element, const QString &attribute, const AXValue &value) = 0;
 

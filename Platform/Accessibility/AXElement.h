@@ -17,7 +17,7 @@ namespace Platform {
 class AXElement {
 public:
     AXElement() = default;
-    explicit AXElement(std::shared_ptr<AXNode> node) : m_node(std::move(node)) {}
+    explicit AXElement(std::shared_ptr<AXNode> node) : m_node(std::move(node)) { }
 
     bool isValid() const { return m_node != nullptr; }
     AXNode *node() const { return m_node.get(); }
@@ -41,8 +41,5 @@ inline size_t qHash(const AXElement &element, size_t seed = 0) noexcept
 
 template <>
 struct std::hash<Platform::AXElement> {
-    size_t operator()(const Platform::AXElement &element) const noexcept
-    {
-        return std::hash<const void *>()(element.node());
-    }
+    size_t operator()(const Platform::AXElement &element) const noexcept { return std::hash<const void *>()(element.node()); }
 };

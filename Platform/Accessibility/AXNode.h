@@ -29,7 +29,7 @@ public:
     virtual QString debugDescription() const = 0;
 
 protected:
-    AXNode(std::uint64_t backendId, bool systemWide) : m_backendId(backendId), m_systemWide(systemWide) {}
+    AXNode(std::uint64_t backendId, bool systemWide) : m_backendId(backendId), m_systemWide(systemWide) { }
 
 private:
     std::uint64_t m_backendId;

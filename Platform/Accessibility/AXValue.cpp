@@ -60,7 +60,10 @@ bool AXValue::isGeometry() const
     return k == Kind::Point || k == Kind::Size || k == Kind::Rect || k == Kind::Range;
 }
 
-QString AXValue::toString(bool *ok) const { return valueOf<QString>(m_data, ok); }
+QString AXValue::toString(bool *ok) const
+{
+    return valueOf<QString>(m_data, ok);
+}
 
 double AXValue::toNumber(bool *ok) const
 {
@@ -72,8 +75,14 @@ double AXValue::toNumber(bool *ok) const
     return valueOf<double>(m_data, ok);
 }
 
-bool AXValue::toBool(bool *ok) const { return valueOf<bool>(m_data, ok); }
-AXElement AXValue::toElement(bool *ok) const { return valueOf<AXElement>(m_data, ok); }
+bool AXValue::toBool(bool *ok) const
+{
+    return valueOf<bool>(m_data, ok);
+}
+AXElement AXValue::toElement(bool *ok) const
+{
+    return valueOf<AXElement>(m_data, ok);
+}
 
 const QList<AXValue> &AXValue::toArray(bool *ok) const
 {
@@ -105,11 +114,26 @@ QList<AXElement> AXValue::toElements(bool *ok) const
     return result;
 }
 
-QUrl AXValue::toUrl(bool *ok) const { return valueOf<QUrl>(m_data, ok); }
-QPointF AXValue::toPoint(bool *ok) const { return valueOf<QPointF>(m_data, ok); }
-QSizeF AXValue::toSize(bool *ok) const { return valueOf<QSizeF>(m_data, ok); }
-QRectF AXValue::toRect(bool *ok) const { return valueOf<QRectF>(m_data, ok); }
-AXRange AXValue::toRange(bool *ok) const { return valueOf<AXRange>(m_data, ok); }
+QUrl AXValue::toUrl(bool *ok) const
+{
+    return valueOf<QUrl>(m_data, ok);
+}
+QPointF AXValue::toPoint(bool *ok) const
+{
+    return valueOf<QPointF>(m_data, ok);
+}
+QSizeF AXValue::toSize(bool *ok) const
+{
+    return valueOf<QSizeF>(m_data, ok);
+}
+QRectF AXValue::toRect(bool *ok) const
+{
+    return valueOf<QRectF>(m_data, ok);
+}
+AXRange AXValue::toRange(bool *ok) const
+{
+    return valueOf<AXRange>(m_data, ok);
+}
 
 AXError AXValue::toError(bool *ok) const
 {
@@ -150,13 +174,12 @@ QString AXValue::description() const
     }
     case Kind::Rect: {
         const QRectF r = std::get<QRectF>(m_data);
-        return QStringLiteral("x=") + numberText(r.x()) + QStringLiteral(" y=") + numberText(r.y())
-            + QStringLiteral(" w=") + numberText(r.width()) + QStringLiteral(" h=") + numberText(r.height());
+        return QStringLiteral("x=") + numberText(r.x()) + QStringLiteral(" y=") + numberText(r.y()) + QStringLiteral(" w=")
+               + numberText(r.width()) + QStringLiteral(" h=") + numberText(r.height());
     }
     case Kind::Range: {
         const AXRange r = std::get<AXRange>(m_data);
-        return QStringLiteral("pos=") + QString::number(r.location) + QStringLiteral(" len=")
-            + QString::number(r.length);
+        return QStringLiteral("pos=") + QString::number(r.location) + QStringLiteral(" len=") + QString::number(r.length);
     }
     case Kind::Error:
         return QStringLiteral("<error ") + axErrorName(std::get<AXError>(m_data)) + QLatin1Char('>');
@@ -167,18 +190,30 @@ QString AXValue::description() const
 QString AXValue::kindName(Kind kind)
 {
     switch (kind) {
-    case Kind::None: return QStringLiteral("none");
-    case Kind::String: return QStringLiteral("string");
-    case Kind::Number: return QStringLiteral("number");
-    case Kind::Boolean: return QStringLiteral("boolean");
-    case Kind::Element: return QStringLiteral("element");
-    case Kind::Array: return QStringLiteral("array");
-    case Kind::Url: return QStringLiteral("url");
-    case Kind::Point: return QStringLiteral("point");
-    case Kind::Size: return QStringLiteral("size");
-    case Kind::Rect: return QStringLiteral("rect");
-    case Kind::Range: return QStringLiteral("range");
-    case Kind::Error: return QStringLiteral("error");
+    case Kind::None:
+        return QStringLiteral("none");
+    case Kind::String:
+        return QStringLiteral("string");
+    case Kind::Number:
+        return QStringLiteral("number");
+    case Kind::Boolean:
+        return QStringLiteral("boolean");
+    case Kind::Element:
+        return QStringLiteral("element");
+    case Kind::Array:
+        return QStringLiteral("array");
+    case Kind::Url:
+        return QStringLiteral("url");
+    case Kind::Point:
+        return QStringLiteral("point");
+    case Kind::Size:
+        return QStringLiteral("size");
+    case Kind::Rect:
+        return QStringLiteral("rect");
+    case Kind::Range:
+        return QStringLiteral("range");
+    case Kind::Error:
+        return QStringLiteral("error");
     }
     return {};
 }

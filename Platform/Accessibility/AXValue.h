@@ -38,20 +38,20 @@ public:
     };
 
     AXValue() = default;
-    AXValue(const QString &text) : m_data(text) {}
-    AXValue(const char *text) : m_data(QString::fromUtf8(text)) {}
-    AXValue(QLatin1String text) : m_data(QString(text)) {}
-    AXValue(double number) : m_data(number) {}
-    AXValue(int number) : m_data(double(number)) {}
-    AXValue(qint64 number) : m_data(double(number)) {}
-    AXValue(bool flag) : m_data(flag) {}
-    AXValue(const AXElement &element) : m_data(element) {}
-    AXValue(const QList<AXValue> &items) : m_data(std::make_shared<const QList<AXValue>>(items)) {}
-    AXValue(const QUrl &url) : m_data(url) {}
-    AXValue(const QPointF &point) : m_data(point) {}
-    AXValue(const QSizeF &size) : m_data(size) {}
-    AXValue(const QRectF &rect) : m_data(rect) {}
-    AXValue(const AXRange &range) : m_data(range) {}
+    AXValue(const QString &text) : m_data(text) { }
+    AXValue(const char *text) : m_data(QString::fromUtf8(text)) { }
+    AXValue(QLatin1String text) : m_data(QString(text)) { }
+    AXValue(double number) : m_data(number) { }
+    AXValue(int number) : m_data(double(number)) { }
+    AXValue(qint64 number) : m_data(double(number)) { }
+    AXValue(bool flag) : m_data(flag) { }
+    AXValue(const AXElement &element) : m_data(element) { }
+    AXValue(const QList<AXValue> &items) : m_data(std::make_shared<const QList<AXValue>>(items)) { }
+    AXValue(const QUrl &url) : m_data(url) { }
+    AXValue(const QPointF &point) : m_data(point) { }
+    AXValue(const QSizeF &size) : m_data(size) { }
+    AXValue(const QRectF &rect) : m_data(rect) { }
+    AXValue(const AXRange &range) : m_data(range) { }
 
     static AXValue error(AXError error);
     static AXValue elements(const QList<AXElement> &elements);
@@ -98,9 +98,7 @@ public:
 
 private:
     using Array = std::shared_ptr<const QList<AXValue>>;
-    std::variant<std::monostate, QString, double, bool, AXElement, Array, QUrl, QPointF, QSizeF, QRectF,
-                 AXRange, AXError>
-        m_data;
+    std::variant<std::monostate, QString, double, bool, AXElement, Array, QUrl, QPointF, QSizeF, QRectF, AXRange, AXError> m_data;
 };
 
 } // namespace Platform

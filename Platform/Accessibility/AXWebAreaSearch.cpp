@@ -50,22 +50,19 @@ Milliseconds remaining(const QDeadlineTimer &deadline)
     return Milliseconds(std::max<qint64>(0, deadline.remainingTime()));
 }
 
-AXError queryAtSpi(AtSpiAccessibility &backend, const AtSpiNode &window, const QDeadlineTimer &deadline,
-                   QList<AXElement> *areas)
+AXError queryAtSpi(AtSpiAccessibility &backend, const AtSpiNode &window, const QDeadlineTimer &deadline, QList<AXElement> *areas)
 {
     // Its own connection: the backend's is private to it, and the query must not depend on the
     // order of the backend's calls. Made once and kept for the life of the process.
     static AtSpiConnection *const connection = new AtSpiConnection(QStringLiteral("vantry-web-area-search"));
     const QString accessible = QStringLiteral(ATSPI_DBUS_INTERFACE_ACCESSIBLE);
     // Chromium keeps the page out of its tree until a client reads the window's attributes.
-    const auto woken = connection->call(window.service, window.path, accessible, QStringLiteral("GetAttributes"), {},
-                                        remaining(deadline));
+    const auto woken = connection->call(window.service, window.path, accessible, QStringLiteral("GetAttributes"), {}, remaining(deadline));
     if (woken.error == AXError::CannotComplete || woken.error == AXError::APIDisabled || deadline.hasExpired())
         return woken.error == AXError::Success ? AXError::CannotComplete : woken.error;
-    const auto reply = connection->call(window.service, window.path, QStringLiteral(ATSPI_DBUS_INTERFACE_COLLECTION),
-                                        QStringLiteral("GetMatches"),
-                                        {QVariant::fromValue(showingWebDocumentsRule()), uint(sortCanonical), 0, true},
-                                        remaining(deadline));
+    const auto reply = connection->call(
+        window.service, window.path, QStringLiteral(ATSPI_DBUS_INTERFACE_COLLECTION), QStringLiteral("GetMatches"),
+        {QVariant::fromValue(showingWebDocumentsRule()), uint(sortCanonical), 0, true}, remaining(deadline));
     if (!reply.ok())
         return reply.error;
     QList<AtSpiReference> matches;

@@ -8,8 +8,7 @@ QString AtSpiNode::debugDescription() const
     case Kind::SystemWide:
         return QStringLiteral("system-wide");
     case Kind::Application:
-        return QStringLiteral("application pid ") + QString::number(pid)
-            + (service.isEmpty() ? QString() : QLatin1Char(' ') + service);
+        return QStringLiteral("application pid ") + QString::number(pid) + (service.isEmpty() ? QString() : QLatin1Char(' ') + service);
     case Kind::Object:
         break;
     }

@@ -17,8 +17,7 @@ public:
     enum class Kind { SystemWide, Application, Object };
 
     AtSpiNode(std::uint64_t backendId, Kind kind, QString service, QString path, qint64 pid)
-        : AXNode(backendId, kind == Kind::SystemWide), kind(kind), service(std::move(service)),
-          path(std::move(path)), pid(pid)
+        : AXNode(backendId, kind == Kind::SystemWide), kind(kind), service(std::move(service)), path(std::move(path)), pid(pid)
     {
     }
 

@@ -14,7 +14,10 @@ const char busService[] = "org.a11y.Bus";
 const char busPath[] = "/org/a11y/bus";
 const char statusInterface[] = "org.a11y.Status";
 
-int milliseconds(Milliseconds timeout) { return int(std::clamp<qint64>(timeout.count(), 1, 24 * 3600 * 1000)); }
+int milliseconds(Milliseconds timeout)
+{
+    return int(std::clamp<qint64>(timeout.count(), 1, 24 * 3600 * 1000));
+}
 
 } // namespace
 
@@ -24,8 +27,7 @@ std::optional<bool> AtSpiStatus::isEnabled(Milliseconds timeout)
     if (!bus.isConnected())
         return std::nullopt;
     QDBusMessage message = QDBusMessage::createMethodCall(QLatin1String(busService), QLatin1String(busPath),
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Get"));
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     message << QString::fromLatin1(statusInterface) << QStringLiteral("IsEnabled");
     const QDBusMessage reply = bus.call(message, QDBus::Block, milliseconds(timeout));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -42,10 +44,8 @@ bool AtSpiStatus::setEnabled(bool enabled, Milliseconds timeout)
     if (!bus.isConnected())
         return false;
     QDBusMessage message = QDBusMessage::createMethodCall(QLatin1String(busService), QLatin1String(busPath),
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Set"));
-    message << QString::fromLatin1(statusInterface) << QStringLiteral("IsEnabled")
-            << QVariant::fromValue(QDBusVariant(enabled));
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    message << QString::fromLatin1(statusInterface) << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(enabled));
     return bus.call(message, QDBus::Block, milliseconds(timeout)).type() == QDBusMessage::ReplyMessage;
 }
 

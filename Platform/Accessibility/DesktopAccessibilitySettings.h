@@ -14,11 +14,11 @@ public:
     DesktopAccessibilitySettings() = delete;
 
     enum class Outcome {
-        switchedOn,   // written now
-        alreadyOn,    // nothing to write
-        noSchema,     // this desktop has no such setting
-        notWritable,  // locked down by the administrator
-        failed,       // no settings store, or it did not keep the value
+        switchedOn,  // written now
+        alreadyOn,   // nothing to write
+        noSchema,    // this desktop has no such setting
+        notWritable, // locked down by the administrator
+        failed,      // no settings store, or it did not keep the value
     };
 
     // Turns the setting on, waits until the settings store has it, and answers what happened.

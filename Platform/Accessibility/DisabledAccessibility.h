@@ -16,8 +16,10 @@ public:
     AXError copyAttributeValue(const AXElement &element, const QString &, AXValue *) override { return answer(element); }
     AXError copyAttributeNames(const AXElement &element, QStringList *) override { return answer(element); }
     AXError getAttributeValueCount(const AXElement &element, const QString &, qint64 *) override { return answer(element); }
-    AXError copyMultipleAttributeValues(const AXElement &element, const QStringList &, AXCopyMultipleOptions,
-                                        QList<AXValue> *) override { return answer(element); }
+    AXError copyMultipleAttributeValues(const AXElement &element, const QStringList &, AXCopyMultipleOptions, QList<AXValue> *) override
+    {
+        return answer(element);
+    }
     AXError isAttributeSettable(const AXElement &element, const QString &, bool *) override { return answer(element); }
     AXError setAttributeValue(const AXElement &element, const QString &, const AXValue &) override { return answer(element); }
     AXError copyActionNames(const AXElement &element, QStringList *) override { return answer(element); }
@@ -28,10 +30,7 @@ public:
     AXError setMessagingTimeout(const AXElement &element, Milliseconds) override { return answer(element); }
 
 private:
-    static AXError answer(const AXElement &element)
-    {
-        return element.isValid() ? AXError::APIDisabled : AXError::IllegalArgument;
-    }
+    static AXError answer(const AXElement &element) { return element.isValid() ? AXError::APIDisabled : AXError::IllegalArgument; }
 };
 
 } // namespace Platform

@@ -52,7 +52,7 @@ std::optional<QRectF> frameOf(const SimulatedNode &node)
 bool contains(const QRectF &rect, QPointF point)
 {
     return point.x() >= rect.left() && point.x() < rect.left() + rect.width() && point.y() >= rect.top()
-        && point.y() < rect.top() + rect.height();
+           && point.y() < rect.top() + rect.height();
 }
 
 } // namespace
@@ -80,8 +80,8 @@ void SimulatedAccessibility::install()
     m_installed = true;
 }
 
-std::shared_ptr<SimulatedNode>
-SimulatedAccessibility::makeNode(const std::shared_ptr<SimulatedApplicationState> &application, bool systemWide)
+std::shared_ptr<SimulatedNode> SimulatedAccessibility::makeNode(const std::shared_ptr<SimulatedApplicationState> &application,
+                                                                bool systemWide)
 {
     auto node = std::make_shared<SimulatedNode>(id(), this, application, systemWide, int(m_nodes.size()) + 1);
     m_nodes.push_back(node);
@@ -102,8 +102,7 @@ std::shared_ptr<SimulatedNode> SimulatedAccessibility::applicationNode(qint64 pi
     return node;
 }
 
-SimulatedElement SimulatedAccessibility::application(qint64 pid, const QString &bundleIdentifier,
-                                                     const AXAttributes &attributes)
+SimulatedElement SimulatedAccessibility::application(qint64 pid, const QString &bundleIdentifier, const AXAttributes &attributes)
 {
     if (pid <= 0)
         return {};
@@ -152,7 +151,10 @@ SimulatedElement SimulatedAccessibility::elementWithId(const QString &id) const
     return simulated(m_ids.value(id));
 }
 
-void SimulatedAccessibility::registerId(const QString &id, const AXElement &element) { m_ids.insert(id, element); }
+void SimulatedAccessibility::registerId(const QString &id, const AXElement &element)
+{
+    m_ids.insert(id, element);
+}
 
 bool SimulatedAccessibility::loadFixture(const QString &path, QString *error)
 {
@@ -211,8 +213,8 @@ AXError SimulatedAccessibility::answer(const AXElement &element, const Simulated
     return failure.error;
 }
 
-AXError SimulatedAccessibility::begin(const AXElement &element, Operation operation, const QString &name,
-                                      SimulatedNode **out, QPointF point)
+AXError SimulatedAccessibility::begin(const AXElement &element, Operation operation, const QString &name, SimulatedNode **out,
+                                      QPointF point)
 {
     // Requests that never leave the process (no element, someone else's element) are not counted.
     if (const AXError error = check(element); error != AXError::Success)
@@ -227,8 +229,7 @@ AXError SimulatedAccessibility::begin(const AXElement &element, Operation operat
 
     AXError result = AXError::Success;
     const SimulatedApplicationState *application = node->application.get();
-    if (!node->owner || node->destroyed
-        || (application && application->status == SimulatedApplicationState::Status::Terminated))
+    if (!node->owner || node->destroyed || (application && application->status == SimulatedApplicationState::Status::Terminated))
         result = AXError::InvalidElement;
     else if (application && application->status == SimulatedApplicationState::Status::NotRunning)
         result = AXError::CannotComplete;
@@ -258,7 +259,10 @@ AXElement SimulatedAccessibility::createApplication(qint64 pid)
     return AXElement(applicationNode(pid));
 }
 
-AXElement SimulatedAccessibility::createSystemWide() { return systemWide(); }
+AXElement SimulatedAccessibility::createSystemWide()
+{
+    return systemWide();
+}
 
 AXError SimulatedAccessibility::copyAttributeValue(const AXElement &element, const QString &attribute, AXValue *value)
 {
@@ -273,9 +277,8 @@ AXError SimulatedAccessibility::copyAttributeValue(const AXElement &element, con
         // For editors that offer no document, the desktop backend can answer the file the title
         // names.
         const AXValue *title = node->find(AXAttribute::Title);
-        const QString address = m_documentsFromTitles && title && title->isString()
-            ? WindowTitleDocument::fileAddress(title->toString())
-            : QString();
+        const QString address = m_documentsFromTitles && title && title->isString() ? WindowTitleDocument::fileAddress(title->toString())
+                                                                                    : QString();
         result = address.isEmpty() ? AXError::NoValue : AXError::Success;
         if (result == AXError::Success)
             *value = address;
@@ -307,14 +310,12 @@ AXError SimulatedAccessibility::copyAttributeNames(const AXElement &element, QSt
     return AXError::Success;
 }
 
-AXError SimulatedAccessibility::getAttributeValueCount(const AXElement &element, const QString &attribute,
-                                                       qint64 *count)
+AXError SimulatedAccessibility::getAttributeValueCount(const AXElement &element, const QString &attribute, qint64 *count)
 {
     if (!count)
         return AXError::IllegalArgument;
     SimulatedNode *node = nullptr;
-    if (const AXError error = begin(element, Operation::GetAttributeValueCount, attribute, &node);
-        error != AXError::Success)
+    if (const AXError error = begin(element, Operation::GetAttributeValueCount, attribute, &node); error != AXError::Success)
         return error;
     const AXValue *found = node->find(attribute);
     AXError result = AXError::Success;
@@ -336,8 +337,7 @@ AXError SimulatedAccessibility::copyMultipleAttributeValues(const AXElement &ele
     if (!values)
         return AXError::IllegalArgument;
     SimulatedNode *node = nullptr;
-    if (const AXError error = begin(element, Operation::CopyMultipleAttributeValues, {}, &node);
-        error != AXError::Success)
+    if (const AXError error = begin(element, Operation::CopyMultipleAttributeValues, {}, &node); error != AXError::Success)
         return error;
     if (m_recordsRequests)
         m_requests.last().name = attributes.join(QLatin1Char(','));
@@ -381,8 +381,7 @@ AXError SimulatedAccessibility::isAttributeSettable(const AXElement &element, co
     if (!settable)
         return AXError::IllegalArgument;
     SimulatedNode *node = nullptr;
-    if (const AXError error = begin(element, Operation::IsAttributeSettable, attribute, &node);
-        error != AXError::Success)
+    if (const AXError error = begin(element, Operation::IsAttributeSettable, attribute, &node); error != AXError::Success)
         return error;
     const bool canSet = node->settable.contains(attribute);
     if (!canSet && !node->find(attribute)) {
@@ -393,8 +392,7 @@ AXError SimulatedAccessibility::isAttributeSettable(const AXElement &element, co
     return AXError::Success;
 }
 
-AXError SimulatedAccessibility::setAttributeValue(const AXElement &element, const QString &attribute,
-                                                  const AXValue &value)
+AXError SimulatedAccessibility::setAttributeValue(const AXElement &element, const QString &attribute, const AXValue &value)
 {
     SimulatedNode *node = nullptr;
     if (const AXError error = begin(element, Operation::SetAttributeValue, attribute, &node); error != AXError::Success)
@@ -425,14 +423,12 @@ AXError SimulatedAccessibility::copyActionNames(const AXElement &element, QStrin
     return AXError::Success;
 }
 
-AXError SimulatedAccessibility::copyActionDescription(const AXElement &element, const QString &action,
-                                                      QString *description)
+AXError SimulatedAccessibility::copyActionDescription(const AXElement &element, const QString &action, QString *description)
 {
     if (!description)
         return AXError::IllegalArgument;
     SimulatedNode *node = nullptr;
-    if (const AXError error = begin(element, Operation::CopyActionDescription, action, &node);
-        error != AXError::Success)
+    if (const AXError error = begin(element, Operation::CopyActionDescription, action, &node); error != AXError::Success)
         return error;
     for (const auto &candidate : node->actions) {
         if (candidate.name == action) {
@@ -478,8 +474,7 @@ bool SimulatedAccessibility::isInside(const AXElement &element, const AXElement 
     return false;
 }
 
-AXElement SimulatedAccessibility::hitTest(SimulatedNode *node, QPointF point, int depth,
-                                          QSet<const AXNode *> &visited) const
+AXElement SimulatedAccessibility::hitTest(SimulatedNode *node, QPointF point, int depth, QSet<const AXNode *> &visited) const
 {
     if (depth >= maximumHitTestDepth)
         return {};

@@ -71,8 +71,7 @@ public:
 
     // The running application with this pid (made on first use; later calls return it and add
     // the attributes). Its role is "AXApplication".
-    SimulatedElement application(qint64 pid, const QString &bundleIdentifier = {},
-                                 const AXAttributes &attributes = {});
+    SimulatedElement application(qint64 pid, const QString &bundleIdentifier = {}, const AXAttributes &attributes = {});
     // Applications in the order they were made.
     QList<SimulatedElement> applications() const;
     QString bundleIdentifier(qint64 pid) const;
@@ -118,8 +117,8 @@ public:
     AXError copyAttributeValue(const AXElement &element, const QString &attribute, AXValue *value) override;
     AXError copyAttributeNames(const AXElement &element, QStringList *names) override;
     AXError getAttributeValueCount(const AXElement &element, const QString &attribute, qint64 *count) override;
-    AXError copyMultipleAttributeValues(const AXElement &element, const QStringList &attributes,
-                                        AXCopyMultipleOptions options, QList<AXValue> *values) override;
+    AXError copyMultipleAttributeValues(const AXElement &element, const QStringList &attributes, AXCopyMultipleOptions options,
+                                        QList<AXValue> *values) override;
     AXError isAttributeSettable(const AXElement &element, const QString &attribute, bool *settable) override;
     AXError setAttributeValue(const AXElement &element, const QString &attribute, const AXValue &value) override;
     AXError copyActionNames(const AXElement &element, QStringList *names) override;
@@ -131,13 +130,11 @@ public:
 private:
     friend class SimulatedElement;
 
-    std::shared_ptr<SimulatedNode> makeNode(const std::shared_ptr<SimulatedApplicationState> &application,
-                                            bool systemWide = false);
+    std::shared_ptr<SimulatedNode> makeNode(const std::shared_ptr<SimulatedApplicationState> &application, bool systemWide = false);
     std::shared_ptr<SimulatedNode> applicationNode(qint64 pid);
     void registerId(const QString &id, const AXElement &element);
     // Counts and logs a request and answers whether it may go on; on Success, *node is set.
-    AXError begin(const AXElement &element, Operation operation, const QString &name, SimulatedNode **node,
-                  QPointF point = {});
+    AXError begin(const AXElement &element, Operation operation, const QString &name, SimulatedNode **node, QPointF point = {});
     AXError answer(const AXElement &element, const SimulatedFailure &failure);
     void finish(AXError result);
     AXElement hitTest(SimulatedNode *node, QPointF point, int depth, QSet<const AXNode *> &visited) const;

@@ -15,7 +15,7 @@ namespace {
 
 class Loader {
 public:
-    explicit Loader(SimulatedAccessibility &sim) : m_sim(sim) {}
+    explicit Loader(SimulatedAccessibility &sim) : m_sim(sim) { }
 
     bool load(const QJsonDocument &document);
     QString error() const { return m_error; }
@@ -52,9 +52,9 @@ private:
 const QSet<QString> &elementKeys()
 {
     static const QSet<QString> keys{
-        QStringLiteral("id"),       QStringLiteral("role"),     QStringLiteral("subrole"),
+        QStringLiteral("id"),       QStringLiteral("role"),       QStringLiteral("subrole"),
         QStringLiteral("title"),    QStringLiteral("attributes"), QStringLiteral("children"),
-        QStringLiteral("settable"), QStringLiteral("actions"),  QStringLiteral("failures"),
+        QStringLiteral("settable"), QStringLiteral("actions"),    QStringLiteral("failures"),
     };
     return keys;
 }
@@ -62,8 +62,8 @@ const QSet<QString> &elementKeys()
 const QSet<QString> &applicationKeys()
 {
     static const QSet<QString> keys = elementKeys()
-        + QSet<QString>{QStringLiteral("pid"), QStringLiteral("bundleIdentifier"), QStringLiteral("windows"),
-                        QStringLiteral("mainWindow"), QStringLiteral("focusedWindow")};
+                                      + QSet<QString>{QStringLiteral("pid"), QStringLiteral("bundleIdentifier"), QStringLiteral("windows"),
+                                                      QStringLiteral("mainWindow"), QStringLiteral("focusedWindow")};
     return keys;
 }
 
@@ -211,8 +211,7 @@ bool Loader::complete(const Pending &pending)
             continue;
         if (!text.isString())
             return fail(where + QLatin1Char('.') + shorthand, QStringLiteral("must be a text"));
-        target.set(shorthand == QStringLiteral("title") ? QString(AXAttribute::Title) : QString(AXAttribute::Subrole),
-                   text.toString());
+        target.set(shorthand == QStringLiteral("title") ? QString(AXAttribute::Title) : QString(AXAttribute::Subrole), text.toString());
     }
 
     const QJsonValue attributes = object.value(QStringLiteral("attributes"));

@@ -104,16 +104,14 @@ const SimulatedElement &SimulatedElement::setSettable(const QString &attribute, 
     return *this;
 }
 
-const SimulatedElement &
-SimulatedElement::onSet(std::function<void(const QString &attribute, const AXValue &value)> handler) const
+const SimulatedElement &SimulatedElement::onSet(std::function<void(const QString &attribute, const AXValue &value)> handler) const
 {
     if (SimulatedNode *node = simulatedNode())
         node->setHandler = std::move(handler);
     return *this;
 }
 
-const SimulatedElement &SimulatedElement::addAction(const QString &action, const QString &description,
-                                                    std::function<void()> handler) const
+const SimulatedElement &SimulatedElement::addAction(const QString &action, const QString &description, std::function<void()> handler) const
 {
     if (SimulatedNode *node = simulatedNode())
         node->actions.append({action, description, std::move(handler)});
@@ -198,7 +196,10 @@ bool SimulatedElement::has(const QString &attribute) const
     return node && node->find(attribute);
 }
 
-QString SimulatedElement::role() const { return value(AXAttribute::Role).toString(); }
+QString SimulatedElement::role() const
+{
+    return value(AXAttribute::Role).toString();
+}
 
 SimulatedElement SimulatedElement::parent() const
 {

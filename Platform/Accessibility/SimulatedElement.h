@@ -46,8 +46,7 @@ public:
     const SimulatedElement &setSettable(const QString &attribute, bool settable = true) const;
     // Called after every accepted setAttributeValue() on this element.
     const SimulatedElement &onSet(std::function<void(const QString &attribute, const AXValue &value)> handler) const;
-    const SimulatedElement &addAction(const QString &action, const QString &description = {},
-                                      std::function<void()> handler = {}) const;
+    const SimulatedElement &addAction(const QString &action, const QString &description = {}, std::function<void()> handler = {}) const;
 
     // Every request for this attribute or action answers error.
     const SimulatedElement &fail(const QString &name, AXError error) const;
@@ -84,7 +83,7 @@ public:
 
 private:
     friend class SimulatedAccessibility;
-    explicit SimulatedElement(const AXElement &element) : AXElement(element) {}
+    explicit SimulatedElement(const AXElement &element) : AXElement(element) { }
     SimulatedNode *simulatedNode() const;
 };
 

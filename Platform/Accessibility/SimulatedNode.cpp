@@ -2,8 +2,8 @@
 
 namespace Platform {
 
-SimulatedNode::SimulatedNode(std::uint64_t backendId, SimulatedAccessibility *owner,
-                             std::shared_ptr<SimulatedApplicationState> application, bool systemWide, int serial)
+SimulatedNode::SimulatedNode(std::uint64_t backendId, SimulatedAccessibility *owner, std::shared_ptr<SimulatedApplicationState> application,
+                             bool systemWide, int serial)
     : AXNode(backendId, systemWide), owner(owner), application(std::move(application)), serial(serial)
 {
 }

@@ -43,8 +43,8 @@ struct SimulatedFailure {
 // SimulatedAccessibility answers requests from it.
 class SimulatedNode final : public AXNode {
 public:
-    SimulatedNode(std::uint64_t backendId, SimulatedAccessibility *owner,
-                  std::shared_ptr<SimulatedApplicationState> application, bool systemWide, int serial);
+    SimulatedNode(std::uint64_t backendId, SimulatedAccessibility *owner, std::shared_ptr<SimulatedApplicationState> application,
+                  bool systemWide, int serial);
 
     QString debugDescription() const override;
 

@@ -41,8 +41,8 @@ QStringList headsOf(const QString &title)
 // ("notes.txt + (/tmp/docs) - VIM"), or a word.
 QString withoutTrailingMark(const QString &text)
 {
-    for (const QLatin1String mark : {QLatin1String(" *"), QLatin1String(" +"), QLatin1String(" [modified]"),
-                                     QLatin1String(" [Modified]")}) {
+    for (const QLatin1String mark :
+         {QLatin1String(" *"), QLatin1String(" +"), QLatin1String(" [modified]"), QLatin1String(" [Modified]")}) {
         if (text.endsWith(mark))
             return text.chopped(mark.size()).trimmed();
     }
@@ -60,8 +60,7 @@ QString expandedFolder(const QString &folder, const QString &homeFolder)
 
 bool isPlainFileName(const QString &name)
 {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".")
-        && name != QLatin1String("..");
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
 // The paths a part of a title may name: the part itself as a path, and "name (folder)".
@@ -72,8 +71,7 @@ QStringList pathsIn(const QString &part, const QString &homeFolder)
         paths.append(expandedFolder(part, homeFolder));
     if (part.endsWith(QLatin1Char(')'))) {
         // The folder may hold parentheses of its own, so every opening one is tried.
-        for (qsizetype open = part.indexOf(QLatin1String(" (")); open > 0;
-             open = part.indexOf(QLatin1String(" ("), open + 1)) {
+        for (qsizetype open = part.indexOf(QLatin1String(" (")); open > 0; open = part.indexOf(QLatin1String(" ("), open + 1)) {
             const QString name = part.left(open).trimmed();
             const QString folder = expandedFolder(part.mid(open + 2).chopped(1).trimmed(), homeFolder);
             if (!folder.startsWith(QLatin1Char('/')))
@@ -122,7 +120,10 @@ QString WindowTitleDocument::filePath(const QString &title, const QString &homeF
     return {};
 }
 
-QString WindowTitleDocument::filePath(const QString &title) { return filePath(title, QDir::homePath()); }
+QString WindowTitleDocument::filePath(const QString &title)
+{
+    return filePath(title, QDir::homePath());
+}
 
 QString WindowTitleDocument::fileAddress(const QString &title)
 {

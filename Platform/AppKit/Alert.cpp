@@ -22,18 +22,33 @@ struct Alert::Private {
     QPointer<QWidget> accessory;
 };
 
-Alert::Alert()
-    : d(std::make_shared<Private>())
+Alert::Alert() : d(std::make_shared<Private>()) { }
+
+Alert::Style Alert::alertStyle() const
 {
+    return d->style;
+}
+void Alert::setAlertStyle(Style style)
+{
+    d->style = style;
 }
 
-Alert::Style Alert::alertStyle() const { return d->style; }
-void Alert::setAlertStyle(Style style) { d->style = style; }
-
-QString Alert::messageText() const { return d->messageText; }
-void Alert::setMessageText(const QString &text) { d->messageText = text; }
-QString Alert::informativeText() const { return d->informativeText; }
-void Alert::setInformativeText(const QString &text) { d->informativeText = text; }
+QString Alert::messageText() const
+{
+    return d->messageText;
+}
+void Alert::setMessageText(const QString &text)
+{
+    d->messageText = text;
+}
+QString Alert::informativeText() const
+{
+    return d->informativeText;
+}
+void Alert::setInformativeText(const QString &text)
+{
+    d->informativeText = text;
+}
 
 int Alert::addButton(const QString &title)
 {
@@ -41,7 +56,10 @@ int Alert::addButton(const QString &title)
     return int(d->buttons.size()) - 1;
 }
 
-QStringList Alert::buttonTitles() const { return d->buttons; }
+QStringList Alert::buttonTitles() const
+{
+    return d->buttons;
+}
 
 QStringList Alert::effectiveButtonTitles() const
 {
@@ -50,8 +68,14 @@ QStringList Alert::effectiveButtonTitles() const
     return {QCoreApplication::translate("Platform::Alert", "OK")};
 }
 
-bool Alert::showsSuppressionButton() const { return d->showsSuppressionButton; }
-void Alert::setShowsSuppressionButton(bool shows) { d->showsSuppressionButton = shows; }
+bool Alert::showsSuppressionButton() const
+{
+    return d->showsSuppressionButton;
+}
+void Alert::setShowsSuppressionButton(bool shows)
+{
+    d->showsSuppressionButton = shows;
+}
 
 QString Alert::suppressionButtonTitle() const
 {
@@ -60,14 +84,32 @@ QString Alert::suppressionButtonTitle() const
     return QCoreApplication::translate("Platform::Alert", "Do not show this message again");
 }
 
-void Alert::setSuppressionButtonTitle(const QString &title) { d->suppressionTitle = title; }
-bool Alert::suppressionButtonState() const { return d->suppressionState; }
-void Alert::setSuppressionButtonState(bool checked) { d->suppressionState = checked; }
+void Alert::setSuppressionButtonTitle(const QString &title)
+{
+    d->suppressionTitle = title;
+}
+bool Alert::suppressionButtonState() const
+{
+    return d->suppressionState;
+}
+void Alert::setSuppressionButtonState(bool checked)
+{
+    d->suppressionState = checked;
+}
 
-QIcon Alert::icon() const { return d->icon; }
-void Alert::setIcon(const QIcon &icon) { d->icon = icon; }
+QIcon Alert::icon() const
+{
+    return d->icon;
+}
+void Alert::setIcon(const QIcon &icon)
+{
+    d->icon = icon;
+}
 
-QWidget *Alert::accessoryView() const { return d->accessory; }
+QWidget *Alert::accessoryView() const
+{
+    return d->accessory;
+}
 
 void Alert::setAccessoryView(QWidget *view)
 {

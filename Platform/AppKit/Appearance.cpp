@@ -5,8 +5,7 @@
 
 namespace Platform {
 
-Appearance::Appearance()
-    : m_name(nameFor(QGuiApplication::palette()))
+Appearance::Appearance() : m_name(nameFor(QGuiApplication::palette()))
 {
     qApp->installEventFilter(this);
 }

@@ -103,8 +103,7 @@ void Application::terminate()
         return;
     m_askingDelegate = true;
     m_earlyReply.reset();
-    const TerminateReply reply = m_delegate ? m_delegate->applicationShouldTerminate(*this)
-                                            : TerminateReply::TerminateNow;
+    const TerminateReply reply = m_delegate ? m_delegate->applicationShouldTerminate(*this) : TerminateReply::TerminateNow;
     m_askingDelegate = false;
     switch (reply) {
     case TerminateReply::TerminateCancel:
@@ -158,8 +157,7 @@ void Application::activate()
     if (!target) {
         const auto windows = QApplication::topLevelWidgets();
         for (QWidget *window : windows) {
-            if (window->isVisible() && !window->isMinimized() && window->windowType() != Qt::Popup
-                && window->windowType() != Qt::ToolTip) {
+            if (window->isVisible() && !window->isMinimized() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip) {
                 target = window;
                 break;
             }

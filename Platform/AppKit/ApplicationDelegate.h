@@ -17,19 +17,19 @@ class ApplicationDelegate {
 public:
     virtual ~ApplicationDelegate();
 
-    virtual void applicationWillFinishLaunching(Application &) {}
-    virtual void applicationDidFinishLaunching(Application &) {}
+    virtual void applicationWillFinishLaunching(Application &) { }
+    virtual void applicationDidFinishLaunching(Application &) { }
 
     // TerminateLater keeps the application running until replyToApplicationShouldTerminate().
     virtual TerminateReply applicationShouldTerminate(Application &) { return TerminateReply::TerminateNow; }
-    virtual void applicationWillTerminate(Application &) {}
+    virtual void applicationWillTerminate(Application &) { }
 
-    virtual void applicationDidBecomeActive(Application &) {}
-    virtual void applicationDidResignActive(Application &) {}
+    virtual void applicationDidBecomeActive(Application &) { }
+    virtual void applicationDidResignActive(Application &) { }
 
     virtual bool applicationShouldTerminateAfterLastWindowClosed(Application &) { return false; }
 
-    virtual void applicationOpenURLs(Application &, const QList<QUrl> &) {}
+    virtual void applicationOpenURLs(Application &, const QList<QUrl> &) { }
     virtual bool applicationOpenFile(Application &, const QString &) { return false; }
     // Defaults to one applicationOpenFile() per path.
     virtual void applicationOpenFiles(Application &application, const QStringList &paths);

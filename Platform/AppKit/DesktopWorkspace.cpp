@@ -33,16 +33,12 @@ bool fileManagerAvailable(const QDBusConnection &bus)
 
 } // namespace
 
-DesktopWorkspace::DesktopWorkspace(UrlOpener urlOpener, Launcher launcher)
-    : m_openUrl(std::move(urlOpener))
-    , m_launch(std::move(launcher))
+DesktopWorkspace::DesktopWorkspace(UrlOpener urlOpener, Launcher launcher) : m_openUrl(std::move(urlOpener)), m_launch(std::move(launcher))
 {
     if (!m_openUrl)
         m_openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     if (!m_launch)
-        m_launch = [](const QString &program, const QStringList &arguments) {
-            return QProcess::startDetached(program, arguments);
-        };
+        m_launch = [](const QString &program, const QStringList &arguments) { return QProcess::startDetached(program, arguments); };
 }
 
 bool DesktopWorkspace::open(const QUrl &url)

@@ -10,10 +10,7 @@
 
 namespace Platform {
 
-Menu::Menu(QString title)
-    : m_title(std::move(title))
-{
-}
+Menu::Menu(QString title) : m_title(std::move(title)) { }
 
 Menu::~Menu()
 {

@@ -42,8 +42,8 @@ public:
 
     // An item belongs to one menu at a time: adding it here removes it from its old menu.
     void addItem(std::shared_ptr<MenuItem> item);
-    std::shared_ptr<MenuItem> addItem(const QString &title, const QString &actionName = {},
-                                      MenuItem::Handler handler = {}, const QString &keyEquivalent = {});
+    std::shared_ptr<MenuItem> addItem(const QString &title, const QString &actionName = {}, MenuItem::Handler handler = {},
+                                      const QString &keyEquivalent = {});
     std::shared_ptr<MenuItem> addSeparator();
     void insertItem(std::shared_ptr<MenuItem> item, int index);
     void removeItem(const MenuItem &item);

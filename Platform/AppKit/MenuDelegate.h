@@ -10,9 +10,9 @@ class MenuDelegate {
 public:
     virtual ~MenuDelegate();
     // The place to rebuild the menu's items.
-    virtual void menuNeedsUpdate(Menu &) {}
-    virtual void menuWillOpen(Menu &) {}
-    virtual void menuDidClose(Menu &) {}
+    virtual void menuNeedsUpdate(Menu &) { }
+    virtual void menuWillOpen(Menu &) { }
+    virtual void menuDidClose(Menu &) { }
 };
 
 } // namespace Platform

@@ -8,15 +8,12 @@
 namespace Platform {
 
 MenuItem::MenuItem(QString title, QString actionName, Handler handler, QString keyEquivalent)
-    : m_title(std::move(title))
-    , m_actionName(std::move(actionName))
-    , m_handler(std::move(handler))
-    , m_keyEquivalent(std::move(keyEquivalent))
+    : m_title(std::move(title)), m_actionName(std::move(actionName)), m_handler(std::move(handler)),
+      m_keyEquivalent(std::move(keyEquivalent))
 {
 }
 
-MenuItem::MenuItem(SeparatorTag)
-    : m_separator(true)
+MenuItem::MenuItem(SeparatorTag) : m_separator(true)
 {
     m_enabled = false;
 }
@@ -31,8 +28,7 @@ MenuItem::~MenuItem()
 
 std::shared_ptr<MenuItem> MenuItem::create(QString title, QString actionName, Handler handler, QString keyEquivalent)
 {
-    return std::make_shared<MenuItem>(std::move(title), std::move(actionName), std::move(handler),
-                                      std::move(keyEquivalent));
+    return std::make_shared<MenuItem>(std::move(title), std::move(actionName), std::move(handler), std::move(keyEquivalent));
 }
 
 std::shared_ptr<MenuItem> MenuItem::separator()
@@ -183,21 +179,49 @@ QKeySequence MenuItem::keySequence(const QString &keyEquivalent, ModifierFlags m
     int key = 0;
     switch (ch) {
     case u'\r':
-    case u'\n': key = Qt::Key_Return; break;
-    case u'\x1b': key = Qt::Key_Escape; break;
-    case u'\t': key = Qt::Key_Tab; break;
+    case u'\n':
+        key = Qt::Key_Return;
+        break;
+    case u'\x1b':
+        key = Qt::Key_Escape;
+        break;
+    case u'\t':
+        key = Qt::Key_Tab;
+        break;
     case u'\b':
-    case u'\x7f': key = Qt::Key_Backspace; break;
-    case u' ': key = Qt::Key_Space; break;
-    case 0xF700: key = Qt::Key_Up; break;
-    case 0xF701: key = Qt::Key_Down; break;
-    case 0xF702: key = Qt::Key_Left; break;
-    case 0xF703: key = Qt::Key_Right; break;
-    case 0xF728: key = Qt::Key_Delete; break;
-    case 0xF729: key = Qt::Key_Home; break;
-    case 0xF72B: key = Qt::Key_End; break;
-    case 0xF72C: key = Qt::Key_PageUp; break;
-    case 0xF72D: key = Qt::Key_PageDown; break;
+    case u'\x7f':
+        key = Qt::Key_Backspace;
+        break;
+    case u' ':
+        key = Qt::Key_Space;
+        break;
+    case 0xF700:
+        key = Qt::Key_Up;
+        break;
+    case 0xF701:
+        key = Qt::Key_Down;
+        break;
+    case 0xF702:
+        key = Qt::Key_Left;
+        break;
+    case 0xF703:
+        key = Qt::Key_Right;
+        break;
+    case 0xF728:
+        key = Qt::Key_Delete;
+        break;
+    case 0xF729:
+        key = Qt::Key_Home;
+        break;
+    case 0xF72B:
+        key = Qt::Key_End;
+        break;
+    case 0xF72C:
+        key = Qt::Key_PageUp;
+        break;
+    case 0xF72D:
+        key = Qt::Key_PageDown;
+        break;
     default:
         if (ch >= 0xF704 && ch <= 0xF726) {
             key = Qt::Key_F1 + (ch - 0xF704);

@@ -13,8 +13,6 @@
 #include <functional>
 #include <memory>
 
-
-
 namespace Platform {
 
 class Menu;
@@ -32,8 +30,7 @@ public:
     MenuItem(const MenuItem &) = delete;
     MenuItem &operator=(const MenuItem &) = delete;
 
-    static std::shared_ptr<MenuItem> create(QString title = {}, QString actionName = {}, Handler handler = {},
-                                            QString keyEquivalent = {});
+    static std::shared_ptr<MenuItem> create(QString title = {}, QString actionName = {}, Handler handler = {}, QString keyEquivalent = {});
     static std::shared_ptr<MenuItem> separator();
 
     bool isSeparatorItem() const { return m_separator; }
@@ -105,7 +102,7 @@ public:
 
 private:
     friend class Menu;
-    struct SeparatorTag {};
+    struct SeparatorTag { };
     explicit MenuItem(SeparatorTag);
 
     void sync(bool iconChanged = false);

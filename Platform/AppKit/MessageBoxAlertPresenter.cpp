@@ -69,8 +69,7 @@ std::unique_ptr<QMessageBox> MessageBoxAlertPresenter::buildMessageBox(Alert &al
     const QStringList titles = alert.effectiveButtonTitles();
     const QString cancel = QCoreApplication::translate("Platform::Alert", "Cancel");
     for (int i = 0; i < titles.size(); ++i) {
-        const auto role = i == 0 ? QMessageBox::AcceptRole
-                                 : (titles.at(i) == cancel ? QMessageBox::RejectRole : QMessageBox::ActionRole);
+        const auto role = i == 0 ? QMessageBox::AcceptRole : (titles.at(i) == cancel ? QMessageBox::RejectRole : QMessageBox::ActionRole);
         QPushButton *button = box->addButton(titles.at(i), role);
         button->setProperty(kButtonIndexProperty, i);
         if (i == 0)

@@ -16,6 +16,9 @@ inline constexpr ModalResponse AlertSecondButtonReturn = 1001;
 inline constexpr ModalResponse AlertThirdButtonReturn = 1002;
 
 // The response of the button at index (0 for the first).
-constexpr ModalResponse alertResponseForButton(int index) { return AlertFirstButtonReturn + index; }
+constexpr ModalResponse alertResponseForButton(int index)
+{
+    return AlertFirstButtonReturn + index;
+}
 
 } // namespace Platform

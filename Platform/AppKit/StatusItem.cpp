@@ -10,11 +10,7 @@
 
 namespace Platform {
 
-StatusItem::StatusItem(qreal length, QObject *parent)
-    : QObject(parent)
-    , m_length(length)
-{
-}
+StatusItem::StatusItem(qreal length, QObject *parent) : QObject(parent), m_length(length) { }
 
 StatusItem::~StatusItem() = default;
 
@@ -173,8 +169,7 @@ void StatusItem::refresh()
         });
     }
     // The title changes often (a running timer); only what changed goes to the tray.
-    const QString imageKey = m_image.symbolName().isEmpty() ? QString::number(m_image.icon().cacheKey())
-                                                            : m_image.symbolName();
+    const QString imageKey = m_image.symbolName().isEmpty() ? QString::number(m_image.icon().cacheKey()) : m_image.symbolName();
     const QString iconKey = imageKey + QLatin1Char('|') + QString::number(m_appearsDisabled);
     if (iconKey != m_appliedIconKey) {
         m_appliedIconKey = iconKey;

@@ -8,10 +8,7 @@
 
 namespace Platform {
 
-SymbolIconEngine::SymbolIconEngine(QString svgDocument)
-    : m_svg(std::move(svgDocument))
-{
-}
+SymbolIconEngine::SymbolIconEngine(QString svgDocument) : m_svg(std::move(svgDocument)) { }
 
 QByteArray SymbolIconEngine::coloured(QIcon::Mode mode) const
 {

@@ -22,15 +22,14 @@ void handleSignal(int signalNumber)
 {
     const int savedErrno = errno;
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
-    if (g_writeFd >= 0)
-        [[maybe_unused]] auto written = ::write(g_writeFd, &byte, 1);
+    if (g_writeFd >= 0) [[maybe_unused]]
+        auto written = ::write(g_writeFd, &byte, 1);
     errno = savedErrno;
 }
 
 } // namespace
 
-TerminationSignalWatcher::TerminationSignalWatcher(QObject *parent)
-    : QObject(parent)
+TerminationSignalWatcher::TerminationSignalWatcher(QObject *parent) : QObject(parent)
 {
     if (g_readFd >= 0)
         return;

@@ -4,10 +4,7 @@
 
 namespace Platform {
 
-ViewController::ViewController(QObject *parent)
-    : QObject(parent)
-{
-}
+ViewController::ViewController(QObject *parent) : QObject(parent) { }
 
 ViewController::~ViewController()
 {

@@ -44,11 +44,11 @@ public:
 protected:
     // Makes the view; the default is an empty QWidget. Overrides call setView().
     virtual void loadView();
-    virtual void viewDidLoad() {}
-    virtual void viewWillAppear() {}
-    virtual void viewDidAppear() {}
-    virtual void viewWillDisappear() {}
-    virtual void viewDidDisappear() {}
+    virtual void viewDidLoad() { }
+    virtual void viewWillAppear() { }
+    virtual void viewDidAppear() { }
+    virtual void viewWillDisappear() { }
+    virtual void viewDidDisappear() { }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -32,10 +32,7 @@ WindowController::FrameSaver &frameSaver()
 
 } // namespace
 
-WindowController::WindowController(QObject *parent)
-    : QObject(parent)
-{
-}
+WindowController::WindowController(QObject *parent) : QObject(parent) { }
 
 WindowController::~WindowController()
 {

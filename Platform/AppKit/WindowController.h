@@ -55,7 +55,7 @@ Q_SIGNALS:
 protected:
     // Makes the window; the default is a plain QWidget. Overrides call setWindow().
     virtual void loadWindow();
-    virtual void windowDidLoad() {}
+    virtual void windowDidLoad() { }
     // Asked before the window closes; false keeps it open.
     virtual bool windowShouldClose() { return true; }
 

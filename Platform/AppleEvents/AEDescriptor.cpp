@@ -13,8 +13,7 @@ namespace Platform {
 struct AEDescriptor::Payload {
     FourCharCode type;
     AEDescriptor::Kind kind;
-    std::variant<std::monostate, QString, qint64, double, bool, QList<AEDescriptor>, AEDescriptor::Entries,
-                 FourCharCode, QUrl, QByteArray>
+    std::variant<std::monostate, QString, qint64, double, bool, QList<AEDescriptor>, AEDescriptor::Entries, FourCharCode, QUrl, QByteArray>
         value;
 };
 
@@ -27,12 +26,23 @@ QString quotedText(const QString &text)
     out += QLatin1Char('"');
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        default: out += c;
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        default:
+            out += c;
         }
     }
     out += QLatin1Char('"');
@@ -55,9 +65,12 @@ QString realText(double value)
 
 AEDescriptor::AEDescriptor() = default;
 
-AEDescriptor::AEDescriptor(std::shared_ptr<const Payload> payload) : d(std::move(payload)) {}
+AEDescriptor::AEDescriptor(std::shared_ptr<const Payload> payload) : d(std::move(payload)) { }
 
-AEDescriptor AEDescriptor::null() { return AEDescriptor(); }
+AEDescriptor AEDescriptor::null()
+{
+    return AEDescriptor();
+}
 
 AEDescriptor AEDescriptor::text(const QString &text)
 {
@@ -67,8 +80,7 @@ AEDescriptor AEDescriptor::text(const QString &text)
 AEDescriptor AEDescriptor::integer(qint64 value)
 {
     const bool small = value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
-    return AEDescriptor(std::make_shared<const Payload>(
-        Payload{small ? AE::typeInteger : AE::typeInteger64, Kind::Integer, value}));
+    return AEDescriptor(std::make_shared<const Payload>(Payload{small ? AE::typeInteger : AE::typeInteger64, Kind::Integer, value}));
 }
 
 AEDescriptor AEDescriptor::real(double value)
@@ -119,7 +131,10 @@ AEDescriptor AEDescriptor::typeCode(FourCharCode code)
     return AEDescriptor(std::make_shared<const Payload>(Payload{AE::typeType, Kind::Type, code}));
 }
 
-AEDescriptor AEDescriptor::missingValue() { return typeCode(AE::missingValue); }
+AEDescriptor AEDescriptor::missingValue()
+{
+    return typeCode(AE::missingValue);
+}
 
 AEDescriptor AEDescriptor::fileURL(const QUrl &url)
 {
@@ -131,12 +146,24 @@ AEDescriptor AEDescriptor::data(FourCharCode type, const QByteArray &bytes)
     return AEDescriptor(std::make_shared<const Payload>(Payload{type, Kind::Data, bytes}));
 }
 
-AEDescriptor AEDescriptor::specifier(const ObjectSpecifier &specifier) { return specifier.descriptor(); }
+AEDescriptor AEDescriptor::specifier(const ObjectSpecifier &specifier)
+{
+    return specifier.descriptor();
+}
 
-AEDescriptor::Kind AEDescriptor::kind() const { return d ? d->kind : Kind::Null; }
-FourCharCode AEDescriptor::type() const { return d ? d->type : AE::typeNull; }
+AEDescriptor::Kind AEDescriptor::kind() const
+{
+    return d ? d->kind : Kind::Null;
+}
+FourCharCode AEDescriptor::type() const
+{
+    return d ? d->type : AE::typeNull;
+}
 
-bool AEDescriptor::isMissingValue() const { return kind() == Kind::Type && toCode() == AE::missingValue; }
+bool AEDescriptor::isMissingValue() const
+{
+    return kind() == Kind::Type && toCode() == AE::missingValue;
+}
 
 bool AEDescriptor::isObjectSpecifier() const
 {
@@ -220,7 +247,10 @@ std::optional<QByteArray> AEDescriptor::toData() const
     return std::get<QByteArray>(d->value);
 }
 
-std::optional<ObjectSpecifier> AEDescriptor::toSpecifier() const { return ObjectSpecifier::fromDescriptor(*this); }
+std::optional<ObjectSpecifier> AEDescriptor::toSpecifier() const
+{
+    return ObjectSpecifier::fromDescriptor(*this);
+}
 
 int AEDescriptor::count() const
 {
@@ -251,11 +281,16 @@ AEDescriptor AEDescriptor::withValue(FourCharCode key, const AEDescriptor &value
 QString AEDescriptor::canonicalText() const
 {
     switch (kind()) {
-    case Kind::Null: return QStringLiteral("null");
-    case Kind::Text: return quotedText(std::get<QString>(d->value));
-    case Kind::Integer: return QString::number(std::get<qint64>(d->value));
-    case Kind::Real: return realText(std::get<double>(d->value));
-    case Kind::Boolean: return std::get<bool>(d->value) ? QStringLiteral("true") : QStringLiteral("false");
+    case Kind::Null:
+        return QStringLiteral("null");
+    case Kind::Text:
+        return quotedText(std::get<QString>(d->value));
+    case Kind::Integer:
+        return QString::number(std::get<qint64>(d->value));
+    case Kind::Real:
+        return realText(std::get<double>(d->value));
+    case Kind::Boolean:
+        return std::get<bool>(d->value) ? QStringLiteral("true") : QStringLiteral("false");
     case Kind::List: {
         QStringList parts;
         for (const AEDescriptor &item : std::get<QList<AEDescriptor>>(d->value))
@@ -271,15 +306,16 @@ QString AEDescriptor::canonicalText() const
         const QString body = QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
         return type() == AE::typeRecord ? body : QStringLiteral("record ") + type().quoted() + QLatin1Char(' ') + body;
     }
-    case Kind::Enumerated: return QStringLiteral("enum ") + std::get<FourCharCode>(d->value).quoted();
+    case Kind::Enumerated:
+        return QStringLiteral("enum ") + std::get<FourCharCode>(d->value).quoted();
     case Kind::Type:
         if (isMissingValue())
             return QStringLiteral("missing value");
         return QStringLiteral("type ") + std::get<FourCharCode>(d->value).quoted();
-    case Kind::FileURL: return QStringLiteral("file ") + quotedText(std::get<QUrl>(d->value).toString());
+    case Kind::FileURL:
+        return QStringLiteral("file ") + quotedText(std::get<QUrl>(d->value).toString());
     case Kind::Data:
-        return QStringLiteral("data ") + type().quoted() + QLatin1Char(' ')
-            + QString::fromLatin1(std::get<QByteArray>(d->value).toHex());
+        return QStringLiteral("data ") + type().quoted() + QLatin1Char(' ') + QString::fromLatin1(std::get<QByteArray>(d->value).toHex());
     }
     return {};
 }

@@ -10,16 +10,14 @@ namespace {
 std::atomic<AppleEventBridge *> installedBridge{nullptr};
 } // namespace
 
-AppleEventResult AppleEventBridge::sendGetEvent(const AppleEventTarget &target, const ObjectSpecifier &specifier,
-                                                Milliseconds timeout)
+AppleEventResult AppleEventBridge::sendGetEvent(const AppleEventTarget &target, const ObjectSpecifier &specifier, Milliseconds timeout)
 {
-    AppleEvent event{target, AE::coreSuite, AE::getData,
-                     AEDescriptor::record({{AE::keyDirectObject, specifier.descriptor()}})};
+    AppleEvent event{target, AE::coreSuite, AE::getData, AEDescriptor::record({{AE::keyDirectObject, specifier.descriptor()}})};
     return send(event, timeout);
 }
 
-AppleEventResult AppleEventBridge::sendEvent(const AppleEventTarget &target, FourCharCode eventClass,
-                                             FourCharCode eventID, const AEDescriptor &parameters, Milliseconds timeout)
+AppleEventResult AppleEventBridge::sendEvent(const AppleEventTarget &target, FourCharCode eventClass, FourCharCode eventID,
+                                             const AEDescriptor &parameters, Milliseconds timeout)
 {
     AEDescriptor record = AEDescriptor::record({});
     if (parameters.isRecord() && parameters.type() == AE::typeRecord)
@@ -38,6 +36,9 @@ AppleEventBridge &AppleEventBridge::shared()
     return backend;
 }
 
-void AppleEventBridge::setShared(AppleEventBridge *bridge) { installedBridge.store(bridge); }
+void AppleEventBridge::setShared(AppleEventBridge *bridge)
+{
+    installedBridge.store(bridge);
+}
 
 } // namespace Platform

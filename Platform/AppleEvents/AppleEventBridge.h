@@ -37,12 +37,11 @@ public:
     // Whether this process may send eventClass/eventID to the target ('****' for any): noErr,
     // errAEEventNotPermitted, errAEEventWouldRequireUserConsent, procNotFound, or another error.
     // With askUserIfNeeded false it never asks the user. May block; call it off the main thread.
-    virtual OSStatus determinePermissionToAutomate(const AppleEventTarget &target, FourCharCode eventClass,
-                                                   FourCharCode eventID, bool askUserIfNeeded) = 0;
+    virtual OSStatus determinePermissionToAutomate(const AppleEventTarget &target, FourCharCode eventClass, FourCharCode eventID,
+                                                   bool askUserIfNeeded) = 0;
 
     // The standard get-data event ('core'/'getd') with the specifier as its direct parameter.
-    AppleEventResult sendGetEvent(const AppleEventTarget &target, const ObjectSpecifier &specifier,
-                                  Milliseconds timeout = defaultTimeout);
+    AppleEventResult sendGetEvent(const AppleEventTarget &target, const ObjectSpecifier &specifier, Milliseconds timeout = defaultTimeout);
     // Any event. parameters is a record of parameters (the direct parameter under '----'), null for
     // none, or any other value, which goes as the direct parameter.
     AppleEventResult sendEvent(const AppleEventTarget &target, FourCharCode eventClass, FourCharCode eventID,

@@ -17,8 +17,7 @@ SimulatedAppleEvents::~SimulatedAppleEvents()
     m_changed.wait(lock, [this] { return m_activeChecks == 0; });
 }
 
-SimulatedScriptableApplication &SimulatedAppleEvents::addApplication(qint32 processIdentifier,
-                                                                    const QString &bundleIdentifier)
+SimulatedScriptableApplication &SimulatedAppleEvents::addApplication(qint32 processIdentifier, const QString &bundleIdentifier)
 {
     std::lock_guard lock(m_mutex);
     std::erase_if(m_applications, [&](const auto &app) { return app->processIdentifier() == processIdentifier; });
@@ -96,8 +95,8 @@ AppleEventResult SimulatedAppleEvents::send(const AppleEvent &event, Millisecond
     return result;
 }
 
-OSStatus SimulatedAppleEvents::determinePermissionToAutomate(const AppleEventTarget &target, FourCharCode eventClass,
-                                                             FourCharCode eventID, bool askUserIfNeeded)
+OSStatus SimulatedAppleEvents::determinePermissionToAutomate(const AppleEventTarget &target, FourCharCode eventClass, FourCharCode eventID,
+                                                             bool askUserIfNeeded)
 {
     {
         std::unique_lock lock(m_mutex);

@@ -57,8 +57,8 @@ public:
 
     bool isRunning(const AppleEventTarget &target) const override;
     AppleEventResult send(const AppleEvent &event, Milliseconds timeout) override;
-    OSStatus determinePermissionToAutomate(const AppleEventTarget &target, FourCharCode eventClass,
-                                           FourCharCode eventID, bool askUserIfNeeded) override;
+    OSStatus determinePermissionToAutomate(const AppleEventTarget &target, FourCharCode eventClass, FourCharCode eventID,
+                                           bool askUserIfNeeded) override;
 
     QList<SentEvent> sentEvents() const;
     int sentCount() const;

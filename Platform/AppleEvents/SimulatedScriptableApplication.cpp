@@ -55,8 +55,7 @@ void SimulatedScriptableApplication::setGetHandler(GetHandler handler)
     m_getHandler = std::move(handler);
 }
 
-void SimulatedScriptableApplication::answerEvent(FourCharCode eventClass, FourCharCode eventID,
-                                                 const AppleEventResult &result)
+void SimulatedScriptableApplication::answerEvent(FourCharCode eventClass, FourCharCode eventID, const AppleEventResult &result)
 {
     std::lock_guard lock(m_mutex);
     m_eventAnswers[{eventClass.value(), eventID.value()}] = result;
@@ -92,8 +91,7 @@ OSStatus SimulatedScriptableApplication::permissionStatus() const
     return m_permission;
 }
 
-AppleEventResult SimulatedScriptableApplication::handle(const AppleEvent &event, Milliseconds timeout,
-                                                        Milliseconds &elapsed) const
+AppleEventResult SimulatedScriptableApplication::handle(const AppleEvent &event, Milliseconds timeout, Milliseconds &elapsed) const
 {
     std::unique_lock lock(m_mutex);
     elapsed = Milliseconds(0);

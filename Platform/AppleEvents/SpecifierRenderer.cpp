@@ -23,14 +23,22 @@ QString objcString(const QString &text)
 
 QString comparisonSelector(FourCharCode op)
 {
-    if (op == AE::compareGreaterThan) return QStringLiteral("greaterThan:");
-    if (op == AE::compareGreaterOrEquals) return QStringLiteral("greaterOrEquals:");
-    if (op == AE::compareEquals) return QStringLiteral("equals:");
-    if (op == AE::compareLessThan) return QStringLiteral("lessThan:");
-    if (op == AE::compareLessOrEquals) return QStringLiteral("lessOrEquals:");
-    if (op == AE::compareBeginsWith) return QStringLiteral("beginsWith:");
-    if (op == AE::compareEndsWith) return QStringLiteral("endsWith:");
-    if (op == AE::compareContains) return QStringLiteral("contains:");
+    if (op == AE::compareGreaterThan)
+        return QStringLiteral("greaterThan:");
+    if (op == AE::compareGreaterOrEquals)
+        return QStringLiteral("greaterOrEquals:");
+    if (op == AE::compareEquals)
+        return QStringLiteral("equals:");
+    if (op == AE::compareLessThan)
+        return QStringLiteral("lessThan:");
+    if (op == AE::compareLessOrEquals)
+        return QStringLiteral("lessOrEquals:");
+    if (op == AE::compareBeginsWith)
+        return QStringLiteral("beginsWith:");
+    if (op == AE::compareEndsWith)
+        return QStringLiteral("endsWith:");
+    if (op == AE::compareContains)
+        return QStringLiteral("contains:");
     return QStringLiteral("compare: ") + op.quoted() + QStringLiteral(" with:");
 }
 
@@ -41,8 +49,10 @@ QString SpecifierRenderer::renderValue(const AEDescriptor &value) const
     if (const auto specifier = value.toSpecifier(); specifier && !value.isNull())
         return render(*specifier);
     switch (value.kind()) {
-    case AEDescriptor::Kind::Null: return QStringLiteral("nil");
-    case AEDescriptor::Kind::Text: return objcString(*value.toText());
+    case AEDescriptor::Kind::Null:
+        return QStringLiteral("nil");
+    case AEDescriptor::Kind::Text:
+        return objcString(*value.toText());
     case AEDescriptor::Kind::List: {
         QStringList parts;
         const QList<AEDescriptor> items = *value.toList();
@@ -60,7 +70,8 @@ QString SpecifierRenderer::renderValue(const AEDescriptor &value) const
     case AEDescriptor::Kind::Enumerated:
     case AEDescriptor::Kind::Type:
         return value.isMissingValue() ? QStringLiteral("missingValue") : value.toCode()->quoted();
-    default: return value.canonicalText();
+    default:
+        return value.canonicalText();
     }
 }
 
@@ -68,17 +79,25 @@ QString SpecifierRenderer::render(const ObjectSpecifier &specifier) const
 {
     using Kind = ObjectSpecifier::Kind;
     switch (specifier.kind()) {
-    case Kind::Application: return prefix() + QStringLiteral("App");
-    case Kind::CurrentContainer: return prefix() + QStringLiteral("Con");
-    case Kind::ExaminedObject: return prefix() + QStringLiteral("Its");
-    case Kind::CustomRoot: return send(prefix() + QStringLiteral("App"), QStringLiteral("customRoot: ") + renderValue(specifier.descriptor()));
+    case Kind::Application:
+        return prefix() + QStringLiteral("App");
+    case Kind::CurrentContainer:
+        return prefix() + QStringLiteral("Con");
+    case Kind::ExaminedObject:
+        return prefix() + QStringLiteral("Its");
+    case Kind::CustomRoot:
+        return send(prefix() + QStringLiteral("App"), QStringLiteral("customRoot: ") + renderValue(specifier.descriptor()));
     case Kind::InsertionLocation: {
         const QString object = render(*specifier.container());
         const FourCharCode where = specifier.position();
-        if (where == AE::insertBeginning) return send(object, QStringLiteral("beginning"));
-        if (where == AE::insertEnd) return send(object, QStringLiteral("end"));
-        if (where == AE::insertBefore) return send(object, QStringLiteral("before"));
-        if (where == AE::insertAfter) return send(object, QStringLiteral("after"));
+        if (where == AE::insertBeginning)
+            return send(object, QStringLiteral("beginning"));
+        if (where == AE::insertEnd)
+            return send(object, QStringLiteral("end"));
+        if (where == AE::insertBefore)
+            return send(object, QStringLiteral("before"));
+        if (where == AE::insertAfter)
+            return send(object, QStringLiteral("after"));
         return send(object, QStringLiteral("position: ") + where.quoted());
     }
     case Kind::Comparison: {
@@ -94,18 +113,20 @@ QString SpecifierRenderer::render(const ObjectSpecifier &specifier) const
         const FourCharCode op = specifier.testOperator();
         if (op == AE::logicalNot && terms.size() == 1)
             return send(render(terms.first()), QStringLiteral("NOT"));
-        const QString selector = op == AE::logicalAnd ? QStringLiteral("AND:")
-            : op == AE::logicalOr                     ? QStringLiteral("OR:")
-                                                      : op.quoted() + QLatin1Char(':');
+        const QString selector = op == AE::logicalAnd  ? QStringLiteral("AND:")
+                                 : op == AE::logicalOr ? QStringLiteral("OR:")
+                                                       : op.quoted() + QLatin1Char(':');
         if (terms.isEmpty())
             return send(prefix() + QStringLiteral("Its"), selector + QStringLiteral(" @[]"));
         QStringList rest;
         for (qsizetype i = 1; i < terms.size(); ++i)
             rest.append(render(terms.at(i)));
-        const QString argument = rest.size() == 1 ? rest.first() : QStringLiteral("@[") + rest.join(QStringLiteral(", ")) + QLatin1Char(']');
+        const QString argument = rest.size() == 1 ? rest.first()
+                                                  : QStringLiteral("@[") + rest.join(QStringLiteral(", ")) + QLatin1Char(']');
         return send(render(terms.first()), selector + QLatin1Char(' ') + argument);
     }
-    case Kind::Object: break;
+    case Kind::Object:
+        break;
     }
 
     const ObjectSpecifier container = *specifier.container();
@@ -129,11 +150,16 @@ QString SpecifierRenderer::render(const ObjectSpecifier &specifier) const
         if (const auto index = key.toInteger())
             return send(elements, QStringLiteral("at: ") + QString::number(*index));
         if (const auto ordinal = key.toCode(); ordinal && key.kind() == AEDescriptor::Kind::Enumerated) {
-            if (*ordinal == AE::ordinalAll) return elements;
-            if (*ordinal == AE::ordinalFirst) return send(elements, QStringLiteral("first"));
-            if (*ordinal == AE::ordinalMiddle) return send(elements, QStringLiteral("middle"));
-            if (*ordinal == AE::ordinalLast) return send(elements, QStringLiteral("last"));
-            if (*ordinal == AE::ordinalAny) return send(elements, QStringLiteral("any"));
+            if (*ordinal == AE::ordinalAll)
+                return elements;
+            if (*ordinal == AE::ordinalFirst)
+                return send(elements, QStringLiteral("first"));
+            if (*ordinal == AE::ordinalMiddle)
+                return send(elements, QStringLiteral("middle"));
+            if (*ordinal == AE::ordinalLast)
+                return send(elements, QStringLiteral("last"));
+            if (*ordinal == AE::ordinalAny)
+                return send(elements, QStringLiteral("any"));
         }
         return send(elements, QStringLiteral("byIndex: ") + renderValue(key));
     }

@@ -28,11 +28,8 @@ std::unique_ptr<Bundle> g_main;
 } // namespace
 
 Bundle::Bundle(QString name, QString identifier)
-    : m_name(std::move(name))
-    , m_identifier(std::move(identifier))
-    , m_version(QStringLiteral(VANTRY_VERSION))
-    , m_build(QStringLiteral(VANTRY_BUILD))
-    , m_executablePath(runningExecutable())
+    : m_name(std::move(name)), m_identifier(std::move(identifier)), m_version(QStringLiteral(VANTRY_VERSION)),
+      m_build(QStringLiteral(VANTRY_BUILD)), m_executablePath(runningExecutable())
 {
 }
 

@@ -88,11 +88,21 @@ QString DesktopEntry::unescapeValue(QStringView raw)
         }
         const QChar next = raw.at(++i);
         switch (next.unicode()) {
-        case 's': out.append(QLatin1Char(' ')); break;
-        case 'n': out.append(QLatin1Char('\n')); break;
-        case 't': out.append(QLatin1Char('\t')); break;
-        case 'r': out.append(QLatin1Char('\r')); break;
-        case '\\': out.append(QLatin1Char('\\')); break;
+        case 's':
+            out.append(QLatin1Char(' '));
+            break;
+        case 'n':
+            out.append(QLatin1Char('\n'));
+            break;
+        case 't':
+            out.append(QLatin1Char('\t'));
+            break;
+        case 'r':
+            out.append(QLatin1Char('\r'));
+            break;
+        case '\\':
+            out.append(QLatin1Char('\\'));
+            break;
         default:
             out.append(QLatin1Char('\\'));
             out.append(next);
@@ -237,12 +247,27 @@ std::optional<QStringList> DesktopEntry::command(const QList<QUrl> &urls, const 
             }
             const QChar code = word.at(++i);
             switch (code.unicode()) {
-            case '%': expanded.append(QLatin1Char('%')); break;
-            case 'f': usedFiles = true; if (!urls.isEmpty()) expanded.append(fileArgument(urls.first())); break;
-            case 'u': usedFiles = true; if (!urls.isEmpty()) expanded.append(urls.first().toString(QUrl::FullyEncoded)); break;
-            case 'c': expanded.append(name()); break;
-            case 'k': expanded.append(m_path); break;
-            default: break; // deprecated or unknown codes expand to nothing
+            case '%':
+                expanded.append(QLatin1Char('%'));
+                break;
+            case 'f':
+                usedFiles = true;
+                if (!urls.isEmpty())
+                    expanded.append(fileArgument(urls.first()));
+                break;
+            case 'u':
+                usedFiles = true;
+                if (!urls.isEmpty())
+                    expanded.append(urls.first().toString(QUrl::FullyEncoded));
+                break;
+            case 'c':
+                expanded.append(name());
+                break;
+            case 'k':
+                expanded.append(m_path);
+                break;
+            default:
+                break; // deprecated or unknown codes expand to nothing
             }
         }
         result.append(expanded);

@@ -14,11 +14,16 @@ namespace {
 QThread::Priority priorityFor(QualityOfService qos)
 {
     switch (qos) {
-    case QualityOfService::Background: return QThread::LowestPriority;
-    case QualityOfService::Utility: return QThread::LowPriority;
-    case QualityOfService::Default: return QThread::NormalPriority;
-    case QualityOfService::UserInitiated: return QThread::HighPriority;
-    case QualityOfService::UserInteractive: return QThread::HighestPriority;
+    case QualityOfService::Background:
+        return QThread::LowestPriority;
+    case QualityOfService::Utility:
+        return QThread::LowPriority;
+    case QualityOfService::Default:
+        return QThread::NormalPriority;
+    case QualityOfService::UserInitiated:
+        return QThread::HighPriority;
+    case QualityOfService::UserInteractive:
+        return QThread::HighestPriority;
     }
     return QThread::NormalPriority;
 }
@@ -62,8 +67,7 @@ struct DispatchQueue::Private {
     std::shared_ptr<UnfinishedWork> work = std::make_shared<UnfinishedWork>();
 };
 
-DispatchQueue::DispatchQueue(QString label, QualityOfService qos, int maxConcurrent)
-    : d(std::make_unique<Private>())
+DispatchQueue::DispatchQueue(QString label, QualityOfService qos, int maxConcurrent) : d(std::make_unique<Private>())
 {
     d->label = std::move(label);
     d->qos = qos;
@@ -72,8 +76,7 @@ DispatchQueue::DispatchQueue(QString label, QualityOfService qos, int maxConcurr
     d->pool->setObjectName(d->label);
 }
 
-DispatchQueue::DispatchQueue(MainTag)
-    : d(std::make_unique<Private>())
+DispatchQueue::DispatchQueue(MainTag) : d(std::make_unique<Private>())
 {
     d->label = QStringLiteral("main");
     d->main = true;
@@ -102,8 +105,14 @@ DispatchQueue &DispatchQueue::global(QualityOfService qos)
     return *q;
 }
 
-QString DispatchQueue::label() const { return d->label; }
-bool DispatchQueue::isMain() const { return d->main; }
+QString DispatchQueue::label() const
+{
+    return d->label;
+}
+bool DispatchQueue::isMain() const
+{
+    return d->main;
+}
 
 void DispatchQueue::async(std::function<void()> work)
 {

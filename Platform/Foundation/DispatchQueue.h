@@ -52,7 +52,7 @@ public:
 private:
     struct Private;
     std::unique_ptr<Private> d;
-    struct MainTag {};
+    struct MainTag { };
     explicit DispatchQueue(MainTag);
 };
 

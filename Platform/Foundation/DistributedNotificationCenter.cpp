@@ -184,8 +184,7 @@ DistributedNotificationCenter &DistributedNotificationCenter::defaultCenter()
             if (session.isConnected())
                 bus = session;
             else
-                qCInfo(lcDistributed) << "No session bus; distributed notifications stay in this process:"
-                                      << session.lastError().message();
+                qCInfo(lcDistributed) << "No session bus; distributed notifications stay in this process:" << session.lastError().message();
         }
         auto *created = new DistributedNotificationCenter(bus);
         if (auto *app = QCoreApplication::instance(); app && created->thread() != app->thread())
@@ -200,18 +199,16 @@ DistributedNotificationCenter::DistributedNotificationCenter(std::optional<QDBus
 {
     if (bus && bus->isConnected()) {
         d->bus = bus;
-        d->listening = d->bus->connect(QString(), ObjectPath, Interface, SignalName, this,
-                                       SLOT(receivePosted(QDBusMessage)));
+        d->listening = d->bus->connect(QString(), ObjectPath, Interface, SignalName, this, SLOT(receivePosted(QDBusMessage)));
         if (!d->listening) {
-            qCWarning(lcDistributed) << "Could not listen for distributed notifications:"
-                                     << d->bus->lastError().message();
+            qCWarning(lcDistributed) << "Could not listen for distributed notifications:" << d->bus->lastError().message();
         } else {
             // The subscription travels to the bus without an answer. One round trip makes sure
             // the bus has taken it, so a post made right after start-up, ours or a peer's, is
             // not missed here.
-            const QDBusMessage ping = QDBusMessage::createMethodCall(
-                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+            const QDBusMessage ping = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                                     QStringLiteral("/org/freedesktop/DBus"),
+                                                                     QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
             const QDBusMessage reply = d->bus->call(ping, QDBus::Block, 5000);
             if (reply.type() != QDBusMessage::ReplyMessage)
                 qCInfo(lcDistributed) << "The session bus did not answer after subscribing:" << reply.errorMessage();
@@ -230,8 +227,7 @@ bool DistributedNotificationCenter::isConnectedToBus() const
     return d->bus && d->listening;
 }
 
-ObservationToken DistributedNotificationCenter::addObserver(const QString &name, QObject *owner,
-                                                            NotificationCallback callback)
+ObservationToken DistributedNotificationCenter::addObserver(const QString &name, QObject *owner, NotificationCallback callback)
 {
     return d->local.addObserver(name, owner, std::move(callback));
 }
@@ -262,8 +258,7 @@ bool DistributedNotificationCenter::post(const QString &name, const QVariantMap 
     }
     const auto info = transportableUserInfo(userInfo);
     if (!info) {
-        qCWarning(lcDistributed) << "Refused to post" << name
-                                 << ": its user info holds a value that cannot travel between processes";
+        qCWarning(lcDistributed) << "Refused to post" << name << ": its user info holds a value that cannot travel between processes";
         return false;
     }
     if (isConnectedToBus()) {
@@ -294,15 +289,14 @@ void DistributedNotificationCenter::deliverLocally(const Notification &notificat
 void DistributedNotificationCenter::receivePosted(const QDBusMessage &message)
 {
     if (message.signature() != QLatin1String("sa{sv}")) {
-        qCWarning(lcDistributed) << "Ignored a distributed notification with the signature" << message.signature()
-                                 << "from" << message.service();
+        qCWarning(lcDistributed) << "Ignored a distributed notification with the signature" << message.signature() << "from"
+                                 << message.service();
         return;
     }
     if (message.service() == d->bus->baseService())
         return; // delivered when it was posted
     if (!d->senderIsOwnUser(message.service())) {
-        qCWarning(lcDistributed) << "Ignored a distributed notification from" << message.service()
-                                 << ", which does not run as this user";
+        qCWarning(lcDistributed) << "Ignored a distributed notification from" << message.service() << ", which does not run as this user";
         return;
     }
     const QList<QVariant> arguments = message.arguments();

@@ -40,11 +40,7 @@ bool writeAll(int fd, const QByteArray &bytes)
 
 } // namespace
 
-JsonLinesFile::JsonLinesFile(QString fileName, qint64 maximumBytes)
-    : m_fileName(std::move(fileName))
-    , m_maximumBytes(maximumBytes)
-{
-}
+JsonLinesFile::JsonLinesFile(QString fileName, qint64 maximumBytes) : m_fileName(std::move(fileName)), m_maximumBytes(maximumBytes) { }
 
 QString JsonLinesFile::filePath() const
 {
@@ -80,7 +76,7 @@ bool JsonLinesFile::append(const QJsonObject &object)
     const QString path = filePath();
     const QByteArray encodedPath = QFile::encodeName(path);
 
-    struct stat info {};
+    struct stat info { };
     if (::stat(encodedPath.constData(), &info) == 0 && info.st_size > 0 && info.st_size + line.size() > m_maximumBytes) {
         const QByteArray rotated = QFile::encodeName(rotatedFilePath());
         if (::rename(encodedPath.constData(), rotated.constData()) != 0 && errno != ENOENT)

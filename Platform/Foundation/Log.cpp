@@ -31,7 +31,7 @@ bool stderrIsJournal()
     bool okDevice = false, okInode = false;
     const qulonglong device = stream.left(colon).toULongLong(&okDevice);
     const qulonglong inode = stream.mid(colon + 1).toULongLong(&okInode);
-    struct stat st {};
+    struct stat st { };
     if (!okDevice || !okInode || ::fstat(STDERR_FILENO, &st) != 0)
         return false;
     return qulonglong(st.st_dev) == device && qulonglong(st.st_ino) == inode;
@@ -46,11 +46,16 @@ Log::Destination currentDestination()
 const char *levelName(QtMsgType type)
 {
     switch (type) {
-    case QtDebugMsg: return "debug";
-    case QtInfoMsg: return "info";
-    case QtWarningMsg: return "warning";
-    case QtCriticalMsg: return "error";
-    case QtFatalMsg: return "fatal";
+    case QtDebugMsg:
+        return "debug";
+    case QtInfoMsg:
+        return "info";
+    case QtWarningMsg:
+        return "warning";
+    case QtCriticalMsg:
+        return "error";
+    case QtFatalMsg:
+        return "fatal";
     }
     return "info";
 }
@@ -112,10 +117,18 @@ void emitLine(const QLoggingCategory &category, QtMsgType type, const QString &m
         return;
     QMessageLogger logger(nullptr, 0, nullptr, category.categoryName());
     switch (type) {
-    case QtDebugMsg: logger.debug("%s", qUtf8Printable(message)); break;
-    case QtInfoMsg: logger.info("%s", qUtf8Printable(message)); break;
-    case QtWarningMsg: logger.warning("%s", qUtf8Printable(message)); break;
-    default: logger.critical("%s", qUtf8Printable(message)); break;
+    case QtDebugMsg:
+        logger.debug("%s", qUtf8Printable(message));
+        break;
+    case QtInfoMsg:
+        logger.info("%s", qUtf8Printable(message));
+        break;
+    case QtWarningMsg:
+        logger.warning("%s", qUtf8Printable(message));
+        break;
+    default:
+        logger.critical("%s", qUtf8Printable(message));
+        break;
     }
 }
 
@@ -145,19 +158,36 @@ Log::CaptureHandler Log::captureHandler()
     return g_capture;
 }
 
-void Log::debug(const QLoggingCategory &category, const QString &message) { emitLine(category, QtDebugMsg, message); }
-void Log::info(const QLoggingCategory &category, const QString &message) { emitLine(category, QtInfoMsg, message); }
-void Log::warning(const QLoggingCategory &category, const QString &message) { emitLine(category, QtWarningMsg, message); }
-void Log::error(const QLoggingCategory &category, const QString &message) { emitLine(category, QtCriticalMsg, message); }
+void Log::debug(const QLoggingCategory &category, const QString &message)
+{
+    emitLine(category, QtDebugMsg, message);
+}
+void Log::info(const QLoggingCategory &category, const QString &message)
+{
+    emitLine(category, QtInfoMsg, message);
+}
+void Log::warning(const QLoggingCategory &category, const QString &message)
+{
+    emitLine(category, QtWarningMsg, message);
+}
+void Log::error(const QLoggingCategory &category, const QString &message)
+{
+    emitLine(category, QtCriticalMsg, message);
+}
 
 int Log::syslogPriority(QtMsgType type)
 {
     switch (type) {
-    case QtDebugMsg: return 7;
-    case QtInfoMsg: return 6;
-    case QtWarningMsg: return 4;
-    case QtCriticalMsg: return 3;
-    case QtFatalMsg: return 2;
+    case QtDebugMsg:
+        return 7;
+    case QtInfoMsg:
+        return 6;
+    case QtWarningMsg:
+        return 4;
+    case QtCriticalMsg:
+        return 3;
+    case QtFatalMsg:
+        return 2;
     }
     return 6;
 }

@@ -6,18 +6,22 @@ namespace {
 int severity(QtMsgType type)
 {
     switch (type) {
-    case QtDebugMsg: return 0;
-    case QtInfoMsg: return 1;
-    case QtWarningMsg: return 2;
-    case QtCriticalMsg: return 3;
-    case QtFatalMsg: return 4;
+    case QtDebugMsg:
+        return 0;
+    case QtInfoMsg:
+        return 1;
+    case QtWarningMsg:
+        return 2;
+    case QtCriticalMsg:
+        return 3;
+    case QtFatalMsg:
+        return 4;
     }
     return 0;
 }
 } // namespace
 
-LogCapture::LogCapture()
-    : m_previous(Log::captureHandler())
+LogCapture::LogCapture() : m_previous(Log::captureHandler())
 {
     Log::setCaptureHandler([this, previous = m_previous](const Log::Line &line) {
         {

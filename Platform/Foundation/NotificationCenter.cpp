@@ -40,10 +40,7 @@ struct NotificationCenter::Private {
     }
 };
 
-NotificationCenter::NotificationCenter()
-    : d(std::make_shared<Private>())
-{
-}
+NotificationCenter::NotificationCenter() : d(std::make_shared<Private>()) { }
 
 NotificationCenter::~NotificationCenter()
 {
@@ -63,8 +60,7 @@ NotificationCenter &NotificationCenter::defaultCenter()
     return *center;
 }
 
-ObservationToken NotificationCenter::addObserver(const QString &name, QObject *owner, NotificationCallback callback,
-                                                 const void *object)
+ObservationToken NotificationCenter::addObserver(const QString &name, QObject *owner, NotificationCallback callback, const void *object)
 {
     auto observer = std::make_shared<Private::Observer>();
     observer->token = ObservationToken::next();

@@ -24,8 +24,7 @@ public:
 
     // name empty: every notification. object not null: only notifications posted with that object.
     // owner null: the observer lasts until removeObserver().
-    ObservationToken addObserver(const QString &name, QObject *owner, NotificationCallback callback,
-                                 const void *object = nullptr);
+    ObservationToken addObserver(const QString &name, QObject *owner, NotificationCallback callback, const void *object = nullptr);
     void removeObserver(const ObservationToken &token);
     // Every observer the owner holds.
     void removeObserver(QObject *owner);

@@ -19,7 +19,7 @@ public:
     friend bool operator==(const ObservationToken &, const ObservationToken &) = default;
 
 private:
-    explicit ObservationToken(quint64 id) : m_id(id) {}
+    explicit ObservationToken(quint64 id) : m_id(id) { }
     quint64 m_id = 0;
 };
 

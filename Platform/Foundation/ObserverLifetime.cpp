@@ -12,8 +12,7 @@ struct ObserverLifetime::State {
     bool alive = true;
 };
 
-ObserverLifetime::ObserverLifetime(QObject *owner, std::function<void()> onOwnerDestroyed)
-    : m_state(std::make_shared<State>())
+ObserverLifetime::ObserverLifetime(QObject *owner, std::function<void()> onOwnerDestroyed) : m_state(std::make_shared<State>())
 {
     m_state->owner = owner;
     if (!owner)
@@ -72,14 +71,17 @@ void ObserverLifetime::runOnOwnerThread(std::function<void()> work) const
     }
     // Posting while holding the lock keeps the owner from finishing its destruction meanwhile;
     // its pending events are dropped when it goes.
-    QMetaObject::invokeMethod(owner, [state, work = std::move(work)] {
-        {
-            QMutexLocker postedLock(&state->mutex);
-            if (!state->alive)
-                return;
-        }
-        work();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        owner,
+        [state, work = std::move(work)] {
+            {
+                QMutexLocker postedLock(&state->mutex);
+                if (!state->alive)
+                    return;
+            }
+            work();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace Platform

@@ -32,10 +32,22 @@ QString Paths::homeDir()
     return QDir::homePath();
 }
 
-QString Paths::configHome() { return fromEnvironment("XDG_CONFIG_HOME", QStringLiteral(".config")); }
-QString Paths::dataHome() { return fromEnvironment("XDG_DATA_HOME", QStringLiteral(".local/share")); }
-QString Paths::stateHome() { return fromEnvironment("XDG_STATE_HOME", QStringLiteral(".local/state")); }
-QString Paths::cacheHome() { return fromEnvironment("XDG_CACHE_HOME", QStringLiteral(".cache")); }
+QString Paths::configHome()
+{
+    return fromEnvironment("XDG_CONFIG_HOME", QStringLiteral(".config"));
+}
+QString Paths::dataHome()
+{
+    return fromEnvironment("XDG_DATA_HOME", QStringLiteral(".local/share"));
+}
+QString Paths::stateHome()
+{
+    return fromEnvironment("XDG_STATE_HOME", QStringLiteral(".local/state"));
+}
+QString Paths::cacheHome()
+{
+    return fromEnvironment("XDG_CACHE_HOME", QStringLiteral(".cache"));
+}
 
 QString Paths::runtimeDir()
 {
@@ -45,10 +57,22 @@ QString Paths::runtimeDir()
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
-QString Paths::vantryConfigDir() { return ours(configHome()); }
-QString Paths::vantryDataDir() { return ours(dataHome()); }
-QString Paths::vantryStateDir() { return ours(stateHome()); }
-QString Paths::vantryCacheDir() { return ours(cacheHome()); }
+QString Paths::vantryConfigDir()
+{
+    return ours(configHome());
+}
+QString Paths::vantryDataDir()
+{
+    return ours(dataHome());
+}
+QString Paths::vantryStateDir()
+{
+    return ours(stateHome());
+}
+QString Paths::vantryCacheDir()
+{
+    return ours(cacheHome());
+}
 
 bool Paths::ensureDirectory(const QString &path)
 {

@@ -13,10 +13,10 @@ public:
     Paths() = delete;
 
     static QString homeDir();
-    static QString configHome();   // ~/.config
-    static QString dataHome();     // ~/.local/share
-    static QString stateHome();    // ~/.local/state
-    static QString cacheHome();    // ~/.cache
+    static QString configHome(); // ~/.config
+    static QString dataHome();   // ~/.local/share
+    static QString stateHome();  // ~/.local/state
+    static QString cacheHome();  // ~/.cache
     // XDG_RUNTIME_DIR, else a private folder of this user that Qt sets up.
     static QString runtimeDir();
 

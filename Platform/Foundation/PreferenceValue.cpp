@@ -168,8 +168,7 @@ std::optional<QVariant> fromJsonAt(const QJsonValue &json, int depth)
             if (tag == kData) {
                 if (!inner.isString())
                     return std::nullopt;
-                const auto decoded = QByteArray::fromBase64Encoding(inner.toString().toLatin1(),
-                                                                     QByteArray::AbortOnBase64DecodingErrors);
+                const auto decoded = QByteArray::fromBase64Encoding(inner.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
                 if (!decoded)
                     return std::nullopt;
                 return QVariant(*decoded);
@@ -204,15 +203,24 @@ std::optional<QVariant> PreferenceValue::normalized(const QVariant &value)
 std::optional<PreferenceValue::Kind> PreferenceValue::kind(const QVariant &value)
 {
     switch (value.typeId()) {
-    case QMetaType::Bool: return Kind::Bool;
-    case QMetaType::LongLong: return Kind::Integer;
-    case QMetaType::Double: return Kind::Real;
-    case QMetaType::QString: return Kind::String;
-    case QMetaType::QDateTime: return Kind::Date;
-    case QMetaType::QByteArray: return Kind::Data;
-    case QMetaType::QVariantList: return Kind::Array;
-    case QMetaType::QVariantMap: return Kind::Dictionary;
-    default: return std::nullopt;
+    case QMetaType::Bool:
+        return Kind::Bool;
+    case QMetaType::LongLong:
+        return Kind::Integer;
+    case QMetaType::Double:
+        return Kind::Real;
+    case QMetaType::QString:
+        return Kind::String;
+    case QMetaType::QDateTime:
+        return Kind::Date;
+    case QMetaType::QByteArray:
+        return Kind::Data;
+    case QMetaType::QVariantList:
+        return Kind::Array;
+    case QMetaType::QVariantMap:
+        return Kind::Dictionary;
+    default:
+        return std::nullopt;
     }
 }
 

@@ -69,7 +69,11 @@ QDateTime RealScheduler::now() const
 
 Milliseconds RealScheduler::uptime() const
 {
-    static QElapsedTimer timer = [] { QElapsedTimer t; t.start(); return t; }();
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
     return Milliseconds(timer.elapsed());
 }
 
@@ -111,8 +115,8 @@ struct FakeScheduler::Private {
     struct Item {
         quint64 order;
         bool wallClock;
-        qint64 dueUptime;   // monotonic ms
-        QDateTime dueWall;  // for wall-clock work
+        qint64 dueUptime;  // monotonic ms
+        QDateTime dueWall; // for wall-clock work
         std::shared_ptr<bool> cancelled;
         std::function<void()> work;
     };
@@ -123,10 +127,7 @@ struct FakeScheduler::Private {
     std::vector<Item> items;
     bool installed = false;
 
-    bool isDue(const Item &item) const
-    {
-        return item.wallClock ? item.dueWall <= wall : item.dueUptime <= uptime;
-    }
+    bool isDue(const Item &item) const { return item.wallClock ? item.dueWall <= wall : item.dueUptime <= uptime; }
     // Takes the due item that comes first, or nothing.
     bool takeNextDue(Item &out)
     {
@@ -159,8 +160,7 @@ struct FakeScheduler::Private {
     }
 };
 
-FakeScheduler::FakeScheduler(QDateTime start)
-    : d(std::make_unique<Private>())
+FakeScheduler::FakeScheduler(QDateTime start) : d(std::make_unique<Private>())
 {
     d->wall = start.toUTC();
 }
@@ -193,8 +193,7 @@ ScheduledWork FakeScheduler::schedule(Milliseconds delay, std::function<void()> 
 {
     QMutexLocker lock(&d->mutex);
     auto cancelled = std::make_shared<bool>(false);
-    d->items.push_back({d->nextOrder++, false, d->uptime + std::max<qint64>(0, delay.count()), {}, cancelled,
-                        std::move(work)});
+    d->items.push_back({d->nextOrder++, false, d->uptime + std::max<qint64>(0, delay.count()), {}, cancelled, std::move(work)});
     return ScheduledWork(cancelled);
 }
 

@@ -14,8 +14,12 @@ using Milliseconds = std::chrono::milliseconds;
 class ScheduledWork {
 public:
     ScheduledWork() = default;
-    explicit ScheduledWork(std::shared_ptr<bool> cancelled) : m_cancelled(std::move(cancelled)) {}
-    void cancel() const { if (m_cancelled) *m_cancelled = true; }
+    explicit ScheduledWork(std::shared_ptr<bool> cancelled) : m_cancelled(std::move(cancelled)) { }
+    void cancel() const
+    {
+        if (m_cancelled)
+            *m_cancelled = true;
+    }
     bool isCancelled() const { return !m_cancelled || *m_cancelled; }
     bool isValid() const { return bool(m_cancelled); }
 

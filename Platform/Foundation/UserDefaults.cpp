@@ -46,8 +46,7 @@ std::shared_ptr<UserDefaultsDomain> domainNamed(const QString &name)
         if (UserDefaults::isValidDomainName(name))
             path = Paths::vantryConfigDir() + QLatin1Char('/') + name + QStringLiteral(".json");
         else
-            qCWarning(lcDefaults) << "The preference domain name" << name
-                                  << "cannot be a file name; the domain is held in memory only";
+            qCWarning(lcDefaults) << "The preference domain name" << name << "cannot be a file name; the domain is held in memory only";
         slot = std::make_shared<UserDefaultsDomain>(name, path);
     }
     return slot;
@@ -92,10 +91,7 @@ void watchFolderOf(const QString &filePath)
 
 } // namespace
 
-UserDefaults::UserDefaults(const QString &suiteName)
-    : d(domainNamed(suiteName))
-{
-}
+UserDefaults::UserDefaults(const QString &suiteName) : d(domainNamed(suiteName)) { }
 
 UserDefaults UserDefaults::suite(const QString &suiteName)
 {
@@ -132,8 +128,14 @@ bool UserDefaults::isValidDomainName(const QString &domain)
     return pattern.match(domain).hasMatch();
 }
 
-QString UserDefaults::domain() const { return d->name(); }
-QString UserDefaults::filePath() const { return d->filePath(); }
+QString UserDefaults::domain() const
+{
+    return d->name();
+}
+QString UserDefaults::filePath() const
+{
+    return d->filePath();
+}
 
 std::optional<QVariant> UserDefaults::object(const QString &key) const
 {
@@ -141,7 +143,7 @@ std::optional<QVariant> UserDefaults::object(const QString &key) const
 }
 
 namespace {
-template<typename T>
+template <typename T>
 std::optional<T> typed(const std::optional<QVariant> &value, int typeId)
 {
     if (!value || value->typeId() != typeId)
@@ -150,14 +152,38 @@ std::optional<T> typed(const std::optional<QVariant> &value, int typeId)
 }
 } // namespace
 
-std::optional<bool> UserDefaults::boolForKey(const QString &key) const { return typed<bool>(object(key), QMetaType::Bool); }
-std::optional<qint64> UserDefaults::integerForKey(const QString &key) const { return typed<qlonglong>(object(key), QMetaType::LongLong); }
-std::optional<double> UserDefaults::doubleForKey(const QString &key) const { return typed<double>(object(key), QMetaType::Double); }
-std::optional<QString> UserDefaults::stringForKey(const QString &key) const { return typed<QString>(object(key), QMetaType::QString); }
-std::optional<QDateTime> UserDefaults::dateForKey(const QString &key) const { return typed<QDateTime>(object(key), QMetaType::QDateTime); }
-std::optional<QByteArray> UserDefaults::dataForKey(const QString &key) const { return typed<QByteArray>(object(key), QMetaType::QByteArray); }
-std::optional<QVariantList> UserDefaults::arrayForKey(const QString &key) const { return typed<QVariantList>(object(key), QMetaType::QVariantList); }
-std::optional<QVariantMap> UserDefaults::dictionaryForKey(const QString &key) const { return typed<QVariantMap>(object(key), QMetaType::QVariantMap); }
+std::optional<bool> UserDefaults::boolForKey(const QString &key) const
+{
+    return typed<bool>(object(key), QMetaType::Bool);
+}
+std::optional<qint64> UserDefaults::integerForKey(const QString &key) const
+{
+    return typed<qlonglong>(object(key), QMetaType::LongLong);
+}
+std::optional<double> UserDefaults::doubleForKey(const QString &key) const
+{
+    return typed<double>(object(key), QMetaType::Double);
+}
+std::optional<QString> UserDefaults::stringForKey(const QString &key) const
+{
+    return typed<QString>(object(key), QMetaType::QString);
+}
+std::optional<QDateTime> UserDefaults::dateForKey(const QString &key) const
+{
+    return typed<QDateTime>(object(key), QMetaType::QDateTime);
+}
+std::optional<QByteArray> UserDefaults::dataForKey(const QString &key) const
+{
+    return typed<QByteArray>(object(key), QMetaType::QByteArray);
+}
+std::optional<QVariantList> UserDefaults::arrayForKey(const QString &key) const
+{
+    return typed<QVariantList>(object(key), QMetaType::QVariantList);
+}
+std::optional<QVariantMap> UserDefaults::dictionaryForKey(const QString &key) const
+{
+    return typed<QVariantMap>(object(key), QMetaType::QVariantMap);
+}
 
 bool UserDefaults::setValue(const QString &key, const QVariant &value)
 {
@@ -165,8 +191,8 @@ bool UserDefaults::setValue(const QString &key, const QVariant &value)
         return removeObject(key);
     const auto canonical = PreferenceValue::normalized(value);
     if (!canonical) {
-        qCWarning(lcDefaults) << "Refused to store a value of type" << value.metaType().name() << "under" << key
-                              << "in" << d->name() << "; preferences hold booleans, numbers, strings, dates, data,"
+        qCWarning(lcDefaults) << "Refused to store a value of type" << value.metaType().name() << "under" << key << "in" << d->name()
+                              << "; preferences hold booleans, numbers, strings, dates, data,"
                               << "arrays and dictionaries";
         return false;
     }

@@ -93,10 +93,7 @@ struct UserDefaultsDomain::Snapshot {
     QString problem;
 };
 
-UserDefaultsDomain::UserDefaultsDomain(QString name, QString filePath)
-    : m_name(std::move(name)), m_path(std::move(filePath))
-{
-}
+UserDefaultsDomain::UserDefaultsDomain(QString name, QString filePath) : m_name(std::move(name)), m_path(std::move(filePath)) { }
 
 UserDefaultsDomain::~UserDefaultsDomain()
 {
@@ -120,7 +117,7 @@ UserDefaultsDomain::Snapshot UserDefaultsDomain::readFile() const
     }
     // The identity comes from the open file, so it always describes the bytes read even when
     // another process replaces the file meanwhile.
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0) {
         snapshot.state = Snapshot::State::Unreadable;
         snapshot.problem = errorText(errno);
@@ -210,7 +207,7 @@ UserDefaultsDomain::Deliveries UserDefaultsDomain::refreshLocked()
     if (m_path.isEmpty())
         return {};
     if (m_loaded) {
-        struct stat st {};
+        struct stat st { };
         const QByteArray path = QFile::encodeName(m_path);
         if (::stat(path.constData(), &st) == 0) {
             if (stampOf(st) == m_stamp)
@@ -323,8 +320,7 @@ bool UserDefaultsDomain::write(const QString &key, const std::optional<QVariant>
 
 bool UserDefaultsDomain::keepDamagedAside(const Snapshot &snapshot)
 {
-    const QString base = m_path + QStringLiteral(".damaged-")
-        + Scheduler::shared().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = m_path + QStringLiteral(".damaged-") + Scheduler::shared().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = base;
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = base + QLatin1Char('-') + QString::number(n);
@@ -391,7 +387,7 @@ bool UserDefaultsDomain::flushPending(Deliveries &deliveries)
         return giveUp(readFile());
     }
 
-    struct stat st {};
+    struct stat st { };
     const QByteArray path = QFile::encodeName(m_path);
     const bool stamped = ::stat(path.constData(), &st) == 0;
     QMutexLocker guard(&m_mutex);

@@ -81,11 +81,11 @@ private:
     const QString m_name;
     const QString m_path;
 
-    mutable QMutex m_mutex; // everything below
-    QMutex m_writeMutex;    // one writer of this process at a time, ahead of the lock file
-    QVariantMap m_disk;     // as last read from the file
+    mutable QMutex m_mutex;                               // everything below
+    QMutex m_writeMutex;                                  // one writer of this process at a time, ahead of the lock file
+    QVariantMap m_disk;                                   // as last read from the file
     std::map<QString, std::optional<QVariant>> m_pending; // changes not yet in the file
-    QVariantMap m_values;   // m_disk with m_pending applied
+    QVariantMap m_values;                                 // m_disk with m_pending applied
     FileStamp m_stamp;
     bool m_loaded = false;
     std::optional<FileStamp> m_reportedProblemStamp;

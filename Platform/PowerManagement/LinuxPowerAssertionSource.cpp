@@ -66,7 +66,7 @@ void addAll(AssertionDictionariesByProcess &result, QList<Keyed> keyed, Assertio
 
 } // namespace
 
-LinuxPowerAssertionSource::LinuxPowerAssertionSource() : LinuxPowerAssertionSource(Options{}) {}
+LinuxPowerAssertionSource::LinuxPowerAssertionSource() : LinuxPowerAssertionSource(Options{}) { }
 
 LinuxPowerAssertionSource::LinuxPowerAssertionSource(Options options)
     : m_options(options), m_audio(options.audio), m_inhibitors(options.inhibitors)
@@ -83,7 +83,8 @@ std::optional<AssertionDictionariesByProcess> LinuxPowerAssertionSource::copyAss
         streams = m_options.audioReader ? m_options.audioReader(&audioError) : m_audio.readStreams(&audioError);
     std::optional<QList<LogindInhibitor>> inhibitors;
     if (m_options.readInhibitors)
-        inhibitors = m_options.inhibitorReader ? m_options.inhibitorReader(&inhibitorsError) : m_inhibitors.readInhibitors(&inhibitorsError);
+        inhibitors = m_options.inhibitorReader ? m_options.inhibitorReader(&inhibitorsError)
+                                               : m_inhibitors.readInhibitors(&inhibitorsError);
     if (m_options.readAudio)
         noteReadable(m_stateMutex, m_audioReadable, streams.has_value(), "Audio streams", audioError);
     if (m_options.readInhibitors)
@@ -148,7 +149,8 @@ std::optional<PowerAssertion> LinuxPowerAssertionSource::assertionForStream(cons
     return assertion;
 }
 
-QList<PowerAssertion> LinuxPowerAssertionSource::assertionsForInhibitor(const LogindInhibitor &inhibitor, const ProcessNameLookup &processName)
+QList<PowerAssertion> LinuxPowerAssertionSource::assertionsForInhibitor(const LogindInhibitor &inhibitor,
+                                                                        const ProcessNameLookup &processName)
 {
     QList<PowerAssertion> assertions;
     if (inhibitor.pid == 0)

@@ -20,7 +20,7 @@ void registerTypes()
 
 } // namespace
 
-LogindInhibitorReader::LogindInhibitorReader() : LogindInhibitorReader(Options{}) {}
+LogindInhibitorReader::LogindInhibitorReader() : LogindInhibitorReader(Options{}) { }
 
 LogindInhibitorReader::LogindInhibitorReader(Options options) : m_options(std::move(options))
 {

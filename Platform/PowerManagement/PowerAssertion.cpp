@@ -67,7 +67,6 @@ std::optional<QStringList> PowerAssertionValue::stringList(const QVariantMap &di
     return strings;
 }
 
-
 QVariantMap PowerAssertion::toDictionary() const
 {
     QVariantMap dictionary;

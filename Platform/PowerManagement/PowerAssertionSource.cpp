@@ -27,11 +27,21 @@ QString quotedIfNeeded(const QString &text)
     quoted += QLatin1Char('"');
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '"': quoted += QStringLiteral("\\\""); break;
-        case '\\': quoted += QStringLiteral("\\\\"); break;
-        case '\n': quoted += QStringLiteral("\\n"); break;
-        case '\t': quoted += QStringLiteral("\\t"); break;
-        case '\r': quoted += QStringLiteral("\\r"); break;
+        case '"':
+            quoted += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            quoted += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            quoted += QStringLiteral("\\n");
+            break;
+        case '\t':
+            quoted += QStringLiteral("\\t");
+            break;
+        case '\r':
+            quoted += QStringLiteral("\\r");
+            break;
         default:
             if (c.unicode() < 0x20)
                 quoted += QStringLiteral("\\U%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
@@ -69,7 +79,8 @@ QString describeAt(const QVariant &value, int depth)
         const QVariantMap map = value.toMap();
         QString text = QStringLiteral("{\n");
         for (auto it = map.cbegin(); it != map.cend(); ++it)
-            text += indentation(depth + 1) + quotedIfNeeded(it.key()) + QStringLiteral(" = ") + describeAt(it.value(), depth + 1) + QStringLiteral(";\n");
+            text += indentation(depth + 1) + quotedIfNeeded(it.key()) + QStringLiteral(" = ") + describeAt(it.value(), depth + 1)
+                    + QStringLiteral(";\n");
         return text + indentation(depth) + QLatin1Char('}');
     }
     default:

@@ -266,15 +266,14 @@ private:
     bool subscribe()
     {
         pa_context_set_subscribe_callback(
-            m_context, [](pa_context *, pa_subscription_event_type_t, uint32_t, void *self) {
-                static_cast<Connection *>(self)->m_changed = true;
-            },
-            this);
-        pa_operation *operation = pa_context_subscribe(
             m_context,
-            pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK_INPUT | PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT
-                                   | PA_SUBSCRIPTION_MASK_CLIENT | PA_SUBSCRIPTION_MASK_SOURCE),
-            nullptr, nullptr);
+            [](pa_context *, pa_subscription_event_type_t, uint32_t, void *self) { static_cast<Connection *>(self)->m_changed = true; },
+            this);
+        pa_operation *operation = pa_context_subscribe(m_context,
+                                                       pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK_INPUT
+                                                                              | PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT
+                                                                              | PA_SUBSCRIPTION_MASK_CLIENT | PA_SUBSCRIPTION_MASK_SOURCE),
+                                                       nullptr, nullptr);
         if (!operation) {
             m_error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
             return false;
@@ -341,12 +340,9 @@ struct PulseAudioStreamReader::State {
     QDateTime lastListed;
 };
 
-PulseAudioStreamReader::PulseAudioStreamReader() : PulseAudioStreamReader(Options{}) {}
+PulseAudioStreamReader::PulseAudioStreamReader() : PulseAudioStreamReader(Options{}) { }
 
-PulseAudioStreamReader::PulseAudioStreamReader(Options options)
-    : m_options(std::move(options)), d(std::make_unique<State>())
-{
-}
+PulseAudioStreamReader::PulseAudioStreamReader(Options options) : m_options(std::move(options)), d(std::make_unique<State>()) { }
 
 PulseAudioStreamReader::~PulseAudioStreamReader() = default;
 
@@ -402,10 +398,12 @@ std::optional<QList<AudioStream>> PulseAudioStreamReader::readStreams(QString *e
         return d->last;
     ++d->listReads;
     Collected collected;
-    const bool ok = connection.isReady()
+    const bool ok =
+        connection.isReady()
         && connection.request([&](pa_context *c) { return pa_context_get_client_info_list(c, onClient, &collected); }, collected)
         && connection.request([&](pa_context *c) { return pa_context_get_source_info_list(c, onSource, &collected); }, collected)
-        && connection.request([&](pa_context *c) { return pa_context_get_source_output_info_list(c, onSourceOutput, &collected); }, collected)
+        && connection.request([&](pa_context *c) { return pa_context_get_source_output_info_list(c, onSourceOutput, &collected); },
+                              collected)
         && connection.request([&](pa_context *c) { return pa_context_get_sink_input_info_list(c, onSinkInput, &collected); }, collected)
         && connection.waitForLists(collected);
     connection.releaseRequests();

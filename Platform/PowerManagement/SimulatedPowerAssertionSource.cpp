@@ -58,7 +58,7 @@ std::optional<QVariantMap> assertionFromJson(const QJsonValue &value)
 
 } // namespace
 
-SimulatedPowerAssertionSource::SimulatedPowerAssertionSource() : m_dictionaries(AssertionDictionariesByProcess{}) {}
+SimulatedPowerAssertionSource::SimulatedPowerAssertionSource() : m_dictionaries(AssertionDictionariesByProcess{}) { }
 
 SimulatedPowerAssertionSource::SimulatedPowerAssertionSource(AssertionDictionariesByProcess dictionaries)
     : m_dictionaries(std::move(dictionaries))

@@ -44,7 +44,7 @@ struct FreedesktopNotificationCenter::Private {
     }
 };
 
-FreedesktopNotificationCenter::FreedesktopNotificationCenter(QObject *parent) : FreedesktopNotificationCenter(Options{}, parent) {}
+FreedesktopNotificationCenter::FreedesktopNotificationCenter(QObject *parent) : FreedesktopNotificationCenter(Options{}, parent) { }
 
 FreedesktopNotificationCenter::FreedesktopNotificationCenter(Options options, QObject *parent)
     : QObject(parent), d(std::make_unique<Private>())

@@ -83,8 +83,9 @@ void SimulatedNotificationCenter::checkAvailability(AvailabilityHandler handler)
 
 void SimulatedNotificationCenter::post(const Delivery &delivery, CompletionHandler done)
 {
-    const std::optional<QString> error = !m_available ? std::optional<QString>(QStringLiteral("the simulated notification server is unavailable"))
-                                                      : m_deliveryError;
+    const std::optional<QString> error = !m_available
+                                             ? std::optional<QString>(QStringLiteral("the simulated notification server is unavailable"))
+                                             : m_deliveryError;
     if (!error) {
         m_shown.append(delivery.notification);
         m_offered.append(delivery.actions);

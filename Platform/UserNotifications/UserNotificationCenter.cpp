@@ -46,7 +46,7 @@ struct UserNotificationCenter::Private {
     }
 };
 
-UserNotificationCenter::UserNotificationCenter() : d(std::make_shared<Private>()) {}
+UserNotificationCenter::UserNotificationCenter() : d(std::make_shared<Private>()) { }
 
 UserNotificationCenter::~UserNotificationCenter()
 {
@@ -249,8 +249,8 @@ bool UserNotificationCenter::handleResponse(const QString &identifier, const QSt
         return false;
     const Record record = d->delivered.at(index);
     const bool offered = actionIdentifier == NotificationResponse::DefaultActionIdentifier
-        || (actionIdentifier == NotificationResponse::DismissActionIdentifier && record.answersDismissal)
-        || record.actionIdentifiers.contains(actionIdentifier);
+                         || (actionIdentifier == NotificationResponse::DismissActionIdentifier && record.answersDismissal)
+                         || record.actionIdentifiers.contains(actionIdentifier);
     if (!offered) {
         qCInfo(lcUserNotifications).noquote() << "Ignored the answer" << actionIdentifier << "that the notification did not offer";
         return false;

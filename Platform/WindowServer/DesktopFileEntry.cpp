@@ -24,8 +24,8 @@ QString DesktopFileEntry::executableName() const
     return program;
 }
 
-std::optional<DesktopFileEntry> DesktopFileEntry::parse(const QByteArray &contents, const QString &desktopId,
-                                                        const QString &path, const QString &localeName)
+std::optional<DesktopFileEntry> DesktopFileEntry::parse(const QByteArray &contents, const QString &desktopId, const QString &path,
+                                                        const QString &localeName)
 {
     const auto group = DesktopEntry::parse(contents, path);
     if (!group)

@@ -29,8 +29,8 @@ struct DesktopFileEntry {
     // The [Desktop Entry] group of contents; nothing without one, or for a Type other than
     // Application, or for a Hidden (deleted) entry. Names are localized for localeName
     // ("de_DE", "de", with an optional "@modifier").
-    static std::optional<DesktopFileEntry> parse(const QByteArray &contents, const QString &desktopId,
-                                                 const QString &path, const QString &localeName);
+    static std::optional<DesktopFileEntry> parse(const QByteArray &contents, const QString &desktopId, const QString &path,
+                                                 const QString &localeName);
 };
 
 } // namespace Platform

@@ -28,23 +28,20 @@ QString withoutDesktopSuffix(const QString &id)
 
 } // namespace
 
-DesktopFileIndex::DesktopFileIndex(QStringList dataDirs)
-    : m_dataDirs(std::move(dataDirs))
-{
-}
+DesktopFileIndex::DesktopFileIndex(QStringList dataDirs) : m_dataDirs(std::move(dataDirs)) { }
 
 QStringList DesktopFileIndex::defaultDataDirs()
 {
     QStringList dirs{Paths::dataHome()};
     const QString configured = qEnvironmentVariable("XDG_DATA_DIRS");
     const bool isSet = !configured.isEmpty();
-    for (const QString &dir : (isSet ? configured : QStringLiteral("/usr/local/share:/usr/share")).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+    for (const QString &dir :
+         (isSet ? configured : QStringLiteral("/usr/local/share:/usr/share")).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         if (QDir::isAbsolutePath(dir))
             dirs << QDir::cleanPath(dir);
     }
     if (!isSet) {
-        dirs << Paths::dataHome() + QStringLiteral("/flatpak/exports/share")
-             << QStringLiteral("/var/lib/flatpak/exports/share")
+        dirs << Paths::dataHome() + QStringLiteral("/flatpak/exports/share") << QStringLiteral("/var/lib/flatpak/exports/share")
              << QStringLiteral("/var/lib/snapd/desktop");
     }
     dirs.removeDuplicates();
@@ -173,11 +170,10 @@ std::optional<DesktopFileEntry> DesktopFileIndex::best(const QList<int> &candida
     const QString preferred = preferredId.toLower();
     const auto score = [&](int index) {
         const DesktopFileEntry &entry = m_entries.at(index);
-        return std::make_tuple(entry.noDisplay, entry.desktopId.toLower() != preferred, entry.dataDirRank,
-                               entry.desktopId.size(), entry.desktopId);
+        return std::make_tuple(entry.noDisplay, entry.desktopId.toLower() != preferred, entry.dataDirRank, entry.desktopId.size(),
+                               entry.desktopId);
     };
-    const int chosen = *std::min_element(candidates.begin(), candidates.end(),
-                                         [&](int a, int b) { return score(a) < score(b); });
+    const int chosen = *std::min_element(candidates.begin(), candidates.end(), [&](int a, int b) { return score(a) < score(b); });
     return m_entries.at(chosen);
 }
 
@@ -265,16 +261,17 @@ QString DesktopFileIndex::iconFilePath(const QString &iconName) const
         return QFileInfo(iconName).isFile() ? iconName : QString();
     if (iconName.contains(QLatin1Char('/')))
         return {};
-    static const QStringList sizes = {
-        QStringLiteral("scalable"), QStringLiteral("1024x1024"), QStringLiteral("512x512"), QStringLiteral("256x256"),
-        QStringLiteral("192x192"), QStringLiteral("128x128"), QStringLiteral("96x96"), QStringLiteral("64x64"),
-        QStringLiteral("48x48"), QStringLiteral("32x32"), QStringLiteral("24x24"), QStringLiteral("22x22"),
-        QStringLiteral("16x16")};
+    static const QStringList sizes = {QStringLiteral("scalable"), QStringLiteral("1024x1024"), QStringLiteral("512x512"),
+                                      QStringLiteral("256x256"),  QStringLiteral("192x192"),   QStringLiteral("128x128"),
+                                      QStringLiteral("96x96"),    QStringLiteral("64x64"),     QStringLiteral("48x48"),
+                                      QStringLiteral("32x32"),    QStringLiteral("24x24"),     QStringLiteral("22x22"),
+                                      QStringLiteral("16x16")};
     static const QStringList extensions = {QStringLiteral(".png"), QStringLiteral(".svg"), QStringLiteral(".xpm")};
     for (const QString &dataDir : m_dataDirs) {
         for (const QString &size : sizes) {
             for (const QString &extension : extensions) {
-                const QString candidate = dataDir + QStringLiteral("/icons/hicolor/") + size + QStringLiteral("/apps/") + iconName + extension;
+                const QString candidate = dataDir + QStringLiteral("/icons/hicolor/") + size + QStringLiteral("/apps/") + iconName
+                                          + extension;
                 if (QFileInfo(candidate).isFile())
                     return candidate;
             }

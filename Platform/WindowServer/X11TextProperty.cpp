@@ -27,17 +27,17 @@ bool isValidUtf8(const QByteArray &bytes)
 // The character sets compound text switches between.
 enum class Charset {
     Ascii,
-    Latin1Right,   // ISO 8859-1 upper half
-    JisRoman,      // JIS X 0201 left half: ASCII with yen sign and overline
-    JisKatakana,   // JIS X 0201 right half
-    Unknown94,     // any other single-byte set: one replacement per byte
+    Latin1Right, // ISO 8859-1 upper half
+    JisRoman,    // JIS X 0201 left half: ASCII with yen sign and overline
+    JisKatakana, // JIS X 0201 right half
+    Unknown94,   // any other single-byte set: one replacement per byte
     Unknown96,
     UnknownDouble, // 94^n sets (JIS X 0208, GB 2312, KS C 5601): one replacement per pair
 };
 
 class CompoundTextDecoder {
 public:
-    explicit CompoundTextDecoder(const QByteArray &bytes) : m_bytes(bytes) {}
+    explicit CompoundTextDecoder(const QByteArray &bytes) : m_bytes(bytes) { }
 
     QString run()
     {
@@ -97,10 +97,14 @@ private:
         if (ninetySix)
             return final == 'A' ? Charset::Latin1Right : Charset::Unknown96;
         switch (final) {
-        case 'B': return Charset::Ascii;
-        case 'J': return Charset::JisRoman;
-        case 'I': return Charset::JisKatakana;
-        default: return Charset::Unknown94;
+        case 'B':
+            return Charset::Ascii;
+        case 'J':
+            return Charset::JisRoman;
+        case 'I':
+            return Charset::JisKatakana;
+        default:
+            return Charset::Unknown94;
         }
     }
 

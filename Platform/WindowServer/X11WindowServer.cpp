@@ -34,10 +34,10 @@ namespace Platform {
 namespace {
 
 constexpr Milliseconds kReconnectInterval{5'000};
-constexpr uint32_t kTitleLength = 1024;     // in 32-bit units: 4 KB of title
-constexpr uint32_t kListLength = 8192;      // windows in a client list
-constexpr int kMaximumWalk = 32;            // levels from the focus window up to the root
-constexpr int kMaximumFrameDepth = 3;       // frame → decoration → client in reparenting managers
+constexpr uint32_t kTitleLength = 1024; // in 32-bit units: 4 KB of title
+constexpr uint32_t kListLength = 8192;  // windows in a client list
+constexpr int kMaximumWalk = 32;        // levels from the focus window up to the root
+constexpr int kMaximumFrameDepth = 3;   // frame → decoration → client in reparenting managers
 constexpr uint32_t kAllDesktops = 0xffffffff;
 constexpr xcb_window_t kPointerRoot = 1;
 
@@ -222,9 +222,11 @@ struct X11WindowServer::Private {
             return false;
         lastAttempt = now;
         if (displayName.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY")) {
-            reportUnavailable(qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-                                  ? QStringLiteral("No X11 display (DISPLAY is not set): the frontmost window and the window list are unavailable")
-                                  : QStringLiteral("Wayland session without X11 (DISPLAY is not set): Wayland gives other programs no frontmost window and no window list"));
+            reportUnavailable(
+                qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                    ? QStringLiteral("No X11 display (DISPLAY is not set): the frontmost window and the window list are unavailable")
+                    : QStringLiteral("Wayland session without X11 (DISPLAY is not set): Wayland gives other programs no frontmost window "
+                                     "and no window list"));
             return false;
         }
         int screenNumber = 0;
@@ -274,10 +276,10 @@ struct X11WindowServer::Private {
             hostName = QByteArray(name).toLower();
         reportedUnavailable = false;
         Log::info(lcWindowServer(), QStringLiteral("Reading windows from X11 display %1%2")
-                                      .arg(QString::fromLocal8Bit(displayName.isEmpty() ? qgetenv("DISPLAY") : displayName),
-                                           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-                                               ? QString()
-                                               : QStringLiteral(" (Wayland session: only X11 applications are seen)")));
+                                        .arg(QString::fromLocal8Bit(displayName.isEmpty() ? qgetenv("DISPLAY") : displayName),
+                                             qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                                                 ? QString()
+                                                 : QStringLiteral(" (Wayland session: only X11 applications are seen)")));
         return true;
     }
 
@@ -320,11 +322,10 @@ struct X11WindowServer::Private {
                 return WindowInfo::DesktopLayer;
             if (type == atom(NetWmWindowTypeDock))
                 return WindowInfo::DockLayer;
-            if (type == atom(NetWmWindowTypeToolbar) || type == atom(NetWmWindowTypeMenu)
-                || type == atom(NetWmWindowTypeUtility) || type == atom(NetWmWindowTypeSplash))
+            if (type == atom(NetWmWindowTypeToolbar) || type == atom(NetWmWindowTypeMenu) || type == atom(NetWmWindowTypeUtility)
+                || type == atom(NetWmWindowTypeSplash))
                 return WindowInfo::FloatingLayer;
-            if (type == atom(NetWmWindowTypeDropdownMenu) || type == atom(NetWmWindowTypePopupMenu)
-                || type == atom(NetWmWindowTypeCombo))
+            if (type == atom(NetWmWindowTypeDropdownMenu) || type == atom(NetWmWindowTypePopupMenu) || type == atom(NetWmWindowTypeCombo))
                 return WindowInfo::PopUpMenuLayer;
             if (type == atom(NetWmWindowTypeTooltip))
                 return WindowInfo::HelpLayer;
@@ -352,9 +353,8 @@ struct X11WindowServer::Private {
             if (type == atom(NetWmWindowTypeNormal) || type == atom(NetWmWindowTypeDialog))
                 return true;
             for (Atom other : {NetWmWindowTypeDesktop, NetWmWindowTypeDock, NetWmWindowTypeToolbar, NetWmWindowTypeMenu,
-                               NetWmWindowTypeUtility, NetWmWindowTypeSplash, NetWmWindowTypeDropdownMenu,
-                               NetWmWindowTypePopupMenu, NetWmWindowTypeTooltip, NetWmWindowTypeNotification,
-                               NetWmWindowTypeCombo, NetWmWindowTypeDnd}) {
+                               NetWmWindowTypeUtility, NetWmWindowTypeSplash, NetWmWindowTypeDropdownMenu, NetWmWindowTypePopupMenu,
+                               NetWmWindowTypeTooltip, NetWmWindowTypeNotification, NetWmWindowTypeCombo, NetWmWindowTypeDnd}) {
                 if (type == atom(other))
                     return false;
             }
@@ -455,7 +455,8 @@ struct X11WindowServer::Private {
 
             if (client) {
                 for (auto it = xcb_res_query_client_ids_ids_iterator(client.get()); it.rem; xcb_res_client_id_value_next(&it)) {
-                    if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && xcb_res_client_id_value_value_length(it.data) >= 1) {
+                    if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
+                        && xcb_res_client_id_value_value_length(it.data) >= 1) {
                         const uint32_t pid = *xcb_res_client_id_value_value(it.data);
                         if (pid > 0 && pid <= uint32_t(std::numeric_limits<qint32>::max()))
                             info.ownerPID = qint32(pid);
@@ -708,8 +709,8 @@ struct X11WindowServer::Private {
 
         std::optional<ProcessIdentity> of(const WindowRecord &record)
         {
-            const QString key = QString::number(record.info.ownerPID) + QLatin1Char('\n') + record.windowClass.instance
-                                + QLatin1Char('\n') + record.windowClass.className;
+            const QString key = QString::number(record.info.ownerPID) + QLatin1Char('\n') + record.windowClass.instance + QLatin1Char('\n')
+                                + record.windowClass.className;
             const auto hit = known.constFind(key);
             if (hit != known.cend())
                 return *hit;
@@ -804,8 +805,7 @@ struct X11WindowServer::Private {
     }
 };
 
-X11WindowServer::X11WindowServer(ApplicationIdentity *identity, QByteArray displayName)
-    : d(std::make_unique<Private>())
+X11WindowServer::X11WindowServer(ApplicationIdentity *identity, QByteArray displayName) : d(std::make_unique<Private>())
 {
     d->identity = identity ? identity : &ApplicationIdentity::shared();
     d->displayName = std::move(displayName);
@@ -883,7 +883,7 @@ QList<RunningApplication> X11WindowServer::runningApplications()
     for (const WindowRecord &record : records) {
         // Windows whose process is unknown are told apart by their class.
         const QString key = record.info.ownerPID > 0 ? QString::number(record.info.ownerPID)
-                                                    : QStringLiteral("class:") + record.windowClass.instance;
+                                                     : QStringLiteral("class:") + record.windowClass.instance;
         qsizetype index = groupOfKey.value(key, -1);
         if (index < 0) {
             index = groups.size();

@@ -35,7 +35,7 @@ struct XPCConnection::State {
     }
 };
 
-XPCConnection::XPCConnection(XPCServiceAddress address) : XPCConnection(std::move(address), QDBusConnection::sessionBus()) {}
+XPCConnection::XPCConnection(XPCServiceAddress address) : XPCConnection(std::move(address), QDBusConnection::sessionBus()) { }
 
 XPCConnection::XPCConnection(XPCServiceAddress address, QDBusConnection bus)
     : XPCConnection(std::make_shared<DBusXPCTransport>(std::move(address), std::move(bus)))
@@ -57,10 +57,12 @@ XPCConnection::~XPCConnection()
     d->pending.clear();
 }
 
-void XPCConnection::setAllowedRecordClass(const QString &className) { d->allowedClass = className; }
+void XPCConnection::setAllowedRecordClass(const QString &className)
+{
+    d->allowedClass = className;
+}
 
-void XPCConnection::getDetails(const QVariantMap &record, int processIdentifier, Milliseconds timeout,
-                               XPCDetailsCallback callback)
+void XPCConnection::getDetails(const QVariantMap &record, int processIdentifier, Milliseconds timeout, XPCDetailsCallback callback)
 {
     if (!callback)
         return;
@@ -94,17 +96,23 @@ void XPCConnection::invalidate()
     for (const auto &call : pending) {
         // Answered through the main queue like every other answer, never from inside this call.
         call->timeout.cancel();
-        call->timeout = DispatchQueue::main().asyncAfter(Milliseconds(0), [weakState = std::weak_ptr<State>(d),
-                                                                            weakCall = std::weak_ptr<State::Call>(call)] {
-            const auto state = weakState.lock();
-            const auto c = weakCall.lock();
-            if (state && c)
-                state->finish(c, std::nullopt);
-        });
+        call->timeout = DispatchQueue::main().asyncAfter(
+            Milliseconds(0), [weakState = std::weak_ptr<State>(d), weakCall = std::weak_ptr<State::Call>(call)] {
+                const auto state = weakState.lock();
+                const auto c = weakCall.lock();
+                if (state && c)
+                    state->finish(c, std::nullopt);
+            });
     }
 }
 
-bool XPCConnection::isValid() const { return d->valid; }
-int XPCConnection::pendingCount() const { return int(d->pending.size()); }
+bool XPCConnection::isValid() const
+{
+    return d->valid;
+}
+int XPCConnection::pendingCount() const
+{
+    return int(d->pending.size());
+}
 
 } // namespace Platform

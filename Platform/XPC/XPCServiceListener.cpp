@@ -110,7 +110,9 @@ namespace {
 class BusObject final : public QDBusVirtualObject {
 public:
     BusObject(XPCServiceListener *listener, XPCServiceAddress address)
-        : QDBusVirtualObject(listener), m_listener(listener), m_address(std::move(address)) {}
+        : QDBusVirtualObject(listener), m_listener(listener), m_address(std::move(address))
+    {
+    }
 
     QString introspect(const QString &path) const override
     {
@@ -128,8 +130,7 @@ public:
     {
         if (message.type() != QDBusMessage::MethodCallMessage)
             return false;
-        if (message.member() != kMethod
-            || (!message.interface().isEmpty() && message.interface() != m_address.interfaceName))
+        if (message.member() != kMethod || (!message.interface().isEmpty() && message.interface() != m_address.interfaceName))
             return false;
 
         QDBusConnection bus = connection;
@@ -148,9 +149,9 @@ public:
         const QString allowed = m_listener->allowedRecordClass();
         if (!allowed.isEmpty() && XPCWireValue::recordClass(record) != allowed) {
             qCWarning(lcXPC) << "Refused a record of class" << XPCWireValue::recordClass(record).left(256);
-            bus.send(message.createErrorReply(
-                QDBusError::NotSupported, QStringLiteral("Records of class “%1” are not served; this service serves “%2”.")
-                                              .arg(XPCWireValue::recordClass(record).left(256), allowed)));
+            bus.send(message.createErrorReply(QDBusError::NotSupported,
+                                              QStringLiteral("Records of class “%1” are not served; this service serves “%2”.")
+                                                  .arg(XPCWireValue::recordClass(record).left(256), allowed)));
             return true;
         }
         const int pid = message.arguments().at(1).toInt();
@@ -182,8 +183,7 @@ private:
 
 } // namespace
 
-XPCServiceListener::XPCServiceListener(XPCServiceAddress address, QObject *parent)
-    : QObject(parent), d(std::make_shared<State>())
+XPCServiceListener::XPCServiceListener(XPCServiceAddress address, QObject *parent) : QObject(parent), d(std::make_shared<State>())
 {
     d->address = std::move(address);
 }
@@ -202,8 +202,14 @@ void XPCServiceListener::setRequestHandler(XPCRequestHandler handler)
     d->handler = std::move(handler);
 }
 
-void XPCServiceListener::setAllowedRecordClass(const QString &className) { d->allowedClass = className; }
-QString XPCServiceListener::allowedRecordClass() const { return d->allowedClass; }
+void XPCServiceListener::setAllowedRecordClass(const QString &className)
+{
+    d->allowedClass = className;
+}
+QString XPCServiceListener::allowedRecordClass() const
+{
+    return d->allowedClass;
+}
 
 bool XPCServiceListener::resume()
 {
@@ -230,11 +236,16 @@ bool XPCServiceListener::resume()
     return true;
 }
 
-int XPCServiceListener::servedCount() const { return d->served; }
-int XPCServiceListener::queuedCount() const { return int(d->queue.size()); }
+int XPCServiceListener::servedCount() const
+{
+    return d->served;
+}
+int XPCServiceListener::queuedCount() const
+{
+    return int(d->queue.size());
+}
 
-void XPCServiceListener::submit(const QVariantMap &record, int processIdentifier, XPCReply done,
-                                std::function<void()> failed)
+void XPCServiceListener::submit(const QVariantMap &record, int processIdentifier, XPCReply done, std::function<void()> failed)
 {
     if (!d->allowedClass.isEmpty() && XPCWireValue::recordClass(record) != d->allowedClass) {
         qCWarning(lcXPC) << "Refused a record of class" << XPCWireValue::recordClass(record);

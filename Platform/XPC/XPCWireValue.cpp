@@ -28,8 +28,10 @@ std::optional<QVariant> sendableValue(const QVariant &value)
                 list.append(*kept);
         return list;
     }
-    case QMetaType::QVariantMap: return XPCWireValue::sendable(value.toMap());
-    default: return std::nullopt;
+    case QMetaType::QVariantMap:
+        return XPCWireValue::sendable(value.toMap());
+    default:
+        return std::nullopt;
     }
 }
 

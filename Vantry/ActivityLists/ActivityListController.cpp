@@ -70,7 +70,7 @@ QString formattedActivityDuration(double seconds)
     return VantryDatabase::DurationFormatter::format(seconds, VantryDatabase::DurationFormatter::Abbreviated);
 }
 
-ActivityListController::ActivityListController(QObject *parent) : Platform::ViewController(parent) {}
+ActivityListController::ActivityListController(QObject *parent) : Platform::ViewController(parent) { }
 
 ActivityListController::~ActivityListController() = default;
 
@@ -120,9 +120,8 @@ void ActivityListController::viewDidLoad()
         return;
     NoGridInEmptyRowsOutlineView &outline = *m_outlineView;
     ActivityListItemModel &model = outline.itemModel();
-    model.setCellProvider([this](const QString &column, const ActivityHolder::Item &item, int role) {
-        return cellValue(column, item, role);
-    });
+    model.setCellProvider(
+        [this](const QString &column, const ActivityHolder::Item &item, int role) { return cellValue(column, item, role); });
     model.setMimeWriter([this](const std::vector<ActivityHolder::Item> &items) { return writeItemsToPasteboard(items); });
 
     QPalette palette = outline.palette();
@@ -145,8 +144,7 @@ void ActivityListController::viewDidLoad()
     header->setSortIndicator(durationColumn(), Qt::DescendingOrder);
     connect(header, &QHeaderView::sortIndicatorChanged, this, [this] { outlineViewSortDescriptorsDidChange(); });
 
-    connect(outline.selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &ActivityListController::outlineViewSelectionDidChange);
+    connect(outline.selectionModel(), &QItemSelectionModel::selectionChanged, this, &ActivityListController::outlineViewSelectionDidChange);
     connect(&outline, &NoGridInEmptyRowsOutlineView::itemDidExpand, this,
             [this](const QModelIndex &index) { outlineViewItemDidExpand(index); });
     connect(&outline, &NoGridInEmptyRowsOutlineView::itemDidCollapse, this,
@@ -239,7 +237,7 @@ void ActivityListController::reloadData()
     if (!m_outlineView)
         return;
     VantryDatabase::PerformanceLogger::logEvent(QString::fromLatin1(metaObject()->className()) + QStringLiteral(".reloadData"),
-                                              std::nullopt, {}, QString::number(quintptr(this), 16), true, false, false);
+                                                std::nullopt, {}, QString::number(quintptr(this), 16), true, false, false);
     NoGridInEmptyRowsOutlineView &outline = *m_outlineView;
     ActivityListItemModel &model = outline.itemModel();
 
@@ -300,8 +298,7 @@ void ActivityListController::reloadData()
         m_dateRangesForSelectedActivities.accept(computeDateRangesForSelectedActivities());
 
     if (m_noDataLabel)
-        m_noDataLabel->setHidden(drawAllSeparators()
-                                 || (m_activityHolder && m_activityHolder->numberOfChildren(nullptr) > 0));
+        m_noDataLabel->setHidden(drawAllSeparators() || (m_activityHolder && m_activityHolder->numberOfChildren(nullptr) > 0));
 }
 
 void ActivityListController::outlineViewSelectionDidChange()

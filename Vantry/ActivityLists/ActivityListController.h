@@ -23,23 +23,21 @@ class QMimeData;
 namespace Platform {
 class DispatchQueue;
 class Menu;
-}
+} // namespace Platform
 
 namespace VantryDatabase {
 class DatabaseMutator;
 class PotentiallyMutableDatabase;
 class ProjectWrapper;
 struct Project;
-}
+} // namespace VantryDatabase
 
 class ActivityRowDelegate;
 
 // The base of every activity list of the main window: an outline of an activity holder's
 // items in up to three columns (date range, duration, details). Subclasses choose a
 // presentation in viewDidLoad() and call reloadData() whenever the holder's content changes.
-class ActivityListController : public Platform::ViewController,
-                               public Platform::MenuDelegate,
-                               public Platform::MenuItemValidation {
+class ActivityListController : public Platform::ViewController, public Platform::MenuDelegate, public Platform::MenuItemValidation {
     Q_OBJECT
 public:
     static const QString &dateRangeColumnIdentifier();
@@ -158,9 +156,9 @@ protected:
 
     // What a cell shows for an item; replaceable by lists with other columns.
     virtual QVariant cellValue(const QString &columnIdentifier, const ActivityHolder::Item &item, int role) const;
-    virtual void outlineViewSortDescriptorsDidChange() {}
-    virtual void outlineViewItemDidExpand(const QModelIndex &) {}
-    virtual void outlineViewItemDidCollapse(const QModelIndex &) {}
+    virtual void outlineViewSortDescriptorsDidChange() { }
+    virtual void outlineViewItemDidExpand(const QModelIndex &) { }
+    virtual void outlineViewItemDidCollapse(const QModelIndex &) { }
     void outlineViewSelectionDidChange();
 
     ActivityRowDelegate *rowDelegate() const { return m_delegate; }

@@ -132,8 +132,7 @@ std::shared_ptr<Platform::Menu> ActivityListController::projectAssignmentMenu()
     auto menu = Platform::Menu::create();
     QPointer<ActivityListController> weak(this);
     VantryUI::ProjectSelectionView::addProjects(
-        holder.get(), db->currentTeamMembershipRelay().value(), *menu,
-        QStringLiteral("assignClickedOrSelectedActivitiesToProject:"),
+        holder.get(), db->currentTeamMembershipRelay().value(), *menu, QStringLiteral("assignClickedOrSelectedActivitiesToProject:"),
         [weak](Platform::MenuItem &item) {
             if (weak)
                 weak->assignClickedOrSelectedActivitiesToProject(item);
@@ -231,16 +230,17 @@ void ActivityListController::buildContextMenu(Platform::Menu &menu)
         const ActivityListDisplayable &only = items.front();
         const QString editTitle = VTR("Edit", "Activity List Context Menu: Context menu item for editing.");
         if (representedStoredProject(only))
-            edit.append(item(editTitle, QStringLiteral("editClickedProject:"),
-                             [](ActivityListController &list) { list.editClickedProject(); }, QStringLiteral("pencil")));
+            edit.append(item(
+                editTitle, QStringLiteral("editClickedProject:"), [](ActivityListController &list) { list.editClickedProject(); },
+                QStringLiteral("pencil")));
         else if (only.activities.size() == 1 && only.activities.front().taskActivity())
             edit.append(item(editTitle, QStringLiteral("editClickedTaskActivity:"), &ActivityListController::editClickedTaskActivity,
                              QStringLiteral("pencil")));
         if (only.isTitleNode)
-            edit.append(item(VTR("Rename", "Activity List Context Menu: Context menu item for renaming one or more time entries."),
-                             QStringLiteral("editClickedTaskActivityTitle:"),
-                             [](ActivityListController &list) { list.editClickedTaskActivityTitle(); },
-                             QStringLiteral("text.cursor")));
+            edit.append(item(
+                VTR("Rename", "Activity List Context Menu: Context menu item for renaming one or more time entries."),
+                QStringLiteral("editClickedTaskActivityTitle:"), [](ActivityListController &list) { list.editClickedTaskActivityTitle(); },
+                QStringLiteral("text.cursor")));
     }
     if (std::any_of(items.begin(), items.end(), [](const auto &i) { return !i.batchDeletables.empty(); }))
         edit.append(item(VTR("Delete", "Activity List Context Menu: Context menu item to delete a timeline element."),
@@ -323,8 +323,7 @@ void ActivityListController::assignClickedOrSelectedActivitiesToProject(const Pl
     const auto holder = db->combinedProjectsHolderRelay().value();
     if (!holder)
         return;
-    std::shared_ptr<const VantryDatabase::ProjectWrapper> target =
-        holder->wrapper(Identifier<VantryDatabase::Project>(item.tag()));
+    std::shared_ptr<const VantryDatabase::ProjectWrapper> target = holder->wrapper(Identifier<VantryDatabase::Project>(item.tag()));
     if (!target)
         target = holder->rootWithoutProject();
     if (!target)
@@ -344,8 +343,7 @@ void ActivityListController::assignActivitiesToProject(VantryDatabase::DatabaseM
                                                        const std::vector<ActivityListDisplayable> &items)
 {
     const auto &backing = project.backingEntity();
-    const std::optional<Identifier<VantryDatabase::Project>> projectID =
-        backing ? std::optional(backing->id) : std::nullopt;
+    const std::optional<Identifier<VantryDatabase::Project>> projectID = backing ? std::optional(backing->id) : std::nullopt;
     std::vector<Identifier<AppActivity>> apps;
     std::vector<Identifier<TaskActivity>> tasks;
     for (const auto &deletable : batchDeletablesForActivities(activities)) {
@@ -431,8 +429,8 @@ void ActivityListController::hideClickedOrSelectedKeywords()
 
 void ActivityListController::setBillingStatusForClickedOrSelectedTaskActivities(const Platform::MenuItem &item)
 {
-    VantryLegacy::AnalyticsWrapper::logEvent(
-        QStringLiteral("ActivityListController.setBillingStatusForClickedOrSelectedTaskActivities"), {}, false);
+    VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("ActivityListController.setBillingStatusForClickedOrSelectedTaskActivities"),
+                                             {}, false);
     const auto status = billingStatusOfItem(item);
     if (!status || !db || !shouldShowBillingStatus(*db))
         return;
@@ -445,8 +443,7 @@ void ActivityListController::setBillingStatusForClickedOrSelectedTaskActivities(
     std::sort(ids.begin(), ids.end(), [](const auto &a, const auto &b) { return a.rawValue < b.rawValue; });
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     db->mutateOrPresentError(sourceFile, __LINE__, [&](VantryDatabase::DatabaseMutator &mutator) {
-        TaskActivity::bulkUpdate(TaskActivity::PropertyBagField::BillingStatus, status->rawValue(), ids)
-            .enforcePermissionsAndApply(mutator);
+        TaskActivity::bulkUpdate(TaskActivity::PropertyBagField::BillingStatus, status->rawValue(), ids).enforcePermissionsAndApply(mutator);
     });
 }
 
@@ -467,8 +464,7 @@ void confirmActivityDeletion(VantryDatabase::PotentiallyMutableDatabase &db, QWi
     else if (apps == 0)
         message = tasks == 1 ? VTR("Do you want to delete this time entry?", "Activity List: Alert to confirm deleting one time entry.")
                              : VTRF("Do you want to delete these %@ time entries?",
-                                    "Activity List: Alert to confirm deleting several time entries (count).",
-                                    QString::number(tasks));
+                                    "Activity List: Alert to confirm deleting several time entries (count).", QString::number(tasks));
     else
         message = VTRF("Do you want to delete these %@ activities and time entries?",
                        "Activity List: Alert to confirm deleting activities and time entries together (count).",
@@ -555,9 +551,8 @@ void ActivityListController::editClickedTaskActivity()
     const auto id = contained.front().taskActivity()->id;
     VantryDatabase::PotentiallyMutableDatabase *database = db;
     // Read afresh: the entry may have changed or gone since the list was made.
-    const auto fresh = db->fetchOrPresentErrorAndReturnNil(sourceFile, __LINE__, [database, id] {
-        return TaskActivity::fetch(*database, id, false);
-    });
+    const auto fresh = db->fetchOrPresentErrorAndReturnNil(sourceFile, __LINE__,
+                                                           [database, id] { return TaskActivity::fetch(*database, id, false); });
     if (!fresh || !*fresh)
         return;
     VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("ActivityListController.editClickedTaskActivity"), {}, false);
@@ -590,8 +585,7 @@ void ActivityListController::startTimerForClickedItem()
     if (suggestion->projectID)
         project = Identifier<VantryDatabase::Project>(*suggestion->projectID);
     m_taskActivityEditorPopover = VantryUI::StartTaskActivityController::presentForSendingNotification(
-        *db, rectOfRow(*m_outlineView, target->row), m_outlineView->viewport(), VantryUI::PopoverEdge::maxY, project,
-        suggestion->title);
+        *db, rectOfRow(*m_outlineView, target->row), m_outlineView->viewport(), VantryUI::PopoverEdge::maxY, project, suggestion->title);
 }
 
 bool ActivityListController::editClickedTaskActivityTitle()

@@ -35,8 +35,8 @@ std::optional<VantryDatabase::Predicate> applicationRuleForActivities(const std:
     return std::nullopt;
 }
 
-std::optional<VantryDatabase::Predicate> textRule(VantryDatabase::Predicate::Key key,
-                                                  VantryDatabase::Predicate::Comparison comparison, const QString &text)
+std::optional<VantryDatabase::Predicate> textRule(VantryDatabase::Predicate::Key key, VantryDatabase::Predicate::Comparison comparison,
+                                                  const QString &text)
 {
     if (text.isEmpty())
         return std::nullopt;
@@ -55,8 +55,7 @@ void writeActivityIdentifiers(const std::vector<VantryUI::ActivityWrapper> &acti
         PasteboardIDWrapper::write(pasteboard, PasteboardIDWrapper::Kind::TaskActivity, tasks);
 }
 
-std::vector<VantryDatabase::DateRange> getDateRangesForItems(const ActivityHolder &holder,
-                                                             const std::vector<ActivityHolder::Item> &items)
+std::vector<VantryDatabase::DateRange> getDateRangesForItems(const ActivityHolder &holder, const std::vector<ActivityHolder::Item> &items)
 {
     std::vector<VantryDatabase::DateRange> ranges;
     for (const auto &item : items)
@@ -68,8 +67,7 @@ std::vector<VantryDatabase::DateRange> getDateRangesForItems(const ActivityHolde
 std::vector<VantryDatabase::DateRange> collapseDateRanges(std::vector<VantryDatabase::DateRange> ranges)
 {
     std::erase_if(ranges, [](const VantryDatabase::DateRange &r) { return !r.isValid() || r.isEmpty(); });
-    std::sort(ranges.begin(), ranges.end(),
-              [](const auto &a, const auto &b) { return a.startMs() < b.startMs(); });
+    std::sort(ranges.begin(), ranges.end(), [](const auto &a, const auto &b) { return a.startMs() < b.startMs(); });
     std::vector<VantryDatabase::DateRange> collapsed;
     for (const auto &range : ranges) {
         if (!collapsed.empty() && range.startMs() <= collapsed.back().endMs()) {

@@ -89,11 +89,10 @@ void writeActivityIdentifiers(const std::vector<VantryUI::ActivityWrapper> &acti
 // The rule matching the application of the first of the app activities that names one.
 std::optional<VantryDatabase::Predicate> applicationRuleForActivities(const std::vector<VantryUI::ActivityWrapper> &activities);
 // A rule comparing key with text; nothing for an empty text.
-std::optional<VantryDatabase::Predicate> textRule(VantryDatabase::Predicate::Key key,
-                                                  VantryDatabase::Predicate::Comparison comparison, const QString &text);
+std::optional<VantryDatabase::Predicate> textRule(VantryDatabase::Predicate::Key key, VantryDatabase::Predicate::Comparison comparison,
+                                                  const QString &text);
 
 // The spans of the items, in their order; items without one add nothing.
-std::vector<VantryDatabase::DateRange> getDateRangesForItems(const ActivityHolder &holder,
-                                                             const std::vector<ActivityHolder::Item> &items);
+std::vector<VantryDatabase::DateRange> getDateRangesForItems(const ActivityHolder &holder, const std::vector<ActivityHolder::Item> &items);
 // Sorted by start, with overlapping and touching spans merged; empty spans dropped.
 std::vector<VantryDatabase::DateRange> collapseDateRanges(std::vector<VantryDatabase::DateRange> ranges);

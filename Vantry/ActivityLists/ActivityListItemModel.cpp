@@ -3,7 +3,7 @@
 #include <QMimeData>
 #include <QSet>
 
-ActivityListItemModel::ActivityListItemModel(QObject *parent) : QAbstractItemModel(parent) {}
+ActivityListItemModel::ActivityListItemModel(QObject *parent) : QAbstractItemModel(parent) { }
 
 void ActivityListItemModel::setHolder(std::shared_ptr<const ActivityHolder> holder)
 {

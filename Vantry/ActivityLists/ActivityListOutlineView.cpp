@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QScrollBar>
 
-
 namespace {
 
 std::optional<bool> &cachedDrawAllSeparators()
@@ -34,8 +33,7 @@ void setDrawAllSeparatorsForTesting(std::optional<bool> value)
     cachedDrawAllSeparators() = value;
 }
 
-NoGridInEmptyRowsOutlineView::NoGridInEmptyRowsOutlineView(QWidget *parent)
-    : QTreeView(parent), m_model(new ActivityListItemModel(this))
+NoGridInEmptyRowsOutlineView::NoGridInEmptyRowsOutlineView(QWidget *parent) : QTreeView(parent), m_model(new ActivityListItemModel(this))
 {
     setModel(m_model);
     setUniformRowHeights(true);
@@ -180,8 +178,7 @@ void NoGridInEmptyRowsOutlineView::setRowHeight(int height)
     doItemsLayout();
 }
 
-void NoGridInEmptyRowsOutlineView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
-                                          const QModelIndex &index) const
+void NoGridInEmptyRowsOutlineView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QTreeView::drawRow(painter, option, index);
     // Only the last row has nothing below it; asking for its row number would cost a walk.

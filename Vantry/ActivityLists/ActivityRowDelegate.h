@@ -7,7 +7,7 @@
 class ActivityRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    explicit ActivityRowDelegate(QObject *parent = nullptr) : QStyledItemDelegate(parent) {}
+    explicit ActivityRowDelegate(QObject *parent = nullptr) : QStyledItemDelegate(parent) { }
 
     void setRowHeight(int height) { m_rowHeight = height; }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;

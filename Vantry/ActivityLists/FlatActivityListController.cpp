@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-FlatActivityListController::FlatActivityListController(QObject *parent) : ActivityListController(parent) {}
+FlatActivityListController::FlatActivityListController(QObject *parent) : ActivityListController(parent) { }
 
 FlatActivityListController::~FlatActivityListController() = default;
 
@@ -12,8 +12,7 @@ void FlatActivityListController::viewDidLoad()
     configureAsCompactList();
 }
 
-Rx::Disposable FlatActivityListController::updateContextAndReload(
-    const Rx::Observable<std::optional<FlatActivityListHolder::List>> &data)
+Rx::Disposable FlatActivityListController::updateContextAndReload(const Rx::Observable<std::optional<FlatActivityListHolder::List>> &data)
 {
     QPointer<FlatActivityListController> weak(this);
     return data.subscribe([weak](const std::optional<FlatActivityListHolder::List> &value) {

@@ -30,10 +30,7 @@ std::optional<Predicate> ruleForNode(const VantryUI::FlatAppActivityGroupingMode
 
 } // namespace
 
-FlatActivityListHolder::FlatActivityListHolder(std::shared_ptr<VantryUI::FlatActivityHolder> holder)
-    : m_holder(std::move(holder))
-{
-}
+FlatActivityListHolder::FlatActivityListHolder(std::shared_ptr<VantryUI::FlatActivityHolder> holder) : m_holder(std::move(holder)) { }
 
 std::optional<FlatActivityListHolder::List> FlatActivityListHolder::list() const
 {

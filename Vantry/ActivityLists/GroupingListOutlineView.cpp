@@ -22,7 +22,7 @@ using VantryUI::GroupingListItemModel;
 // Draws the row as usual, with its badge at the right edge.
 class GroupingListItemDelegate final : public QStyledItemDelegate {
 public:
-    explicit GroupingListItemDelegate(GroupingListOutlineView *view) : QStyledItemDelegate(view), m_view(view) {}
+    explicit GroupingListItemDelegate(GroupingListOutlineView *view) : QStyledItemDelegate(view), m_view(view) { }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -56,7 +56,7 @@ public:
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         // Group headers stand a little apart from the rows below them.
         const int height = VantryUI::Appearance::size.groupingListRowHeight
-            + (index.data(GroupingListItemModel::IsGroupHeaderRole).toBool() ? 2 : 0);
+                           + (index.data(GroupingListItemModel::IsGroupHeaderRole).toBool() ? 2 : 0);
         size.setHeight(std::max(size.height(), height));
         return size;
     }
@@ -67,8 +67,7 @@ private:
 
 } // namespace
 
-GroupingListOutlineView::GroupingListOutlineView(QWidget *parent)
-    : QTreeView(parent), m_model(new VantryUI::GroupingListItemModel(this))
+GroupingListOutlineView::GroupingListOutlineView(QWidget *parent) : QTreeView(parent), m_model(new VantryUI::GroupingListItemModel(this))
 {
     setHeaderHidden(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -39,7 +39,7 @@ std::vector<GroupingListElement> toVector(const QList<GroupingListElement> &list
 
 } // namespace
 
-GroupingListViewController::GroupingListViewController(QObject *parent) : Platform::ViewController(parent) {}
+GroupingListViewController::GroupingListViewController(QObject *parent) : Platform::ViewController(parent) { }
 
 GroupingListViewController::~GroupingListViewController() = default;
 
@@ -64,9 +64,8 @@ void GroupingListViewController::loadView()
         [this](const VantryUI::GroupingListDropResult &result, const std::optional<GroupingListElement> &target) {
             handleDropResult(result, target);
         });
-    m_outlineView->itemModel().setRenameHandler([this](const GroupingListElement &element, const QString &title) {
-        titleDidEndEditing(element, title);
-    });
+    m_outlineView->itemModel().setRenameHandler(
+        [this](const GroupingListElement &element, const QString &title) { titleDidEndEditing(element, title); });
     layout->addWidget(m_outlineView);
     setView(view);
 }
@@ -85,8 +84,8 @@ void GroupingListViewController::viewDidDisappear()
 void GroupingListViewController::configure(VantryDatabase::PotentiallyMutableDatabase *db,
                                            std::shared_ptr<CombinedGroupingListViewModel> model,
                                            Rx::Observable<bool> hasFinishedLoadingActivities, ContentType contentType,
-                                           VantryUI::ReapplyRulesBehavior *reapplyRulesBehavior,
-                                           const QString &identifierName, bool inPopover)
+                                           VantryUI::ReapplyRulesBehavior *reapplyRulesBehavior, const QString &identifierName,
+                                           bool inPopover)
 {
     loadViewIfNeeded();
     m_contentType = contentType;
@@ -160,8 +159,8 @@ void GroupingListViewController::firstRunPass()
 
 void GroupingListViewController::reloadData()
 {
-    VantryDatabase::PerformanceLogger::logEvent(QStringLiteral("GroupingListViewController.reloadData"), std::nullopt, {},
-                                              m_identifierName, true, false, false);
+    VantryDatabase::PerformanceLogger::logEvent(QStringLiteral("GroupingListViewController.reloadData"), std::nullopt, {}, m_identifierName,
+                                                true, false, false);
     if (!m_outlineView)
         return;
     const QList<GroupingListElement> selected = selectedItems();
@@ -307,7 +306,8 @@ bool GroupingListViewController::alwaysIncludeSubprojectDurationsInBadges() cons
 {
     if (!m_alwaysIncludeSubprojectDurationsInBadges)
         m_alwaysIncludeSubprojectDurationsInBadges = VantryLegacy::MainAppPreferences::sharedInstance()
-                                                         .getBool(QStringLiteral("GroupingListViewController_alwaysIncludeSubprojectDurationsInBadges"))
+                                                         .getBool(QStringLiteral(
+                                                             "GroupingListViewController_alwaysIncludeSubprojectDurationsInBadges"))
                                                          .value_or(false);
     return *m_alwaysIncludeSubprojectDurationsInBadges;
 }
@@ -354,8 +354,7 @@ void GroupingListViewController::addProject(const QObject *sender)
     QString source = QStringLiteral("unknown");
     if (auto *action = qobject_cast<const QAction *>(sender)) {
         const auto owners = action->associatedObjects();
-        const bool inToolbar = std::any_of(owners.begin(), owners.end(),
-                                           [](QObject *owner) { return qobject_cast<QToolBar *>(owner); });
+        const bool inToolbar = std::any_of(owners.begin(), owners.end(), [](QObject *owner) { return qobject_cast<QToolBar *>(owner); });
         source = inToolbar ? QStringLiteral("toolbar") : QStringLiteral("menu");
     } else if (qobject_cast<const QAbstractButton *>(sender)) {
         source = QStringLiteral("button");
@@ -476,21 +475,18 @@ void GroupingListViewController::configureAddButton(QAbstractButton *button, con
     if (!permitted)
         return;
     const auto membership = virtualElement->membership();
-    button->setAccessibleName(membership
-                                  ? VTRF("New Project in %@", "Grouping List: Accessibility title of a team group's add button.",
-                                         membership->name)
-                                  : VTR("New Project", "Grouping List: Accessibility title of the personal group's add button."));
+    button->setAccessibleName(
+        membership ? VTRF("New Project in %@", "Grouping List: Accessibility title of a team group's add button.", membership->name)
+                   : VTR("New Project", "Grouping List: Accessibility title of the personal group's add button."));
     button->setToolTip(button->accessibleName());
-    const std::optional<VantryDatabase::Identifier<TeamMembership>> teamID =
-        membership ? std::optional(membership->id) : std::nullopt;
+    const std::optional<VantryDatabase::Identifier<TeamMembership>> teamID = membership ? std::optional(membership->id) : std::nullopt;
     connect(button, &QAbstractButton::clicked, this, [weak, teamID] {
         if (!weak)
             return;
-        VantryLegacy::AnalyticsWrapper::logEvent(
-            QStringLiteral("GroupingListViewController.addProject"),
-            {{QStringLiteral("eventSource"), QStringLiteral("sidebar")},
-             {QStringLiteral("team"), teamID ? QStringLiteral("team") : QStringLiteral("personal")}},
-            VantryLegacy::AnalyticsWrapper::SamplingFrequency::always);
+        VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("GroupingListViewController.addProject"),
+                                                 {{QStringLiteral("eventSource"), QStringLiteral("sidebar")},
+                                                  {QStringLiteral("team"), teamID ? QStringLiteral("team") : QStringLiteral("personal")}},
+                                                 VantryLegacy::AnalyticsWrapper::SamplingFrequency::always);
         weak->addProject(teamID ? MembershipRequest::team(*teamID) : MembershipRequest::personal());
     });
 }

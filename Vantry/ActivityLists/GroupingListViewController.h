@@ -32,7 +32,7 @@ class QAbstractButton;
 namespace Platform {
 class Menu;
 class MenuItem;
-}
+} // namespace Platform
 
 namespace VantryDatabase {
 class PotentiallyMutableDatabase;
@@ -44,9 +44,7 @@ class ReapplyRulesBehavior;
 
 // The list of projects or filters beside the activity lists: an outline over the interface
 // framework's grouping list model, which decides what is shown, selected and badged.
-class GroupingListViewController : public Platform::ViewController,
-                                   public Platform::MenuDelegate,
-                                   public Platform::MenuItemValidation {
+class GroupingListViewController : public Platform::ViewController, public Platform::MenuDelegate, public Platform::MenuItemValidation {
     Q_OBJECT
 public:
     enum class ContentType { projects = 0, filters = 1 };
@@ -181,8 +179,8 @@ public:
     // Where a hint points: a view and a rectangle in it; none once the target row is gone.
     using HintAnchor = std::optional<std::pair<QWidget *, QRect>>;
     // Shows a hint, possibly later; time entries are given, earliest first, for the warning.
-    using DropHintPresenter = std::function<void(DropHint, const std::vector<VantryDatabase::TaskActivity> &,
-                                                 std::function<HintAnchor()> anchor)>;
+    using DropHintPresenter =
+        std::function<void(DropHint, const std::vector<VantryDatabase::TaskActivity> &, std::function<HintAnchor()> anchor)>;
     // Without one set, hints go to the application's hint queue.
     void setDropHintPresenter(DropHintPresenter presenter) { m_dropHintPresenter = std::move(presenter); }
 
@@ -195,8 +193,7 @@ private:
     void addProjectFrom(const QString &eventSource);
     void refreshAddButtons();
     QWidget *presentEditor(const GroupingEditorRequest &request);
-    void presentDropHint(DropHint hint, const std::vector<VantryDatabase::TaskActivity> &entries,
-                         std::function<HintAnchor()> anchor);
+    void presentDropHint(DropHint hint, const std::vector<VantryDatabase::TaskActivity> &entries, std::function<HintAnchor()> anchor);
     void configureAddButton(QAbstractButton *button, const GroupingListElement &header);
     void outlineViewSelectionDidChange();
     void itemDidExpandOrCollapse(const QModelIndex &index);

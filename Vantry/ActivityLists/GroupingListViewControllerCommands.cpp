@@ -94,8 +94,7 @@ void GroupingListViewController::buildGroupingListMenu(Platform::Menu &menu)
     const bool images = menuItemsShowImages();
     QPointer<GroupingListViewController> weak(this);
 
-    const auto add = [&](const QString &title, const QString &action, void (GroupingListViewController::*command)(),
-                         const QString &image) {
+    const auto add = [&](const QString &title, const QString &action, void (GroupingListViewController::*command)(), const QString &image) {
         auto item = menu.addItem(title, action, [weak, command](Platform::MenuItem &) {
             if (weak)
                 (weak.data()->*command)();
@@ -106,15 +105,14 @@ void GroupingListViewController::buildGroupingListMenu(Platform::Menu &menu)
     };
 
     if (perm && wrapper)
-        add(VTR("New Sub-Project…", "Grouping List: Context menu item for creating a sub-project."),
-            QStringLiteral("createSubItem:"), &GroupingListViewController::createSubItem,
-            QStringLiteral("custom.folder.badge.plus"));
+        add(VTR("New Sub-Project…", "Grouping List: Context menu item for creating a sub-project."), QStringLiteral("createSubItem:"),
+            &GroupingListViewController::createSubItem, QStringLiteral("custom.folder.badge.plus"));
     if (editable && perm)
         add(VTR("Rename…", "Grouping List: Context menu item for renaming."), QStringLiteral("renameClickedItem:"),
             &GroupingListViewController::renameClickedItem, QStringLiteral("text.cursor"));
     if (editable)
-        add(VTR("Edit…", "Grouping List: Context menu item for editing a grouping list item."),
-            QStringLiteral("editClickedItem:"), &GroupingListViewController::editClickedItem, QStringLiteral("pencil"));
+        add(VTR("Edit…", "Grouping List: Context menu item for editing a grouping list item."), QStringLiteral("editClickedItem:"),
+            &GroupingListViewController::editClickedItem, QStringLiteral("pencil"));
     if (editable && perm)
         add(VTR("Duplicate", "Grouping List: Context menu item for duplicating a grouping list item."),
             QStringLiteral("duplicateClickedItem:"), &GroupingListViewController::duplicateClickedItem,
@@ -132,8 +130,8 @@ void GroupingListViewController::buildGroupingListMenu(Platform::Menu &menu)
     if (perm && wrapper && wrapper->canSortChildrenAlphabetically())
         add(VTR("Order Sub-Projects Alphabetically",
                 "Grouping List: Context menu item for sorting a grouping list item's children alphabetically."),
-            QStringLiteral("sortClickedItemsChildrenAlphabetically:"),
-            &GroupingListViewController::sortClickedItemsChildrenAlphabetically, QStringLiteral("arrow.up.arrow.down"));
+            QStringLiteral("sortClickedItemsChildrenAlphabetically:"), &GroupingListViewController::sortClickedItemsChildrenAlphabetically,
+            QStringLiteral("arrow.up.arrow.down"));
     if (editable && perm)
         add(VTR("Delete", "Grouping List: Context menu item for deleting."), QStringLiteral("deleteClickedItem:"),
             &GroupingListViewController::deleteClickedItem, QStringLiteral("trash"));
@@ -145,17 +143,15 @@ void GroupingListViewController::buildGroupingListMenu(Platform::Menu &menu)
     }
     if (hasRules) {
         menu.addSeparator();
-        add(VTR("Re-Apply Rules to Visible Activities",
-                "Grouping List: Context menu item for re-applying rules to project selection."),
-            QStringLiteral("reapplyRulesForSelectedProjects:"),
-            &GroupingListViewController::reapplyRulesForSelectedProjects,
+        add(VTR("Re-Apply Rules to Visible Activities", "Grouping List: Context menu item for re-applying rules to project selection."),
+            QStringLiteral("reapplyRulesForSelectedProjects:"), &GroupingListViewController::reapplyRulesForSelectedProjects,
             QStringLiteral("arrow.trianglehead.2.clockwise.rotate.90"));
     }
 
     const auto memberships = m_db ? m_db->teamMembershipsHolderRelay().value() : nullptr;
     const bool allPersonal = !targetProjects.isEmpty()
-        && std::all_of(targetProjects.begin(), targetProjects.end(),
-                       [](const auto &project) { return !project->membershipID(); });
+                             && std::all_of(targetProjects.begin(), targetProjects.end(),
+                                            [](const auto &project) { return !project->membershipID(); });
     if (allPersonal && memberships) {
         bool separated = false;
         for (const TeamMembership &membership : memberships->memberships()) {
@@ -164,8 +160,7 @@ void GroupingListViewController::buildGroupingListMenu(Platform::Menu &menu)
             if (!std::exchange(separated, true))
                 menu.addSeparator();
             auto item = menu.addItem(
-                VTRF("Migrate to %@", "Grouping List: Context menu item for migrating a private project to a team.",
-                     membership.name),
+                VTRF("Migrate to %@", "Grouping List: Context menu item for migrating a private project to a team.", membership.name),
                 QStringLiteral("migrateClickedProjects:"), [weak](Platform::MenuItem &sender) {
                     if (weak)
                         weak->migrateClickedProjects(sender);
@@ -176,12 +171,10 @@ void GroupingListViewController::buildGroupingListMenu(Platform::Menu &menu)
 
     if (m_contentType == ContentType::projects) {
         menu.addSeparator();
-        auto item = add(VTR("Show Archived Projects",
-                            "Grouping List: Title of the checkbox to enable/disable showing archived projects."),
-                        QStringLiteral("toggleArchivedProjectVisibility:"),
-                        &GroupingListViewController::toggleArchivedProjectVisibility, QStringLiteral("archivebox"));
-        item->setState(m_model && m_model->displaysArchivedElements() ? Platform::ControlStateValue::On
-                                                                      : Platform::ControlStateValue::Off);
+        auto item = add(VTR("Show Archived Projects", "Grouping List: Title of the checkbox to enable/disable showing archived projects."),
+                        QStringLiteral("toggleArchivedProjectVisibility:"), &GroupingListViewController::toggleArchivedProjectVisibility,
+                        QStringLiteral("archivebox"));
+        item->setState(m_model && m_model->displaysArchivedElements() ? Platform::ControlStateValue::On : Platform::ControlStateValue::Off);
     }
 }
 
@@ -219,16 +212,16 @@ void GroupingListViewController::createProject(const std::shared_ptr<const Proje
 {
     if (!m_db)
         return;
-    const std::optional<Identifier<Project>> parentID =
-        parent && parent->backingEntity() ? std::optional(parent->backingEntity()->id) : std::nullopt;
+    const std::optional<Identifier<Project>> parentID = parent && parent->backingEntity() ? std::optional(parent->backingEntity()->id)
+                                                                                          : std::nullopt;
     const QString color = nextProjectColor(*m_db, parentID);
     VantryDatabase::PotentiallyMutableDatabase *db = m_db;
     QPointer<GroupingListViewController> weak(this);
     db->dispatchQueue().async([db, weak, membershipID, parentID, color] {
         std::optional<Project> created;
         const bool ok = db->mutateOrPresentError(sourceFile, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
-            created = m.insertProject(membershipID, VTR("Project", "Grouping List: Name of a new project."), parentID,
-                                      std::nullopt, color, 1.0, false, std::nullopt, {});
+            created = m.insertProject(membershipID, VTR("Project", "Grouping List: Name of a new project."), parentID, std::nullopt, color,
+                                      1.0, false, std::nullopt, {});
         });
         if (!ok || !created)
             return;
@@ -239,16 +232,14 @@ void GroupingListViewController::createProject(const std::shared_ptr<const Proje
     });
 }
 
-void GroupingListViewController::revealNewProject(const Project &project,
-                                                  std::optional<Identifier<TeamMembership>> membershipID)
+void GroupingListViewController::revealNewProject(const Project &project, std::optional<Identifier<TeamMembership>> membershipID)
 {
     VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("GroupingListViewController.addProject"), {}, false);
     if (m_model && m_outlineView) {
         for (const GroupingListElement &header : m_model->headerElements()) {
             const auto &virtualElement = header.virtualGroupingListElement();
-            const auto headerMembership = virtualElement && virtualElement->membership()
-                ? std::optional(virtualElement->membership()->id)
-                : std::nullopt;
+            const auto headerMembership = virtualElement && virtualElement->membership() ? std::optional(virtualElement->membership()->id)
+                                                                                         : std::nullopt;
             if (headerMembership != membershipID)
                 continue;
             for (const GroupingListElement &child : header.childElements())
@@ -285,8 +276,8 @@ void GroupingListViewController::revealNewFilter(const Filter &filter)
     showEditor(wrapper ? std::optional(GroupingListElement::filter(wrapper)) : std::nullopt, filter, false);
 }
 
-void GroupingListViewController::showEditor(const std::optional<GroupingListElement> &element,
-                                            const std::variant<Project, Filter> &entity, bool forCreating)
+void GroupingListViewController::showEditor(const std::optional<GroupingListElement> &element, const std::variant<Project, Filter> &entity,
+                                            bool forCreating)
 {
     if (!m_outlineView || !element)
         return;
@@ -397,9 +388,8 @@ void GroupingListViewController::sortClickedItemsChildrenAlphabetically()
     if (!m_db || !element || !element->projectWrapper())
         return;
     // Read when the mutation runs, as the key may still be held then.
-    auto modifiers = m_modifierFlags
-        ? m_modifierFlags
-        : [] { return Platform::modifierFlagsFromQt(QGuiApplication::queryKeyboardModifiers()); };
+    auto modifiers = m_modifierFlags ? m_modifierFlags
+                                     : [] { return Platform::modifierFlagsFromQt(QGuiApplication::queryKeyboardModifiers()); };
     m_db->mutateAsynchronouslyOrPresentError(
         sourceFile, __LINE__, [wrapper = element->projectWrapper(), modifiers](VantryDatabase::DatabaseMutator &m) {
             const bool recursively = modifiers().testFlag(Platform::ModifierFlag::Option);
@@ -425,12 +415,11 @@ void GroupingListViewController::deleteClickedItem()
 void GroupingListViewController::confirmDeletion(QWidget *window, const QList<GroupingListElement> &deletables)
 {
     Platform::Alert alert;
-    alert.setMessageText(deletables.size() == 1
-                             ? VTRF("Do you want to delete “%@”?", "Grouping List: Alert to confirm deleting one item (title).",
-                                    deletables.front().title())
-                             : VTRF("Do you want to delete these %@ items?",
-                                    "Grouping List: Alert to confirm deleting several items (title).",
-                                    QString::number(deletables.size())));
+    alert.setMessageText(
+        deletables.size() == 1
+            ? VTRF("Do you want to delete “%@”?", "Grouping List: Alert to confirm deleting one item (title).", deletables.front().title())
+            : VTRF("Do you want to delete these %@ items?", "Grouping List: Alert to confirm deleting several items (title).",
+                   QString::number(deletables.size())));
     alert.setInformativeText(VTR("Sub-projects are deleted with their projects. Activities and time entries are kept "
                                  "without a project.",
                                  "Grouping List: Alert to confirm deleting (message)."));
@@ -473,11 +462,9 @@ void GroupingListViewController::duplicateClickedItem()
     const auto project = storedProject(*element);
     if (!project)
         return;
-    m_db->mutateAsynchronouslyOrPresentError(
-        sourceFile, __LINE__,
-        [id = project->id, membershipID = element->projectWrapper()->membershipID()](VantryDatabase::DatabaseMutator &m) {
-            m.duplicateProject(id, membershipID, true);
-        });
+    m_db->mutateAsynchronouslyOrPresentError(sourceFile, __LINE__,
+                                             [id = project->id, membershipID = element->projectWrapper()->membershipID()](
+                                                 VantryDatabase::DatabaseMutator &m) { m.duplicateProject(id, membershipID, true); });
 }
 
 void GroupingListViewController::toggleClickedItemArchived()
@@ -511,11 +498,11 @@ void GroupingListViewController::migrateClickedProjects(const Platform::MenuItem
     Platform::Alert alert;
     alert.setMessageText(VTRF("Do you want to migrate these projects to the team '%@'?",
                               "Grouping List: Alert to confirm migrating projects to a team (title).", membership.name));
-    alert.setInformativeText(VTR(
-        "This will copy all selected projects and their sub-projects to this team. All corresponding app usage and time "
-        "entries will be moved to the new projects.\n\nNote that this migration should be done by only one team member; "
-        "other team members can then manually drag their own app usage and time entries onto these projects instead.",
-        "Grouping List: Alert to confirm migrating projects to a team (message)."));
+    alert.setInformativeText(
+        VTR("This will copy all selected projects and their sub-projects to this team. All corresponding app usage and time "
+            "entries will be moved to the new projects.\n\nNote that this migration should be done by only one team member; "
+            "other team members can then manually drag their own app usage and time entries onto these projects instead.",
+            "Grouping List: Alert to confirm migrating projects to a team (message)."));
     alert.addButton(VTR("Migrate", "Grouping List: Button to confirm migration."));
     alert.addButton(VTR("Cancel", "Grouping List: Cancel button."));
     VantryDatabase::PotentiallyMutableDatabase *db = m_db;
@@ -524,15 +511,13 @@ void GroupingListViewController::migrateClickedProjects(const Platform::MenuItem
         if (response != Platform::AlertFirstButtonReturn)
             return;
         const bool merge = VantryLegacy::MainAppPreferences::sharedInstance().mergeProjectsWithExistingIfAvailable();
-        const bool ok = db->mutateOrPresentError(sourceFile, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
-            m.copyPrivateProjects(ids, membership, merge);
-        });
+        const bool ok = db->mutateOrPresentError(
+            sourceFile, __LINE__, [&](VantryDatabase::DatabaseMutator &m) { m.copyPrivateProjects(ids, membership, merge); });
         if (!ok || !sheetWindow)
             return;
         Platform::Alert done;
         done.setMessageText(VTRF("Projects migrated to '%@'.",
-                                 "Grouping List: Alert when projects have been migrated to a team named '%@' (title).",
-                                 membership.name));
+                                 "Grouping List: Alert when projects have been migrated to a team named '%@' (title).", membership.name));
         done.setInformativeText(VTR("Other team members can now drag their own app usage and time entries onto these "
                                     "projects.\n\nFeel free to delete the private versions of these projects if desired.",
                                     "Grouping List: Alert when projects have been migrated to a team (message)."));
@@ -581,10 +566,9 @@ void GroupingListViewController::handleDropResult(const VantryUI::GroupingListDr
             if (std::none_of(entries.begin(), entries.end(), [&](const auto &known) { return known.id == entry.id; }))
                 entries.push_back(entry);
         if (!entries.empty()) {
-            VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("GroupingListViewController.DropActivityInsideTaskActivity"),
-                                                     {}, false);
-            std::stable_sort(entries.begin(), entries.end(),
-                             [](const auto &a, const auto &b) { return a.startDate < b.startDate; });
+            VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("GroupingListViewController.DropActivityInsideTaskActivity"), {},
+                                                     false);
+            std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.startDate < b.startDate; });
             presentDropHint(DropHint::draggedAppActivityIsAssociatedWithTask, entries, anchor);
         }
     }
@@ -605,6 +589,5 @@ void GroupingListViewController::handleDropResult(const VantryUI::GroupingListDr
     if (has(GroupingListDropType::url))
         VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("GroupingListViewController.DropURL"), {}, false);
     if (has(GroupingListDropType::otherGroupingListElement))
-        VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("GroupingListViewController.DropOtherGroupingListElement"),
-                                                 {}, false);
+        VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("GroupingListViewController.DropOtherGroupingListElement"), {}, false);
 }

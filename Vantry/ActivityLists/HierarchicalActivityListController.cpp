@@ -37,7 +37,7 @@ bool isUnassignedRow(const Node &node)
 
 } // namespace
 
-HierarchicalActivityListController::HierarchicalActivityListController(QObject *parent) : ActivityListController(parent) {}
+HierarchicalActivityListController::HierarchicalActivityListController(QObject *parent) : ActivityListController(parent) { }
 
 HierarchicalActivityListController::~HierarchicalActivityListController() = default;
 

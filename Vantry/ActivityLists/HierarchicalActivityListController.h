@@ -30,10 +30,8 @@ public:
 
     // Reactions for the configuring code, which keeps the subscriptions in disposeBag. Each
     // does nothing once the controller is gone.
-    Rx::Disposable reloadOnProjectsChange(
-        const Rx::Observable<std::shared_ptr<const VantryDatabase::CombinedProjectsHolder>> &projects);
-    Rx::Disposable updateDateRangeColumnVisibility(
-        const Rx::Observable<std::shared_ptr<const VantryUI::GroupingMode>> &groupingMode);
+    Rx::Disposable reloadOnProjectsChange(const Rx::Observable<std::shared_ptr<const VantryDatabase::CombinedProjectsHolder>> &projects);
+    Rx::Disposable updateDateRangeColumnVisibility(const Rx::Observable<std::shared_ptr<const VantryUI::GroupingMode>> &groupingMode);
     Rx::Disposable applyAutoExpansion(const std::shared_ptr<HierarchicalActivityListHolder> &holder);
 
     // Reloads after a rebuild and opens the rows the rules choose.

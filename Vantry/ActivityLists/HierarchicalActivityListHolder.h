@@ -30,10 +30,7 @@ public:
     // Row titles in place of the names the holder finds itself.
     void setTitleForSpecifier(TitleForSpecifier title) { m_title = std::move(title); }
     // The projects whose names a fixed tree shows; a prepared tree brings its own.
-    void setProjects(std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> projects)
-    {
-        m_projects = std::move(projects);
-    }
+    void setProjects(std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> projects) { m_projects = std::move(projects); }
     std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> projects() const;
 
     Node::Pointer root() const;

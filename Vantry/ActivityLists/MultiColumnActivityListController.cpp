@@ -16,7 +16,7 @@ constexpr int measuredRowMargin = 50;
 
 } // namespace
 
-MultiColumnActivityListController::MultiColumnActivityListController(QObject *parent) : FlatActivityListController(parent) {}
+MultiColumnActivityListController::MultiColumnActivityListController(QObject *parent) : FlatActivityListController(parent) { }
 
 MultiColumnActivityListController::~MultiColumnActivityListController() = default;
 
@@ -62,8 +62,7 @@ void MultiColumnActivityListController::viewDidLoad()
     });
 }
 
-QVariant MultiColumnActivityListController::cellValue(const QString &columnIdentifier, const ActivityHolder::Item &item,
-                                                      int role) const
+QVariant MultiColumnActivityListController::cellValue(const QString &columnIdentifier, const ActivityHolder::Item &item, int role) const
 {
     if (!context || !item)
         return {};
@@ -90,8 +89,7 @@ QVariant MultiColumnActivityListController::cellValue(const QString &columnIdent
     }
 }
 
-std::pair<int, int> MultiColumnActivityListController::measuredRowRange(int firstVisibleRow, int visibleRowCount,
-                                                                        int numberOfRows)
+std::pair<int, int> MultiColumnActivityListController::measuredRowRange(int firstVisibleRow, int visibleRowCount, int numberOfRows)
 {
     return {std::max(0, firstVisibleRow - measuredRowMargin),
             std::min(numberOfRows, firstVisibleRow + visibleRowCount + measuredRowMargin)};

@@ -39,12 +39,12 @@ const char *const sourceFile = "Vantry/ProjectRuleOrderViewController";
 // Fixed lines, so error reports of the two writes stay comparable across releases.
 constexpr int dropMutationLine = 291;
 constexpr int demoteMutationLine = 330;
-}
+} // namespace
 
 // The table's rows, drawn from the pane's projects; drags and drops go back to the pane.
 class ProjectRuleOrderTableModel : public QAbstractTableModel {
 public:
-    explicit ProjectRuleOrderTableModel(ProjectRuleOrderViewController &pane) : QAbstractTableModel(&pane), m_pane(pane) {}
+    explicit ProjectRuleOrderTableModel(ProjectRuleOrderViewController &pane) : QAbstractTableModel(&pane), m_pane(pane) { }
 
     void reload()
     {
@@ -52,10 +52,7 @@ public:
         endResetModel();
     }
 
-    int rowCount(const QModelIndex &parent) const override
-    {
-        return parent.isValid() ? 0 : int(m_pane.projects().value().size());
-    }
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(m_pane.projects().value().size()); }
     int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : 1; }
 
     QVariant data(const QModelIndex &index, int role) const override
@@ -174,13 +171,13 @@ void ProjectRuleOrderViewController::loadView()
     m_tableView->setDragDropOverwriteMode(false);
     m_tableView->setDragDropMode(QAbstractItemView::DragDrop);
     m_tableView->setDefaultDropAction(Qt::MoveAction);
-    connect(m_tableView, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex &index) { doubleClick(index.row()); });
+    connect(m_tableView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) { doubleClick(index.row()); });
     layout->addWidget(m_tableView, 1);
 
-    m_demoteButton = new QPushButton(VTR("Move Projects with Rules to End",
-                                         "Preferences: Project Rule Order: Button that moves projects with rules to the end of the rule list."),
-                                     view);
+    m_demoteButton = new QPushButton(
+        VTR("Move Projects with Rules to End",
+            "Preferences: Project Rule Order: Button that moves projects with rules to the end of the rule list."),
+        view);
     connect(m_demoteButton, &QPushButton::clicked, this, &ProjectRuleOrderViewController::moveProjectsWithRulesToEndOfRuleList);
     layout->addWidget(m_demoteButton, 0, Qt::AlignLeft);
     setView(view);
@@ -196,11 +193,10 @@ void ProjectRuleOrderViewController::viewWillAppear()
             if (weak && holder)
                 weak->rebuildMembershipSelector(*holder);
         }));
-    m_disposeBag.insert(m_db->combinedProjectsHolderRelay().asObservable().subscribe(
-        [weak](const auto &) {
-            if (weak)
-                weak->updateProjectsHolder();
-        }));
+    m_disposeBag.insert(m_db->combinedProjectsHolderRelay().asObservable().subscribe([weak](const auto &) {
+        if (weak)
+            weak->updateProjectsHolder();
+    }));
     m_disposeBag.insert(m_membership.asObservable().subscribe([weak](const std::optional<TeamMembership> &membership) {
         if (!weak)
             return;
@@ -253,8 +249,7 @@ void ProjectRuleOrderViewController::reloadTable()
     QItemSelection selection;
     const auto &rows = m_projects.value();
     for (size_t row = 0; row < rows.size(); ++row)
-        if (std::any_of(m_rememberedSelection.begin(), m_rememberedSelection.end(),
-                        [&](const Project &p) { return p.id == rows[row].id; }))
+        if (std::any_of(m_rememberedSelection.begin(), m_rememberedSelection.end(), [&](const Project &p) { return p.id == rows[row].id; }))
             selection.select(m_tableModel->index(int(row), 0), m_tableModel->index(int(row), 0));
     m_tableView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
@@ -373,8 +368,8 @@ QMimeData *ProjectRuleOrderViewController::writeRows(QList<int> rows) const
     return data;
 }
 
-std::optional<ProjectRuleOrderViewController::DropPlan>
-ProjectRuleOrderViewController::analyzeDrop(const QMimeData &data, int proposedRow, bool aboveRow) const
+std::optional<ProjectRuleOrderViewController::DropPlan> ProjectRuleOrderViewController::analyzeDrop(const QMimeData &data, int proposedRow,
+                                                                                                    bool aboveRow) const
 {
     const auto holder = m_projectsHolder.value();
     if (!aboveRow || !holder)
@@ -416,8 +411,7 @@ bool ProjectRuleOrderViewController::acceptDrop(const QMimeData &data, int row, 
     const auto membershipID = m_membership.value() ? std::optional(m_membership.value()->id) : std::nullopt;
     m_db->mutateAsynchronouslyOrPresentError(sourceFile, dropMutationLine,
                                              [position = plan->position, ids, membershipID](VantryDatabase::DatabaseMutator &m) {
-                                                 Project::MoveToRuleListPosition(position, ids, membershipID)
-                                                     .enforcePermissionsAndApply(m);
+                                                 Project::MoveToRuleListPosition(position, ids, membershipID).enforcePermissionsAndApply(m);
                                              });
     return true;
 }

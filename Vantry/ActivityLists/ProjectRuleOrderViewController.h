@@ -27,7 +27,7 @@ class QMimeData;
 namespace VantryDatabase {
 class PotentiallyMutableDatabase;
 class TeamMembershipsHolder;
-}
+} // namespace VantryDatabase
 
 class ProjectRuleOrderTableModel;
 
@@ -55,10 +55,7 @@ public:
 
     // None: the personal projects.
     const Rx::BehaviorRelay<std::optional<VantryDatabase::TeamMembership>> &membership() const { return m_membership; }
-    const Rx::BehaviorRelay<std::shared_ptr<const VantryDatabase::ProjectsHolder>> &projectsHolder() const
-    {
-        return m_projectsHolder;
-    }
+    const Rx::BehaviorRelay<std::shared_ptr<const VantryDatabase::ProjectsHolder>> &projectsHolder() const { return m_projectsHolder; }
     // The rows, first tried first.
     const Rx::BehaviorRelay<std::vector<VantryDatabase::Project>> &projects() const { return m_projects; }
 

@@ -15,8 +15,7 @@
 #include <QLegend>
 
 AppListAndPieChartController::AppListAndPieChartController(QObject *parent)
-    : Platform::ViewController(parent),
-      m_pieChartController(std::make_unique<PieChartViewController>()),
+    : Platform::ViewController(parent), m_pieChartController(std::make_unique<PieChartViewController>()),
       m_appListController(std::make_shared<FlatActivityListController>())
 {
     m_stackView = new DashboardStackView(Qt::Horizontal);
@@ -74,8 +73,7 @@ PieChartUpdate AppListAndPieChartController::pieData(const std::optional<VantryU
     if (db) {
         // The holder as it is when the list arrives: colours chosen later show with the next list.
         const auto applications = db->applicationsHolderRelay().value();
-        lookups.applicationColor = [applications](VantryDatabase::Identifier<VantryDatabase::Application> id)
-            -> std::optional<QColor> {
+        lookups.applicationColor = [applications](VantryDatabase::Identifier<VantryDatabase::Application> id) -> std::optional<QColor> {
             const VantryDatabase::Application *application = applications ? applications->application(id) : nullptr;
             if (!application || !application->color)
                 return std::nullopt;
@@ -83,8 +81,7 @@ PieChartUpdate AppListAndPieChartController::pieData(const std::optional<VantryU
             return color.isValid() ? std::optional(color) : std::nullopt;
         };
     }
-    return PieChartSlices::fromActivityHolder(list, QStringLiteral("Overview.appList"), maxPieEntries, minPieFraction,
-                                              lookups);
+    return PieChartSlices::fromActivityHolder(list, QStringLiteral("Overview.appList"), maxPieEntries, minPieFraction, lookups);
 }
 
 void AppListAndPieChartController::configure(VantryDatabase::PotentiallyMutableDatabase &db,
@@ -136,8 +133,7 @@ void AppListAndPieChartController::shareButtonClicked()
     legend->setMarkerShape(QLegend::MarkerShapeCircle);
     legend->show();
     const QString kind = QStringLiteral("AppListAndPieChartController.shareButtonClicked");
-    const QString message =
-        VTR("My most used apps:", "Charts: App Chart: Message shown when sharing the most used apps chart");
+    const QString message = VTR("My most used apps:", "Charts: App Chart: Message shown when sharing the most used apps chart");
     if (m_chartSharer)
         m_chartSharer(*chart, kind, message, m_shareButton);
     else

@@ -28,8 +28,7 @@ class AppListAndPieChartController : public Platform::ViewController, public Das
     Q_OBJECT
 public:
     // Shares the pie chart with a message, anchored at a view (the application's sharing).
-    using ChartSharer = std::function<void(PieChartView &chart, const QString &kind, const QString &message,
-                                           QWidget *anchor)>;
+    using ChartSharer = std::function<void(PieChartView &chart, const QString &kind, const QString &message, QWidget *anchor)>;
 
     // The pie's limits: the first 50 applications that reach half a percent of the total get
     // slices of their own, the rest share one.
@@ -53,13 +52,9 @@ public:
                    Platform::DispatchQueue &queueForLongRunningTasks);
 
     // The pie of a list: an application's slice in its colour.
-    static PieChartUpdate pieData(const std::optional<VantryUI::FlatActivityHolder::ActivityList> &list,
-                                  VantryDatabase::Database *db);
+    static PieChartUpdate pieData(const std::optional<VantryUI::FlatActivityHolder::ActivityList> &list, VantryDatabase::Database *db);
     // Sharing needs something to share.
-    static bool shareEnabled(const std::optional<VantryUI::FlatActivityHolder::ActivityList> &list)
-    {
-        return list && !list->empty();
-    }
+    static bool shareEnabled(const std::optional<VantryUI::FlatActivityHolder::ActivityList> &list) { return list && !list->empty(); }
 
     void shareButtonClicked();
 

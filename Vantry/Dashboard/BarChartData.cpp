@@ -17,15 +17,17 @@ std::shared_ptr<BarChartData> makeBarChartData(std::vector<std::shared_ptr<BarCh
     return std::make_shared<BarChartData>(std::move(dataSets), 0.85);
 }
 
-std::shared_ptr<BarChartDataSet> makeBarChartDataSet(std::vector<BarChartDataEntry> entries,
-                                                     std::optional<QString> label)
+std::shared_ptr<BarChartDataSet> makeBarChartDataSet(std::vector<BarChartDataEntry> entries, std::optional<QString> label)
 {
     auto set = std::make_shared<BarChartDataSet>(std::move(entries), label.value_or(QString()));
     set->label = std::move(label);
     return set;
 }
 
-BarChartDataEntry makeBarChartDataEntry(double x, double y) { return BarChartDataEntry{x, y, {}}; }
+BarChartDataEntry makeBarChartDataEntry(double x, double y)
+{
+    return BarChartDataEntry{x, y, {}};
+}
 
 BarLineChartUpdate noDataChartUpdate(const QString &message)
 {
@@ -48,8 +50,8 @@ std::shared_ptr<BarChartData> copyOf(const BarChartData &data)
 }
 
 template <class Grouper, class Style>
-BarLineChartUpdate entriesFor(const VantryUI::GraphDataHolder<Grouper> &holder, ChartStyle style,
-                              const ChartDataMakers &makers, Style applyStyle)
+BarLineChartUpdate entriesFor(const VantryUI::GraphDataHolder<Grouper> &holder, ChartStyle style, const ChartDataMakers &makers,
+                              Style applyStyle)
 {
     if (!holder.contents.isLoaded())
         return noDataChartUpdate(holder.contents.message());
@@ -88,8 +90,8 @@ BarLineChartUpdate chartEntriesForDateComponentGroups(const VantryUI::GraphDataH
     return entriesFor(holder, style, makers, applyDateComponentChartStyle);
 }
 
-BarLineChartUpdate chartEntriesForTimeGroups(const VantryUI::GraphDataHolder<VantryUI::TimeGrouper> &holder,
-                                             ChartStyle style, const ChartDataMakers &makers)
+BarLineChartUpdate chartEntriesForTimeGroups(const VantryUI::GraphDataHolder<VantryUI::TimeGrouper> &holder, ChartStyle style,
+                                             const ChartDataMakers &makers)
 {
     return entriesFor(holder, style, makers, applyTimeChartStyle);
 }
@@ -107,7 +109,10 @@ QString unassignedProjectTitleWithoutParentheses()
     return VTR("Unassigned", "Reporting: Title of the time not assigned to any project, without parentheses.");
 }
 
-QString otherTitle() { return VTR("(Other)", "Reporting: Title of the item that aggregates all other times."); }
+QString otherTitle()
+{
+    return VTR("(Other)", "Reporting: Title of the item that aggregates all other times.");
+}
 
 using Item = ItemDurations::Item;
 
@@ -146,9 +151,9 @@ std::vector<double> stackValues(const QHash<Item, double> &table, const std::vec
 
 } // namespace
 
-BarLineChartUpdate makeStackedBarChartData(const VantryUI::StackedGraphDataHolder<VantryUI::TimeGrouper> &holder,
-                                           StackedChartKind kind, bool isLarge, const ProjectsTable &projects,
-                                           const ApplicationsTable &applications, const ApplicationIconLookup &icons)
+BarLineChartUpdate makeStackedBarChartData(const VantryUI::StackedGraphDataHolder<VantryUI::TimeGrouper> &holder, StackedChartKind kind,
+                                           bool isLarge, const ProjectsTable &projects, const ApplicationsTable &applications,
+                                           const ApplicationIconLookup &icons)
 {
     if (!holder.contents.isLoaded())
         return noDataChartUpdate(holder.contents.message());
@@ -197,15 +202,14 @@ BarLineChartUpdate makeStackedBarChartData(const VantryUI::StackedGraphDataHolde
         } else {
             const Application *application = nullptr;
             if (const auto id = item.identifier();
-                id && *id >= std::numeric_limits<qint32>::min() && *id <= std::numeric_limits<qint32>::max()
-                && !applications.isEmpty()) {
+                id && *id >= std::numeric_limits<qint32>::min() && *id <= std::numeric_limits<qint32>::max() && !applications.isEmpty()) {
                 const auto found = applications.constFind(Identifier<Application>(*id));
                 if (found != applications.cend())
                     application = &found.value();
             }
             if (application) {
-                set->stackLabels.push_back(application->title.value_or(
-                    application->executable.value_or(application->bundleIdentifier.value_or(QString()))));
+                set->stackLabels.push_back(
+                    application->title.value_or(application->executable.value_or(application->bundleIdentifier.value_or(QString()))));
                 set->colors.push_back(application->color && QColor::isValidColorName(*application->color)
                                           ? QColor::fromString(*application->color)
                                           : VantryUI::Appearance::colors.unassignedProject());
@@ -221,8 +225,8 @@ BarLineChartUpdate makeStackedBarChartData(const VantryUI::StackedGraphDataHolde
     set->colors.push_back(DashboardAppearance::otherInChart());
 
     const ChartAxisFormatter formatter = XAxisDateFormatter(VantryUI::abstractGroups(groupValues));
-    const std::shared_ptr<const BarChartData> data =
-        std::make_shared<BarChartData>(std::vector<std::shared_ptr<BarChartDataSet>>{set}, 0.85);
+    const std::shared_ptr<const BarChartData> data = std::make_shared<BarChartData>(std::vector<std::shared_ptr<BarChartDataSet>>{set},
+                                                                                    0.85);
     const VantryUI::TimeGrouper grouper = holder.grouper;
     const ChartStyle style{ChartStyle::ContentType::time, isLarge ? ChartStyle::Size::large : ChartStyle::Size::small};
     return [formatter, data, grouper, style](BarLineChartViewBase &chart) {
@@ -240,6 +244,6 @@ QString smallChartNoDataText(const QString &text)
     const QFont font = VantryUI::Appearance::fonts.smallChartNoData();
     const QColor color = VantryUI::Appearance::colors.chartNoData();
     return QStringLiteral("<p align=\"center\" style=\"font-family:'%1'; font-size:%2pt; color:%3;\">%4</p>")
-        .arg(font.family().toHtmlEscaped(), QString::number(font.pointSizeF() > 0 ? font.pointSizeF() : 11),
-             color.name(QColor::HexArgb), text.toHtmlEscaped());
+        .arg(font.family().toHtmlEscaped(), QString::number(font.pointSizeF() > 0 ? font.pointSizeF() : 11), color.name(QColor::HexArgb),
+             text.toHtmlEscaped());
 }

@@ -22,8 +22,7 @@ using BarLineChartUpdate = std::function<void(BarLineChartViewBase &)>;
 
 std::shared_ptr<BarChartData> makeBarChartData(std::vector<std::shared_ptr<BarChartDataSet>> dataSets);
 // An absent label stays absent.
-std::shared_ptr<BarChartDataSet> makeBarChartDataSet(std::vector<BarChartDataEntry> entries,
-                                                     std::optional<QString> label);
+std::shared_ptr<BarChartDataSet> makeBarChartDataSet(std::vector<BarChartDataEntry> entries, std::optional<QString> label);
 BarChartDataEntry makeBarChartDataEntry(double x, double y);
 
 // How the entry builders make chart objects; bar() is the one set of makers there is.
@@ -43,25 +42,23 @@ BarLineChartUpdate noDataChartUpdate(const QString &message);
 BarLineChartUpdate chartEntriesForDateComponentGroups(const VantryUI::GraphDataHolder<VantryUI::DateComponentGrouper> &holder,
                                                       ChartStyle style, const ChartDataMakers &makers);
 // The same over hours, days, weeks, months or years.
-BarLineChartUpdate chartEntriesForTimeGroups(const VantryUI::GraphDataHolder<VantryUI::TimeGrouper> &holder,
-                                             ChartStyle style, const ChartDataMakers &makers);
+BarLineChartUpdate chartEntriesForTimeGroups(const VantryUI::GraphDataHolder<VantryUI::TimeGrouper> &holder, ChartStyle style,
+                                             const ChartDataMakers &makers);
 // chartEntriesForDateComponentGroups with the bar makers.
 BarLineChartUpdate barChartDataForDateComponentGroups(const VantryUI::GraphDataHolder<VantryUI::DateComponentGrouper> &holder,
                                                       ChartStyle style);
 
 enum class StackedChartKind { perProject = 0, perApplication = 1 };
 
-using ProjectsTable = QHash<VantryDatabase::Identifier<VantryDatabase::Project>,
-                            std::shared_ptr<const VantryDatabase::ProjectWrapper>>;
+using ProjectsTable = QHash<VantryDatabase::Identifier<VantryDatabase::Project>, std::shared_ptr<const VantryDatabase::ProjectWrapper>>;
 using ApplicationsTable = QHash<VantryDatabase::Identifier<VantryDatabase::Application>, VantryDatabase::Application>;
 // An application's icon, when the desktop has one.
 using ApplicationIconLookup = std::function<std::optional<QImage>(const VantryDatabase::Application &)>;
 
 // One bar per time group, one segment per project or application (largest overall first),
 // then "(Other)" with what falls below 1 % of the tallest bar.
-BarLineChartUpdate makeStackedBarChartData(const VantryUI::StackedGraphDataHolder<VantryUI::TimeGrouper> &holder,
-                                           StackedChartKind kind, bool isLarge, const ProjectsTable &projects,
-                                           const ApplicationsTable &applications,
+BarLineChartUpdate makeStackedBarChartData(const VantryUI::StackedGraphDataHolder<VantryUI::TimeGrouper> &holder, StackedChartKind kind,
+                                           bool isLarge, const ProjectsTable &projects, const ApplicationsTable &applications,
                                            const ApplicationIconLookup &icons = {});
 
 // The rich text of a small chart's message: centred, in the small no-data font and colour.

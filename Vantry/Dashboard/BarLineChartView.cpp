@@ -105,11 +105,20 @@ void BarLineChartViewBase::setNoDataText(const QString &text)
     m_noDataLabel->setAccessibleName(text);
 }
 
-void BarLineChartViewBase::setNoDataFont(const QFont &font) { m_noDataLabel->setFont(font); }
+void BarLineChartViewBase::setNoDataFont(const QFont &font)
+{
+    m_noDataLabel->setFont(font);
+}
 
-void BarLineChartViewBase::setNoDataTextColor(const QColor &color) { DashboardAppearance::setTextColor(*m_noDataLabel, color); }
+void BarLineChartViewBase::setNoDataTextColor(const QColor &color)
+{
+    DashboardAppearance::setTextColor(*m_noDataLabel, color);
+}
 
-void BarLineChartViewBase::setNoDataTextAlignment(Qt::Alignment alignment) { m_noDataLabel->setAlignment(alignment); }
+void BarLineChartViewBase::setNoDataTextAlignment(Qt::Alignment alignment)
+{
+    m_noDataLabel->setAlignment(alignment);
+}
 
 void BarLineChartViewBase::setLegendEnabled(bool enabled)
 {
@@ -270,8 +279,7 @@ QStringList BarLineChartViewBase::xAxisLabels() const
         return labels;
     const size_t count = m_data->dataSets.front()->entries.size();
     for (size_t i = 0; i < count; ++i)
-        labels << (m_xAxis.drawLabels && labelled(m_xAxis, i) ? stringForAxisValue(m_xAxis.valueFormatter, double(i), true)
-                                                                : QString());
+        labels << (m_xAxis.drawLabels && labelled(m_xAxis, i) ? stringForAxisValue(m_xAxis.valueFormatter, double(i), true) : QString());
     return labels;
 }
 
@@ -378,8 +386,7 @@ void BarLineChartViewBase::drawForeground(QPainter *painter, const QRectF &rect)
         const QFontMetricsF metrics(set.valueFont);
         for (size_t i = 0; i < set.entries.size(); ++i) {
             const BarChartDataEntry &entry = set.entries[i];
-            const QString text = set.valueFormatter ? stringForValue(*set.valueFormatter, entry.y, true)
-                                                    : QString::number(entry.y);
+            const QString text = set.valueFormatter ? stringForValue(*set.valueFormatter, entry.y, true) : QString::number(entry.y);
             if (text.isEmpty())
                 continue;
             const QPointF top = chart()->mapToScene(chart()->mapToPosition(QPointF(double(i), entry.y), m_series));

@@ -68,10 +68,7 @@ public:
 class BarChartDataSetWithImages : public BarChartDataSet {
 public:
     using BarChartDataSet::BarChartDataSet;
-    std::shared_ptr<BarChartDataSet> copy() const override
-    {
-        return std::make_shared<BarChartDataSetWithImages>(*this);
-    }
+    std::shared_ptr<BarChartDataSet> copy() const override { return std::make_shared<BarChartDataSetWithImages>(*this); }
 
     // Element i belongs to segment i of every bar; may be shorter than the segments.
     std::vector<std::optional<QImage>> images;

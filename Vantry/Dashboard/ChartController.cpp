@@ -30,7 +30,10 @@ FrameObservingPieChartView::FrameObservingPieChartView(QWidget *parent) : PieCha
     connect(this, &FrameObservingPieChartView::frameChanged, this, &FrameObservingPieChartView::frameDidChange);
 }
 
-void FrameObservingPieChartView::frameDidChange() { viewport()->update(); }
+void FrameObservingPieChartView::frameDidChange()
+{
+    viewport()->update();
+}
 
 void FrameObservingPieChartView::resizeEvent(QResizeEvent *event)
 {
@@ -41,8 +44,7 @@ void FrameObservingPieChartView::resizeEvent(QResizeEvent *event)
 void applyDashboardChartColors(BarLineChartViewBase &chart)
 {
     chart.setNoDataTextColor(VantryUI::Appearance::colors.chartNoData());
-    for (ChartAxis *axis : {&chart.xAxis(), static_cast<ChartAxis *>(&chart.leftAxis()),
-                            static_cast<ChartAxis *>(&chart.rightAxis())})
+    for (ChartAxis *axis : {&chart.xAxis(), static_cast<ChartAxis *>(&chart.leftAxis()), static_cast<ChartAxis *>(&chart.rightAxis())})
         axis->labelColor = DashboardAppearance::chartLabel();
     chart.leftAxis().zeroLineColor = DashboardAppearance::chartLabel();
 }
@@ -58,8 +60,7 @@ void configureDashboardChart(BarLineChartViewBase &chart)
     chart.setNoDataText(VantryUI::GraphEmptyMessage::noData());
     chart.setNoDataTextAlignment(Qt::AlignCenter);
     chart.leftAxis().axisMinimum = 0;
-    for (ChartAxis *axis : {&chart.xAxis(), static_cast<ChartAxis *>(&chart.leftAxis()),
-                            static_cast<ChartAxis *>(&chart.rightAxis())}) {
+    for (ChartAxis *axis : {&chart.xAxis(), static_cast<ChartAxis *>(&chart.leftAxis()), static_cast<ChartAxis *>(&chart.rightAxis())}) {
         axis->drawLabels = false;
         axis->drawAxisLine = false;
         axis->drawGridLines = false;
@@ -95,8 +96,8 @@ DateComponentValueFormatter componentFormatter(VantryUI::DateComponentGroupingMo
     return formatter;
 }
 
-void applyChartStyle(BarLineChartViewBase &chart, BarChartData &data, GrouperModes grouper,
-                     const ChartAxisFormatter &formatter, ChartStyle style)
+void applyChartStyle(BarLineChartViewBase &chart, BarChartData &data, GrouperModes grouper, const ChartAxisFormatter &formatter,
+                     ChartStyle style)
 {
     using VantryUI::DateComponentGroupingMode;
     chart.extraBottomOffset = 2;
@@ -168,9 +169,8 @@ void applyTimeChartStyle(BarLineChartViewBase &chart, BarChartData &data, const 
     applyChartStyle(chart, data, modes, formatter, style);
 }
 
-void applyDateComponentChartStyle(BarLineChartViewBase &chart, BarChartData &data,
-                                  const VantryUI::DateComponentGrouper &grouper, const ChartAxisFormatter &formatter,
-                                  ChartStyle style)
+void applyDateComponentChartStyle(BarLineChartViewBase &chart, BarChartData &data, const VantryUI::DateComponentGrouper &grouper,
+                                  const ChartAxisFormatter &formatter, ChartStyle style)
 {
     GrouperModes modes{false, grouper.mode(), {}};
     for (const auto &group : grouper.groups())

@@ -64,9 +64,8 @@ void applyDashboardChartColors(BarLineChartViewBase &chart);
 // Styles for charts whose positions are time groups, and for hours of a day or days of a week.
 void applyTimeChartStyle(BarLineChartViewBase &chart, BarChartData &data, const VantryUI::TimeGrouper &grouper,
                          const ChartAxisFormatter &formatter, ChartStyle style);
-void applyDateComponentChartStyle(BarLineChartViewBase &chart, BarChartData &data,
-                                  const VantryUI::DateComponentGrouper &grouper, const ChartAxisFormatter &formatter,
-                                  ChartStyle style);
+void applyDateComponentChartStyle(BarLineChartViewBase &chart, BarChartData &data, const VantryUI::DateComponentGrouper &grouper,
+                                  const ChartAxisFormatter &formatter, ChartStyle style);
 
 class ChartControllerBase : public Platform::ViewController, public DefaultAnimatable {
     Q_OBJECT

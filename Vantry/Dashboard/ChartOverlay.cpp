@@ -68,8 +68,7 @@ void ChartOverlayViewController::addRow(Row row)
         m_rows.push_back(std::move(row));
 }
 
-void ChartOverlayViewController::update(const BarChartDataSet &dataSet, int dataSetIndex, int entryIndex,
-                                        const ChartAxis &xAxis)
+void ChartOverlayViewController::update(const BarChartDataSet &dataSet, int dataSetIndex, int entryIndex, const ChartAxis &xAxis)
 {
     if (entryIndex < 0 || size_t(entryIndex) >= dataSet.entries.size())
         return;
@@ -82,9 +81,7 @@ void ChartOverlayViewController::update(const BarChartDataSet &dataSet, int data
     std::optional<ChartValueFormatter> formatter = dataSet.valueFormatter;
     if (formatter && std::holds_alternative<DurationValueFormatter>(*formatter))
         formatter = DurationValueFormatter(false);
-    auto text = [&](double value) {
-        return formatter ? stringForValue(*formatter, value, false) : QString::number(value);
-    };
+    auto text = [&](double value) { return formatter ? stringForValue(*formatter, value, false) : QString::number(value); };
     addRow({entry.isStacked() ? VTR("Total:", "Chart Overlay: Label for a bar chart overlay total.")
                               : VTR("Value:", "Chart Overlay: Label for a bar chart overlay value."),
             text(entry.y), std::nullopt, std::nullopt});
@@ -198,9 +195,8 @@ void ChartOverlayHandler::updateTrackingAreas(QWidget *chartView)
     // its coordinates, as are the charts' hit tests.
     auto *scroll = qobject_cast<QAbstractScrollArea *>(chartView);
     m_eventSource = scroll ? scroll->viewport() : chartView;
-    const bool disabled = VantryLegacy::MainAppPreferences::sharedInstance()
-                              .getBool(QStringLiteral("ChartOverlayHandler.disableOverlays"))
-                              .value_or(false);
+    const bool disabled =
+        VantryLegacy::MainAppPreferences::sharedInstance().getBool(QStringLiteral("ChartOverlayHandler.disableOverlays")).value_or(false);
     if (m_isEnabled && !disabled) {
         m_eventSource->setMouseTracking(true);
         m_eventSource->installEventFilter(this);

@@ -50,15 +50,17 @@ ChartSharing &ChartSharing::shared()
     return *instance;
 }
 
-QString ChartSharing::websiteHost() { return QUrl(ProductivityScoreController::helpSiteAddress()).host(); }
+QString ChartSharing::websiteHost()
+{
+    return QUrl(ProductivityScoreController::helpSiteAddress()).host();
+}
 
 QString ChartSharing::makeAttributionText(bool removeAttribution)
 {
     if (removeAttribution)
         return QString();
     return QStringLiteral("\n\n")
-        + VTRF("(Measured with %@, %@)", "Chart Sharing: Attribution text for sharing.", QStringLiteral("@vantryapp"),
-               websiteHost());
+           + VTRF("(Measured with %@, %@)", "Chart Sharing: Attribution text for sharing.", QStringLiteral("@vantryapp"), websiteHost());
 }
 
 QString ChartSharing::attributionText()
@@ -103,7 +105,10 @@ QString ChartSharing::shareMessage(const PieChartDataSet &slices, const QString 
     return text + attribution;
 }
 
-QImage ChartSharing::shareImage(PieChartView &chart) { return chartsShareImage({&chart}); }
+QImage ChartSharing::shareImage(PieChartView &chart)
+{
+    return chartsShareImage({&chart});
+}
 
 QImage ChartSharing::chartsShareImage(const std::vector<QChartView *> &charts)
 {
@@ -220,8 +225,8 @@ bool ChartSharing::saveImage(const Items &items, const QString &path, QString *e
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = VTRF("Could not save the picture to “%@”: %@", "Chart Sharing: Error when saving a shared chart fails.",
-                          path, file.errorString());
+            *error = VTRF("Could not save the picture to “%@”: %@", "Chart Sharing: Error when saving a shared chart fails.", path,
+                          file.errorString());
         return false;
     }
     QImage image = *items.image;
@@ -229,8 +234,8 @@ bool ChartSharing::saveImage(const Items &items, const QString &path, QString *e
     QImageWriter writer(&file, "png");
     if (!writer.write(image) || !file.commit()) {
         if (error)
-            *error = VTRF("Could not save the picture to “%@”: %@", "Chart Sharing: Error when saving a shared chart fails.",
-                          path, writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString());
+            *error = VTRF("Could not save the picture to “%@”: %@", "Chart Sharing: Error when saving a shared chart fails.", path,
+                          writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString());
         return false;
     }
     return true;

@@ -11,8 +11,7 @@
 
 class DurationValueFormatter {
 public:
-    explicit DurationValueFormatter(bool onlyIncludeLargestComponent)
-        : m_onlyIncludeLargestComponent(onlyIncludeLargestComponent) { }
+    explicit DurationValueFormatter(bool onlyIncludeLargestComponent) : m_onlyIncludeLargestComponent(onlyIncludeLargestComponent) { }
 
     bool onlyIncludeLargestComponent() const { return m_onlyIncludeLargestComponent; }
     // The duration formatter's style: 2, or 3 for the largest unit alone.
@@ -34,7 +33,9 @@ public:
     // Reads once whether the current locale writes hours with a day-period marker.
     explicit DateComponentValueFormatter(VantryUI::DateComponentGroupingMode mode);
     DateComponentValueFormatter(VantryUI::DateComponentGroupingMode mode, bool shouldUseAMPMHourFormat)
-        : m_mode(mode), m_shouldUseAMPMHourFormat(shouldUseAMPMHourFormat) { }
+        : m_mode(mode), m_shouldUseAMPMHourFormat(shouldUseAMPMHourFormat)
+    {
+    }
 
     VantryUI::DateComponentGroupingMode dateComponentGroupingMode() const { return m_mode; }
     bool shouldUseAMPMHourFormat() const { return m_shouldUseAMPMHourFormat; }

@@ -22,8 +22,11 @@
 
 // A value with a user-visible name: title(value), found next to the value's type.
 template <class T>
-concept Titleable = requires(const T &value) {
-    { title(value) } -> std::convertible_to<QString>;
+concept Titleable = requires(const T &value)
+{
+    {
+        title(value)
+        } -> std::convertible_to<QString>;
 };
 
 namespace VantryUI {
@@ -38,12 +41,18 @@ concept ChartChoice = Titleable<E> && std::equality_comparable<E> && std::is_enu
 
 // The data source of a customizable chart card.
 template <class P>
-concept CustomizableChartProvider = ChartChoice<typename P::ChartType> && ChartChoice<typename P::TimeMode>
-    && requires(const P &provider) {
-           { P::allChartTypes() } -> std::convertible_to<std::vector<typename P::ChartType>>;
-           { P::allTimeModes() } -> std::convertible_to<std::vector<typename P::TimeMode>>;
-           { provider.chartData() } -> std::convertible_to<Rx::Observable<BarLineChartUpdate>>;
-       };
+concept CustomizableChartProvider = ChartChoice<typename P::ChartType> && ChartChoice<typename P::TimeMode> && requires(const P &provider)
+{
+    {
+        P::allChartTypes()
+        } -> std::convertible_to<std::vector<typename P::ChartType>>;
+    {
+        P::allTimeModes()
+        } -> std::convertible_to<std::vector<typename P::TimeMode>>;
+    {
+        provider.chartData()
+        } -> std::convertible_to<Rx::Observable<BarLineChartUpdate>>;
+};
 
 QString customizableChartSeparatorText();
 
@@ -57,10 +66,8 @@ public:
     using TimeMode = typename Provider::TimeMode;
 
     explicit CustomizableChartController(QObject *parent = nullptr)
-        : ChartController<ChartView>(parent),
-          m_chartType(Provider::allChartTypes().front()),
-          m_timeGroupingMode(Provider::allTimeModes().front()),
-          m_chartTypeSelector(new QComboBox),
+        : ChartController<ChartView>(parent), m_chartType(Provider::allChartTypes().front()),
+          m_timeGroupingMode(Provider::allTimeModes().front()), m_chartTypeSelector(new QComboBox),
           m_timeGroupingModeSelector(new QComboBox)
     {
     }

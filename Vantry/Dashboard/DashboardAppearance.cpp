@@ -32,8 +32,14 @@ QFont overviewMetricSmallExplanation()
     return font;
 }
 
-QColor label() { return QApplication::palette().color(QPalette::WindowText); }
-QColor link() { return QApplication::palette().color(QPalette::Link); }
+QColor label()
+{
+    return QApplication::palette().color(QPalette::WindowText);
+}
+QColor link()
+{
+    return QApplication::palette().color(QPalette::Link);
+}
 
 QColor cardHeaderUnderline()
 {
@@ -42,7 +48,10 @@ QColor cardHeaderUnderline()
     return color;
 }
 
-QColor overviewSmallMetricExtra() { return QApplication::palette().color(QPalette::PlaceholderText); }
+QColor overviewSmallMetricExtra()
+{
+    return QApplication::palette().color(QPalette::PlaceholderText);
+}
 
 QColor colorForProductivityScore(double score)
 {
@@ -78,11 +87,26 @@ QFont scaledFont(double factor, QFont::Weight weight = QFont::Normal)
 }
 } // namespace
 
-QFont smallChartLabel() { return scaledFont(0.8); }
-QFont chartValue() { return scaledFont(0.8, QFont::Medium); }
-QFont dashboardItemTitleOption() { return dashboardItemTitle(); }
-QFont popoverDateTitle() { return scaledFont(1.0, QFont::DemiBold); }
-QFont shareableImageSubtitleFont() { return scaledFont(0.9, QFont::Medium); }
+QFont smallChartLabel()
+{
+    return scaledFont(0.8);
+}
+QFont chartValue()
+{
+    return scaledFont(0.8, QFont::Medium);
+}
+QFont dashboardItemTitleOption()
+{
+    return dashboardItemTitle();
+}
+QFont popoverDateTitle()
+{
+    return scaledFont(1.0, QFont::DemiBold);
+}
+QFont shareableImageSubtitleFont()
+{
+    return scaledFont(0.9, QFont::Medium);
+}
 
 QColor chartContents()
 {
@@ -100,9 +124,15 @@ QColor chartLabel()
     return color;
 }
 
-QColor otherInChart() { return QApplication::palette().color(QPalette::Mid); }
+QColor otherInChart()
+{
+    return QApplication::palette().color(QPalette::Mid);
+}
 
-QColor shareableImageSubtitleColor() { return QColor(0x8E, 0x8E, 0x93); } // the image is always white
+QColor shareableImageSubtitleColor()
+{
+    return QColor(0x8E, 0x8E, 0x93);
+} // the image is always white
 
 QColor desaturated(const QColor &color, double factor)
 {

@@ -58,8 +58,7 @@ double itemHeight(const Item::HeightSizingMode &mode, double headerHeight, const
     if (!fraction)
         qFatal(".conditionalOnWidth case not resolved");
     const double header = headerHeight >= 0 ? std::floor(headerHeight) : 0; // NaN fails the test
-    double h = pixelRounded((space.availableHeight - header) * fraction->fraction + fraction->plusConstant,
-                            space.scaleFactor);
+    double h = pixelRounded((space.availableHeight - header) * fraction->fraction + fraction->plusConstant, space.scaleFactor);
     const double lower = fraction->min.value_or(0);
     const double upper = fraction->max.value_or(std::numeric_limits<double>::max());
     if (!(h >= lower))

@@ -26,8 +26,7 @@ int wholePoints(double v);
 double dashboardSectionMargin(const std::vector<DashboardSection> &sections);
 
 // Follows nested width breakpoints until a concrete height mode is reached.
-DashboardSection::Item::HeightSizingMode resolvedHeightMode(const DashboardSection::Item::HeightSizingMode &mode,
-                                                            double availableWidth);
+DashboardSection::Item::HeightSizingMode resolvedHeightMode(const DashboardSection::Item::HeightSizingMode &mode, double availableWidth);
 
 // The size of item within section. headerHeight is the section header's fitting height.
 QSize dashboardItemSize(const DashboardSection::Item &item, double headerHeight, const DashboardSizingSpace &space);

@@ -34,10 +34,7 @@ struct DashboardSection {
 
             bool isViewController() const { return value.index() == 0; }
             bool isSimpleView() const { return value.index() == 1; }
-            Platform::ViewController *controller() const
-            {
-                return isViewController() ? std::get<0>(value).get() : nullptr;
-            }
+            Platform::ViewController *controller() const { return isViewController() ? std::get<0>(value).get() : nullptr; }
             QWidget *view() const { return isSimpleView() ? std::get<1>(value).get() : nullptr; }
 
             std::variant<ViewControllerRef, ViewRef> value;
@@ -68,10 +65,7 @@ struct DashboardSection {
             };
 
             static WidthSizingMode fixed(double width) { return {Fixed{width}}; }
-            static WidthSizingMode fill(double minWidth, double maxWidth, qint64 maxItems)
-            {
-                return {Fill{minWidth, maxWidth, maxItems}};
-            }
+            static WidthSizingMode fill(double minWidth, double maxWidth, qint64 maxItems) { return {Fill{minWidth, maxWidth, maxItems}}; }
             static WidthSizingMode conditionalFractions(std::vector<FractionAndMinWidth> fractions)
             {
                 return {ConditionalFractions{std::move(fractions)}};
@@ -101,8 +95,7 @@ struct DashboardSection {
             };
 
             static HeightSizingMode fixed(double height) { return {Fixed{height}}; }
-            static HeightSizingMode fractionOfContainer(double fraction, double plusConstant,
-                                                        std::optional<double> min = std::nullopt,
+            static HeightSizingMode fractionOfContainer(double fraction, double plusConstant, std::optional<double> min = std::nullopt,
                                                         std::optional<double> max = std::nullopt)
             {
                 return {FractionOfContainer{fraction, plusConstant, min, max}};

@@ -2,8 +2,7 @@
 
 #include <QPainter>
 
-DashboardStackView::DashboardStackView(Qt::Orientation orientation, QWidget *parent)
-    : QWidget(parent), m_orientation(orientation)
+DashboardStackView::DashboardStackView(Qt::Orientation orientation, QWidget *parent) : QWidget(parent), m_orientation(orientation)
 {
     rebuild();
 }
@@ -56,10 +55,13 @@ void DashboardStackView::insertArrangedView(QWidget *view, int index, Gravity gr
     if (view->parentWidget() != this)
         view->setParent(this);
     // An arranged view that its owner destroys leaves the stack.
-    connect(view, &QObject::destroyed, this, [this](QObject *gone) {
-        for (auto &views : m_views)
-            views.removeAll(static_cast<QWidget *>(gone));
-    }, Qt::UniqueConnection);
+    connect(
+        view, &QObject::destroyed, this,
+        [this](QObject *gone) {
+            for (auto &views : m_views)
+                views.removeAll(static_cast<QWidget *>(gone));
+        },
+        Qt::UniqueConnection);
     rebuild();
     if (!hiddenByOwner)
         view->show();
@@ -120,9 +122,8 @@ void DashboardStackView::rebuild()
     auto *box = new QBoxLayout(m_orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
     box->setContentsMargins(m_insets);
     box->setSpacing(m_spacing);
-    const Qt::Alignment across = m_centeredAcross
-        ? (m_orientation == Qt::Horizontal ? Qt::AlignVCenter : Qt::AlignHCenter)
-        : Qt::Alignment();
+    const Qt::Alignment across = m_centeredAcross ? (m_orientation == Qt::Horizontal ? Qt::AlignVCenter : Qt::AlignHCenter)
+                                                  : Qt::Alignment();
     const bool gravity = m_distribution == Distribution::gravityAreas;
     const int stretch = m_distribution == Distribution::fillEqually ? 1 : 0;
     for (int g = 0; g < 3; ++g) {

@@ -93,8 +93,7 @@ std::optional<double> DashboardViewController::scaleFactor() const
 
 QSize DashboardViewController::sizeForItemAt(int section, int item) const
 {
-    if (section < 0 || section >= numberOfSections() || item < 0
-        || item >= int(m_sections[size_t(section)].items.size()))
+    if (section < 0 || section >= numberOfSections() || item < 0 || item >= int(m_sections[size_t(section)].items.size()))
         return QSize(0, 0);
     if (!m_scrollView)
         qFatal("dashboard grid without a scroll view");
@@ -118,8 +117,7 @@ QSize DashboardViewController::referenceSizeForHeaderInSection(int section) cons
 
 QRect DashboardViewController::itemFrame(int section, int item) const
 {
-    if (section < 0 || size_t(section) >= m_itemFrames.size() || item < 0
-        || size_t(item) >= m_itemFrames[size_t(section)].size())
+    if (section < 0 || size_t(section) >= m_itemFrames.size() || item < 0 || size_t(item) >= m_itemFrames[size_t(section)].size())
         return {};
     return m_itemFrames[size_t(section)][size_t(item)];
 }
@@ -131,8 +129,7 @@ QRect DashboardViewController::headerFrame(int section) const
 
 Platform::ViewController *DashboardViewController::cell(int section, int item) const
 {
-    if (section < 0 || size_t(section) >= m_cells.size() || item < 0
-        || size_t(item) >= m_cells[size_t(section)].items.size())
+    if (section < 0 || size_t(section) >= m_cells.size() || item < 0 || size_t(item) >= m_cells[size_t(section)].items.size())
         return nullptr;
     return m_cells[size_t(section)].items[size_t(item)].get();
 }
@@ -253,8 +250,7 @@ void DashboardViewController::layoutGrid()
     if (m_collectionView->height() != contentHeight)
         m_collectionView->resize(m_collectionView->width(), contentHeight);
     // Nothing to scroll: no bounce either.
-    m_elasticity = m_scrollView && m_scrollView->viewport()->height() >= m_collectionView->height()
-        ? ScrollElasticity::none
-        : ScrollElasticity::automatic;
+    m_elasticity = m_scrollView && m_scrollView->viewport()->height() >= m_collectionView->height() ? ScrollElasticity::none
+                                                                                                    : ScrollElasticity::automatic;
     m_laying = false;
 }

@@ -12,26 +12,22 @@
 #include <utility>
 
 // A shared, mutable holder, so a grouping pass can grow a per-key list in place.
-template<typename T>
+template <typename T>
 class Box {
 public:
     explicit Box(T value) : value(std::move(value)) { }
     T value;
 
-    friend bool operator==(const Box &a, const Box &b)
-        requires std::equality_comparable<T>
-    {
-        return a.value == b.value;
-    }
+    friend bool operator==(const Box &a, const Box &b) requires std::equality_comparable<T> { return a.value == b.value; }
 };
 
-template<typename T>
+template <typename T>
 size_t qHash(const Box<T> &box, size_t seed = 0) noexcept(noexcept(qHash(box.value, seed)))
 {
     return qHash(box.value, seed);
 }
 
-template<typename T>
+template <typename T>
 QString description(const Box<T> &box)
 {
     QString text;
@@ -43,7 +39,7 @@ namespace KeyedCollectionsDetail {
 // A long input must not reserve a large table up front.
 constexpr qsizetype maximumReservedCapacity = 100;
 
-template<typename List>
+template <typename List>
 qsizetype reservedCapacity(const List &list)
 {
     return std::min<qsizetype>(qsizetype(std::size(list)), maximumReservedCapacity);
@@ -51,7 +47,7 @@ qsizetype reservedCapacity(const List &list)
 } // namespace KeyedCollectionsDetail
 
 // transform(element) -> std::pair<Key, Value>; a later element with an equal key wins.
-template<typename List, typename Transform>
+template <typename List, typename Transform>
 auto keyedDictionary(const List &list, Transform transform)
 {
     using Pair = decltype(transform(*std::begin(list)));
@@ -66,7 +62,7 @@ auto keyedDictionary(const List &list, Transform transform)
 
 // transform(element) -> std::pair<std::optional<Key>, Value>; the value of the last unkeyed
 // element comes back separately.
-template<typename List, typename Transform>
+template <typename List, typename Transform>
 auto keyedDictionarySeparatingUnkeyed(const List &list, Transform transform)
 {
     using Pair = decltype(transform(*std::begin(list)));
@@ -86,7 +82,7 @@ auto keyedDictionarySeparatingUnkeyed(const List &list, Transform transform)
 
 // keyOf(element) -> std::optional<Key>. Elements keep their list order within each group;
 // unkeyed elements come back in a list of their own.
-template<typename List, typename KeyOf>
+template <typename List, typename KeyOf>
 auto groupedByKey(const List &list, KeyOf keyOf)
 {
     using Element = std::decay_t<decltype(*std::begin(list))>;

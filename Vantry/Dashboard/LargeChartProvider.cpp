@@ -48,15 +48,15 @@ LargeChartProvider::HolderSources LargeChartProvider::HolderSources::from(const 
     return {list.timePerProject(), list.timePerApp(), list.productivityScorePerUnit()};
 }
 
-LargeChartProvider::LargeChartProvider(Rx::Observable<ChartType> chartTypes, HolderSources sources,
-                                       ProjectsStream projects, ApplicationsStream applications,
-                                       ApplicationIconLookup icons)
+LargeChartProvider::LargeChartProvider(Rx::Observable<ChartType> chartTypes, HolderSources sources, ProjectsStream projects,
+                                       ApplicationsStream applications, ApplicationIconLookup icons)
     : m_projects(projects.filter([](const auto &holder) { return bool(holder); })),
       m_applications(applications.filter([](const auto &holder) { return bool(holder); }))
 {
     m_chartData = chartTypes.flatMapLatest(
-        [sources = std::move(sources), projects = m_projects, applications = m_applications,
-         icons = std::move(icons)](ChartType type) { return chartDataStream(type, sources, projects, applications, icons); });
+        [sources = std::move(sources), projects = m_projects, applications = m_applications, icons = std::move(icons)](ChartType type) {
+            return chartDataStream(type, sources, projects, applications, icons);
+        });
 }
 
 std::vector<LargeChartProvider::ChartType> LargeChartProvider::allChartTypes()
@@ -64,7 +64,10 @@ std::vector<LargeChartProvider::ChartType> LargeChartProvider::allChartTypes()
     return {ChartType::timePerProject, ChartType::timePerApp, ChartType::productivityScore};
 }
 
-std::vector<LargeChartProvider::TimeMode> LargeChartProvider::allTimeModes() { return allTimeGroupingModes(); }
+std::vector<LargeChartProvider::TimeMode> LargeChartProvider::allTimeModes()
+{
+    return allTimeGroupingModes();
+}
 
 Rx::Observable<BarLineChartUpdate> LargeChartProvider::chartDataStream(ChartType type, const HolderSources &sources,
                                                                        const ProjectsStream &projects,
@@ -74,19 +77,16 @@ Rx::Observable<BarLineChartUpdate> LargeChartProvider::chartDataStream(ChartType
     auto stacked = [&](const auto &holders, StackedChartKind kind, const QString &event) {
         if (!holders)
             return Rx::Observable<BarLineChartUpdate>::never();
-        return Rx::combineLatest(
-            *holders, projects, applications, true,
-            [kind, event, icons](const StackedGraphDataHolder<TimeGrouper> &holder,
-                                 const std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> &projectsHolder,
-                                 const std::shared_ptr<const VantryDatabase::ApplicationsHolder> &applicationsHolder) {
-                return PerformanceLogger::logEvent(event, {}, QString(), true, false, {}, [&] {
-                    return makeStackedBarChartData(holder, kind, true,
-                                                   projectsHolder ? projectsHolder->projectsByID() : ProjectsTable(),
-                                                   applicationsHolder ? applicationsHolder->applicationsByID()
-                                                                      : ApplicationsTable(),
-                                                   icons);
-                });
-            });
+        return Rx::combineLatest(*holders, projects, applications, true,
+                                 [kind, event, icons](const StackedGraphDataHolder<TimeGrouper> &holder,
+                                                      const std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> &projectsHolder,
+                                                      const std::shared_ptr<const VantryDatabase::ApplicationsHolder> &applicationsHolder) {
+                                     return PerformanceLogger::logEvent(event, {}, QString(), true, false, {}, [&] {
+                                         return makeStackedBarChartData(
+                                             holder, kind, true, projectsHolder ? projectsHolder->projectsByID() : ProjectsTable(),
+                                             applicationsHolder ? applicationsHolder->applicationsByID() : ApplicationsTable(), icons);
+                                     });
+                                 });
     };
     switch (type) {
     case ChartType::timePerProject:
@@ -100,8 +100,7 @@ Rx::Observable<BarLineChartUpdate> LargeChartProvider::chartDataStream(ChartType
             return Rx::Observable<BarLineChartUpdate>::never();
         return sources.productivityScoreHolders->map([](const GraphDataHolder<TimeGrouper> &holder) {
             return PerformanceLogger::logEvent(
-                QStringLiteral("CustomizableChartController.combinedChartData.productivityScore"), {}, QString(), true,
-                false, {}, [&] {
+                QStringLiteral("CustomizableChartController.combinedChartData.productivityScore"), {}, QString(), true, false, {}, [&] {
                     return chartEntriesForTimeGroups(holder, {ChartStyle::ContentType::productivityScore, ChartStyle::Size::large},
                                                      ChartDataMakers::bar());
                 });

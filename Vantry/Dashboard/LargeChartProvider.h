@@ -41,8 +41,7 @@ public:
     const Rx::Observable<BarLineChartUpdate> &chartData() const { return m_chartData; }
 
     // The updates of one chart type, each build timed.
-    static Rx::Observable<BarLineChartUpdate> chartDataStream(ChartType type, const HolderSources &sources,
-                                                              const ProjectsStream &projects,
+    static Rx::Observable<BarLineChartUpdate> chartDataStream(ChartType type, const HolderSources &sources, const ProjectsStream &projects,
                                                               const ApplicationsStream &applications,
                                                               const ApplicationIconLookup &icons = {});
 

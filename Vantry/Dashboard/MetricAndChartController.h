@@ -34,8 +34,7 @@ public:
                 if (!field || !stack)
                     return;
                 // Markup collapses white space; a figure of one space is still a figure.
-                const QString plain =
-                    Qt::mightBeRichText(figure) ? QTextDocumentFragment::fromHtml(figure).toPlainText() : figure;
+                const QString plain = Qt::mightBeRichText(figure) ? QTextDocumentFragment::fromHtml(figure).toPlainText() : figure;
                 const bool empty = isEmptyText(plain);
                 field->setText(figure);
                 field->setAccessibleName(plain);

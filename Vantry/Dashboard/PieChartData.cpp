@@ -38,9 +38,15 @@ void PieChartView::setNoDataText(const QString &text)
     m_noDataLabel->setText(text);
 }
 
-void PieChartView::setNoDataFont(const QFont &font) { m_noDataLabel->setFont(font); }
+void PieChartView::setNoDataFont(const QFont &font)
+{
+    m_noDataLabel->setFont(font);
+}
 
-void PieChartView::setNoDataTextColor(const QColor &color) { DashboardAppearance::setTextColor(*m_noDataLabel, color); }
+void PieChartView::setNoDataTextColor(const QColor &color)
+{
+    DashboardAppearance::setTextColor(*m_noDataLabel, color);
+}
 
 void PieChartView::setData(std::optional<PieChartDataSet> data)
 {
@@ -96,8 +102,8 @@ static std::optional<PieGeometry> pieGeometry(const PieChartView &view, const QP
     if (!series || series->count() == 0)
         return std::nullopt;
     const QRectF plot = view.chart()->plotArea();
-    const QPointF center = view.chart()->mapToScene(QPointF(plot.left() + plot.width() * series->horizontalPosition(),
-                                                            plot.top() + plot.height() * series->verticalPosition()));
+    const QPointF center = view.chart()->mapToScene(
+        QPointF(plot.left() + plot.width() * series->horizontalPosition(), plot.top() + plot.height() * series->verticalPosition()));
     const double radius = std::min(plot.width(), plot.height()) * series->pieSize() / 2;
     return PieGeometry{view.mapFromScene(center), radius, radius * series->holeSize() / series->pieSize()};
 }
@@ -176,8 +182,14 @@ int iconSide(double fraction)
 
 namespace {
 
-QColor otherColor() { return QApplication::palette().color(QPalette::Mid); }
-QColor unassignedColor() { return QColor(0xAE, 0xAE, 0xB2); }
+QColor otherColor()
+{
+    return QApplication::palette().color(QPalette::Mid);
+}
+QColor unassignedColor()
+{
+    return QColor(0xAE, 0xAE, 0xB2);
+}
 
 PieChartDataSet dataSet(std::vector<PieChartEntry> entries)
 {
@@ -219,14 +231,12 @@ double restOf(size_t count, const std::vector<size_t> &slices, Duration duration
 
 } // namespace
 
-PieChartUpdate fromActivityHolder(const std::optional<VantryUI::FlatActivityHolder::ActivityList> &list,
-                                  const QString &context, size_t maxEntries, double minFraction,
-                                  const ActivityLookups &lookups)
+PieChartUpdate fromActivityHolder(const std::optional<VantryUI::FlatActivityHolder::ActivityList> &list, const QString &context,
+                                  size_t maxEntries, double minFraction, const ActivityLookups &lookups)
 {
     if (!list || list->empty())
         return noData(VantryUI::GraphEmptyMessage::noData());
-    PerformanceLogger::logEvent(QStringLiteral("PieChartSlices.fromActivityHolder"), std::nullopt, {}, context, true,
-                                false, false);
+    PerformanceLogger::logEvent(QStringLiteral("PieChartSlices.fromActivityHolder"), std::nullopt, {}, context, true, false, false);
     const size_t n = list->size();
     double total = 0;
     for (size_t i = 0; i < n; ++i)
@@ -243,8 +253,7 @@ PieChartUpdate fromActivityHolder(const std::optional<VantryUI::FlatActivityHold
         const QList<QImage> icons = item && lookups.icons ? lookups.icons(*item) : QList<QImage>();
         if (!icons.isEmpty() && !icons.last().isNull()) {
             const int side = iconSide(total != 0 ? entry.value / total : 0);
-            entry.icon = side > 0 ? icons.last().scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                                  : QImage();
+            entry.icon = side > 0 ? icons.last().scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation) : QImage();
         }
         entry.color = otherColor();
         if (const auto *group = dynamic_cast<const VantryUI::FlatAppActivityGroup *>(item.get())) {
@@ -262,13 +271,12 @@ PieChartUpdate fromActivityHolder(const std::optional<VantryUI::FlatActivityHold
     return withData(dataSet(std::move(entries)));
 }
 
-PieChartUpdate fromProjects(const std::shared_ptr<const CombinedProjectsHolder> &projects,
-                            const std::optional<ItemDurations> &durations, size_t maxEntries, double minFraction)
+PieChartUpdate fromProjects(const std::shared_ptr<const CombinedProjectsHolder> &projects, const std::optional<ItemDurations> &durations,
+                            size_t maxEntries, double minFraction)
 {
     if (!projects || !durations)
         return noData(VantryUI::GraphEmptyMessage::noData());
-    PerformanceLogger::logEvent(QStringLiteral("PieChartSlices.fromProjects"), std::nullopt, {}, QString(), true,
-                                false, false);
+    PerformanceLogger::logEvent(QStringLiteral("PieChartSlices.fromProjects"), std::nullopt, {}, QString(), true, false, false);
     std::vector<std::pair<ItemDurations::Item, double>> kept;
     const auto items = durations->items();
     for (auto it = items.cbegin(); it != items.cend(); ++it) {
@@ -282,8 +290,7 @@ PieChartUpdate fromProjects(const std::shared_ptr<const CombinedProjectsHolder> 
     double total = 0;
     for (const auto &pair : kept)
         total += pair.second;
-    const auto indexes =
-        sliceIndexes(kept.size(), minFraction * total, maxEntries, [&](size_t i) { return kept[i].second; });
+    const auto indexes = sliceIndexes(kept.size(), minFraction * total, maxEntries, [&](size_t i) { return kept[i].second; });
 
     std::vector<PieChartEntry> entries;
     for (size_t i : indexes) {

@@ -95,13 +95,11 @@ struct ActivityLookups {
 };
 
 // Slices in the list's order.
-PieChartUpdate fromActivityHolder(const std::optional<VantryUI::FlatActivityHolder::ActivityList> &list,
-                                  const QString &context, size_t maxEntries, double minFraction,
-                                  const ActivityLookups &lookups = {});
+PieChartUpdate fromActivityHolder(const std::optional<VantryUI::FlatActivityHolder::ActivityList> &list, const QString &context,
+                                  size_t maxEntries, double minFraction, const ActivityLookups &lookups = {});
 // Slices largest first, the unassigned time included.
 PieChartUpdate fromProjects(const std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> &projects,
-                            const std::optional<VantryDatabase::ItemDurations> &durations, size_t maxEntries,
-                            double minFraction);
+                            const std::optional<VantryDatabase::ItemDurations> &durations, size_t maxEntries, double minFraction);
 
 // The icon's side for a slice of this share of the total: 16, 12 or 0 points.
 int iconSide(double fraction);

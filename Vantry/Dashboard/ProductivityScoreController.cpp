@@ -26,8 +26,8 @@ QString styled(const QString &text, const QFont &font, const QColor &color)
     QString html = text.toHtmlEscaped();
     html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     return QStringLiteral("<span style=\"font-size:%1pt; font-weight:%2; color:%3\">%4</span>")
-        .arg(QString::number(font.pointSizeF() > 0 ? font.pointSizeF() : 12), QString::number(font.weight()),
-             color.name(QColor::HexArgb), html);
+        .arg(QString::number(font.pointSizeF() > 0 ? font.pointSizeF() : 12), QString::number(font.weight()), color.name(QColor::HexArgb),
+             html);
 }
 
 struct Comment {
@@ -50,7 +50,7 @@ Comment linkComment(const QString &linkText, const QString &path, const QString 
     comment.link = url;
     comment.html = QStringLiteral("<a style=\"text-decoration:none\" href=\"%1\">%2</a>")
                        .arg(url.toHtmlEscaped(), styled(linkText, font, DashboardAppearance::link()))
-        + styled(tail, font, DashboardAppearance::overviewSmallMetricExtra());
+                   + styled(tail, font, DashboardAppearance::overviewSmallMetricExtra());
     comment.plain = linkText + tail;
     return comment;
 }
@@ -92,9 +92,8 @@ ProductivityScoreText makeProductivityScoreText(const ItemDurations &durations, 
 
     const double share = 0.3333 * total;
     const auto neutral = secondsByRating.find(0.0);
-    const bool hideComment = VantryLegacy::MainAppPreferences::sharedInstance()
-                                 .getBool(QStringLiteral("hideProductivityScoreComment"))
-                                 .value_or(false);
+    const bool hideComment =
+        VantryLegacy::MainAppPreferences::sharedInstance().getBool(QStringLiteral("hideProductivityScoreComment")).value_or(false);
     Comment comment;
     if (hideComment) {
     } else if (score >= 0.5) {
@@ -102,12 +101,11 @@ ProductivityScoreText makeProductivityScoreText(const ItemDurations &durations, 
                                    "Charts: Productivity Score: Call to action text shown when the user has a high productivity score."));
         result.showsShareButton = true;
     } else if (durations.unassigned() && *durations.unassigned() >= share) {
-        comment = linkComment(
-            VTR("Try assigning more\ntime to projects",
-                "Charts: Productivity Score: Suggestion text shown when many activities are unassigned, part 1."),
-            QStringLiteral("/assignMoreTime"),
-            VTR("\nfor better accuracy.",
-                "Charts: Productivity Score: Suggestion text shown when many activities are unassigned, part 2."));
+        comment = linkComment(VTR("Try assigning more\ntime to projects",
+                                  "Charts: Productivity Score: Suggestion text shown when many activities are unassigned, part 1."),
+                              QStringLiteral("/assignMoreTime"),
+                              VTR("\nfor better accuracy.",
+                                  "Charts: Productivity Score: Suggestion text shown when many activities are unassigned, part 2."));
     } else if (neutral != secondsByRating.end() && neutral->second >= share) {
         comment = linkComment(
             VTR("Try adjusting project\nproductivity ratings",
@@ -116,8 +114,8 @@ ProductivityScoreText makeProductivityScoreText(const ItemDurations &durations, 
             VTR("\nfor better accuracy.",
                 "Charts: Productivity Score: Suggestion text shown when many projects have neutral productivity scores, part 2."));
     } else if (score >= 0) {
-        comment = plainComment(VTR("Keep it up \U0001F60A",
-                                   "Charts: Productivity Score: Encouraging message shown for a high productivity score."));
+        comment = plainComment(
+            VTR("Keep it up \U0001F60A", "Charts: Productivity Score: Encouraging message shown for a high productivity score."));
     } else {
         comment = plainComment(VTR("Keep improving\nyour productivity.",
                                    "Charts: Productivity Score: Encouraging message shown for a low productivity score."));

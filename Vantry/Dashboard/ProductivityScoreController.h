@@ -20,8 +20,7 @@ public:
     virtual std::optional<QImage> productivityScoreShareImage() = 0;
 };
 
-using ProjectsByID = QHash<VantryDatabase::Identifier<VantryDatabase::Project>,
-                           std::shared_ptr<const VantryDatabase::ProjectWrapper>>;
+using ProjectsByID = QHash<VantryDatabase::Identifier<VantryDatabase::Project>, std::shared_ptr<const VantryDatabase::ProjectWrapper>>;
 
 struct ProductivityScoreText {
     // Rich text for the card's label; every piece of it is escaped.
@@ -37,8 +36,7 @@ struct ProductivityScoreText {
 
 // The time-weighted productivity score of durations and the comment that goes with it.
 // projects absent means no data.
-ProductivityScoreText makeProductivityScoreText(const VantryDatabase::ItemDurations &durations,
-                                                const ProjectsByID *projects);
+ProductivityScoreText makeProductivityScoreText(const VantryDatabase::ItemDurations &durations, const ProjectsByID *projects);
 
 // "57%": the score as a whole percentage.
 QString formatProductivityScore(double score);

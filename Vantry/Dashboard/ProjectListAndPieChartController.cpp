@@ -17,8 +17,7 @@
 #include <QLegend>
 
 ProjectListAndPieChartController::ProjectListAndPieChartController(QObject *parent)
-    : Platform::ViewController(parent),
-      m_pieChartController(std::make_unique<PieChartViewController>()),
+    : Platform::ViewController(parent), m_pieChartController(std::make_unique<PieChartViewController>()),
       m_collapsedProjectsMap(CollapsedProjectsMap{})
 {
     m_stackView = new DashboardStackView(Qt::Horizontal);
@@ -78,9 +77,8 @@ std::optional<VantryDatabase::ItemDurations> ProjectListAndPieChartController::d
     return ProjectListDurations::visibleDurations(root, m_isExpanded);
 }
 
-PieChartUpdate ProjectListAndPieChartController::pieData(
-    const std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> &projects,
-    const std::optional<VantryDatabase::ItemDurations> &durations)
+PieChartUpdate ProjectListAndPieChartController::pieData(const std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> &projects,
+                                                         const std::optional<VantryDatabase::ItemDurations> &durations)
 {
     return PieChartSlices::fromProjects(projects, durations, 50, 0.005);
 }
@@ -90,8 +88,7 @@ void ProjectListAndPieChartController::updateShareEnabled(const Node *root)
     m_shareButton->setEnabled(ProjectListDurations::shareEnabled(root));
 }
 
-ProjectListAndPieChartController::CollapsedProjectsMap
-ProjectListAndPieChartController::collapsedProjects(const Node *root) const
+ProjectListAndPieChartController::CollapsedProjectsMap ProjectListAndPieChartController::collapsedProjects(const Node *root) const
 {
     return ProjectListDurations::collapsedProjectsMap(root, m_isExpanded);
 }
@@ -104,8 +101,7 @@ void ProjectListAndPieChartController::setCollapsedProjectsMap(const CollapsedPr
 
 void ProjectListAndPieChartController::shareButtonClicked()
 {
-    VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("ProjectListAndPieChartController.shareButtonPressed"), {},
-                                             false);
+    VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("ProjectListAndPieChartController.shareButtonPressed"), {}, false);
     OverlayPieChartView *chart = m_pieChartController->pieChartView();
     if (!chart)
         return;
@@ -116,8 +112,8 @@ void ProjectListAndPieChartController::shareButtonClicked()
     legend->setMarkerShape(QLegend::MarkerShapeCircle);
     legend->show();
     const QString kind = QStringLiteral("ProjectListAndPieChartController.shareButtonClicked");
-    const QString title =
-        VTR("My most important projects:", "Charts: Project Chart: Message shown when sharing the most used projects chart");
+    const QString title = VTR("My most important projects:",
+                              "Charts: Project Chart: Message shown when sharing the most used projects chart");
     if (m_chartSharer)
         m_chartSharer(*chart, kind, title, m_shareButton);
     else
@@ -143,8 +139,7 @@ void ProjectListAndPieChartController::configure(VantryDatabase::PotentiallyMuta
     if (!list)
         return; // a list of another kind is configured by whoever set it
     const Rx::Observable<std::shared_ptr<const VantryUI::GroupingMode>> groupingMode =
-        Rx::Observable<std::shared_ptr<const VantryUI::GroupingMode>>::just(
-            VantryUI::OverviewActivityGroupingByProject::sharedInstance());
+        Rx::Observable<std::shared_ptr<const VantryUI::GroupingMode>>::just(VantryUI::OverviewActivityGroupingByProject::sharedInstance());
 
     list->loadViewIfNeeded();
     list->db = db;
@@ -163,18 +158,17 @@ void ProjectListAndPieChartController::configure(VantryDatabase::PotentiallyMuta
     list->disposeBag.insert(list->applyAutoExpansion(listHolder));
     list->setActivityHolder(listHolder);
 
-    const auto trees = m_holder->tree().asObservable().compactMap(
-        [](const std::optional<ActivityTree> &tree) { return tree; });
+    const auto trees = m_holder->tree().asObservable().compactMap([](const std::optional<ActivityTree> &tree) { return tree; });
     const auto expansion = list->expansionStateChanged.asObservable().startWith(Rx::Unit{});
     QPointer<ProjectListAndPieChartController> self = this;
 
-    const auto durations =
-        Rx::combineLatest(trees, expansion, true,
-                          [self](const ActivityTree &tree, const Rx::Unit &) -> std::optional<VantryDatabase::ItemDurations> {
-                              return self ? self->durations(tree.root.get()) : std::nullopt;
-                          })
-            .distinctUntilChanged()
-            .shareReplay(1);
+    const auto durations = Rx::combineLatest(
+                               trees, expansion, true,
+                               [self](const ActivityTree &tree, const Rx::Unit &) -> std::optional<VantryDatabase::ItemDurations> {
+                                   return self ? self->durations(tree.root.get()) : std::nullopt;
+                               })
+                               .distinctUntilChanged()
+                               .shareReplay(1);
 
     QPointer<PieChartViewController> pie = m_pieChartController.get();
     m_pieChartController->disposeBag().insert(

@@ -24,8 +24,7 @@ public:
     using Node = ProjectListDurations::Node;
     using CollapsedProjectsMap = QHash<qint64, qint64>;
     // Shares the pie chart with a message, anchored at a view (the application's sharing).
-    using ChartSharer = std::function<void(PieChartView &chart, const QString &kind, const QString &message,
-                                           QWidget *anchor)>;
+    using ChartSharer = std::function<void(PieChartView &chart, const QString &kind, const QString &message, QWidget *anchor)>;
 
     explicit ProjectListAndPieChartController(QObject *parent = nullptr);
     ~ProjectListAndPieChartController() override;
@@ -37,8 +36,7 @@ public:
     // The per-project outline the card is made with; none once another list replaced it.
     PerProjectHierarchicalActivityListController *perProjectListController() const { return m_perProjectList.get(); }
     // The outline beside the pie, and how to ask it whether a row is open.
-    void setProjectListController(std::shared_ptr<Platform::ViewController> controller,
-                                  ProjectListDurations::IsExpanded isExpanded);
+    void setProjectListController(std::shared_ptr<Platform::ViewController> controller, ProjectListDurations::IsExpanded isExpanded);
     const Rx::BehaviorRelay<CollapsedProjectsMap> &collapsedProjectsMap() const { return m_collapsedProjectsMap; }
     QPushButton *shareButton() const { return m_shareButton; }
     void setChartSharer(ChartSharer sharer) { m_chartSharer = std::move(sharer); }

@@ -1,7 +1,6 @@
 #include "Vantry/Dashboard/StackedDashboardItemView.h"
 
-StackedDashboardItemView::StackedDashboardItemView(const std::vector<std::shared_ptr<Platform::ViewController>> &items,
-                                                   QWidget *parent)
+StackedDashboardItemView::StackedDashboardItemView(const std::vector<std::shared_ptr<Platform::ViewController>> &items, QWidget *parent)
     : DashboardStackView(Qt::Vertical, parent)
 {
     for (const auto &controller : items) {

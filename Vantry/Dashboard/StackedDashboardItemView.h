@@ -10,8 +10,7 @@
 class StackedDashboardItemView : public DashboardStackView {
     Q_OBJECT
 public:
-    explicit StackedDashboardItemView(const std::vector<std::shared_ptr<Platform::ViewController>> &items,
-                                      QWidget *parent = nullptr);
+    explicit StackedDashboardItemView(const std::vector<std::shared_ptr<Platform::ViewController>> &items, QWidget *parent = nullptr);
     ~StackedDashboardItemView() override;
 
     const std::vector<std::unique_ptr<DashboardViewItem>> &items() const { return m_items; }

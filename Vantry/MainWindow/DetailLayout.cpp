@@ -43,8 +43,7 @@ using VantryUI::HierarchicalGroupingMode;
 using Item = DashboardSection::Item;
 
 DetailLayout::DetailLayout(QObject *parent)
-    : MainWindowLayoutBase(parent),
-      m_icon(Platform::SymbolImage::named(QStringLiteral("waveform.path.ecg")).icon()),
+    : MainWindowLayoutBase(parent), m_icon(Platform::SymbolImage::named(QStringLiteral("waveform.path.ecg")).icon()),
       m_groupingModes{VantryUI::UnifiedGrouping::boundToSharedPreferences(), std::make_shared<VantryUI::SplitGrouping>(),
                       std::make_shared<VantryUI::ChronologicalGrouping>()},
       m_containerController(std::make_shared<ContainerController>())
@@ -66,8 +65,7 @@ DetailLayout::DetailLayout(QObject *parent)
     m_unifiedGroupingSettingsButton->setObjectName(QStringLiteral("unifiedGroupingSettingsButton"));
     m_unifiedGroupingSettingsButton->setIcon(Platform::SymbolImage::named(QStringLiteral("switch.2")).icon());
     m_unifiedGroupingSettingsButton->setAutoRaise(true);
-    const QString settingsTitle =
-        VTR("Grouping Settings", "Layout: Details: Accessibility title of the unified grouping settings.");
+    const QString settingsTitle = VTR("Grouping Settings", "Layout: Details: Accessibility title of the unified grouping settings.");
     m_unifiedGroupingSettingsButton->setAccessibleName(settingsTitle);
     m_unifiedGroupingSettingsButton->setToolTip(settingsTitle);
     m_unifiedGroupingSettingsButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -205,8 +203,8 @@ TotalVisibleDuration DetailLayout::totalVisibleDuration(const std::optional<Vant
     return total;
 }
 
-const ActivityListHierarchyNode *DetailLayout::revealTarget(const ActivityListHierarchyNode *root, const QDateTime &at,
-                                                           double limitSeconds, qint64 nowMs)
+const ActivityListHierarchyNode *DetailLayout::revealTarget(const ActivityListHierarchyNode *root, const QDateTime &at, double limitSeconds,
+                                                            qint64 nowMs)
 {
     if (!root)
         return nullptr;
@@ -268,9 +266,8 @@ void DetailLayout::setUp(const Inputs &inputs)
             holder->holder()
                 ->tree()
                 .asObservable()
-                .filter([](const std::optional<VantryUI::ActivityTree> &tree) {
-                    return tree && tree->root && !tree->root->children().empty();
-                })
+                .filter(
+                    [](const std::optional<VantryUI::ActivityTree> &tree) { return tree && tree->root && !tree->root->children().empty(); })
                 .subscribe([this, weakList](const auto &) {
                     if (const auto list = weakList.lock())
                         showHint(*list);
@@ -345,9 +342,8 @@ void DetailLayout::configureHierarchicalList(int mode, const Inputs &inputs)
     const auto projects = inputs.db->combinedProjectsHolderRelay().asObservable();
     holder->prepare(projects, inputs.dateRange, inputs.activityList->filteredAppActivities().asObservable(),
                     inputs.activityList->filteredTaskActivities().asObservable(),
-                    inputs.unfilteredActivityList->normalTaskActivities().asObservable(), inputs.selectedProjects,
-                    modeObservable, inputs.durationThreshold, list->sortDescriptor.asObservable(), listActive,
-                    *inputs.queueForLongRunningTasks);
+                    inputs.unfilteredActivityList->normalTaskActivities().asObservable(), inputs.selectedProjects, modeObservable,
+                    inputs.durationThreshold, list->sortDescriptor.asObservable(), listActive, *inputs.queueForLongRunningTasks);
 
     list->reloadOnProjectsChange(projects).disposed(list->disposeBag);
     list->updateDateRangeColumnVisibility(modeObservable).disposed(list->disposeBag);
@@ -377,8 +373,7 @@ void DetailLayout::configureReviewList(const ReviewCard &card, const Inputs &inp
         activities = Rx::combineLatest(activities, changes->asObservable(), false,
                                        [changes](const VantryUI::AppActivityList &apps, int) { return apps; });
     }
-    const auto threshold = card.appliesDurationThreshold ? inputs.durationThreshold
-                                                         : Rx::Observable<std::chrono::milliseconds>::just(0ms);
+    const auto threshold = card.appliesDurationThreshold ? inputs.durationThreshold : Rx::Observable<std::chrono::milliseconds>::just(0ms);
     std::optional<VantryUI::FlatActivityHolder::SortingRule> rule;
     if (card.longestFirstThenShorterRepresentation)
         rule = VantryUI::FlatActivityHolder::longestFirstThenShorterRepresentation();
@@ -483,10 +478,10 @@ void DetailLayout::windowFirstResponderChanged(QWidget *firstResponder)
         if (list->isViewLoaded() && list->outlineView() && firstResponder == list->outlineView()) {
             if (m_activeControllerVariable.value() != list.get()) {
                 m_activeControllerVariable.accept(list.get());
-                AnalyticsWrapper::logEvent(QStringLiteral("DetailLayout.fourCardLayout.controllerSelected"),
-                                           {{QStringLiteral("contentIdentifier"),
-                                             list->contentIdentifier.value_or(QStringLiteral("(nil)"))}},
-                                           AnalyticsWrapper::SamplingFrequency::always);
+                AnalyticsWrapper::logEvent(
+                    QStringLiteral("DetailLayout.fourCardLayout.controllerSelected"),
+                    {{QStringLiteral("contentIdentifier"), list->contentIdentifier.value_or(QStringLiteral("(nil)"))}},
+                    AnalyticsWrapper::SamplingFrequency::always);
             }
             return;
         }
@@ -538,8 +533,7 @@ void DetailLayout::revealActivity(const QDateTime &at)
     if (!root)
         return;
     const double limit = m_timelineDataSource ? m_timelineDataSource->revealDistanceLimit() : 0;
-    const ActivityListHierarchyNode *target =
-        revealTarget(root.get(), at, limit, Platform::Scheduler::shared().now().toMSecsSinceEpoch());
+    const ActivityListHierarchyNode *target = revealTarget(root.get(), at, limit, Platform::Scheduler::shared().now().toMSecsSinceEpoch());
     if (!target)
         return;
     std::vector<std::shared_ptr<ActivityListHierarchyNode>> ancestors;
@@ -549,8 +543,8 @@ void DetailLayout::revealActivity(const QDateTime &at)
     for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
         outline->expandItem(HierarchicalActivityListHolder::item(*it));
     // The tree may be newer than the outline's rows: then there is nothing to select yet.
-    const int row = outline->rowForItem(HierarchicalActivityListHolder::item(
-        std::const_pointer_cast<ActivityListHierarchyNode>(target->shared_from_this())));
+    const int row = outline->rowForItem(
+        HierarchicalActivityListHolder::item(std::const_pointer_cast<ActivityListHierarchyNode>(target->shared_from_this())));
     if (row < 0)
         return;
     outline->scrollTo(outline->indexAtRow(row));

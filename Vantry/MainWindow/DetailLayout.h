@@ -43,7 +43,7 @@ class ActivityListHierarchyNode;
 class ActivityListViewModel;
 class TimelineDataSource;
 class UnfilteredActivityListViewModel;
-}
+} // namespace VantryUI
 
 // The Activities layout of the main window: the recorded activities and time entries of the
 // window's range, grouped in one of three modes chosen with modeSegment: unified (one tree of
@@ -115,10 +115,7 @@ public:
     QToolButton *unifiedGroupingSettingsButton() const { return m_unifiedGroupingSettingsButton; }
     // The identifiers of the grouping modes, in segment order.
     static QStringList groupingModeIdentifiers();
-    const std::array<std::shared_ptr<VantryUI::HierarchicalGroupingMode>, modeCount> &groupingModes() const
-    {
-        return m_groupingModes;
-    }
+    const std::array<std::shared_ptr<VantryUI::HierarchicalGroupingMode>, modeCount> &groupingModes() const { return m_groupingModes; }
     int activeGroupingMode() const { return m_activeGroupingMode; }
 
     // Takes the selected segment of modeSegment as the grouping mode: stores it under
@@ -136,10 +133,7 @@ public:
     {
         return m_hierarchicalControllers;
     }
-    const std::vector<std::shared_ptr<FlatActivityListController>> &appActivityReviewControllers() const
-    {
-        return m_reviewControllers;
-    }
+    const std::vector<std::shared_ptr<FlatActivityListController>> &appActivityReviewControllers() const { return m_reviewControllers; }
     FlatActivityListController *byAppController() const { return m_byAppController; }
     ActivityListController *activeController() const { return m_activeControllerVariable.value(); }
     const std::shared_ptr<ContainerController> &containerController() const { return m_containerController; }
@@ -163,18 +157,18 @@ public:
     // The total of the application card of the split mode.
     static TotalVisibleDuration totalVisibleDuration(const std::optional<VantryUI::FlatActivityHolder::ActivityList> &list);
     // The node to reveal for a moment: the closest one, when strictly nearer than the limit.
-    static const VantryUI::ActivityListHierarchyNode *revealTarget(const VantryUI::ActivityListHierarchyNode *root,
-                                                                  const QDateTime &at, double limitSeconds, qint64 nowMs);
+    static const VantryUI::ActivityListHierarchyNode *revealTarget(const VantryUI::ActivityListHierarchyNode *root, const QDateTime &at,
+                                                                   double limitSeconds, qint64 nowMs);
 
     // The projects the sidebar's selection stands for, with their subprojects; nothing (every
     // project) for no selection or one that holds anything but projects.
     static VantryUI::ProjectSelection projectSelection(const std::vector<VantryUI::GroupingListElement> &selection);
 
     static inline const QString selectedSectionKey = QStringLiteral("DetailLayout_selectedSection");
-    static inline const QString applyDurationThresholdToApplicationListKey =
-        QStringLiteral("DetailLayout_applyDurationThresholdToApplicationList");
-    static inline const QString includeAdditionalSettingsKey =
-        QStringLiteral("DetailLayout_showUnifiedGroupingSettings_includeAdditionalSettings");
+    static inline const QString applyDurationThresholdToApplicationListKey = QStringLiteral(
+        "DetailLayout_applyDurationThresholdToApplicationList");
+    static inline const QString includeAdditionalSettingsKey = QStringLiteral(
+        "DetailLayout_showUnifiedGroupingSettings_includeAdditionalSettings");
 
 Q_SIGNALS:
     void refreshRequested();

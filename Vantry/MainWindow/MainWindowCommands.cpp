@@ -123,8 +123,9 @@ void addActivityCommands(const std::shared_ptr<Menu> &view, const Add &add)
         QStringLiteral("toggleArchivedProjectVisibilityGlobally:"));
     add(view, VTR("Reapply Rules", "Main Menu: View: Title of the item that applies the project rules to the shown activities again."),
         QStringLiteral("reapplyAllRules:"));
-    add(view, VTR("Create Time Entries from All Activities…",
-                  "Main Menu: View: Title of the item that makes time entries from all activities of the date range."),
+    add(view,
+        VTR("Create Time Entries from All Activities…",
+            "Main Menu: View: Title of the item that makes time entries from all activities of the date range."),
         QStringLiteral("createTasksFromAllActivities:"));
 }
 } // namespace
@@ -137,8 +138,7 @@ std::shared_ptr<Menu> makeMenus(MainWindowController &controller)
         if (target)
             perform(*target, item);
     };
-    auto add = [&](const std::shared_ptr<Menu> &menu, const QString &title, const QString &action, int tag = 0,
-                   const QString &key = {}) {
+    auto add = [&](const std::shared_ptr<Menu> &menu, const QString &title, const QString &action, int tag = 0, const QString &key = {}) {
         auto item = menu->addItem(title, action, handler, key);
         item->setTag(tag);
         return item;
@@ -159,8 +159,7 @@ std::shared_ptr<Menu> makeMenus(MainWindowController &controller)
         QStringLiteral("2"));
     add(view, VTR("Reports", "Layout: Reports: Title for the Reports section."), QStringLiteral("selectMainWindowTab:"), 2,
         QStringLiteral("3"));
-    add(view, VTR("Teams", "Layout: Teams: Title for the Teams section."), QStringLiteral("selectMainWindowTab:"), 3,
-        QStringLiteral("4"));
+    add(view, VTR("Teams", "Layout: Teams: Title for the Teams section."), QStringLiteral("selectMainWindowTab:"), 3, QStringLiteral("4"));
     view->addSeparator();
     add(view, VTR("Unified", "Layout: Details: Title of the unified grouping mode."), QStringLiteral("selectDetailLayoutWithMode:"), 0);
     add(view, VTR("Split", "Layout: Details: Title of the split grouping mode."), QStringLiteral("selectDetailLayoutWithMode:"), 1);
@@ -205,12 +204,16 @@ std::shared_ptr<Menu> makeMenus(MainWindowController &controller)
     // The selected rows of the current activity list: validation gives the two parent items the
     // list's submenus, whose items act on the list themselves.
     auto activity = submenu(VTR("Activity", "Main Menu: Activity: Title of the Activity menu."));
-    add(activity, VTR("Assign to Project", "Activity List Context Menu: Title of the menu item that lets the user select a project to assign activities to."),
+    add(activity,
+        VTR("Assign to Project",
+            "Activity List Context Menu: Title of the menu item that lets the user select a project to assign activities to."),
         QStringLiteral("assignToProjectParentPlaceholder:"));
     add(activity, VTR("Set Billing Status", "Activity List Context Menu: Title of the menu item that lets the user change billing status."),
         QStringLiteral("setBillingStatusParentPlaceholder:"));
     activity->addSeparator();
-    add(activity, VTR("Create Time Entries", "Activity List Context Menu: Context menu item for batch creating time entries for selected activities."),
+    add(activity,
+        VTR("Create Time Entries",
+            "Activity List Context Menu: Context menu item for batch creating time entries for selected activities."),
         QStringLiteral("requestCreateTasksFromSelectedActivities:"));
     return bar;
 }

@@ -12,7 +12,7 @@ class MainWindowController;
 namespace Platform {
 class Menu;
 class MenuItem;
-}
+} // namespace Platform
 
 // The main window's own menus: "View" (layouts, grouping modes, the timeline), "Go" (date
 // ranges), "Timer" and "Activity" (the current activity list's selection), whose items the window

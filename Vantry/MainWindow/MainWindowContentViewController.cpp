@@ -54,7 +54,6 @@ bool isInWindow(const QWidget *view)
 }
 } // namespace
 
-
 MainWindowContentViewController::MainWindowContentViewController(QObject *parent)
     : Platform::ViewController(parent), m_projectListController(new GroupingListViewController),
       m_dashboardViewController(new DashboardViewController), m_timelineViewController(new TimelineViewController),
@@ -66,9 +65,8 @@ MainWindowContentViewController::MainWindowContentViewController(QObject *parent
     addChild(m_dashboardViewController);
     // The dashboard follows the current layout's sections.
     m_layoutVariable.asObservable()
-        .flatMapLatest([](MainWindowLayout *layout) {
-            return layout ? layout->sections() : Rx::Observable<std::vector<DashboardSection>>::just({});
-        })
+        .flatMapLatest(
+            [](MainWindowLayout *layout) { return layout ? layout->sections() : Rx::Observable<std::vector<DashboardSection>>::just({}); })
         .subscribe([this](const std::vector<DashboardSection> &sections) { m_dashboardViewController->setSections(sections); })
         .disposed(m_disposeBag);
     // The activities chosen in the layout are highlighted on the timeline.
@@ -114,12 +112,14 @@ MainWindowContentViewController::TimelinePresentation MainWindowContentViewContr
     if (!layout || !layout->mayShowTimeline())
         return TimelinePresentation::nothing;
     switch (availability) {
-    case TimelineAvailability::available: return TimelinePresentation::timeline;
+    case TimelineAvailability::available:
+        return TimelinePresentation::timeline;
     case TimelineAvailability::unsupportedDateRange:
         return hideHintAboutMissingTimeline ? TimelinePresentation::nothing : TimelinePresentation::explainer;
     case TimelineAvailability::notInitialized:
     case TimelineAvailability::switchingOrientation:
-    case TimelineAvailability::noData: return TimelinePresentation::nothing;
+    case TimelineAvailability::noData:
+        return TimelinePresentation::nothing;
     }
     return TimelinePresentation::nothing;
 }
@@ -139,8 +139,8 @@ void MainWindowContentViewController::setTimelineAvailability(TimelineAvailabili
 }
 
 double MainWindowContentViewController::recommendedTimelineDimension(TimelineOrientation orientation,
-                                                                    const std::vector<TimelineDimensionConfiguration> &rows,
-                                                                    double scrollerDimension)
+                                                                     const std::vector<TimelineDimensionConfiguration> &rows,
+                                                                     double scrollerDimension)
 {
     double sum = 0;
     for (const TimelineDimensionConfiguration &row : rows)
@@ -151,8 +151,8 @@ double MainWindowContentViewController::recommendedTimelineDimension(TimelineOri
 TimelineEventAligner::WidthRecommendation MainWindowContentViewController::recommendedTimelineWidth(double width)
 {
     // Read once: hidden settings for trying other proportions.
-    static const double minimum = MainAppPreferences::sharedInstance().getDouble(minTimelineWidthFractionKey).value_or(
-        1.0 / (Appearance::goldenRatio + 1.0));
+    static const double minimum =
+        MainAppPreferences::sharedInstance().getDouble(minTimelineWidthFractionKey).value_or(1.0 / (Appearance::goldenRatio + 1.0));
     static const double maximum = MainAppPreferences::sharedInstance().getDouble(maxTimelineWidthFractionKey).value_or(0.5);
     return {std::floor(minimum * width), std::floor(maximum * width)};
 }
@@ -209,8 +209,9 @@ std::optional<DateRange> MainWindowContentViewController::rangeForNewTaskActivit
     return DateRange(start, end);
 }
 
-MainWindowContentViewController::NewTaskRange MainWindowContentViewController::newTaskRange(
-    const std::optional<DateRange> &chosen, const std::optional<DateRange> &windowRange, const QDateTime &now)
+MainWindowContentViewController::NewTaskRange MainWindowContentViewController::newTaskRange(const std::optional<DateRange> &chosen,
+                                                                                            const std::optional<DateRange> &windowRange,
+                                                                                            const QDateTime &now)
 {
     if (chosen)
         return {*chosen, false};
@@ -222,16 +223,17 @@ MainWindowContentViewController::NewTaskRange MainWindowContentViewController::n
     return {DateRange(now, now), true};
 }
 
-MainWindowContentViewController::TimelineAnchor MainWindowContentViewController::timelineAnchor(
-    TimelineOrientation orientation, const QRectF &r, const QRectF &bounds, const QRectF &visible, const QRectF &notObscured,
-    const QMarginsF &insets)
+MainWindowContentViewController::TimelineAnchor MainWindowContentViewController::timelineAnchor(TimelineOrientation orientation,
+                                                                                                const QRectF &r, const QRectF &bounds,
+                                                                                                const QRectF &visible,
+                                                                                                const QRectF &notObscured,
+                                                                                                const QMarginsF &insets)
 {
     TimelineAnchor anchor;
     if (orientation == TimelineOrientation::horizontal) {
         anchor.target = QRectF(r.x(), 0, std::max(1.0, r.width()), bounds.height());
         anchor.edge = PopoverEdge::maxY;
-        if (anchor.target.x() + anchor.target.width() <= notObscured.x()
-            || notObscured.x() + notObscured.width() <= anchor.target.x()) {
+        if (anchor.target.x() + anchor.target.width() <= notObscured.x() || notObscured.x() + notObscured.width() <= anchor.target.x()) {
             const double x = std::max(-insets.left(), anchor.target.x() - visible.width() * 0.5 - insets.left() * 0.5);
             const double right = std::min(bounds.width(), visible.width() + x);
             anchor.scrollFirst = QRectF(std::floor(x), 0, std::floor(right - x), anchor.target.height());
@@ -239,8 +241,7 @@ MainWindowContentViewController::TimelineAnchor MainWindowContentViewController:
     } else {
         anchor.target = QRectF(0, r.y(), bounds.width(), std::max(1.0, r.height()));
         anchor.edge = PopoverEdge::minX;
-        if (anchor.target.y() + anchor.target.height() <= notObscured.y()
-            || notObscured.y() + notObscured.height() <= anchor.target.y()) {
+        if (anchor.target.y() + anchor.target.height() <= notObscured.y() || notObscured.y() + notObscured.height() <= anchor.target.y()) {
             const double y = std::max(-insets.top(), anchor.target.y() - visible.height() * 0.5 - insets.top() * 0.5);
             const double bottom = std::min(bounds.height(), visible.height() + y);
             anchor.scrollFirst = QRectF(0, std::floor(y), anchor.target.width(), std::floor(bottom - y));
@@ -250,7 +251,7 @@ MainWindowContentViewController::TimelineAnchor MainWindowContentViewController:
 }
 
 MainWindowContentViewController::PopoverAnchor MainWindowContentViewController::anchorForNewTaskActivity(bool adding, QWidget *anchor,
-                                                                                                        const DateRange &range)
+                                                                                                         const DateRange &range)
 {
     TimelineView *timeline = m_timelineViewController->timelineView();
     const bool onTimeline = adding && !timeline->isWindow() && isInWindow(timeline);
@@ -286,8 +287,8 @@ void MainWindowContentViewController::presentAddOrStartTaskPopover(bool adding, 
         rangeForNewTaskActivity(timeline->selectionRange(), m_dateRangesForSelectedActivities.value()), m_currentDateRange.value(), now);
     const PopoverAnchor at = anchorForNewTaskActivity(adding, anchor, offered.range);
     const auto selected = singleSelectedProject();
-    const std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> selectedID =
-        selected ? std::optional(selected->id) : std::nullopt;
+    const std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> selectedID = selected ? std::optional(selected->id)
+                                                                                                   : std::nullopt;
 
     if (!adding) {
         auto suggested = selectedID;
@@ -299,8 +300,8 @@ void MainWindowContentViewController::presentAddOrStartTaskPopover(bool adding, 
                 // No previous entry to take the project from.
             }
         }
-        m_taskActivityEditorPopover =
-            StartTaskActivityController::presentForSendingNotification(*m_db, at.rect, at.view, at.edge, suggested, std::nullopt);
+        m_taskActivityEditorPopover = StartTaskActivityController::presentForSendingNotification(*m_db, at.rect, at.view, at.edge,
+                                                                                                 suggested, std::nullopt);
         return;
     }
 
@@ -348,14 +349,13 @@ void MainWindowContentViewController::placeTimeline(QWidget *content)
     auto *explainer = new QWidget(content);
     explainer->setObjectName(QStringLiteral("emptyTimelineExplainer"));
     auto *explainerLayout = new QHBoxLayout(explainer);
-    auto *explanation = new QLabel(
-        VTR("The timeline shows one day at a time. Choose a single day in the toolbar to see it.",
-            "Main Window: Timeline: Explanation shown in place of the timeline for ranges longer than a day."),
-        explainer);
+    auto *explanation = new QLabel(VTR("The timeline shows one day at a time. Choose a single day in the toolbar to see it.",
+                                       "Main Window: Timeline: Explanation shown in place of the timeline for ranges longer than a day."),
+                                   explainer);
     explanation->setWordWrap(true);
     explainerLayout->addWidget(explanation, 1);
-    auto *hide = new QPushButton(VTR("Don’t Show Again", "Main Window: Timeline: Button that hides the explanation of the missing timeline."),
-                                 explainer);
+    auto *hide = new QPushButton(
+        VTR("Don’t Show Again", "Main Window: Timeline: Button that hides the explanation of the missing timeline."), explainer);
     hide->setObjectName(QStringLiteral("hideEmptyTimelineExplainer"));
     connect(hide, &QPushButton::clicked, this, [this] {
         MainAppPreferences::sharedInstance().setShouldHideHintAboutMissingTimeline(true);
@@ -461,8 +461,7 @@ bool MainWindowContentViewController::timelineIsActive(const DateRange &range, c
     return range.start().toTimeZone(zone).date().daysTo(range.end().toTimeZone(zone).date()) < 2;
 }
 
-void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyMutableDatabase &db,
-                                                    Rx::Observable<DateRange> dateRange,
+void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Observable<DateRange> dateRange,
                                                     Platform::DispatchQueue &queueForLongRunningTasks,
                                                     Rx::Observable<DeviceFilter> deviceFilter)
 {
@@ -483,9 +482,8 @@ void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyM
         &CalendarEventSource::sharedInstance(), dateRange,
         m_unfilteredActivities->normalAppActivities().asObservable().filter([](const AppActivityList &l) { return bool(l); }),
         m_unfilteredActivities->normalTaskActivities().asObservable().filter([](const TaskActivityList &l) { return bool(l); }),
-        m_integrationEvents->integrationEvents(), m_timelineOrientation.asObservable(),
-        m_timelineIsActive.asObservable(), always, always, always, always,
-        db.combinedProjectsHolderRelay().asObservable(), m_searchQuery.asObservable().distinctUntilChanged(),
+        m_integrationEvents->integrationEvents(), m_timelineOrientation.asObservable(), m_timelineIsActive.asObservable(), always, always,
+        always, always, db.combinedProjectsHolderRelay().asObservable(), m_searchQuery.asObservable().distinctUntilChanged(),
         m_filterPredicate.asObservable(), m_projectPredicate.asObservable(),
         m_timelineViewController->timelineView()->effectivePrimaryDimensionHasChanged(),
         m_widthRecommendation.asObservable().filter([](const auto &r) { return r.maximum > 0; }).distinctUntilChanged(),
@@ -493,12 +491,12 @@ void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyM
     m_timelineViewController->prepare(&db, m_timelineDataSource, dateRange);
     m_timelineViewController->setTimelineHoverEnabled(timelineHoverEnabled(DatabaseWrapper::usingSampleData()));
 
-    m_totalDurations = totalDurationsByElementObservable(
-                           m_unfilteredActivities->normalAppActivities().asObservable().filter([](const AppActivityList &l) { return bool(l); }),
-                           m_unfilteredActivities->normalTaskActivities().asObservable().filter([](const TaskActivityList &l) { return bool(l); }),
-                           queueForLongRunningTasks, std::nullopt,
-                           dateRange.map([](const DateRange &range) { return std::optional<DateRange>(range); }))
-                           .shareReplay(1);
+    m_totalDurations =
+        totalDurationsByElementObservable(
+            m_unfilteredActivities->normalAppActivities().asObservable().filter([](const AppActivityList &l) { return bool(l); }),
+            m_unfilteredActivities->normalTaskActivities().asObservable().filter([](const TaskActivityList &l) { return bool(l); }),
+            queueForLongRunningTasks, std::nullopt, dateRange.map([](const DateRange &range) { return std::optional<DateRange>(range); }))
+            .shareReplay(1);
     const auto total = m_totalDurations->map([](const VantryDatabase::ItemDurations &durations) { return durations.totalTime(); });
     m_noDataExplanation = Rx::combineLatest(m_timelineDataSource.completeData().asObservable(), m_searchQuery.asObservable(), total,
                                             m_filterPredicate.asObservable(), m_projectPredicate.asObservable(), deviceFilter, true,
@@ -525,8 +523,7 @@ void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyM
     Rx::combineLatest(m_timelineIsActive.asObservable(), m_timelineOrientation.asObservable(),
                       m_timelineDataSource.preparedTimelineState().asObservable(), true,
                       [](bool active, TimelineOrientation orientation, const std::optional<TimelineDataSource::PreparedState> &state) {
-                          return timelineAvailabilityFor(active, orientation,
-                                                         state ? std::optional(state->orientation) : std::nullopt);
+                          return timelineAvailabilityFor(active, orientation, state ? std::optional(state->orientation) : std::nullopt);
                       })
         .subscribe([this](TimelineAvailability availability) { setTimelineAvailability(availability); })
         .disposed(m_disposeBag);
@@ -537,9 +534,9 @@ void MainWindowContentViewController::setUpActivityList(VantryDatabase::Potentia
                                                         Platform::DispatchQueue &queueForLongRunningTasks)
 {
     m_activityList->prepare(m_unfilteredActivities->normalAppActivities().asObservable(),
-                            m_unfilteredActivities->normalTaskActivities().asObservable(),
-                            db.applicationsHolderRelay().asObservable(), m_searchQuery.asObservable().distinctUntilChanged(),
-                            m_filterPredicate.asObservable(), m_projectPredicate.asObservable(), queueForLongRunningTasks);
+                            m_unfilteredActivities->normalTaskActivities().asObservable(), db.applicationsHolderRelay().asObservable(),
+                            m_searchQuery.asObservable().distinctUntilChanged(), m_filterPredicate.asObservable(),
+                            m_projectPredicate.asObservable(), queueForLongRunningTasks);
     // The lists narrow to the timeline's selection; a dragged selection settles before they follow.
     const TimelineViewController *timeline = m_timelineViewController;
     const auto selection = Rx::Observable<std::optional<DateRange>>::merge(
@@ -548,13 +545,13 @@ void MainWindowContentViewController::setUpActivityList(VantryDatabase::Potentia
                                .startWith(std::nullopt)
                                .distinctUntilChanged();
     m_activityList->prepareTimeFilter(selection, queueForLongRunningTasks);
-    Rx::Observable<bool>::merge(dateRange.map([](const DateRange &) { return false; }),
-                                m_activityList->timeFilteredAppActivities().asObservable().map(
-                                    [](const AppActivityList &list) { return list && !list->empty(); }))
+    Rx::Observable<bool>::merge(
+        dateRange.map([](const DateRange &) { return false; }),
+        m_activityList->timeFilteredAppActivities().asObservable().map([](const AppActivityList &list) { return list && !list->empty(); }))
         .bind(m_hasFinishedLoadingActivities)
         .disposed(m_disposeBag);
-    m_reapplyRulesBehavior = std::make_unique<ReapplyRulesBehavior>(
-        db, m_activityList->timeFilteredAppActivities().asObservable(), queueForLongRunningTasks);
+    m_reapplyRulesBehavior = std::make_unique<ReapplyRulesBehavior>(db, m_activityList->timeFilteredAppActivities().asObservable(),
+                                                                    queueForLongRunningTasks);
 }
 
 std::optional<VantryDatabase::Project> MainWindowContentViewController::singleSelectedProject() const
@@ -576,8 +573,8 @@ void MainWindowContentViewController::createTasksFromAllActivities()
     const auto project = singleSelectedProject();
     QPointer<MainWindowContentViewController> weak(this);
     // The next list, so activities still being filtered for the range are not missed.
-    m_disposeBag.insert(m_activityList->timeFilteredAppActivities().asObservable().take(1).subscribe(
-        [weak, project, range](const AppActivityList &list) {
+    m_disposeBag.insert(
+        m_activityList->timeFilteredAppActivities().asObservable().take(1).subscribe([weak, project, range](const AppActivityList &list) {
             if (!weak || !weak->m_db)
                 return;
             std::vector<VantryDatabase::AppActivityWithStrings> activities;
@@ -586,8 +583,7 @@ void MainWindowContentViewController::createTasksFromAllActivities()
             std::stable_sort(activities.begin(), activities.end(),
                              [](const auto &a, const auto &b) { return a.fastStartDate() < b.fastStartDate(); });
             const bool createImmediately = QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
-            BatchCreateTasksBehavior::createTasks(*weak->m_db, activities, *range, project, createImmediately, weak->m_queue,
-                                                  weak.data());
+            BatchCreateTasksBehavior::createTasks(*weak->m_db, activities, *range, project, createImmediately, weak->m_queue, weak.data());
         }));
 }
 
@@ -618,7 +614,7 @@ double MainWindowContentViewController::recommendedTimelineDimension() const
     TimelineView *timeline = m_timelineViewController->timelineView();
     const double scroller = timeline->needsPrimaryScroller()
                                 ? (orientation == TimelineOrientation::horizontal ? timeline->horizontalScrollBar()->sizeHint().height()
-                                                                                   : timeline->verticalScrollBar()->sizeHint().width())
+                                                                                  : timeline->verticalScrollBar()->sizeHint().width())
                                 : 0;
     return recommendedTimelineDimension(orientation, rows, scroller);
 }
@@ -668,8 +664,7 @@ void MainWindowContentViewController::timelineViewControllerNeedsSizeUpdate()
     updateTimelineDimensionConstraint();
 }
 
-void MainWindowContentViewController::timelineViewControllerEditTaskActivity(
-    VantryDatabase::Identifier<VantryDatabase::TaskActivity> id)
+void MainWindowContentViewController::timelineViewControllerEditTaskActivity(VantryDatabase::Identifier<VantryDatabase::TaskActivity> id)
 {
     editTaskActivity(id.rawValue);
 }

@@ -35,7 +35,7 @@ class ActivityListViewModel;
 class IntegrationEventViewModel;
 class ReapplyRulesBehavior;
 class UnfilteredActivityListViewModel;
-}
+} // namespace VantryUI
 
 namespace VantryDatabase {
 class ItemDurations;
@@ -106,9 +106,8 @@ public:
         VantryUI::PopoverEdge edge = VantryUI::PopoverEdge::maxY;
         friend bool operator==(const TimelineAnchor &, const TimelineAnchor &) = default;
     };
-    static TimelineAnchor timelineAnchor(VantryUI::TimelineOrientation orientation, const QRectF &rangeRect,
-                                         const QRectF &containerBounds, const QRectF &visible, const QRectF &notObscured,
-                                         const QMarginsF &scrollInsets);
+    static TimelineAnchor timelineAnchor(VantryUI::TimelineOrientation orientation, const QRectF &rangeRect, const QRectF &containerBounds,
+                                         const QRectF &visible, const QRectF &notObscured, const QMarginsF &scrollInsets);
     // Why the window shows nothing for its range, while it does; follows the timeline's data,
     // the search and the listed time. Present once the timeline is set up.
     const std::optional<Rx::Observable<std::optional<NoDataExplanation>>> &noDataExplanation() const { return m_noDataExplanation; }
@@ -163,22 +162,20 @@ public:
 
     // The height of a horizontal timeline or the width of a vertical one with these rows.
     static double recommendedTimelineDimension(VantryUI::TimelineOrientation orientation,
-                                               const std::vector<VantryUI::TimelineDimensionConfiguration> &rows,
-                                               double scrollerDimension);
+                                               const std::vector<VantryUI::TimelineDimensionConfiguration> &rows, double scrollerDimension);
     // The width a vertical timeline may take of a content view of that width.
     static VantryUI::TimelineEventAligner::WidthRecommendation recommendedTimelineWidth(double width);
-    static inline const QString minTimelineWidthFractionKey =
-        QStringLiteral("MainWindowContentViewController_recommendedMinTimelineWidthFraction");
-    static inline const QString maxTimelineWidthFractionKey =
-        QStringLiteral("MainWindowContentViewController_recommendedMaxTimelineWidthFraction");
+    static inline const QString minTimelineWidthFractionKey = QStringLiteral(
+        "MainWindowContentViewController_recommendedMinTimelineWidthFraction");
+    static inline const QString maxTimelineWidthFractionKey = QStringLiteral(
+        "MainWindowContentViewController_recommendedMaxTimelineWidthFraction");
 
     // A range short enough for the timeline: it starts and ends less than two calendar days apart.
     static bool timelineIsActive(const VantryDatabase::DateRange &range, const QTimeZone &zone = QTimeZone::systemTimeZone());
     // The height of a horizontal timeline, the width of a vertical one.
     double recommendedTimelineDimension() const;
     void updateTimelineDimensionConstraint();
-    static inline const QString alwaysEnableTimelineHoverKey =
-        QStringLiteral("MainWindowContentViewController_alwaysEnableTimelineHover");
+    static inline const QString alwaysEnableTimelineHoverKey = QStringLiteral("MainWindowContentViewController_alwaysEnableTimelineHover");
     // Hover is off over sample data unless the hidden setting keeps it on.
     static bool timelineHoverEnabled(bool usingSampleData);
 

@@ -79,9 +79,8 @@ using namespace std::chrono_literals;
 using VantryLegacy::MainAppPreferences;
 
 MainWindowController::MainWindowController(QObject *parent)
-    : Platform::WindowController(parent),
-      m_backgroundQueue(std::make_unique<Platform::DispatchQueue>(QStringLiteral("Data processing queue"),
-                                                                  Platform::QualityOfService::UserInitiated, 4)),
+    : Platform::WindowController(parent), m_backgroundQueue(std::make_unique<Platform::DispatchQueue>(
+                                              QStringLiteral("Data processing queue"), Platform::QualityOfService::UserInitiated, 4)),
       m_prefetchQueue(std::make_unique<Platform::DispatchQueue>(QStringLiteral("Data prefetching queue"),
                                                                 Platform::QualityOfService::UserInitiated, 4)),
       m_detailLayout(std::make_unique<DetailLayout>()), m_overviewLayout(std::make_unique<OverviewLayout>()),
@@ -191,7 +190,8 @@ void MainWindowController::loadWindow()
     connect(m_deviceSelectionButton, &QToolButton::clicked, this, &MainWindowController::showDeviceMenu);
     toolbar->addWidget(m_deviceSelectionButton)->setObjectName(QStringLiteral("deviceSelectionItem"));
 
-    m_toggleTimelineOrientationItem = toolbar->addAction(VTR("Timeline Orientation", "Main Window: Toolbar: Title of the timeline orientation toggle."));
+    m_toggleTimelineOrientationItem = toolbar->addAction(
+        VTR("Timeline Orientation", "Main Window: Toolbar: Title of the timeline orientation toggle."));
     m_toggleTimelineOrientationItem->setObjectName(QStringLiteral("info.norvaxel.Vantry2.timelineOrientationToggleItem"));
     connect(m_toggleTimelineOrientationItem, &QAction::triggered, this, &MainWindowController::toggleTimelineOrientation);
 
@@ -231,22 +231,19 @@ void MainWindowController::configureProjectList(GroupingListViewController &list
     VantryDatabase::PotentiallyMutableDatabase *db = &wrapper->db();
     m_projectListModel = std::make_shared<VantryUI::CombinedGroupingListViewModel>();
     // The rows' durations and time entries are the range's, as the content area reads them.
-    const auto durations = content->totalDurations() ? *content->totalDurations()
-                                                     : Rx::Observable<VantryDatabase::ItemDurations>::never();
-    const auto tasks = content->unfilteredActivityList()
-                           ? content->unfilteredActivityList()->normalTaskActivities().asObservable()
-                           : Rx::Observable<VantryUI::TaskActivityList>::just(nullptr);
+    const auto durations = content->totalDurations() ? *content->totalDurations() : Rx::Observable<VantryDatabase::ItemDurations>::never();
+    const auto tasks = content->unfilteredActivityList() ? content->unfilteredActivityList()->normalTaskActivities().asObservable()
+                                                         : Rx::Observable<VantryUI::TaskActivityList>::just(nullptr);
     std::weak_ptr<VantryUI::CombinedGroupingListViewModel> model = m_projectListModel;
     Rx::combineLatest(db->combinedProjectsHolderRelay().asObservable(), db->teamMembershipsHolderRelay().asObservable(), false)
         .subscribe([model, db, durations, tasks](const auto &holders) {
             if (const auto strong = model.lock())
-                strong->setViewModels(VantryUI::ProjectGroupingListViewModel::makeAll(db, std::get<0>(holders),
-                                                                                       std::get<1>(holders), durations, tasks));
+                strong->setViewModels(
+                    VantryUI::ProjectGroupingListViewModel::makeAll(db, std::get<0>(holders), std::get<1>(holders), durations, tasks));
         })
         .disposed(m_disposeBag);
     list.configure(db, m_projectListModel, content->hasFinishedLoadingActivitiesRelay().asObservable(),
-                   GroupingListViewController::ContentType::projects, content->reapplyRulesBehavior(), QStringLiteral("TaskList"),
-                   false);
+                   GroupingListViewController::ContentType::projects, content->reapplyRulesBehavior(), QStringLiteral("TaskList"), false);
     m_projectListModel->observablePredicate().bind(content->projectPredicate()).disposed(m_disposeBag);
 }
 
@@ -321,9 +318,7 @@ void MainWindowController::windowDidLoad()
     }
 
     if (m_welcomeViewSource)
-        m_welcomeViewSource()
-            .subscribe([this](const std::shared_ptr<QWidget> &view) { showWelcomeView(view); })
-            .disposed(m_disposeBag);
+        m_welcomeViewSource().subscribe([this](const std::shared_ptr<QWidget> &view) { showWelcomeView(view); }).disposed(m_disposeBag);
 }
 
 void MainWindowController::showWelcomeView(const std::shared_ptr<QWidget> &view)
@@ -365,18 +360,16 @@ void MainWindowController::showWelcomeView(const std::shared_ptr<QWidget> &view)
 void MainWindowController::fitWelcomeView()
 {
     if (m_welcomeView && m_welcomeViewHost)
-        m_welcomeView->setGeometry(
-            QRect(m_welcomeViewHost->mapTo(window(), QPoint(0, 0)), m_welcomeViewHost->size()));
+        m_welcomeView->setGeometry(QRect(m_welcomeViewHost->mapTo(window(), QPoint(0, 0)), m_welcomeViewHost->size()));
 }
 
 void MainWindowController::setUpDateRange()
 {
     MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
     m_hourShift.accept(preferences.hourShift());
-    m_hourShiftObservation = preferences.observe(VantryLegacy::MainAppPreferences::Settings::hourShift.key, this,
-                                                 [this](const std::optional<QVariant> &value) {
-                                                     m_hourShift.accept(value ? value->toInt() : 0);
-                                                 });
+    m_hourShiftObservation = preferences.observe(
+        VantryLegacy::MainAppPreferences::Settings::hourShift.key, this,
+        [this](const std::optional<QVariant> &value) { m_hourShift.accept(value ? value->toInt() : 0); });
     // The picker makes new ranges with the hour shift, and the range shown takes it on.
     m_hourShift.asObservable()
         .distinctUntilChanged()
@@ -406,9 +399,10 @@ void MainWindowController::setUpDateRange()
             MainAppPreferences::sharedInstance().set(range.encode(), dateRangeKey);
         })
         .disposed(m_disposeBag);
-    m_windowDateRange = MainWindowDateRange::resolved(pickerRange.asObservable(), m_windowDidBecomeKeySubject.asObservable(),
-                                                      MainWindowDateRange::dayChanges(QTimeZone::systemTimeZone(), MainWindowDateRange::wallClock()),
-                                                      m_hourShift.asObservable().distinctUntilChanged())
+    m_windowDateRange = MainWindowDateRange::resolved(
+                            pickerRange.asObservable(), m_windowDidBecomeKeySubject.asObservable(),
+                            MainWindowDateRange::dayChanges(QTimeZone::systemTimeZone(), MainWindowDateRange::wallClock()),
+                            m_hourShift.asObservable().distinctUntilChanged())
                             .shareReplay(1);
     m_windowDateRange->subscribe().disposed(m_disposeBag);
 
@@ -535,11 +529,16 @@ void MainWindowController::setUpNoDataExplanation()
     sections.subscribe().disposed(m_disposeBag);
     m_noDataSections = sections;
     if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance(); wrapper && m_windowDateRange) {
-        OverviewLayout::WindowSources overview{&wrapper->db(), this, *m_windowDateRange,
-                                               content->searchQuery().asObservable(), content->filterPredicate().asObservable(),
+        OverviewLayout::WindowSources overview{&wrapper->db(),
+                                               this,
+                                               *m_windowDateRange,
+                                               content->searchQuery().asObservable(),
+                                               content->filterPredicate().asObservable(),
                                                Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
                                                Rx::Observable<std::vector<VantryUI::GroupingListElement>>::just({}),
-                                               sections, window(), m_backgroundQueue.get()};
+                                               sections,
+                                               window(),
+                                               m_backgroundQueue.get()};
         if (m_projectListModel) {
             overview.projectPredicate = m_projectListModel->observablePredicate();
             overview.selectedProjects = m_projectListModel->selectedElements().asObservable();
@@ -564,11 +563,9 @@ void MainWindowController::setUpDetailLayout(const Rx::Observable<std::vector<Da
     m_unfilteredActivityList->normalTaskActivities().asObservable().bind(m_windowTaskActivities).disposed(m_disposeBag);
     m_activityList = std::make_unique<VantryUI::ActivityListViewModel>();
     m_activityList->prepare(m_unfilteredActivityList->normalAppActivities().asObservable(),
-                            m_unfilteredActivityList->normalTaskActivities().asObservable(),
-                            db.applicationsHolderRelay().asObservable(),
-                            content->searchQuery().asObservable().distinctUntilChanged(),
-                            content->filterPredicate().asObservable(), m_projectListModel->observablePredicate(),
-                            *m_backgroundQueue);
+                            m_unfilteredActivityList->normalTaskActivities().asObservable(), db.applicationsHolderRelay().asObservable(),
+                            content->searchQuery().asObservable().distinctUntilChanged(), content->filterPredicate().asObservable(),
+                            m_projectListModel->observablePredicate(), *m_backgroundQueue);
 
     DetailLayout::Inputs inputs;
     inputs.db = &db;
@@ -657,11 +654,13 @@ void MainWindowController::setUpReportsAndTeamsLayouts()
                                                      : Rx::Observable<std::vector<VantryUI::GroupingListElement>>::just({});
     const auto projectPredicate = m_projectListModel ? m_projectListModel->observablePredicate()
                                                      : Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt);
-    m_reportsActivityList->prepare(
-        m_reportsUnfilteredActivities->normalAppActivities().asObservable().filter([](const VantryUI::AppActivityList &l) { return bool(l); }),
-        m_reportsUnfilteredActivities->normalTaskActivities().asObservable().filter([](const VantryUI::TaskActivityList &l) { return bool(l); }),
-        db.applicationsHolderRelay().asObservable(), content->searchQuery().asObservable().distinctUntilChanged(),
-        content->filterPredicate().asObservable(), projectPredicate, *m_backgroundQueue);
+    m_reportsActivityList->prepare(m_reportsUnfilteredActivities->normalAppActivities().asObservable().filter(
+                                       [](const VantryUI::AppActivityList &l) { return bool(l); }),
+                                   m_reportsUnfilteredActivities->normalTaskActivities().asObservable().filter(
+                                       [](const VantryUI::TaskActivityList &l) { return bool(l); }),
+                                   db.applicationsHolderRelay().asObservable(),
+                                   content->searchQuery().asObservable().distinctUntilChanged(), content->filterPredicate().asObservable(),
+                                   projectPredicate, *m_backgroundQueue);
     m_presentedDateRange = std::make_unique<Rx::BehaviorRelay<DateRangePicker::PickedDateRange>>(m_dateRangePicker->dateRange());
     connect(m_dateRangePicker, &CustomizedDateRangePickerView::dateRangeChanged, this,
             [relay = *m_presentedDateRange](const DateRangePicker::PickedDateRange &value) { relay.accept(value); });
@@ -669,8 +668,7 @@ void MainWindowController::setUpReportsAndTeamsLayouts()
                            m_reportsUnfilteredActivities->normalTaskActivities().asObservable().filter(
                                [](const VantryUI::TaskActivityList &l) { return bool(l); }),
                            Rx::Observable<std::chrono::milliseconds>::just(std::chrono::milliseconds(0)), selectedProjects, nullptr,
-                           m_noDataSections.value_or(Rx::Observable<std::vector<DashboardSection>>::just({})),
-                           *m_backgroundQueue);
+                           m_noDataSections.value_or(Rx::Observable<std::vector<DashboardSection>>::just({})), *m_backgroundQueue);
 }
 
 void MainWindowController::setUpRightSidebar()
@@ -775,7 +773,8 @@ void MainWindowController::updateTimerToolbarItems()
     button->setIcon(icon);
     button->setEnabled(true);
     button->setProperty("timerAction", state.action == TimerButtonState::Action::stop ? QStringLiteral("stop") : QStringLiteral("start"));
-    const bool hideLabels = MainAppPreferences::sharedInstance().getBool(QStringLiteral("MainWindowController_hideToolbarButtonLabels")).value_or(false);
+    const bool hideLabels =
+        MainAppPreferences::sharedInstance().getBool(QStringLiteral("MainWindowController_hideToolbarButtonLabels")).value_or(false);
     button->setToolButtonStyle(hideLabels ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     button->setText(state.text);
     button->setAccessibleName(state.text);
@@ -843,8 +842,7 @@ void MainWindowController::startOrStopTaskActivity(const QObject *sender)
 
 void MainWindowController::addTaskActivity(const QObject *sender)
 {
-    VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("MainWindowController.addTaskActivity") + senderKindSuffix(sender), {},
-                                             false);
+    VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("MainWindowController.addTaskActivity") + senderKindSuffix(sender), {}, false);
     if (MainWindowContentViewController *content = currentContentViewController()) {
         VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("MainWindowContentViewController.addTaskActivity"), {}, false);
         content->presentAddOrStartTaskPopover(true, m_addTaskActivityButton);
@@ -1022,8 +1020,8 @@ bool MainWindowController::validateMenuItem(Platform::MenuItem &item)
     if (action.startsWith(QLatin1String("select")) && action != QLatin1String("selectPreviousDateRange:")
         && action != QLatin1String("selectNextDateRange:") && action != QLatin1String("selectCustomDateRange:")) {
         const auto value = MainWindowCommands::dateRangeForCommand(action, item.tag(), MainAppPreferences::sharedInstance().hourShift());
-        const std::optional<DateRangePicker::PickedDateRange> current =
-            m_dateRangePicker ? std::optional(m_dateRangePicker->dateRange()) : std::nullopt;
+        const std::optional<DateRangePicker::PickedDateRange> current = m_dateRangePicker ? std::optional(m_dateRangePicker->dateRange())
+                                                                                          : std::nullopt;
         item.setState(value == current ? ControlStateValue::On : ControlStateValue::Off);
         return true;
     }
@@ -1096,7 +1094,8 @@ void MainWindowController::showDeviceMenu()
     menu->setObjectName(QStringLiteral("deviceSelectionMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const VantryUI::DeviceSelection selection = m_deviceSelection.value();
-    QAction *all = menu->addAction(VTR("All Devices", "Main Window: Toolbar: Device filter: Title while the activities of all devices are shown."));
+    QAction *all = menu->addAction(
+        VTR("All Devices", "Main Window: Toolbar: Device filter: Title while the activities of all devices are shown."));
     all->setCheckable(true);
     all->setChecked(selection.isAll());
     connect(all, &QAction::triggered, this, [this] { m_deviceSelection.accept(VantryUI::DeviceSelection::all()); });
@@ -1127,8 +1126,7 @@ void MainWindowController::showDeviceMenu()
 bool MainWindowController::taskSuggestionsHintIsDue(const VantryDatabase::ItemDurations &durations)
 {
     const auto unassigned = durations.unassigned();
-    return unassigned && durations.totalTime() >= minimumTotalTimeToColorUnassignedItem
-           && *unassigned <= 0.2 * durations.totalTime();
+    return unassigned && durations.totalTime() >= minimumTotalTimeToColorUnassignedItem && *unassigned <= 0.2 * durations.totalTime();
 }
 
 void MainWindowController::setUpTaskSuggestionsHint()
@@ -1201,8 +1199,8 @@ bool MainWindowController::validateActivityCommand(Platform::MenuItem &item, boo
 {
     const QString action = item.actionName();
     MainWindowContentViewController *content = currentContentViewController();
-    const bool showsTimeline =
-        content && content->timelinePresentation() == MainWindowContentViewController::TimelinePresentation::timeline;
+    const bool showsTimeline = content
+                               && content->timelinePresentation() == MainWindowContentViewController::TimelinePresentation::timeline;
     if (action == QLatin1String("reapplyAllRules:") || action == QLatin1String("createTasksFromAllActivities:")) {
         enabled = content && content->hasFinishedLoadingActivitiesRelay().value();
         return true;

@@ -43,9 +43,6 @@ namespace Platform {
 class Menu;
 }
 
-
-
-
 namespace VantryDatabase {
 class ItemDurations;
 }
@@ -56,12 +53,10 @@ class UnfilteredActivityListViewModel;
 class OngoingTaskActivityManager;
 class CombinedGroupingListViewModel;
 class PopupHintPresenter;
-}
+} // namespace VantryUI
 
 // The main window: sidebar, content area and toolbar.
-class MainWindowController : public Platform::WindowController,
-                             public SidebarViewControllerDelegate,
-                             public Platform::MenuItemValidation {
+class MainWindowController : public Platform::WindowController, public SidebarViewControllerDelegate, public Platform::MenuItemValidation {
     Q_OBJECT
 public:
     explicit MainWindowController(QObject *parent = nullptr);

@@ -29,8 +29,10 @@ PickedDateRange initial(int hourShift)
 PickedDateRange withHourShift(const PickedDateRange &range, int hourShift)
 {
     switch (range.kind()) {
-    case PickedDateRange::Kind::Relative: return PickedDateRange::relative(range.offset(), range.unit(), hourShift);
-    case PickedDateRange::Kind::Absolute: return PickedDateRange::absolute(range.firstDay(), range.lastDay(), hourShift);
+    case PickedDateRange::Kind::Relative:
+        return PickedDateRange::relative(range.offset(), range.unit(), hourShift);
+    case PickedDateRange::Kind::Absolute:
+        return PickedDateRange::absolute(range.firstDay(), range.lastDay(), hourShift);
     case PickedDateRange::Kind::PastDays:
         return PickedDateRange::pastDays(range.dayCountOfPastDays(), range.offset(), hourShift);
     }
@@ -74,10 +76,9 @@ Rx::Observable<Rx::Unit> dayChanges(const QTimeZone &zone, Platform::Scheduler &
     });
 }
 
-Rx::Observable<VantryDatabase::DateRange> resolved(const Rx::Observable<PickedDateRange> &picker,
-                                                   const Rx::Observable<Rx::Unit> &becameKey,
-                                                   const Rx::Observable<Rx::Unit> &dayChanged,
-                                                   const Rx::Observable<int> &hourShift, const QTimeZone &zone)
+Rx::Observable<VantryDatabase::DateRange> resolved(const Rx::Observable<PickedDateRange> &picker, const Rx::Observable<Rx::Unit> &becameKey,
+                                                   const Rx::Observable<Rx::Unit> &dayChanged, const Rx::Observable<int> &hourShift,
+                                                   const QTimeZone &zone)
 {
     return Rx::combineLatest(picker, becameKey.startWith(Rx::Unit{}), dayChanged.startWith(Rx::Unit{}), hourShift, false,
                              [zone](const PickedDateRange &range, const Rx::Unit &, const Rx::Unit &, int) {

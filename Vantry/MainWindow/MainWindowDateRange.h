@@ -10,7 +10,7 @@
 namespace Platform {
 class DispatchQueue;
 class Scheduler;
-}
+} // namespace Platform
 
 // The main window's date range: the picker's value, what it was at the last launch, and the
 // start and end it stands for now.
@@ -32,8 +32,7 @@ Platform::Scheduler &wallClock();
 // range moves on with the day, when the window becomes key and when the hour shift changes.
 // Repeats of the same start and end are dropped.
 Rx::Observable<VantryDatabase::DateRange> resolved(const Rx::Observable<DateRangePicker::PickedDateRange> &picker,
-                                                   const Rx::Observable<Rx::Unit> &becameKey,
-                                                   const Rx::Observable<Rx::Unit> &dayChanged,
+                                                   const Rx::Observable<Rx::Unit> &becameKey, const Rx::Observable<Rx::Unit> &dayChanged,
                                                    const Rx::Observable<int> &hourShift,
                                                    const QTimeZone &zone = QTimeZone::systemTimeZone());
 

@@ -1,6 +1,6 @@
 #include "Vantry/MainWindow/MainWindowLayout.h"
 
-MainWindowLayoutBase::MainWindowLayoutBase(QObject *parent) : QObject(parent) {}
+MainWindowLayoutBase::MainWindowLayoutBase(QObject *parent) : QObject(parent) { }
 
 QString MainWindowLayoutBase::layoutIdentifier() const
 {

@@ -90,7 +90,7 @@ public:
     void setDelegate(MainWindowLayoutDelegate *delegate) override { m_delegate = delegate; }
     MainWindowLayoutDelegate *delegate() const { return m_delegate; }
     Rx::Observable<std::vector<VantryDatabase::DateRange>> dateRangesForSelectedActivities() const override;
-    void revealActivity(const QDateTime &) override {}
+    void revealActivity(const QDateTime &) override { }
     bool mayShowTimeline() const override { return false; }
     bool batchCreateTaskPreviewEnabled() const override { return false; }
     QWidget *accessoryView() const override { return nullptr; }

@@ -25,10 +25,9 @@ TimerButtonState TimerButtonState::make(const std::optional<VantryUI::OngoingTas
     std::optional<QString> title = running->taskActivity.cachedTitle();
     if ((!title || title->isEmpty()) && running->project)
         title = running->project->title;
-    state.text = title && !title->isEmpty()
-                     ? VTRF("Stop '%@'", "Main Window: Button to stop a running timer (template string containing the timer's title).",
-                            *title)
-                     : VTR("Stop Timer", "Main Window: Button to stop a running timer.");
+    state.text = title && !title->isEmpty() ? VTRF(
+                     "Stop '%@'", "Main Window: Button to stop a running timer (template string containing the timer's title).", *title)
+                                            : VTR("Stop Timer", "Main Window: Button to stop a running timer.");
     return state;
 }
 

@@ -27,8 +27,7 @@ QString NoDataExplanation::message() const
             "Layout: No Data: Message when a filter has been selected."),
         VTR("Consider selecting another project (or \u2018All Activities\u2019).",
             "Layout: No Data: Message when a filter has been selected."),
-        VTR("Consider selecting more devices to show activities from.",
-            "Layout: No Data: Message when the device filter is not empty."),
+        VTR("Consider selecting more devices to show activities from.", "Layout: No Data: Message when the device filter is not empty."),
         VTR("Consider clearing the billing status filter or selecting different billing statuses.",
             "Layout: No Data: Message when a billing status filter has been applied."),
     };
@@ -48,8 +47,7 @@ NoDataExplanation::Text NoDataExplanation::text(const QUrl &quickStartGuide) con
         text.linkText = VTR("read our quick start guide to get started?", "Layout: No Data: Title of a link to watch the tutorial.");
         text.linkAddress = quickStartGuide.toString(QUrl::FullyEncoded);
     } else {
-        text.message = u'\n' + message()
-                       + VTR("\n\nNeed help? ", "Layout: No Data: Short message, followed by a 'Contact Us' button.");
+        text.message = u'\n' + message() + VTR("\n\nNeed help? ", "Layout: No Data: Short message, followed by a 'Contact Us' button.");
         text.linkText = VTR("Contact us!", "Layout: No Data: Title of a button to request support.");
         text.linkAddress = VantryUI::TextFieldWithLinkSupport::supportLinkPlaceholder;
     }

@@ -21,7 +21,7 @@ public:
         hasBillingStatusFilter = 7,
     };
 
-    constexpr NoDataExplanation(Reason reason) : m_reason(reason) {}
+    constexpr NoDataExplanation(Reason reason) : m_reason(reason) { }
     // 0 to 7; nothing for any other value.
     static std::optional<NoDataExplanation> fromRawValue(int rawValue);
 

@@ -36,9 +36,15 @@ using FractionAndMinWidth = Item::FractionAndMinWidth;
 
 namespace {
 
-QFont shareImageTitleFont() { return VantryUI::Appearance::fonts.heading(); }
+QFont shareImageTitleFont()
+{
+    return VantryUI::Appearance::fonts.heading();
+}
 
-QString colorName(const QColor &color) { return color.name(QColor::HexArgb); }
+QString colorName(const QColor &color)
+{
+    return color.name(QColor::HexArgb);
+}
 
 QString spanStyle(const std::optional<QFont> &font, const QColor &color)
 {
@@ -63,7 +69,7 @@ std::shared_ptr<QWidget> stackedView(std::vector<std::shared_ptr<Platform::ViewC
 // The score card holds its delegate weakly; this forwards to the layout while it exists.
 class OverviewLayout::ScoreShareImageDelegate final : public ProductivityScoreControllerDelegate {
 public:
-    explicit ScoreShareImageDelegate(OverviewLayout *layout) : m_layout(layout) {}
+    explicit ScoreShareImageDelegate(OverviewLayout *layout) : m_layout(layout) { }
     std::optional<QImage> productivityScoreShareImage() override
     {
         return m_layout ? m_layout->productivityScoreShareImage() : std::nullopt;
@@ -127,8 +133,8 @@ Item::HeightSizingMode OverviewLayout::heightSizing(Card card)
 {
     using Height = Item::HeightSizingMode;
     if (card == Card::applications || card == Card::projects)
-        return Height::conditionalOnWidth({{900, Height::fractionOfContainer(0.7, -100)},
-                                           {0, Height::fractionOfContainer(0.3, 0, std::nullopt, 400)}});
+        return Height::conditionalOnWidth(
+            {{900, Height::fractionOfContainer(0.7, -100)}, {0, Height::fractionOfContainer(0.3, 0, std::nullopt, 400)}});
     return Height::conditionalOnWidth({{900, Height::fractionOfContainer(0.3, 100)}, {0, Height::fixed(260)}});
 }
 
@@ -178,9 +184,8 @@ OverviewLayout::MetricText OverviewLayout::totalTimeText(const VantryUI::GraphDa
 
 QString OverviewLayout::timePerUnitTitle(TimeGroupingMode mode)
 {
-    return Platform::format(
-        VTR("Time per %@", "Layout: Overview: Title of the overview section that charts time per calendar unit."),
-        {VantryUI::shortTitle(mode)});
+    return Platform::format(VTR("Time per %@", "Layout: Overview: Title of the overview section that charts time per calendar unit."),
+                            {VantryUI::shortTitle(mode)});
 }
 
 TimeGroupingMode OverviewLayout::timeGroupingModeFor(const VantryDatabase::DateRange &range)
@@ -202,9 +207,8 @@ ActivityListController *OverviewLayout::controllerWithOutline(const QWidget *foc
 QString OverviewLayout::shareImageTitle(bool weekdayChartHasData)
 {
     return weekdayChartHasData
-        ? VTR("Most productive weekdays:",
-              "Layout: Overview: Title for an image to share the productivity score per day of week.")
-        : VTR("Most productive hours:", "Layout: Overview: Title for an image to share the productivity score per hour.");
+               ? VTR("Most productive weekdays:", "Layout: Overview: Title for an image to share the productivity score per day of week.")
+               : VTR("Most productive hours:", "Layout: Overview: Title for an image to share the productivity score per hour.");
 }
 
 OverviewLayout::ShareImageGeometry OverviewLayout::shareImageGeometry(const ShareImageInput &input)
@@ -271,8 +275,7 @@ std::optional<QImage> OverviewLayout::renderShareImage(const ShareImageInput &in
         }
         painter.setFont(titleFont);
         painter.setPen(QColor(0x33, 0x33, 0x33));
-        painter.drawText(QRectF(mx, my, width - 2 * mx, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         input.title);
+        painter.drawText(QRectF(mx, my, width - 2 * mx, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, input.title);
     }
     image.setDevicePixelRatio(scale);
     return image;
@@ -299,10 +302,9 @@ OverviewLayout::OverviewLayout(QObject *parent)
     m_productivityScorePerHourOfDayController = std::make_shared<SmallChartController>();
     m_productivityScorePerDayOfWeekController = std::make_shared<SmallChartController>();
 
-    m_perAppController->setTitle(
-        VTR("Applications", "Layout: Overview: Title of the overview card that shows a per-app pie chart."));
-    m_perProjectController->setTitle(VTR("Projects & Time Entries",
-                                         "Layout: Overview: Title of the overview card that shows a per-project list with time entries."));
+    m_perAppController->setTitle(VTR("Applications", "Layout: Overview: Title of the overview card that shows a per-app pie chart."));
+    m_perProjectController->setTitle(
+        VTR("Projects & Time Entries", "Layout: Overview: Title of the overview card that shows a per-project list with time entries."));
     m_largeChartController->setTitle(VTR("Time", "Layout: Overview: Placeholder title for a chart showing time."));
     m_totalTimeController->setTitle(VTR("Total time", "Layout: Overview: Title of the overview card that show the total time."));
     m_totalProductivityScoreController->setTitle(
@@ -311,10 +313,10 @@ OverviewLayout::OverviewLayout(QObject *parent)
         VTR("Most active hours", "Layout: Overview: Title of the overview card that charts time per hour of day."));
     m_timePerDayOfWeekController->setTitle(
         VTR("Most active weekdays", "Layout: Overview: Title of the overview card that charts time per weekday."));
-    m_productivityScorePerHourOfDayController->setTitle(VTR(
-        "Most productive hours", "Layout: Overview: Title of the overview card that charts productivity score per hour of day."));
-    m_productivityScorePerDayOfWeekController->setTitle(VTR(
-        "Most productive weekdays", "Layout: Overview: Title of the overview card that charts productivity score per weekday."));
+    m_productivityScorePerHourOfDayController->setTitle(
+        VTR("Most productive hours", "Layout: Overview: Title of the overview card that charts productivity score per hour of day."));
+    m_productivityScorePerDayOfWeekController->setTitle(
+        VTR("Most productive weekdays", "Layout: Overview: Title of the overview card that charts productivity score per weekday."));
 
     const auto kindOf = [this](Card card) {
         switch (card) {
@@ -323,11 +325,9 @@ OverviewLayout::OverviewLayout(QObject *parent)
         case Card::averagePerUnit:
             return Item::Kind::viewController(m_averagePerUnitController);
         case Card::perWeekday:
-            return Item::Kind::simpleView(
-                stackedView({m_timePerDayOfWeekController, m_productivityScorePerDayOfWeekController}));
+            return Item::Kind::simpleView(stackedView({m_timePerDayOfWeekController, m_productivityScorePerDayOfWeekController}));
         case Card::perHour:
-            return Item::Kind::simpleView(
-                stackedView({m_timePerHourOfDayController, m_productivityScorePerHourOfDayController}));
+            return Item::Kind::simpleView(stackedView({m_timePerHourOfDayController, m_productivityScorePerHourOfDayController}));
         case Card::largeChart:
             return Item::Kind::viewController(m_largeChartController);
         case Card::applications:
@@ -360,12 +360,10 @@ Rx::Observable<std::vector<VantryDatabase::DateRange>> OverviewLayout::dateRange
 }
 
 void OverviewLayout::setUp(VantryDatabase::PotentiallyMutableDatabase &db, QObject *mainWindowController,
-                           Rx::Observable<VantryDatabase::DateRange> dateRange,
-                           const VantryUI::ActivityListViewModel &activityList,
+                           Rx::Observable<VantryDatabase::DateRange> dateRange, const VantryUI::ActivityListViewModel &activityList,
                            const VantryUI::UnfilteredActivityListViewModel &unfilteredActivityList,
                            Rx::Observable<VantryUI::ProjectSelection> selectedProjects,
-                           Rx::Observable<std::vector<DashboardSection>> noDataSections, QWidget *window,
-                           Platform::DispatchQueue &queue)
+                           Rx::Observable<std::vector<DashboardSection>> noDataSections, QWidget *window, Platform::DispatchQueue &queue)
 {
     m_mainWindowController = mainWindowController;
     QPointer<OverviewLayout> weak(this);
@@ -391,8 +389,7 @@ void OverviewLayout::setUp(VantryDatabase::PotentiallyMutableDatabase &db, QObje
 
     // Applications card.
     m_appHolder = std::make_shared<VantryUI::FlatActivityHolder>();
-    m_appHolder->prepare(db, VantryUI::FlatAppActivityGroupingMode::byApplication, apps, noThreshold, active, std::nullopt,
-                         queue);
+    m_appHolder->prepare(db, VantryUI::FlatAppActivityGroupingMode::byApplication, apps, noThreshold, active, std::nullopt, queue);
     m_perAppController->configure(db, m_appHolder, queue);
     m_availableControllers.push_back(m_perAppController->appListController().get());
 
@@ -407,9 +404,7 @@ void OverviewLayout::setUp(VantryDatabase::PotentiallyMutableDatabase &db, QObje
     preferences.observe(MainAppPreferences::Settings::hourShift.key, this,
                         [hourShift](const std::optional<QVariant> &value) { hourShift->accept(value ? value->toInt() : 0); });
     preferences.observe(MainAppPreferences::Settings::includeTaskActivitiesInProductivityScore.key, this,
-                        [includeTasks](const std::optional<QVariant> &value) {
-                            includeTasks->accept(value && value->toBool());
-                        });
+                        [includeTasks](const std::optional<QVariant> &value) { includeTasks->accept(value && value->toBool()); });
     const auto hourShiftObservable = hourShift->asObservable().distinctUntilChanged().shareReplay(1);
     const auto includeTasksObservable = includeTasks->asObservable().distinctUntilChanged().shareReplay(1);
 
@@ -417,9 +412,8 @@ void OverviewLayout::setUp(VantryDatabase::PotentiallyMutableDatabase &db, QObje
                                       hourShiftObservable, includeTasksObservable, active, queue);
 
     const bool followCollapsedProjects = preferences.getBool(collapseProjectsKey).value_or(true);
-    const auto collapsed = followCollapsedProjects
-        ? m_perProjectController->collapsedProjectsMap().asObservable()
-        : Rx::Observable<VantryUI::CollapsedProjectsMap>::just({});
+    const auto collapsed = followCollapsedProjects ? m_perProjectController->collapsedProjectsMap().asObservable()
+                                                   : Rx::Observable<VantryUI::CollapsedProjectsMap>::just({});
 
     // The large chart's grouping follows the range's length; the user may pick another until
     // the next range of a different length.
@@ -429,9 +423,8 @@ void OverviewLayout::setUp(VantryDatabase::PotentiallyMutableDatabase &db, QObje
         .withoutDependencies()
         .bind(largeChart.timeGroupingMode())
         .disposed(m_disposeBag);
-    m_timeUnitGroupedActivityList.prepare(m_timeGroupedActivityList,
-                                          largeChart.timeGroupingMode().asObservable().withoutDependencies(), collapsed,
-                                          active, queue);
+    m_timeUnitGroupedActivityList.prepare(m_timeGroupedActivityList, largeChart.timeGroupingMode().asObservable().withoutDependencies(),
+                                          collapsed, active, queue);
 
     const auto timePerUnit = m_timeUnitGroupedActivityList.timePerUnit();
     QPointer<Platform::ViewController> weakLargeChart(m_largeChartController.get());
@@ -442,8 +435,8 @@ void OverviewLayout::setUp(VantryDatabase::PotentiallyMutableDatabase &db, QObje
         })
         .disposed(m_disposeBag);
     largeChart.setChartProvider(LargeChartProvider(largeChart.chartType().asObservable().withoutDependencies(),
-                                                   LargeChartProvider::HolderSources::from(m_timeUnitGroupedActivityList),
-                                                   projects, db.applicationsHolderRelay().asObservable()));
+                                                   LargeChartProvider::HolderSources::from(m_timeUnitGroupedActivityList), projects,
+                                                   db.applicationsHolderRelay().asObservable()));
 
     // Total time: text only, centred in its card.
     m_totalTimeController->configure(
@@ -493,8 +486,7 @@ void OverviewLayout::setUp(VantryDatabase::PotentiallyMutableDatabase &db, QObje
     // The list the selection comes from: whichever has the keyboard focus.
     m_containingWindow = window;
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        m_focusConnection = connect(application, &QApplication::focusChanged, this,
-                                    [this](QWidget *, QWidget *now) { focusChanged(now); });
+        m_focusConnection = connect(application, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusChanged(now); });
 }
 
 void OverviewLayout::setUp(const WindowSources &sources)
@@ -506,21 +498,18 @@ void OverviewLayout::setUp(const WindowSources &sources)
     // The range's records are read while the layout is current: a new range reaches the reader
     // once the layout is shown again, so hidden it keeps no queue busy.
     const auto rangeWhileActive =
-        Rx::combineLatest(sources.dateRange, active().asObservable(), false,
-                          [](const VantryDatabase::DateRange &range, bool isActive) {
-                              return isActive ? std::optional(range) : std::nullopt;
-                          })
-            .compactMap([](const std::optional<VantryDatabase::DateRange> &range) { return range; })
-            .distinctUntilChanged();
+        Rx::combineLatest(sources.dateRange, active().asObservable(), false, [](const VantryDatabase::DateRange &range, bool isActive) {
+            return isActive ? std::optional(range) : std::nullopt;
+        }).compactMap([](const std::optional<VantryDatabase::DateRange> &range) {
+              return range;
+          }).distinctUntilChanged();
     m_ownUnfilteredActivityList = std::make_unique<VantryUI::UnfilteredActivityListViewModel>(
-        db, rangeWhileActive,
-        Rx::Observable<VantryUI::UnfilteredActivityListViewModel::DeviceFilter>::just(std::nullopt), queue);
+        db, rangeWhileActive, Rx::Observable<VantryUI::UnfilteredActivityListViewModel::DeviceFilter>::just(std::nullopt), queue);
     m_ownActivityList = std::make_unique<VantryUI::ActivityListViewModel>();
     m_ownActivityList->prepare(
         m_ownUnfilteredActivityList->normalAppActivities().asObservable().filter([](const auto &l) { return bool(l); }),
         m_ownUnfilteredActivityList->normalTaskActivities().asObservable().filter([](const auto &l) { return bool(l); }),
-        db.applicationsHolderRelay().asObservable(), sources.searchQuery, sources.filterPredicate,
-        sources.projectPredicate, queue);
+        db.applicationsHolderRelay().asObservable(), sources.searchQuery, sources.filterPredicate, sources.projectPredicate, queue);
     setUp(db, sources.mainWindowController, sources.dateRange, *m_ownActivityList, *m_ownUnfilteredActivityList,
           sources.selectedProjects.map(&projectSelection), sources.noDataSections, sources.window, queue);
 }
@@ -539,8 +528,8 @@ void OverviewLayout::configurePerProjectCard(VantryDatabase::PotentiallyMutableD
                                              Rx::Observable<VantryDatabase::DateRange> dateRange,
                                              const VantryUI::ActivityListViewModel &activityList,
                                              const VantryUI::UnfilteredActivityListViewModel &unfilteredActivityList,
-                                             Rx::Observable<VantryUI::ProjectSelection> selectedProjects,
-                                             Rx::Observable<bool> active, Platform::DispatchQueue &queue)
+                                             Rx::Observable<VantryUI::ProjectSelection> selectedProjects, Rx::Observable<bool> active,
+                                             Platform::DispatchQueue &queue)
 {
     ProjectListAndPieChartController &card = *m_perProjectController;
     const auto present = [](const auto &list) { return bool(list); };

@@ -46,7 +46,7 @@ class ActivityListViewModel;
 class FlatActivityHolder;
 class HierarchicalActivityHolder;
 class UnfilteredActivityListViewModel;
-}
+} // namespace VantryUI
 
 // The main window's "Stats" layout: statistics of the window's date range as dashboard cards
 // (total time and productivity score, averages per hour or weekday, time per calendar unit,
@@ -68,8 +68,7 @@ public:
     static inline const QString mayShowTimelineKey = QStringLiteral("OverviewLayout_mayShowTimeline");
     static inline const QString chartModeKey = QStringLiteral("OverviewLayout_chartMode");
     // Read at set-up: whether the per-unit statistics count a collapsed project's children for it.
-    static inline const QString collapseProjectsKey =
-        QStringLiteral("OverviewLayout_collapseProjectsInTimeGroupedActivityList");
+    static inline const QString collapseProjectsKey = QStringLiteral("OverviewLayout_collapseProjectsInTimeGroupedActivityList");
 
     // The section's items, in order, for a chart mode.
     enum class Card { totals, averagePerUnit, perWeekday, perHour, largeChart, applications, projects };
@@ -87,8 +86,7 @@ public:
     static MetricText smallChartNoDataText(const QString &text);
     // The total time card: the total over the average per unit ("2 hr 30 min" over "50 min per day");
     // the no-data note when there is neither.
-    static MetricText totalTimeText(std::optional<double> total, std::optional<double> averagePerUnit,
-                                    VantryUI::TimeGroupingMode mode);
+    static MetricText totalTimeText(std::optional<double> total, std::optional<double> averagePerUnit, VantryUI::TimeGroupingMode mode);
     static MetricText totalTimeText(const VantryUI::GraphDataHolder<VantryUI::TimeGrouper> &holder);
     // "Time per day".
     static QString timePerUnitTitle(VantryUI::TimeGroupingMode mode);
@@ -96,8 +94,7 @@ public:
     static VantryUI::TimeGroupingMode timeGroupingModeFor(const VantryDatabase::DateRange &range);
 
     // The list, of those given, whose outline view is the focus widget; none otherwise.
-    static ActivityListController *controllerWithOutline(const QWidget *focus,
-                                                         const std::vector<ActivityListController *> &controllers);
+    static ActivityListController *controllerWithOutline(const QWidget *focus, const std::vector<ActivityListController *> &controllers);
 
     // Shares the productivity score's chart: a 400 × 240 picture drawn at three times its size,
     // the title above the chart and the attribution lines below it. Nothing when no bitmap can be made.
@@ -132,10 +129,7 @@ public:
     // The no-data explanation's sections while there is one, else this layout's section.
     Rx::Observable<std::vector<DashboardSection>> sections() const override { return m_sections.asObservable(); }
     // The sum of the projects card's top-level rows; nothing until its tree is prepared.
-    Rx::Observable<TotalVisibleDuration> totalVisibleDurationObservable() const override
-    {
-        return m_totalVisibleDuration.asObservable();
-    }
+    Rx::Observable<TotalVisibleDuration> totalVisibleDurationObservable() const override { return m_totalVisibleDuration.asObservable(); }
     // Those of the list that has the keyboard focus; none while the focus is elsewhere.
     Rx::Observable<std::vector<VantryDatabase::DateRange>> dateRangesForSelectedActivities() const override;
     bool mayShowTimeline() const override { return m_mayShowTimeline; }
@@ -158,10 +152,7 @@ public:
     const VantryUI::TimeGroupedActivityList &timeGroupedActivityList() const { return m_timeGroupedActivityList; }
     const VantryUI::TimeUnitGroupedActivityList &timeUnitGroupedActivityList() const { return m_timeUnitGroupedActivityList; }
     // The large chart's grouping: follows the date range's length until the user picks another.
-    const Rx::BehaviorRelay<VantryUI::TimeGroupingMode> &timeGroupingMode() const
-    {
-        return m_largeChartController->timeGroupingMode();
-    }
+    const Rx::BehaviorRelay<VantryUI::TimeGroupingMode> &timeGroupingMode() const { return m_largeChartController->timeGroupingMode(); }
 
     // Wires the cards to the window's data; called once, when the window has loaded.
     // selectedProjects: the projects chosen in the sidebar (nothing: all). window: whose focus
@@ -169,9 +160,8 @@ public:
     void setUp(VantryDatabase::PotentiallyMutableDatabase &db, QObject *mainWindowController,
                Rx::Observable<VantryDatabase::DateRange> dateRange, const VantryUI::ActivityListViewModel &activityList,
                const VantryUI::UnfilteredActivityListViewModel &unfilteredActivityList,
-               Rx::Observable<VantryUI::ProjectSelection> selectedProjects,
-               Rx::Observable<std::vector<DashboardSection>> noDataSections, QWidget *window,
-               Platform::DispatchQueue &queueForLongRunningTasks);
+               Rx::Observable<VantryUI::ProjectSelection> selectedProjects, Rx::Observable<std::vector<DashboardSection>> noDataSections,
+               QWidget *window, Platform::DispatchQueue &queueForLongRunningTasks);
 
     // What the window offers; the layout filters the range's activities with it itself.
     struct WindowSources {
@@ -199,8 +189,7 @@ public:
 private:
     class ScoreShareImageDelegate;
 
-    void configurePerProjectCard(VantryDatabase::PotentiallyMutableDatabase &db,
-                                 Rx::Observable<VantryDatabase::DateRange> dateRange,
+    void configurePerProjectCard(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Observable<VantryDatabase::DateRange> dateRange,
                                  const VantryUI::ActivityListViewModel &activityList,
                                  const VantryUI::UnfilteredActivityListViewModel &unfilteredActivityList,
                                  Rx::Observable<VantryUI::ProjectSelection> selectedProjects, Rx::Observable<bool> active,

@@ -9,8 +9,8 @@
 class PendingInitialDateRange {
 public:
     struct Value {
-        quint64 unit = 0;   // a calendar unit's raw value (16 is a day)
-        qint64 offset = 0;  // periods from the current one
+        quint64 unit = 0;  // a calendar unit's raw value (16 is a day)
+        qint64 offset = 0; // periods from the current one
         friend bool operator==(const Value &, const Value &) = default;
     };
 

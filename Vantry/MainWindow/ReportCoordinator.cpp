@@ -30,8 +30,7 @@ QString columnsAutosaveKey()
 } // namespace
 
 ReportCoordinator::ReportCoordinator(QObject *parent)
-    : QObject(parent), m_sortDescriptors(lastSortDescriptors()),
-      m_settingsController(new VantryUI::ReportColumnSettingsController),
+    : QObject(parent), m_sortDescriptors(lastSortDescriptors()), m_settingsController(new VantryUI::ReportColumnSettingsController),
       m_activityListController(std::make_shared<MultiColumnActivityListController>()),
       m_activityHolder(std::make_shared<VantryUI::FlatActivityHolder>())
 {
@@ -63,7 +62,7 @@ void ReportCoordinator::storeLastSortDescriptors(const std::vector<Prototype> &p
 }
 
 std::vector<ReportCoordinator::Prototype> ReportCoordinator::normalized(const std::vector<Prototype> &prototypes,
-                                                                       const std::set<ReportColumnType> &included)
+                                                                        const std::set<ReportColumnType> &included)
 {
     std::vector<Prototype> result = VantryUI::restricted(prototypes, included);
     if (std::none_of(result.begin(), result.end(), [](const Prototype &p) { return p.column == ReportColumnType::duration; }))
@@ -81,8 +80,8 @@ std::vector<ReportCoordinator::Prototype> ReportCoordinator::prototypes(const st
     return result;
 }
 
-std::vector<ReportCoordinator::TableSortDescriptor> ReportCoordinator::afterHeaderClick(
-    const std::vector<TableSortDescriptor> &current, const QString &key, bool ascending)
+std::vector<ReportCoordinator::TableSortDescriptor> ReportCoordinator::afterHeaderClick(const std::vector<TableSortDescriptor> &current,
+                                                                                        const QString &key, bool ascending)
 {
     std::vector<TableSortDescriptor> result{{key, ascending}};
     for (const TableSortDescriptor &descriptor : current)
@@ -142,9 +141,8 @@ void ReportCoordinator::showOutlineSortIndicator()
 }
 
 void ReportCoordinator::setUp(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Observable<ReportMode> reportMode,
-                              Rx::Observable<VantryDatabase::DateRange> dateRange,
-                              VantryUI::ActivityListViewModel &activityList, Rx::Observable<bool> active,
-                              Platform::DispatchQueue &queueForLongRunningTasks)
+                              Rx::Observable<VantryDatabase::DateRange> dateRange, VantryUI::ActivityListViewModel &activityList,
+                              Rx::Observable<bool> active, Platform::DispatchQueue &queueForLongRunningTasks)
 {
     QPointer<ReportCoordinator> weak(this);
 
@@ -179,8 +177,10 @@ void ReportCoordinator::setUp(VantryDatabase::PotentiallyMutableDatabase &db, Rx
 
     // 4. The rows of the latest mode; the legacy report does not use the holder, which keeps
     // its last list meanwhile.
-    const auto apps = activityList.filteredAppActivities().asObservable().filter([](const VantryUI::AppActivityList &l) { return bool(l); });
-    const auto tasks = activityList.filteredTaskActivities().asObservable().filter([](const VantryUI::TaskActivityList &l) { return bool(l); });
+    const auto apps = activityList.filteredAppActivities().asObservable().filter(
+        [](const VantryUI::AppActivityList &l) { return bool(l); });
+    const auto tasks = activityList.filteredTaskActivities().asObservable().filter(
+        [](const VantryUI::TaskActivityList &l) { return bool(l); });
     Platform::DispatchQueue *queue = &queueForLongRunningTasks;
     VantryDatabase::PotentiallyMutableDatabase *database = &db;
     using ListStream = Rx::Observable<std::optional<VantryUI::FlatActivityHolder::ActivityList>>;
@@ -188,11 +188,11 @@ void ReportCoordinator::setUp(VantryDatabase::PotentiallyMutableDatabase &db, Rx
         [contextStream, groupingStream, sortStream, apps, tasks, active, queue, database, dateRange](ReportMode mode) -> ListStream {
             switch (mode) {
             case ReportMode::new_:
-                return VantryUI::FlatActivityHolder::makeColumnReportObservable(contextStream, groupingStream, sortStream, apps,
-                                                                                tasks, active, *queue, dateRange);
+                return VantryUI::FlatActivityHolder::makeColumnReportObservable(contextStream, groupingStream, sortStream, apps, tasks,
+                                                                                active, *queue, dateRange);
             case ReportMode::newWeb:
-                return VantryUI::FlatActivityHolder::makeColumnReportWebObservable(*database, contextStream, dateRange,
-                                                                                   groupingStream, sortStream, active);
+                return VantryUI::FlatActivityHolder::makeColumnReportWebObservable(*database, contextStream, dateRange, groupingStream,
+                                                                                   sortStream, active);
             case ReportMode::legacy:
                 break;
             }
@@ -241,9 +241,9 @@ void ReportCoordinator::setUp(VantryDatabase::PotentiallyMutableDatabase &db, Rx
             if (!weak || weak->m_updatingHeader)
                 return;
             const QString key = outline->itemModel().columnIdentifiers().value(section);
-            weak->setOutlineSortDescriptors(
-                section < 0 ? std::vector<TableSortDescriptor>()
-                            : afterHeaderClick(weak->m_outlineSortDescriptors, key, order == Qt::AscendingOrder));
+            weak->setOutlineSortDescriptors(section < 0
+                                                ? std::vector<TableSortDescriptor>()
+                                                : afterHeaderClick(weak->m_outlineSortDescriptors, key, order == Qt::AscendingOrder));
         });
         acceptNormalized(prototypes(m_outlineSortDescriptors));
     }

@@ -57,8 +57,8 @@ public:
     // A header's descriptors as prototypes; keys that are no report column are dropped.
     static std::vector<Prototype> prototypes(const std::vector<TableSortDescriptor> &descriptors);
     // What the header sorts by after a click on a column: that column first, the rest after.
-    static std::vector<TableSortDescriptor> afterHeaderClick(const std::vector<TableSortDescriptor> &current,
-                                                             const QString &key, bool ascending);
+    static std::vector<TableSortDescriptor> afterHeaderClick(const std::vector<TableSortDescriptor> &current, const QString &key,
+                                                             bool ascending);
 
     void setUp(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Observable<VantryLegacy::ReportMode> reportMode,
                Rx::Observable<VantryDatabase::DateRange> dateRange, VantryUI::ActivityListViewModel &activityList,

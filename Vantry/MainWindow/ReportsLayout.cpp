@@ -75,8 +75,7 @@ ReportsLayout::~ReportsLayout()
     if (m_exportSettingsController)
         m_exportSettingsController->setDelegate(nullptr);
     // The widgets not yet placed in the settings column are still the layout's.
-    for (QWidget *widget : {static_cast<QWidget *>(m_reportModeSelector.data()),
-                            static_cast<QWidget *>(m_reportSettingsController.data()),
+    for (QWidget *widget : {static_cast<QWidget *>(m_reportModeSelector.data()), static_cast<QWidget *>(m_reportSettingsController.data()),
                             static_cast<QWidget *>(m_exportSettingsController.data())})
         if (widget && !widget->parentWidget())
             delete widget;
@@ -156,9 +155,8 @@ void ReportsLayout::setUp(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Ob
                           VantryUI::ActivityListViewModel &activityList,
                           Rx::Observable<VantryUI::TaskActivityList> unfilteredTaskActivities,
                           Rx::Observable<std::chrono::milliseconds> durationThreshold,
-                          Rx::Observable<std::vector<VantryUI::GroupingListElement>> selectedProjects,
-                          std::shared_ptr<QWidget> headerView, Rx::Observable<std::vector<DashboardSection>> noDataSections,
-                          Platform::DispatchQueue &queueForLongRunningTasks)
+                          Rx::Observable<std::vector<VantryUI::GroupingListElement>> selectedProjects, std::shared_ptr<QWidget> headerView,
+                          Rx::Observable<std::vector<DashboardSection>> noDataSections, Platform::DispatchQueue &queueForLongRunningTasks)
 {
     QPointer<ReportsLayout> weak(this);
     // 1.
@@ -243,7 +241,8 @@ void ReportsLayout::setUp(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Ob
     followGrouping();
 
     // 10. The report settings.
-    m_reportSettingsObservable = m_reportSettingsController->reportSettingsBuilder()->reportSettingsObservable().shareReplay(1).withoutDependencies();
+    m_reportSettingsObservable =
+        m_reportSettingsController->reportSettingsBuilder()->reportSettingsObservable().shareReplay(1).withoutDependencies();
 
     // 11. The Advanced list.
     setUpAdvancedList(db, dateRange, activityList, unfilteredTaskActivities, durationThreshold, queueForLongRunningTasks);
@@ -264,8 +263,7 @@ void ReportsLayout::setUp(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Ob
         .disposed(m_disposeBag);
 
     // 13. The Easy report.
-    m_reportCoordinator->setUp(db, m_reportMode.asObservable(), dateRange, activityList, active().asObservable(),
-                               queueForLongRunningTasks);
+    m_reportCoordinator->setUp(db, m_reportMode.asObservable(), dateRange, activityList, active().asObservable(), queueForLongRunningTasks);
 
     // 15. The content section.
     m_reportMode.asObservable()
@@ -274,10 +272,10 @@ void ReportsLayout::setUp(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Ob
                 return std::nullopt;
             DashboardSection section;
             section.header = headerView;
-            section.items.push_back(DashboardSection::Item{
-                DashboardSection::Item::Kind::viewController(weak->currentListController(mode)),
-                DashboardSection::Item::WidthSizingMode::fill(1, std::numeric_limits<double>::max(), 1),
-                DashboardSection::Item::HeightSizingMode::fractionOfContainer(1, 0), true});
+            section.items.push_back(
+                DashboardSection::Item{DashboardSection::Item::Kind::viewController(weak->currentListController(mode)),
+                                       DashboardSection::Item::WidthSizingMode::fill(1, std::numeric_limits<double>::max(), 1),
+                                       DashboardSection::Item::HeightSizingMode::fractionOfContainer(1, 0), true});
             return section;
         })
         .filter([](const std::optional<DashboardSection> &section) { return section.has_value(); })
@@ -285,8 +283,7 @@ void ReportsLayout::setUp(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Ob
         .disposed(m_disposeBag);
 }
 
-void ReportsLayout::setUpAdvancedList(VantryDatabase::PotentiallyMutableDatabase &db,
-                                      Rx::Observable<VantryDatabase::DateRange> dateRange,
+void ReportsLayout::setUpAdvancedList(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Observable<VantryDatabase::DateRange> dateRange,
                                       VantryUI::ActivityListViewModel &activityList,
                                       Rx::Observable<VantryUI::TaskActivityList> unfilteredTaskActivities,
                                       Rx::Observable<std::chrono::milliseconds> durationThreshold,
@@ -301,9 +298,9 @@ void ReportsLayout::setUpAdvancedList(VantryDatabase::PotentiallyMutableDatabase
     list.seedSortDescriptor();
 
     // Prepared only while the layout is current and shows the Advanced report.
-    const auto preparing = Rx::combineLatest(active().asObservable(), m_reportMode.asObservable(), false,
-                                             [](bool active, ReportMode mode) { return active && mode == ReportMode::legacy; })
-                               .distinctUntilChanged();
+    const auto preparing = Rx::combineLatest(active().asObservable(), m_reportMode.asObservable(), false, [](bool active, ReportMode mode) {
+                               return active && mode == ReportMode::legacy;
+                           }).distinctUntilChanged();
     const auto groupingMode = m_reportSettingsObservable->map([](const VantryUI::ReportSettings &settings) {
         return std::shared_ptr<const VantryUI::GroupingMode>(std::make_shared<VantryUI::ReportSettings>(settings));
     });
@@ -312,9 +309,9 @@ void ReportsLayout::setUpAdvancedList(VantryDatabase::PotentiallyMutableDatabase
         db.combinedProjectsHolderRelay().asObservable(), dateRange,
         activityList.filteredAppActivities().asObservable().filter([](const VantryUI::AppActivityList &l) { return bool(l); }),
         activityList.filteredTaskActivities().asObservable().filter([](const VantryUI::TaskActivityList &l) { return bool(l); }),
-        unfilteredTaskActivities, Rx::Observable<VantryUI::ProjectSelection>::just(std::nullopt), groupingMode,
-        durationThreshold, Rx::Observable<VantryUI::ActivitySortDescriptor>::just(VantryUI::ActivitySortDescriptor::byDurationDescending()),
-        preparing, queueForLongRunningTasks);
+        unfilteredTaskActivities, Rx::Observable<VantryUI::ProjectSelection>::just(std::nullopt), groupingMode, durationThreshold,
+        Rx::Observable<VantryUI::ActivitySortDescriptor>::just(VantryUI::ActivitySortDescriptor::byDurationDescending()), preparing,
+        queueForLongRunningTasks);
     if (NoGridInEmptyRowsOutlineView *outline = list.outlineView()) {
         outline->header()->setSectionsClickable(false);
         outline->header()->setSortIndicatorShown(false);

@@ -36,7 +36,7 @@ class PotentiallyMutableDatabase;
 namespace VantryUI {
 class ActivityListViewModel;
 class HierarchicalActivityHolder;
-}
+} // namespace VantryUI
 
 // The Reports layout: the recorded time of the window's range as a report, in one of two
 // modes. Easy is the column report of ReportCoordinator; Advanced the hierarchical report
@@ -70,13 +70,11 @@ public:
     // Called once while the window loads, before anything reads the observables. An empty
     // no-data array shows the report; a non-empty one replaces it.
     void setUp(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Observable<VantryDatabase::DateRange> dateRange,
-               Rx::Observable<DateRangePicker::PickedDateRange> presentedDateRange,
-               VantryUI::ActivityListViewModel &activityList,
+               Rx::Observable<DateRangePicker::PickedDateRange> presentedDateRange, VantryUI::ActivityListViewModel &activityList,
                Rx::Observable<VantryUI::TaskActivityList> unfilteredTaskActivities,
                Rx::Observable<std::chrono::milliseconds> durationThreshold,
-               Rx::Observable<std::vector<VantryUI::GroupingListElement>> selectedProjects,
-               std::shared_ptr<QWidget> headerView, Rx::Observable<std::vector<DashboardSection>> noDataSections,
-               Platform::DispatchQueue &queueForLongRunningTasks);
+               Rx::Observable<std::vector<VantryUI::GroupingListElement>> selectedProjects, std::shared_ptr<QWidget> headerView,
+               Rx::Observable<std::vector<DashboardSection>> noDataSections, Platform::DispatchQueue &queueForLongRunningTasks);
 
     const Rx::BehaviorRelay<ReportMode> &reportMode() const { return m_reportMode; }
     QTabBar *reportModeSelector() const { return m_reportModeSelector; }
@@ -92,8 +90,7 @@ public:
     static bool exportEnabled(const std::optional<VantryUI::FlatActivityHolder::ActivityList> &list);
     // The Easy total: 0 (not nothing) without a list, with the list's kinds of record.
     static TotalVisibleDuration totalOfList(const std::optional<VantryUI::FlatActivityHolder::ActivityList> &list);
-    static TotalVisibleDuration totalOfTree(const std::optional<VantryUI::ActivityTree> &tree,
-                                            const VantryUI::ReportSettings &settings);
+    static TotalVisibleDuration totalOfTree(const std::optional<VantryUI::ActivityTree> &tree, const VantryUI::ReportSettings &settings);
     // The mode a selector index stands for; any index without one (−1: none) gives the stored
     // mode.
     static ReportMode modeForSelectorIndex(int index);
@@ -109,8 +106,8 @@ public:
 
     // Where an export goes: the user's choice of a path for the proposed file name, nothing
     // for a cancelled choice. Unset: the save dialog.
-    using SaveLocationChooser = std::function<void(QWidget *window, const QString &proposedName,
-                                                   std::function<void(std::optional<QString>)> done)>;
+    using SaveLocationChooser =
+        std::function<void(QWidget *window, const QString &proposedName, std::function<void(std::optional<QString>)> done)>;
     static void setSaveLocationChooserForTesting(SaveLocationChooser chooser);
     // Runs the print dialog for the printer and answers, later, whether to print. Unset: the
     // print dialog.
@@ -127,8 +124,7 @@ private:
     void setUpAdvancedList(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Observable<VantryDatabase::DateRange> dateRange,
                            VantryUI::ActivityListViewModel &activityList,
                            Rx::Observable<VantryUI::TaskActivityList> unfilteredTaskActivities,
-                           Rx::Observable<std::chrono::milliseconds> durationThreshold,
-                           Platform::DispatchQueue &queueForLongRunningTasks);
+                           Rx::Observable<std::chrono::milliseconds> durationThreshold, Platform::DispatchQueue &queueForLongRunningTasks);
     std::shared_ptr<Platform::ViewController> currentListController(ReportMode mode) const;
 
     void logExportSettings(const VantryUI::ExportSettings &settings, const QString &eventPrefix) const;

@@ -96,8 +96,8 @@ QWidget *ReportsLayout::sheetWindow() const
 void ReportsLayout::presentCurrentError(int line)
 {
     VantryDatabase::ErrorLogger::sharedInstance().presentErrorOnMainThread(
-        VantryDatabase::DatabaseError::fromCurrentException(std::current_exception()), false,
-        QStringLiteral("ReportsLayoutExport.cpp"), line);
+        VantryDatabase::DatabaseError::fromCurrentException(std::current_exception()), false, QStringLiteral("ReportsLayoutExport.cpp"),
+        line);
 }
 
 QVariantMap ReportsLayout::reportSettingsAttributes(const VantryUI::ReportSettings &settings, int applicationHourShift)
@@ -108,13 +108,13 @@ QVariantMap ReportsLayout::reportSettingsAttributes(const VantryUI::ReportSettin
     QStringList groupings;
     for (ReportSettings::Grouping grouping : settings.groupings)
         groupings << ReportSettings::caseName(grouping);
-    attributes.insert(QStringLiteral("groupings"), QString(QStringLiteral("[") + groupings.join(QStringLiteral(", ")) + QStringLiteral("]")));
+    attributes.insert(QStringLiteral("groupings"),
+                      QString(QStringLiteral("[") + groupings.join(QStringLiteral(", ")) + QStringLiteral("]")));
     attributes.insert(QStringLiteral("taskActivitiesIncluded"), settings.includesTaskActivities);
     attributes.insert(QStringLiteral("appActivitiesIncluded"), settings.includesAppActivities);
     attributes.insert(QStringLiteral("willDoubleCountAppActivitiesThatArePartOfATaskActivity"),
                       boolText(settings.willDoubleCountAppActivitiesThatArePartOfATaskActivity()));
-    attributes.insert(QStringLiteral("hourShift"),
-                      settings.hourShift ? QString::number(*settings.hourShift) : QStringLiteral("(nil)"));
+    attributes.insert(QStringLiteral("hourShift"), settings.hourShift ? QString::number(*settings.hourShift) : QStringLiteral("(nil)"));
     attributes.insert(QStringLiteral("effectiveHourShift"), settings.hourShift.value_or(applicationHourShift));
     if (settings.includesTaskActivities) {
         attributes.insert(QStringLiteral("taskActivityProperties"), settings.taskActivityProperties);
@@ -171,8 +171,8 @@ void ReportsLayout::exportAdvancedReport()
     const ExportSettings settings = m_exportSettingsController->exportSettingsBuilder().exportSettings();
     logExportSettings(settings, QStringLiteral("ReportsLayout.Export"));
     if (const auto reportSettings = std::dynamic_pointer_cast<const VantryUI::ReportSettings>(tree->groupingMode)) {
-        const QVariantMap attributes =
-            reportSettingsAttributes(*reportSettings, VantryLegacy::MainAppPreferences::sharedInstance().hourShift());
+        const QVariantMap attributes = reportSettingsAttributes(*reportSettings,
+                                                                VantryLegacy::MainAppPreferences::sharedInstance().hourShift());
         logAlways(QStringLiteral("ReportsLayout.Export.ReportSettings"), attributes);
         logAlways(QStringLiteral("ReportsLayout.Export.") + ExportSettings::caseName(settings.exportType)
                       + QStringLiteral(".ReportSettings"),
@@ -189,7 +189,8 @@ void ReportsLayout::exportAdvancedReport()
         if (!weak || !weak->m_hierarchicalHolder)
             return;
         const auto currentTree = weak->m_hierarchicalHolder->tree().value();
-        const auto reportSettings = currentTree ? std::dynamic_pointer_cast<const VantryUI::ReportSettings>(currentTree->groupingMode) : nullptr;
+        const auto reportSettings = currentTree ? std::dynamic_pointer_cast<const VantryUI::ReportSettings>(currentTree->groupingMode)
+                                                : nullptr;
         if (!reportSettings)
             return;
         try {
@@ -211,8 +212,7 @@ void ReportsLayout::exportMultiColumnReport()
     logExportSettings(settings, prefix);
     const QVariantMap attributes = list->context->grouping().attributesForAnalyticsEvents();
     logAlways(prefix + QStringLiteral(".ReportSettings"), attributes);
-    logAlways(prefix + QLatin1Char('.') + ExportSettings::caseName(settings.exportType) + QStringLiteral(".ReportSettings"),
-              attributes);
+    logAlways(prefix + QLatin1Char('.') + ExportSettings::caseName(settings.exportType) + QStringLiteral(".ReportSettings"), attributes);
     const QString title = reportTitle();
     const std::vector<VantryUI::ReportRow> items = list->reportRows();
     const VantryUI::ReportColumnGroupingWithContext context = *list->context;
@@ -223,8 +223,8 @@ void ReportsLayout::exportMultiColumnReport()
         QBuffer buffer(&html);
         buffer.open(QIODevice::WriteOnly);
         try {
-            context.writeExport(ExportSettings::ExportType::html, settings.durationFormat, &buffer, items,
-                                m_presentedDateRange.value(), title);
+            context.writeExport(ExportSettings::ExportType::html, settings.durationFormat, &buffer, items, m_presentedDateRange.value(),
+                                title);
         } catch (...) {
             presentCurrentError(__LINE__);
             return;
@@ -239,16 +239,14 @@ void ReportsLayout::exportMultiColumnReport()
         if (!weak)
             return;
         try {
-            context.writeExport(settings.exportType, settings.durationFormat, path, items, weak->m_presentedDateRange.value(),
-                                title);
+            context.writeExport(settings.exportType, settings.durationFormat, path, items, weak->m_presentedDateRange.value(), title);
         } catch (...) {
             presentCurrentError(__LINE__);
         }
     });
 }
 
-void ReportsLayout::chooseSaveLocation(const QString &title, const QString &extension,
-                                       std::function<void(const QString &path)> write)
+void ReportsLayout::chooseSaveLocation(const QString &title, const QString &extension, std::function<void(const QString &path)> write)
 {
     // The title comes from project names: made safe to be a file name.
     const QString proposed = VantryUI::safeFileName(title) + QLatin1Char('.') + extension;

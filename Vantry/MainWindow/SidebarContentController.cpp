@@ -8,8 +8,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-SidebarContentController::SidebarContentController(QObject *parent)
-    : Platform::ViewController(parent), m_tableView(new QListWidget)
+SidebarContentController::SidebarContentController(QObject *parent) : Platform::ViewController(parent), m_tableView(new QListWidget)
 {
     m_tableView->setObjectName(QStringLiteral("sidebar"));
     m_tableView->setAccessibleName(VTR("Layouts", "Main Window: Sidebar: Accessibility title of the list of layouts."));
@@ -104,8 +103,7 @@ std::optional<int> SidebarContentController::selectedRow() const
     return selected.constFirst().row();
 }
 
-std::set<int> SidebarContentController::selectionIndexesForProposedSelection(const std::set<int> &proposal,
-                                                                              std::size_t itemCount)
+std::set<int> SidebarContentController::selectionIndexesForProposedSelection(const std::set<int> &proposal, std::size_t itemCount)
 {
     if (itemCount == 0 || proposal.empty())
         return {};
@@ -133,8 +131,9 @@ void SidebarContentController::menuNeedsUpdate(QMenu &menu)
     SidebarItem *item = clickedItem();
     if (!item)
         return;
-    QAction *hide = menu.addAction(Platform::SymbolImage::named(QStringLiteral("eye.slash")).icon(),
-                                   VTR("Hide", "Sidebar: Context menu item for removing (i.e. no longer showing) an element from the sidebar."));
+    QAction *hide = menu.addAction(
+        Platform::SymbolImage::named(QStringLiteral("eye.slash")).icon(),
+        VTR("Hide", "Sidebar: Context menu item for removing (i.e. no longer showing) an element from the sidebar."));
     hide->setObjectName(QStringLiteral("hideItem"));
     hide->setEnabled(item->canBeHidden());
     connect(hide, &QAction::triggered, this, &SidebarContentController::hideItem);

@@ -82,7 +82,6 @@ void VerticallyScrollingSidebarContainerController::setViewController(Platform::
     addChild(controller);
 }
 
-
 SidebarViewController::SidebarViewController(QObject *parent)
     : Platform::ViewController(parent), m_sidebarContent(new SidebarContentController),
       m_rightSidebar(new VerticallyScrollingSidebarContainerController)

@@ -12,10 +12,10 @@ TeamsLayout::TeamsLayout(QObject *parent)
       m_icon(Platform::SymbolImage::named(QStringLiteral("person.2")).icon()),
       m_controller(std::make_shared<TeamsLayoutWrapperController>())
 {
-    m_onlySection.items.push_back(DashboardSection::Item{
-        DashboardSection::Item::Kind::viewController(m_controller),
-        DashboardSection::Item::WidthSizingMode::fill(1, std::numeric_limits<double>::max(), 1),
-        DashboardSection::Item::HeightSizingMode::fractionOfContainer(1, 0), true});
+    m_onlySection.items.push_back(
+        DashboardSection::Item{DashboardSection::Item::Kind::viewController(m_controller),
+                               DashboardSection::Item::WidthSizingMode::fill(1, std::numeric_limits<double>::max(), 1),
+                               DashboardSection::Item::HeightSizingMode::fractionOfContainer(1, 0), true});
 }
 
 TeamsLayout::~TeamsLayout() = default;

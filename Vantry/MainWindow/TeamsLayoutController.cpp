@@ -51,7 +51,7 @@ StackedElement smallGap()
 
 } // namespace
 
-TeamsLayoutController::TeamsLayoutController(QObject *parent) : VantryUI::StackedElementsViewController({}, false, parent) {}
+TeamsLayoutController::TeamsLayoutController(QObject *parent) : VantryUI::StackedElementsViewController({}, false, parent) { }
 
 TeamsLayoutController::~TeamsLayoutController() = default;
 
@@ -70,12 +70,11 @@ QString TeamsLayoutController::webAppAddress()
 }
 
 TeamsLayoutController::Variant TeamsLayoutController::variant(std::optional<SyncCoordinator::Availability> availability,
-                                                             const std::vector<TeamMembership> &activeMemberships)
+                                                              const std::vector<TeamMembership> &activeMemberships)
 {
     if (availability == SyncCoordinator::Availability::unavailable)
         return Variant::syncUnavailable;
-    if (availability != SyncCoordinator::Availability::loggedIn
-        && availability != SyncCoordinator::Availability::loggedInWithoutService)
+    if (availability != SyncCoordinator::Availability::loggedIn && availability != SyncCoordinator::Availability::loggedInWithoutService)
         return Variant::signedOut;
     if (activeMemberships.empty())
         return Variant::noTeam;
@@ -93,9 +92,9 @@ std::vector<StackedElement> TeamsLayoutController::elements(Variant variant, con
     const VantryUI::StackedElementSharedProperties shared;
 
     std::vector<StackedElement> rows;
-    TextElement title = TextElement::withAttributes(
-        VTR("Vantry for Teams", "Vantry for Teams: Page title."),
-        TextElement::makeTextAttributes(36, QFont::Bold, Colors::label, Qt::AlignHCenter), VantryUI::StackGravity::top, shared);
+    TextElement title = TextElement::withAttributes(VTR("Vantry for Teams", "Vantry for Teams: Page title."),
+                                                    TextElement::makeTextAttributes(36, QFont::Bold, Colors::label, Qt::AlignHCenter),
+                                                    VantryUI::StackGravity::top, shared);
     rows.push_back(title);
     rows.push_back(SpacerElement::normal());
     VantryUI::ImageElement image;
@@ -109,17 +108,17 @@ std::vector<StackedElement> TeamsLayoutController::elements(Variant variant, con
     const auto text = [&](const QString &markdown, const VantryUI::TextAttributesSpec &attributes) {
         return TextElement::withAttributes(markdown, attributes, VantryUI::StackGravity::top, shared);
     };
-    const TextElement description =
-        text(VTR("Vantry for Teams lets you share projects with team members and view their manual time entries in the Vantry web app. You can learn more about how it works %1.",
-                 "Vantry for Teams: Description.")
-                 .arg(siteLink(VTR("here", "Vantry for Teams: Description."), QStringLiteral("/appHelp/teamsGeneral"))),
-             body);
-    const TextElement managerGuide =
-        text(VTR("And to learn more about using Vantry as a team manager, %1.",
-                 "Vantry for Teams: Learn more about managing your teams.")
-                 .arg(siteLink(VTR("have a look at this guide", "Vantry for Teams: Learn more about managing your teams."),
-                               QStringLiteral("/appHelp/teamsAdmin"))),
-             body);
+    const TextElement description = text(
+        VTR("Vantry for Teams lets you share projects with team members and view their manual time entries in the Vantry web app. You can "
+            "learn more about how it works %1.",
+            "Vantry for Teams: Description.")
+            .arg(siteLink(VTR("here", "Vantry for Teams: Description."), QStringLiteral("/appHelp/teamsGeneral"))),
+        body);
+    const TextElement managerGuide = text(
+        VTR("And to learn more about using Vantry as a team manager, %1.", "Vantry for Teams: Learn more about managing your teams.")
+            .arg(siteLink(VTR("have a look at this guide", "Vantry for Teams: Learn more about managing your teams."),
+                          QStringLiteral("/appHelp/teamsAdmin"))),
+        body);
     const QString webApp = VTR("Vantry web app", "Vantry for Teams: Create first team.");
 
     switch (variant) {
@@ -135,11 +134,11 @@ std::vector<StackedElement> TeamsLayoutController::elements(Variant variant, con
     case Variant::signedOut:
         rows.push_back(description);
         rows.push_back(smallGap());
-        rows.push_back(text(VTR("To start using Vantry for Teams, you will need a Vantry Sync account. %1 to sign up, then come back to this page.",
-                                "Vantry for Teams: Create sync account.")
-                                .arg(siteLink(VTR("Click here", "Vantry for Teams: Create sync account."),
-                                              QStringLiteral("/syncPreferences"))),
-                            body));
+        rows.push_back(
+            text(VTR("To start using Vantry for Teams, you will need a Vantry Sync account. %1 to sign up, then come back to this page.",
+                     "Vantry for Teams: Create sync account.")
+                     .arg(siteLink(VTR("Click here", "Vantry for Teams: Create sync account."), QStringLiteral("/syncPreferences"))),
+                 body));
         break;
     case Variant::noTeam:
         rows.push_back(description);
@@ -153,46 +152,46 @@ std::vector<StackedElement> TeamsLayoutController::elements(Variant variant, con
     case Variant::teamManager:
         rows.push_back(text(VTR("Your team is ready to go!", "Vantry for Teams: Managing your teams (1)."), heading));
         rows.push_back(SpacerElement::normal());
-        rows.push_back(text(VTR("Use the sidebar to manage your team’s projects as usual. Then, invite team members or view their reports in the %1.",
-                                "Vantry for Teams: Managing your teams (2).")
-                                .arg(webAppLink(webApp, QStringLiteral("/teams"))),
-                            body));
+        rows.push_back(
+            text(VTR("Use the sidebar to manage your team’s projects as usual. Then, invite team members or view their reports in the %1.",
+                     "Vantry for Teams: Managing your teams (2).")
+                     .arg(webAppLink(webApp, QStringLiteral("/teams"))),
+                 body));
         rows.push_back(smallGap());
         rows.push_back(managerGuide);
         break;
     case Variant::teamMember:
         rows.push_back(text(VTR("You are all set!", "Vantry for Teams: How to use as a member (1)."), heading));
         rows.push_back(SpacerElement::normal());
-        rows.push_back(text(VTR("Simply use your new team projects in the sidebar as usual. And to share times with your team’s manager, make sure to %1 in those projects.",
+        rows.push_back(text(VTR("Simply use your new team projects in the sidebar as usual. And to share times with your team’s manager, "
+                                "make sure to %1 in those projects.",
                                 "Vantry for Teams: How to use as a member (2).")
                                 .arg(siteLink(VTR("create time entries", "Vantry for Teams: How to use as a member (2)."),
                                               QStringLiteral("/appHelp/teamsCreateTimeEntries"))),
                             body));
         rows.push_back(smallGap());
-        rows.push_back(text(VTR("We have also prepared a short guide on using Vantry as a team member %1.",
-                                "Vantry for Teams: How to use as a member (3).")
-                                .arg(siteLink(VTR("here", "Vantry for Teams: How to use as a member (3)."),
-                                              QStringLiteral("/appHelp/teamsMember"))),
-                            body));
+        rows.push_back(text(
+            VTR("We have also prepared a short guide on using Vantry as a team member %1.", "Vantry for Teams: How to use as a member (3).")
+                .arg(siteLink(VTR("here", "Vantry for Teams: How to use as a member (3)."), QStringLiteral("/appHelp/teamsMember"))),
+            body));
         break;
     }
     return rows;
 }
 
-void TeamsLayoutController::observeTeamState(VantryDatabase::PotentiallyMutableDatabase &database,
-                                             Rx::Observable<bool> layoutIsActive)
+void TeamsLayoutController::observeTeamState(VantryDatabase::PotentiallyMutableDatabase &database, Rx::Observable<bool> layoutIsActive)
 {
     // One element at once, then one per posting: the page needs no first notification.
-    const auto notifications =
-        Rx::Observable<Rx::Unit>::create([](const Rx::Observer<Rx::Unit> &observer) {
-            auto owner = std::make_shared<QObject>();
-            for (const QString &name : {VantryDatabase::SyncSettings::didChangeNotification,
-                                        VantryDatabase::SyncAccount::didLogInNotification,
-                                        VantryDatabase::SyncAccount::didLogOutNotification})
-                Platform::NotificationCenter::defaultCenter().addObserver(name, owner.get(),
-                                                                         [observer](const auto &...) { observer.onNext(Rx::Unit{}); });
-            return Rx::Disposable::create([owner] { Platform::NotificationCenter::defaultCenter().removeObserver(owner.get()); });
-        }).startWith(Rx::Unit());
+    const auto notifications = Rx::Observable<Rx::Unit>::create([](const Rx::Observer<Rx::Unit> &observer) {
+                                   auto owner = std::make_shared<QObject>();
+                                   for (const QString &name : {VantryDatabase::SyncSettings::didChangeNotification,
+                                                               VantryDatabase::SyncAccount::didLogInNotification,
+                                                               VantryDatabase::SyncAccount::didLogOutNotification})
+                                       Platform::NotificationCenter::defaultCenter().addObserver(
+                                           name, owner.get(), [observer](const auto &...) { observer.onNext(Rx::Unit{}); });
+                                   return Rx::Disposable::create(
+                                       [owner] { Platform::NotificationCenter::defaultCenter().removeObserver(owner.get()); });
+                               }).startWith(Rx::Unit());
     QPointer<TeamsLayoutController> weak(this);
     Rx::combineLatest(layoutIsActive, database.teamMembershipsHolderRelay().asObservable(), notifications, true,
                       [](bool active, const std::shared_ptr<const VantryDatabase::TeamMembershipsHolder> &holder, const Rx::Unit &) {

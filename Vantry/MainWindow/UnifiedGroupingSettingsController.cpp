@@ -15,8 +15,7 @@ Rx::PublishRelay<Rx::Unit> &updateRelay()
 }
 } // namespace
 
-UnifiedGroupingSettingsController::UnifiedGroupingSettingsController(std::shared_ptr<VantryUI::UnifiedGrouping> grouping,
-                                                                     QObject *parent)
+UnifiedGroupingSettingsController::UnifiedGroupingSettingsController(std::shared_ptr<VantryUI::UnifiedGrouping> grouping, QObject *parent)
     : Platform::ViewController(parent), m_grouping(std::move(grouping))
 {
 }
@@ -27,8 +26,8 @@ void UnifiedGroupingSettingsController::loadView()
     view->setObjectName(QStringLiteral("unifiedGroupingSettings"));
     view->setAccessibleName(VTR("Grouping Settings", "Layout: Details: Accessibility title of the unified grouping settings."));
     auto *layout = new QVBoxLayout(view);
-    m_wrapCheckBox = new QCheckBox(VTR("Group time entries separately",
-                                       "Layout: Details: Unified grouping settings: Title of the switch that puts a project's time entries into a group of their own."),
+    m_wrapCheckBox = new QCheckBox(VTR("Group time entries separately", "Layout: Details: Unified grouping settings: Title of the switch "
+                                                                        "that puts a project's time entries into a group of their own."),
                                    view);
     m_wrapCheckBox->setObjectName(QStringLiteral("wrapInTaskActivityGroupCheckBox"));
     m_wrapCheckBox->setAccessibleName(m_wrapCheckBox->text());

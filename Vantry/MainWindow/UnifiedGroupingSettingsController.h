@@ -20,8 +20,7 @@ class UnifiedGrouping;
 class UnifiedGroupingSettingsController : public Platform::ViewController {
     Q_OBJECT
 public:
-    explicit UnifiedGroupingSettingsController(std::shared_ptr<VantryUI::UnifiedGrouping> grouping,
-                                               QObject *parent = nullptr);
+    explicit UnifiedGroupingSettingsController(std::shared_ptr<VantryUI::UnifiedGrouping> grouping, QObject *parent = nullptr);
 
     QCheckBox *wrapInTaskActivityGroupCheckBox() const { return m_wrapCheckBox; }
 

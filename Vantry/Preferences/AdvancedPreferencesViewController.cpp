@@ -78,31 +78,38 @@ void AdvancedPreferencesViewController::loadView()
     m_updateChannelPopUpButton->setObjectName(QStringLiteral("updateChannelPopUpButton"));
     m_updateChannelPopUpButton->addItem(VTR("Releases", "Preferences: Advanced: Update channel: Pop-up item for release versions."),
                                         int(UpdateChannel::release));
-    m_updateChannelPopUpButton->addItem(VTR("Releases and betas", "Preferences: Advanced: Update channel: Pop-up item that includes beta versions."),
-                                        int(UpdateChannel::beta));
-    bindPopUp(m_updateChannelPopUpButton, [this] { return mainAppPreferences().value(updateChannel); },
-              [this](int channel) { mainAppPreferences().setValue(updateChannel, channel); });
+    m_updateChannelPopUpButton->addItem(
+        VTR("Releases and betas", "Preferences: Advanced: Update channel: Pop-up item that includes beta versions."),
+        int(UpdateChannel::beta));
+    bindPopUp(
+        m_updateChannelPopUpButton, [this] { return mainAppPreferences().value(updateChannel); },
+        [this](int channel) { mainAppPreferences().setValue(updateChannel, channel); });
     form->addRow(VTR("Update channel:", "Preferences: Advanced: Label of the update channel pop-up."), m_updateChannelPopUpButton.data());
 
     m_wrapDaysAtPopUpButton = new QComboBox(view);
     m_wrapDaysAtPopUpButton->setObjectName(QStringLiteral("wrapDaysAtPopUpButton"));
     for (int hour = 0; hour <= 12; ++hour)
         m_wrapDaysAtPopUpButton->addItem(QString::number(hour), hour);
-    bindPopUp(m_wrapDaysAtPopUpButton, [this] { return mainAppPreferences().hourShift(); },
-              [this](int hour) { mainAppPreferences().setHourShift(hour); });
+    bindPopUp(
+        m_wrapDaysAtPopUpButton, [this] { return mainAppPreferences().hourShift(); },
+        [this](int hour) { mainAppPreferences().setHourShift(hour); });
     m_wrapDaysAtLabel = new QLabel(VTR("Start new days at:", "Preferences: Advanced: Label of the wrap-days pop-up."), view);
     form->addRow(m_wrapDaysAtLabel, m_wrapDaysAtPopUpButton);
 
     auto *topScheme = new QComboBox(view);
     topScheme->setObjectName(QStringLiteral("topLevelProjectColorSchemePopUpButton"));
-    topScheme->addItem(VTR("Vivid", "Preferences: Advanced: Project colors: Pop-up item of a color scheme."), int(TopLevelProjectColorScheme::vivid));
-    topScheme->addItem(VTR("Soft", "Preferences: Advanced: Project colors: Pop-up item of a color scheme."), int(TopLevelProjectColorScheme::soft));
-    topScheme->addItem(VTR("Deep", "Preferences: Advanced: Project colors: Pop-up item of a color scheme."), int(TopLevelProjectColorScheme::deep));
-    bindPopUp(topScheme, [this] { return mainAppPreferences().topLevelProjectColorScheme(); },
-              [this](int scheme) {
-                  mainAppPreferences().setTopLevelProjectColorScheme(scheme);
-                  updateColorPickers();
-              });
+    topScheme->addItem(VTR("Vivid", "Preferences: Advanced: Project colors: Pop-up item of a color scheme."),
+                       int(TopLevelProjectColorScheme::vivid));
+    topScheme->addItem(VTR("Soft", "Preferences: Advanced: Project colors: Pop-up item of a color scheme."),
+                       int(TopLevelProjectColorScheme::soft));
+    topScheme->addItem(VTR("Deep", "Preferences: Advanced: Project colors: Pop-up item of a color scheme."),
+                       int(TopLevelProjectColorScheme::deep));
+    bindPopUp(
+        topScheme, [this] { return mainAppPreferences().topLevelProjectColorScheme(); },
+        [this](int scheme) {
+            mainAppPreferences().setTopLevelProjectColorScheme(scheme);
+            updateColorPickers();
+        });
     m_topLevelProjectExampleColorPicker = new ColorPicker(view);
     m_topLevelProjectExampleColorPicker->setObjectName(QStringLiteral("topLevelProjectExampleColorPicker"));
     form->addRow(VTR("Project colors:", "Preferences: Advanced: Label of the top-level project color scheme."), topScheme);
@@ -114,12 +121,14 @@ void AdvancedPreferencesViewController::loadView()
                          int(ChildProjectColorScheme::shadesOfParent));
     childScheme->addItem(VTR("Same as the parent", "Preferences: Advanced: Subproject colors: Pop-up item."),
                          int(ChildProjectColorScheme::sameAsParent));
-    childScheme->addItem(VTR("Own colors", "Preferences: Advanced: Subproject colors: Pop-up item."), int(ChildProjectColorScheme::ownHues));
-    bindPopUp(childScheme, [this] { return mainAppPreferences().childProjectColorScheme(); },
-              [this](int scheme) {
-                  mainAppPreferences().setChildProjectColorScheme(scheme);
-                  updateColorPickers();
-              });
+    childScheme->addItem(VTR("Own colors", "Preferences: Advanced: Subproject colors: Pop-up item."),
+                         int(ChildProjectColorScheme::ownHues));
+    bindPopUp(
+        childScheme, [this] { return mainAppPreferences().childProjectColorScheme(); },
+        [this](int scheme) {
+            mainAppPreferences().setChildProjectColorScheme(scheme);
+            updateColorPickers();
+        });
     m_childProjectExampleColorPicker = new ColorPicker(view);
     m_childProjectExampleColorPicker->setObjectName(QStringLiteral("childProjectExampleColorPicker"));
     form->addRow(VTR("Subproject colors:", "Preferences: Advanced: Label of the child project color scheme."), childScheme);

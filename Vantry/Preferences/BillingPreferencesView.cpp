@@ -51,8 +51,7 @@ void BillingPreferencesView::render()
     int selected = -1;
     const auto &options = m_viewModel.availableOptions();
     for (int i = 0; i < options.size(); ++i) {
-        m_picker->addItem(BillingPreferencesViewModel::optionTitle(options.at(i)),
-                          options.at(i) ? options.at(i)->rawValue() : QString());
+        m_picker->addItem(BillingPreferencesViewModel::optionTitle(options.at(i)), options.at(i) ? options.at(i)->rawValue() : QString());
         if (options.at(i) == m_viewModel.selectedBillingStatus())
             selected = i;
     }

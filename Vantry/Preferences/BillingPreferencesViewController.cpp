@@ -7,8 +7,7 @@
 #include <QVBoxLayout>
 
 BillingPreferencesViewController::BillingPreferencesViewController(VantryDatabase::PotentiallyMutableDatabase *db,
-                                                                   std::unique_ptr<BillingPreferencesViewModel> viewModel,
-                                                                   QObject *parent)
+                                                                   std::unique_ptr<BillingPreferencesViewModel> viewModel, QObject *parent)
     : PreferencePaneViewController(parent), m_db(db), m_viewModel(std::move(viewModel))
 {
     if (!m_viewModel)

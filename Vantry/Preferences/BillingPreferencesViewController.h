@@ -14,8 +14,8 @@ class BillingPreferencesViewController : public PreferencePaneViewController {
     Q_OBJECT
 public:
     // db may be null while no database is open.
-    BillingPreferencesViewController(VantryDatabase::PotentiallyMutableDatabase *db,
-                                     std::unique_ptr<BillingPreferencesViewModel> viewModel, QObject *parent = nullptr);
+    BillingPreferencesViewController(VantryDatabase::PotentiallyMutableDatabase *db, std::unique_ptr<BillingPreferencesViewModel> viewModel,
+                                     QObject *parent = nullptr);
     ~BillingPreferencesViewController() override;
 
     QString paneName() const override { return QStringLiteral("billing"); }

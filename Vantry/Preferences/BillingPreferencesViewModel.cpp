@@ -33,14 +33,14 @@ void BillingPreferencesViewModel::setUpBindings()
     const std::weak_ptr<BillingPreferencesViewModel *> weakSelf = m_self;
     // The database's relays deliver on the main thread, the current values at once: the stored
     // state shows before the constructor returns.
-    Rx::combineLatest(m_db->syncedPreferencesHolderRelay().asObservable(), m_db->teamMembershipsHolderRelay().asObservable(),
-                      false)
-        .subscribe([weakSelf](const std::tuple<std::shared_ptr<const SyncedPreferencesHolder>,
-                                               std::shared_ptr<const TeamMembershipsHolder>> &pair) {
-            const auto self = weakSelf.lock();
-            if (self && *self)
-                (*self)->update(std::get<0>(pair).get(), std::get<1>(pair).get());
-        })
+    Rx::combineLatest(m_db->syncedPreferencesHolderRelay().asObservable(), m_db->teamMembershipsHolderRelay().asObservable(), false)
+        .subscribe(
+            [weakSelf](
+                const std::tuple<std::shared_ptr<const SyncedPreferencesHolder>, std::shared_ptr<const TeamMembershipsHolder>> &pair) {
+                const auto self = weakSelf.lock();
+                if (self && *self)
+                    (*self)->update(std::get<0>(pair).get(), std::get<1>(pair).get());
+            })
         .disposed(m_disposeBag);
 }
 

@@ -14,7 +14,7 @@ namespace VantryDatabase {
 class PotentiallyMutableDatabase;
 class SyncedPreferencesHolder;
 class TeamMembershipsHolder;
-}
+} // namespace VantryDatabase
 
 // The billing pane's state over the database: the default billing status of new time entries
 // (a synced preference), the statuses the user may choose and the explanation under the choice.

@@ -1,9 +1,6 @@
 #include "Vantry/Preferences/CalendarEventSource.h"
 
-CalendarEventSource::CalendarEventSource(QObject *parent)
-    : QObject(parent)
-{
-}
+CalendarEventSource::CalendarEventSource(QObject *parent) : QObject(parent) { }
 
 CalendarEventSource &CalendarEventSource::sharedInstance()
 {

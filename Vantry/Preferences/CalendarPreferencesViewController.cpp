@@ -38,14 +38,12 @@ MainAppPreferences &preferences()
 
 } // namespace
 
-CalendarPreferencesViewController::CalendarPreferencesViewController(QObject *parent)
-    : CalendarPreferencesViewController(nullptr, parent)
+CalendarPreferencesViewController::CalendarPreferencesViewController(QObject *parent) : CalendarPreferencesViewController(nullptr, parent)
 {
 }
 
 CalendarPreferencesViewController::CalendarPreferencesViewController(CalendarEventSource *eventSource, QObject *parent)
-    : PreferencePaneViewController(parent),
-      m_eventSource(eventSource ? eventSource : &CalendarEventSource::sharedInstance())
+    : PreferencePaneViewController(parent), m_eventSource(eventSource ? eventSource : &CalendarEventSource::sharedInstance())
 {
     m_eventSource->refreshSourcesIfNecessary();
     connect(m_eventSource, &CalendarEventSource::changed, this, &CalendarPreferencesViewController::rebuildIfOnScreen);
@@ -53,12 +51,11 @@ CalendarPreferencesViewController::CalendarPreferencesViewController(CalendarEve
                                                      [this](const std::optional<QVariant> &) { rebuildIfOnScreen(); });
     // The canceled-events checkbox follows its setting, and its enabled state the integration's,
     // without a rebuild.
-    m_canceledObservation = preferences().observe(QStringLiteral("calendarIntegrationExcludeCanceledEvents"), this,
-                                                  [this](const std::optional<QVariant> &) {
-                                                      if (m_canceledEventsCheckbox)
-                                                          m_canceledEventsCheckbox->setChecked(
-                                                              preferences().calendarIntegrationExcludeCanceledEvents());
-                                                  });
+    m_canceledObservation = preferences().observe(
+        QStringLiteral("calendarIntegrationExcludeCanceledEvents"), this, [this](const std::optional<QVariant> &) {
+            if (m_canceledEventsCheckbox)
+                m_canceledEventsCheckbox->setChecked(preferences().calendarIntegrationExcludeCanceledEvents());
+        });
 }
 
 CalendarPreferencesViewController::~CalendarPreferencesViewController()
@@ -151,8 +148,8 @@ QWidget *CalendarPreferencesViewController::buildAuthorizedList()
     auto *layout = new QVBoxLayout(elements);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    m_canceledEventsCheckbox = new QCheckBox(VTR("Hide canceled events", "Preferences: Calendar: Checkbox title to exclude canceled events."),
-                                             elements);
+    m_canceledEventsCheckbox = new QCheckBox(
+        VTR("Hide canceled events", "Preferences: Calendar: Checkbox title to exclude canceled events."), elements);
     m_canceledEventsCheckbox->setObjectName(QStringLiteral("canceledEventsCheckbox"));
     m_canceledEventsCheckbox->setChecked(preferences().calendarIntegrationExcludeCanceledEvents());
     m_canceledEventsCheckbox->setEnabled(preferences().calendarIntegrationEnabledWithDefaultValue());
@@ -191,9 +188,8 @@ QWidget *CalendarPreferencesViewController::buildAuthorizedList()
         row->setEnabled(enabled);
         const QColor bullet = calendar.color.isValid() ? calendar.color : noColor;
         // Rows are labelled with a coloured bullet; the title is plain text, whatever it holds.
-        auto *label = new QLabel(QStringLiteral("<span style=\"color: %1\">●&nbsp;</span>").arg(bullet.name())
-                                     + calendar.title.toHtmlEscaped(),
-                                 row);
+        auto *label = new QLabel(
+            QStringLiteral("<span style=\"color: %1\">●&nbsp;</span>").arg(bullet.name()) + calendar.title.toHtmlEscaped(), row);
         label->setTextFormat(Qt::RichText);
         row->setText(QString());
         row->setAccessibleName(calendar.title);
@@ -202,8 +198,9 @@ QWidget *CalendarPreferencesViewController::buildAuthorizedList()
         rowLayout->setContentsMargins(22, 0, 0, 0);
         rowLayout->addWidget(label);
         row->setMinimumHeight(label->sizeHint().height());
-        row->setChecked(mode == MainAppPreferences::CalendarSelectionMode::allExceptHidden ? !hidden.contains(calendar.calendarIdentifier)
-                                                                                           : included.contains(calendar.calendarIdentifier));
+        row->setChecked(mode == MainAppPreferences::CalendarSelectionMode::allExceptHidden
+                            ? !hidden.contains(calendar.calendarIdentifier)
+                            : included.contains(calendar.calendarIdentifier));
         connect(row, &QCheckBox::clicked, this, &CalendarPreferencesViewController::calendarCheckboxClicked);
         rowsLayout->addWidget(row);
         m_allCheckboxes.append({row, calendar.calendarIdentifier});
@@ -233,7 +230,8 @@ QWidget *CalendarPreferencesViewController::buildAccessList()
     elements->setObjectName(QStringLiteral("accessList"));
     auto *layout = new QVBoxLayout(elements);
     layout->setContentsMargins(0, 0, 0, 0);
-    static const QString shortExplainer = VTR("Vantry can show your calendar events in the timeline.", "Preferences: Calendar: Short explainer text.");
+    static const QString shortExplainer = VTR("Vantry can show your calendar events in the timeline.",
+                                              "Preferences: Calendar: Short explainer text.");
     auto *text = new QLabel(shortExplainer + QLatin1Char('\n')
                                 + VTR("To use this feature, please click the button below and authorize calendar access for Vantry.",
                                       "Preferences: Calendar: Explainer text when calendar access is not authorized."),
@@ -276,7 +274,7 @@ void CalendarPreferencesViewController::integrationEnabledCheckboxClicked(QObjec
 {
     auto *button = qobject_cast<QAbstractButton *>(sender);
     const bool on = button && button->isCheckable() && button->isChecked()
-        && !(qobject_cast<QCheckBox *>(button) && qobject_cast<QCheckBox *>(button)->checkState() == Qt::PartiallyChecked);
+                    && !(qobject_cast<QCheckBox *>(button) && qobject_cast<QCheckBox *>(button)->checkState() == Qt::PartiallyChecked);
     preferences().setCalendarIntegrationEnabled(on);
 }
 
@@ -285,7 +283,8 @@ void CalendarPreferencesViewController::authorizeAccessButtonClicked()
     switch (m_eventSource->authorizationStatus()) {
     case Status::notDetermined:
         m_eventSource->requestFullAccess([](bool granted, const QString &) {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [granted] { preferences().setCalendarIntegrationEnabled(granted); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [granted] { preferences().setCalendarIntegrationEnabled(granted); }, Qt::QueuedConnection);
         });
         break;
     case Status::fullAccess:

@@ -3,8 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-ColorPicker::ColorPicker(QWidget *parent)
-    : QWidget(parent)
+ColorPicker::ColorPicker(QWidget *parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }

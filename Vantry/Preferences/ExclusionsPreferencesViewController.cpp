@@ -10,8 +10,7 @@
 #include <QPalette>
 #include <QWidget>
 
-ExclusionsPreferencesViewController::ExclusionsPreferencesViewController(VantryDatabase::PotentiallyMutableDatabase *db,
-                                                                         QObject *parent)
+ExclusionsPreferencesViewController::ExclusionsPreferencesViewController(VantryDatabase::PotentiallyMutableDatabase *db, QObject *parent)
     : PreferencePaneViewController(parent), m_db(db), m_predicateEditorController(new PredicateEditorViewController(db, this))
 {
     m_predicateEditorController->setPredicateHolder(&ExclusionsPredicateHolder::shared());
@@ -29,8 +28,7 @@ QUrl ExclusionsPreferencesViewController::documentationURL()
 
 bool ExclusionsPreferencesViewController::linkDocumentationWord(QLabel &label)
 {
-    const QString word = VTR("documentation",
-                             "Preferences: Exclusions: Link text in the explainer text that links to the documentation.");
+    const QString word = VTR("documentation", "Preferences: Exclusions: Link text in the explainer text that links to the documentation.");
     const QString text = label.text();
     const qsizetype at = word.isEmpty() ? -1 : text.indexOf(word);
     if (at < 0)
@@ -38,9 +36,9 @@ bool ExclusionsPreferencesViewController::linkDocumentationWord(QLabel &label)
     const QString color = label.palette().color(QPalette::Link).name();
     // Everything but the link stays plain text, whatever it holds.
     const QString html = text.left(at).toHtmlEscaped() + QStringLiteral("<a href=\"")
-        + documentationURL().toString(QUrl::FullyEncoded).toHtmlEscaped() + QStringLiteral("\" style=\"color: ") + color
-        + QStringLiteral("; text-decoration: none;\">") + word.toHtmlEscaped() + QStringLiteral("</a>")
-        + text.mid(at + word.size()).toHtmlEscaped();
+                         + documentationURL().toString(QUrl::FullyEncoded).toHtmlEscaped() + QStringLiteral("\" style=\"color: ") + color
+                         + QStringLiteral("; text-decoration: none;\">") + word.toHtmlEscaped() + QStringLiteral("</a>")
+                         + text.mid(at + word.size()).toHtmlEscaped();
     label.setTextFormat(Qt::RichText);
     label.setText(html);
     return true;
@@ -60,9 +58,8 @@ void ExclusionsPreferencesViewController::loadView()
     m_infoLabel->setObjectName(QStringLiteral("infoLabel"));
     m_infoLabel->setWordWrap(true);
     m_infoLabel->setOpenExternalLinks(false);
-    connect(m_infoLabel, &QLabel::linkActivated, this, [](const QString &link) {
-        Platform::Workspace::shared().open(QUrl(link, QUrl::StrictMode));
-    });
+    connect(m_infoLabel, &QLabel::linkActivated, this,
+            [](const QString &link) { Platform::Workspace::shared().open(QUrl(link, QUrl::StrictMode)); });
     layout->addWidget(m_infoLabel);
 
     m_predicateEditorContainer = new QWidget(view);

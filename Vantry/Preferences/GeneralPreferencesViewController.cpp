@@ -31,10 +31,7 @@ QComboBox *makeHourPopUp(const QString &objectName, QWidget *parent)
 
 } // namespace
 
-GeneralPreferencesViewController::GeneralPreferencesViewController(QObject *parent)
-    : PreferencePaneViewController(parent)
-{
-}
+GeneralPreferencesViewController::GeneralPreferencesViewController(QObject *parent) : PreferencePaneViewController(parent) { }
 
 QString GeneralPreferencesViewController::preferenceTitle() const
 {
@@ -76,8 +73,8 @@ void GeneralPreferencesViewController::loadView()
 
     QCheckBox *statusItem = makeBoundCheckBox(
         VTR("Show the tracker's status icon", "Preferences: General: Title of the checkbox that shows the tracker's status icon."),
-        [this] { return helperPreferences().statusItemVisible(); },
-        [this](bool on) { helperPreferences().setStatusItemVisible(on); }, view);
+        [this] { return helperPreferences().statusItemVisible(); }, [this](bool on) { helperPreferences().setStatusItemVisible(on); },
+        view);
     statusItem->setObjectName(QStringLiteral("statusItemVisibleCheckBox"));
     form->addRow(VTR("Tracker:", "Preferences: General: Label of the tracker settings."), statusItem);
 
@@ -97,10 +94,12 @@ void GeneralPreferencesViewController::loadView()
     hoursLayout->addWidget(new QLabel(VTR("to", "Preferences: General: Text between the start and end of the working hours."), hours));
     hoursLayout->addWidget(m_workingHoursEndPopUpButton);
     hoursLayout->addStretch();
-    bindPopUp(m_workingHoursStartPopUpButton, [this] { return mainAppPreferences().value(workingHoursStartHour); },
-              [this](int hour) { mainAppPreferences().setValue(workingHoursStartHour, hour); });
-    bindPopUp(m_workingHoursEndPopUpButton, [this] { return mainAppPreferences().value(workingHoursEndHour); },
-              [this](int hour) { mainAppPreferences().setValue(workingHoursEndHour, hour); });
+    bindPopUp(
+        m_workingHoursStartPopUpButton, [this] { return mainAppPreferences().value(workingHoursStartHour); },
+        [this](int hour) { mainAppPreferences().setValue(workingHoursStartHour, hour); });
+    bindPopUp(
+        m_workingHoursEndPopUpButton, [this] { return mainAppPreferences().value(workingHoursEndHour); },
+        [this](int hour) { mainAppPreferences().setValue(workingHoursEndHour, hour); });
     form->addRow(VTR("Working hours:", "Preferences: General: Label of the working hours pop-ups."), hours);
 
     setView(view);

@@ -11,7 +11,7 @@
 namespace VantryLegacy {
 class HelperPreferences;
 class MainAppPreferences;
-}
+} // namespace VantryLegacy
 
 // The "General" pane of the preferences window: launch at login, the tracker's status icon,
 // in-app notifications and the working hours.

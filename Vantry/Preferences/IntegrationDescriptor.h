@@ -9,7 +9,7 @@ class IntegrationDescriptor {
 public:
     enum class Kind : quint8 { reminders = 0, screenTime = 1, callHistory = 2 };
 
-    constexpr explicit IntegrationDescriptor(Kind kind) : m_kind(kind) {}
+    constexpr explicit IntegrationDescriptor(Kind kind) : m_kind(kind) { }
 
     // "com.apple.Reminders", "com.apple.ScreenTime", "com.apple.CallHistory", compared exactly;
     // nothing for any other text.

@@ -44,8 +44,7 @@ VantryDatabase::SyncCoordinator *sharedWrapperSyncCoordinator()
 
 IntegrationsPreferencesViewController::IntegrationsPreferencesViewController(DatabaseProvider database, QObject *parent,
                                                                              SyncCoordinatorProvider sync)
-    : PreferencePaneViewController(parent),
-      m_databaseProvider(database ? std::move(database) : DatabaseProvider(sharedWrapperDatabase)),
+    : PreferencePaneViewController(parent), m_databaseProvider(database ? std::move(database) : DatabaseProvider(sharedWrapperDatabase)),
       m_syncProvider(sync ? std::move(sync) : SyncCoordinatorProvider(sharedWrapperSyncCoordinator)),
       m_helpURL(MakerSite::url(QStringLiteral("/appHelp/integrationsPreferences")))
 {
@@ -67,9 +66,18 @@ Platform::SymbolImage IntegrationsPreferencesViewController::preferenceIcon() co
     return Platform::SymbolImage::named(iconSymbolName());
 }
 
-IntegrationsListDisplay *IntegrationsPreferencesViewController::listViewController() { return m_list; }
-IntegrationsDetailDisplay *IntegrationsPreferencesViewController::detailViewController() { return m_detail; }
-IntegrationsActionsDisplay *IntegrationsPreferencesViewController::actionsViewController() { return m_actions; }
+IntegrationsListDisplay *IntegrationsPreferencesViewController::listViewController()
+{
+    return m_list;
+}
+IntegrationsDetailDisplay *IntegrationsPreferencesViewController::detailViewController()
+{
+    return m_detail;
+}
+IntegrationsActionsDisplay *IntegrationsPreferencesViewController::actionsViewController()
+{
+    return m_actions;
+}
 
 void IntegrationsPreferencesViewController::loadView()
 {
@@ -81,10 +89,11 @@ void IntegrationsPreferencesViewController::loadView()
     m_explanation = new VantryUI::TextFieldWithLinkSupport(view);
     m_explanation->setObjectName(QStringLiteral("integrationExplanationLabel"));
     const QString help = (m_helpURL.isValid() ? m_helpURL : MakerSite::address()).toString(QUrl::FullyEncoded);
-    m_explanation->setMarkdown(VTRF("Integrate information from other apps into Vantry, helping you figure out what you did and assign your "
-                                    "time even more accurately. [Learn More](%@)",
-                                    "Preferences: Integrations: Description text at the top of the preferences pane.", help),
-                               {VantryUI::Appearance::fonts.preferencesText(), std::nullopt});
+    m_explanation->setMarkdown(
+        VTRF("Integrate information from other apps into Vantry, helping you figure out what you did and assign your "
+             "time even more accurately. [Learn More](%@)",
+             "Preferences: Integrations: Description text at the top of the preferences pane.", help),
+        {VantryUI::Appearance::fonts.preferencesText(), std::nullopt});
     layout->addWidget(m_explanation);
     m_syncUnavailable = new QLabel(view);
     m_syncUnavailable->setObjectName(QStringLiteral("syncUnavailableLabel"));
@@ -127,9 +136,8 @@ void IntegrationsPreferencesViewController::loadView()
     connect(&notifications, &VantryIntegrations::IntegrationNotifications::creationCompleted, this,
             [this](const QString &kind, const std::vector<VantryDatabase::AnyEntityMutation> &changes) {
                 // Logged even without a database, so every finished set-up is counted.
-                VantryLegacy::AnalyticsWrapper::logEvent(
-                    QStringLiteral("integrationCreated"),
-                    {{QStringLiteral("kind"), kind}, {QStringLiteral("afterResumption"), false}});
+                VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("integrationCreated"),
+                                                         {{QStringLiteral("kind"), kind}, {QStringLiteral("afterResumption"), false}});
                 if (m_interactor)
                     m_interactor->refreshIntegrations(changes);
             });
@@ -141,11 +149,11 @@ void IntegrationsPreferencesViewController::loadView()
     connect(&notifications, &VantryIntegrations::IntegrationNotifications::creationFailed, this, [this](const QString &message) {
         if (!m_interactor)
             return;
-        auto *box = new QMessageBox(QMessageBox::Warning, QString(),
-                                    VTRF("The integration could not be set up: %@",
-                                         "Preferences: Integrations: Message when setting up an integration failed, followed by the reason.",
-                                         message),
-                                    QMessageBox::Ok, this->view() ? this->view()->window() : nullptr);
+        auto *box = new QMessageBox(
+            QMessageBox::Warning, QString(),
+            VTRF("The integration could not be set up: %@",
+                 "Preferences: Integrations: Message when setting up an integration failed, followed by the reason.", message),
+            QMessageBox::Ok, this->view() ? this->view()->window() : nullptr);
         box->setObjectName(QStringLiteral("integrationSetUpError"));
         // The reason comes from outside: never read as markup.
         box->setTextFormat(Qt::PlainText);
@@ -191,11 +199,12 @@ void IntegrationsPreferencesViewController::updateSyncAvailability()
     if (!m_syncUnavailable)
         return;
     const QString unavailable = SyncPreferencesController::unavailabilityText(m_syncProvider ? m_syncProvider() : nullptr);
-    const QString text = unavailable.isEmpty()
-                             ? QString()
-                             : unavailable + u' ' +
-                                   VTR("Integrations that are set up in the web app cannot be added.",
-                                       "Preferences: Integrations: Notice under the unavailable-sync text: web-managed integrations need sync.");
+    const QString text =
+        unavailable.isEmpty()
+            ? QString()
+            : unavailable + u' '
+                  + VTR("Integrations that are set up in the web app cannot be added.",
+                        "Preferences: Integrations: Notice under the unavailable-sync text: web-managed integrations need sync.");
     m_syncUnavailable->setText(text);
     m_syncUnavailable->setAccessibleName(text);
     m_syncUnavailable->setVisible(!text.isEmpty());
@@ -274,8 +283,8 @@ void IntegrationsPreferencesViewController::startSetUp(IntegrationDescriptor kin
         return;
     const IntegrationDescriptorMetadata metadata = IntegrationDescriptorMetadata::of(kind);
     // A window-modal sheet; nothing waits for it: a finished set-up arrives as a notification.
-    m_creationSheet = new VantryIntegrations::IntegrationCreationViewController(
-        *m_db, {kind.rawValue(), metadata.title, metadata.icon()}, view() ? view()->window() : nullptr);
+    m_creationSheet = new VantryIntegrations::IntegrationCreationViewController(*m_db, {kind.rawValue(), metadata.title, metadata.icon()},
+                                                                                view() ? view()->window() : nullptr);
     m_creationSheet->setAttribute(Qt::WA_DeleteOnClose);
     m_creationSheet->open();
 }

@@ -22,11 +22,10 @@ class QLabel;
 namespace VantryDatabase {
 class PotentiallyMutableDatabase;
 class SyncCoordinator;
-}
+} // namespace VantryDatabase
 namespace VantryUI {
 class TextFieldWithLinkSupport;
 }
-
 
 // The "Integrations" pane: the configured integrations, the kinds that can be added, and the
 // settings of the selected one.

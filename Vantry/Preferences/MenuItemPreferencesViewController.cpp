@@ -21,10 +21,7 @@
 using VantryLegacy::CallNotificationMode;
 using VantryLegacy::HelperPreferences;
 
-MenuItemPreferencesViewController::MenuItemPreferencesViewController(QObject *parent)
-    : PreferencePaneViewController(parent)
-{
-}
+MenuItemPreferencesViewController::MenuItemPreferencesViewController(QObject *parent) : PreferencePaneViewController(parent) { }
 
 QString MenuItemPreferencesViewController::preferenceTitle() const
 {
@@ -74,7 +71,8 @@ void MenuItemPreferencesViewController::loadView()
     m_accessibilityPreferencesButton = new QPushButton(
         VTR("Open Accessibility Settings…", "Preferences: Tracking: Button title that opens the Accessibility settings."), accessibility);
     m_accessibilityPreferencesButton->setObjectName(QStringLiteral("accessibilityPreferencesButton"));
-    connect(m_accessibilityPreferencesButton, &QPushButton::clicked, this, &MenuItemPreferencesViewController::openAccessibilityPreferences);
+    connect(m_accessibilityPreferencesButton, &QPushButton::clicked, this,
+            &MenuItemPreferencesViewController::openAccessibilityPreferences);
     auto *help = new QPushButton(QStringLiteral("?"), accessibility);
     help->setObjectName(QStringLiteral("accessibilityHelpButton"));
     help->setAccessibleName(VTR("Help", "Preferences: Tracking: Accessibility title of the help button about accessibility."));
@@ -113,8 +111,9 @@ void MenuItemPreferencesViewController::loadView()
                    int(CallNotificationMode::editorPopover));
     calls->addItem(VTR("Do nothing", "Preferences: Tracking: Call detection: Pop-up item that does nothing."),
                    int(CallNotificationMode::nothing));
-    bindPopUp(calls, [this] { return int(helperPreferences().callNotificationMode()); },
-              [this](int mode) { helperPreferences().setCallNotificationMode(CallNotificationMode(mode)); });
+    bindPopUp(
+        calls, [this] { return int(helperPreferences().callNotificationMode()); },
+        [this](int mode) { helperPreferences().setCallNotificationMode(CallNotificationMode(mode)); });
     form->addRow(VTR("After a call:", "Preferences: Tracking: Label of the call notification pop-up."), calls);
 
     QCheckBox *color = makeBoundCheckBox(
@@ -137,10 +136,9 @@ void MenuItemPreferencesViewController::viewDidLoad()
     m_shortcutView->setFixedHeight(shortcutViewHeight);
     m_shortcutView->setShortcutValidator(std::make_unique<CustomShortcutValidator>());
     // Recording, changing and clearing all land in the helper's preference, which the tracker watches.
-    connect(m_shortcutView, &ShortcutRecorderView::shortcutValueChanged, this,
-            [this](const std::optional<Shortcuts::Shortcut> &shortcut) {
-                helperPreferences().setStartTaskShortcut(shortcut ? std::optional(shortcut->dictionary()) : std::nullopt);
-            });
+    connect(m_shortcutView, &ShortcutRecorderView::shortcutValueChanged, this, [this](const std::optional<Shortcuts::Shortcut> &shortcut) {
+        helperPreferences().setStartTaskShortcut(shortcut ? std::optional(shortcut->dictionary()) : std::nullopt);
+    });
     // A shortcut set elsewhere while the pane is open shows at once, as a binding would.
     helperPreferences().observe(HelperPreferences::startTaskShortcutKey, this,
                                 [this](const std::optional<QVariant> &) { showStoredShortcut(); });

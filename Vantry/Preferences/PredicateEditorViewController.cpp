@@ -175,9 +175,8 @@ void PredicateEditorViewController::loadView()
     m_operatorPopUp->setObjectName(QStringLiteral("operatorPopUp"));
     m_operatorPopUp->addItem(VTR("any", "Predicate Editor: Pop-up item: a match of any rule counts."), int(Operator::Or));
     m_operatorPopUp->addItem(VTR("all", "Predicate Editor: Pop-up item: only a match of all rules counts."), int(Operator::And));
-    connect(m_operatorPopUp, &QComboBox::activated, this, [this](int index) {
-        setCompoundOperator(Operator(m_operatorPopUp->itemData(index).toInt()));
-    });
+    connect(m_operatorPopUp, &QComboBox::activated, this,
+            [this](int index) { setCompoundOperator(Operator(m_operatorPopUp->itemData(index).toInt())); });
     header->addWidget(new QLabel(VTR("Exclude activities that match", "Predicate Editor: Text before the any-or-all pop-up."), view));
     header->addWidget(m_operatorPopUp);
     header->addWidget(new QLabel(VTR("of these rules:", "Predicate Editor: Text after the any-or-all pop-up."), view));

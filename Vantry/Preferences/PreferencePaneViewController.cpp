@@ -8,10 +8,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-PreferencePaneViewController::PreferencePaneViewController(QObject *parent)
-    : Platform::ViewController(parent)
-{
-}
+PreferencePaneViewController::PreferencePaneViewController(QObject *parent) : Platform::ViewController(parent) { }
 
 Platform::SymbolImage PreferencePaneViewController::preferenceIcon() const
 {

@@ -36,8 +36,7 @@ protected:
 
     // Ties a control to a stored value: the control shows read() now and after every
     // refreshBindings(), and a change the user makes goes to write() at once.
-    QCheckBox *makeBoundCheckBox(const QString &title, std::function<bool()> read, std::function<void(bool)> write,
-                                 QWidget *parent);
+    QCheckBox *makeBoundCheckBox(const QString &title, std::function<bool()> read, std::function<void(bool)> write, QWidget *parent);
     // Items carry their values as item data; a stored value without item selects nothing.
     void bindPopUp(QComboBox *popUp, std::function<int()> read, std::function<void(int)> write);
     // Every bound control reads its value again, so that changes made elsewhere show.

@@ -17,16 +17,15 @@ public:
 };
 
 PreferencesWindowControllerWithUndo::PreferencesWindowControllerWithUndo(DatabaseProvider sharedDatabase, QObject *parent)
-    : PreferencesWindow::PreferencesWindowController(parent),
-      m_sharedDatabase(std::move(sharedDatabase)),
+    : PreferencesWindow::PreferencesWindowController(parent), m_sharedDatabase(std::move(sharedDatabase)),
       m_undo(std::make_unique<DatabaseUndo>())
 {
 }
 
 PreferencesWindowControllerWithUndo::~PreferencesWindowControllerWithUndo() = default;
 
-PreferencesWindow::UndoManaging *
-PreferencesWindowControllerWithUndo::windowWillReturnUndoManager(PreferencesWindow::PreferencesWindowController &)
+PreferencesWindow::UndoManaging *PreferencesWindowControllerWithUndo::windowWillReturnUndoManager(
+    PreferencesWindow::PreferencesWindowController &)
 {
     VantryDatabase::PotentiallyMutableDatabase *db = m_sharedDatabase ? m_sharedDatabase() : nullptr;
     if (!db)

@@ -23,8 +23,7 @@ public:
     ~PreferencesWindowControllerWithUndo() override;
 
     // The shared database's undo history, or nullptr without a shared database.
-    PreferencesWindow::UndoManaging *
-    windowWillReturnUndoManager(PreferencesWindow::PreferencesWindowController &controller) override;
+    PreferencesWindow::UndoManaging *windowWillReturnUndoManager(PreferencesWindow::PreferencesWindowController &controller) override;
 
 private:
     class DatabaseUndo;

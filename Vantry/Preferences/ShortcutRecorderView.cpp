@@ -11,8 +11,7 @@
 using Shortcuts::Shortcut;
 
 ShortcutRecorderView::ShortcutRecorderView(QWidget *parent)
-    : QWidget(parent), m_validator(std::make_unique<ShortcutValidator>()), m_label(new QLabel(this)),
-      m_clearButton(new QToolButton(this))
+    : QWidget(parent), m_validator(std::make_unique<ShortcutValidator>()), m_label(new QLabel(this)), m_clearButton(new QToolButton(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_StyledBackground);
@@ -134,9 +133,9 @@ void ShortcutRecorderView::updateTitle()
     if (m_recording)
         m_label->setText(VTR("Type Shortcut", "Preferences: Shortcut recorder: Placeholder while recording."));
     else if (m_shortcut)
-        m_label->setText(QKeySequence(QKeyCombination(Platform::qtModifiersFromFlags(m_shortcut->modifierFlags),
-                                                      Qt::Key(m_shortcut->keyCode)))
-                             .toString(QKeySequence::NativeText));
+        m_label->setText(
+            QKeySequence(QKeyCombination(Platform::qtModifiersFromFlags(m_shortcut->modifierFlags), Qt::Key(m_shortcut->keyCode)))
+                .toString(QKeySequence::NativeText));
     else
         m_label->setText(VTR("Record Shortcut", "Preferences: Shortcut recorder: Placeholder without a shortcut."));
     m_clearButton->setVisible(m_shortcut.has_value() && !m_recording);

@@ -25,10 +25,10 @@ bool s_aiApprovalSwitch = true;
 
 SyncPreferencesController::ErrorPresenter &errorPresenter()
 {
-    static SyncPreferencesController::ErrorPresenter presenter = [](const VantryDatabase::SyncError &error,
-                                                                    const QString &prefix, QWidget *view) {
-        auto *box = new QMessageBox(QMessageBox::Warning, QString(), prefix + u' ' + error.localizedDescription(),
-                                    QMessageBox::Ok, view ? view->window() : nullptr);
+    static SyncPreferencesController::ErrorPresenter presenter = [](const VantryDatabase::SyncError &error, const QString &prefix,
+                                                                    QWidget *view) {
+        auto *box = new QMessageBox(QMessageBox::Warning, QString(), prefix + u' ' + error.localizedDescription(), QMessageBox::Ok,
+                                    view ? view->window() : nullptr);
         box->setObjectName(QStringLiteral("syncErrorMessage"));
         box->setAccessibleName(prefix);
         box->setAttribute(Qt::WA_DeleteOnClose);
@@ -61,12 +61,12 @@ QString explainerMarkdown()
     const QString webApp = VantryDatabase::SyncCoordinator::defaultWebAppURL();
     const QString main = VTR("Vantry can automatically synchronize your app usage, time entries, projects and filters across your Macs.",
                              "Preferences: Sync: Main explainer text.");
-    const QString web =
-        VTRF("In addition, you can use our [Web App](%@) to [start and stop timers from your phone](%@),\n"
-             "integrate with other services via [Zapier](%@) and export/import data via the [Web API](%@).",
-             "Preferences: Sync: Additional explainer text about web features.", webApp,
-             MakerSite::url(QStringLiteral("/appHelp/webApp")).toString(), MakerSite::url(QStringLiteral("/appHelp/zapier")).toString(),
-             MakerSite::url(QStringLiteral("/appHelp/webAPI")).toString());
+    const QString web = VTRF("In addition, you can use our [Web App](%@) to [start and stop timers from your phone](%@),\n"
+                             "integrate with other services via [Zapier](%@) and export/import data via the [Web API](%@).",
+                             "Preferences: Sync: Additional explainer text about web features.", webApp,
+                             MakerSite::url(QStringLiteral("/appHelp/webApp")).toString(),
+                             MakerSite::url(QStringLiteral("/appHelp/zapier")).toString(),
+                             MakerSite::url(QStringLiteral("/appHelp/webAPI")).toString());
     return main + QStringLiteral("\n\n") + web;
 }
 
@@ -93,27 +93,20 @@ std::optional<SyncPreferencesController::Mode> SyncPreferencesController::modeFr
 
 SyncPreferencesController::SyncPreferencesController(VantryDatabase::SyncCoordinator *syncCoordinator,
                                                      SyncPreferencesControllerDelegate *delegate, QObject *parent)
-    : VantryUI::StackedElementsViewController({}, false, parent),
-      m_syncCoordinator(syncCoordinator),
-      m_aiApprovalCheckbox(makeMixedCheckbox(VTR("Enable AI-generated summaries on the timeline",
-                                                 "Preferences: Sync: Title of the AI approval checkbox."))),
+    : VantryUI::StackedElementsViewController({}, false, parent), m_syncCoordinator(syncCoordinator),
+      m_aiApprovalCheckbox(
+          makeMixedCheckbox(VTR("Enable AI-generated summaries on the timeline", "Preferences: Sync: Title of the AI approval checkbox."))),
       m_aiApprovalLabel(new VantryUI::TextFieldWithLinkSupport),
       m_dataAnalysisConsentCheckbox(makeMixedCheckbox(VTR("Allow anonymous statistical analysis to improve Vantry",
                                                           "Preferences: Sync: Title of the data analysis consent checkbox."))),
-      m_dataAnalysisConsentLabel(new VantryUI::TextFieldWithLinkSupport),
-      m_buttonStack(new QWidget),
-      m_signInOutButton(new QPushButton),
-      m_openWebAppButton(new QPushButton),
-      m_resultLabel(new VantryUI::TextFieldWithLinkSupport),
-      m_iconImageView(new QLabel),
-      m_controlHolder(std::make_unique<QWidget>()),
-      m_delegate(delegate)
+      m_dataAnalysisConsentLabel(new VantryUI::TextFieldWithLinkSupport), m_buttonStack(new QWidget), m_signInOutButton(new QPushButton),
+      m_openWebAppButton(new QPushButton), m_resultLabel(new VantryUI::TextFieldWithLinkSupport), m_iconImageView(new QLabel),
+      m_controlHolder(std::make_unique<QWidget>()), m_delegate(delegate)
 {
     // Until the page takes them, the controls belong to the pane.
     for (QWidget *control : {static_cast<QWidget *>(m_aiApprovalCheckbox), static_cast<QWidget *>(m_aiApprovalLabel),
-                             static_cast<QWidget *>(m_dataAnalysisConsentCheckbox),
-                             static_cast<QWidget *>(m_dataAnalysisConsentLabel), m_buttonStack,
-                             static_cast<QWidget *>(m_signInOutButton), static_cast<QWidget *>(m_openWebAppButton),
+                             static_cast<QWidget *>(m_dataAnalysisConsentCheckbox), static_cast<QWidget *>(m_dataAnalysisConsentLabel),
+                             m_buttonStack, static_cast<QWidget *>(m_signInOutButton), static_cast<QWidget *>(m_openWebAppButton),
                              static_cast<QWidget *>(m_resultLabel), static_cast<QWidget *>(m_iconImageView)})
         control->setParent(m_controlHolder.get());
     m_buttonStack->setObjectName(QStringLiteral("buttonStack"));
@@ -179,8 +172,14 @@ Platform::SymbolImage SyncPreferencesController::preferenceIcon() const
     return Platform::SymbolImage::named(QStringLiteral("cloud"), preferenceTitle());
 }
 
-bool SyncPreferencesController::aiApprovalSwitch() { return s_aiApprovalSwitch; }
-void SyncPreferencesController::setAIApprovalSwitch(bool on) { s_aiApprovalSwitch = on; }
+bool SyncPreferencesController::aiApprovalSwitch()
+{
+    return s_aiApprovalSwitch;
+}
+void SyncPreferencesController::setAIApprovalSwitch(bool on)
+{
+    s_aiApprovalSwitch = on;
+}
 
 void SyncPreferencesController::setErrorPresenter(ErrorPresenter presenter)
 {
@@ -207,8 +206,9 @@ QString SyncPreferencesController::unavailabilityText(const VantryDatabase::Sync
 {
     if (coordinator && coordinator->settings().isServiceConfigured())
         return {};
-    const QString reason = coordinator ? coordinator->unavailabilityReason()
-                                             : VTR("No database is open.", "Preferences: Sync: Reason why sync is unavailable without a database.");
+    const QString reason = coordinator
+                               ? coordinator->unavailabilityReason()
+                               : VTR("No database is open.", "Preferences: Sync: Reason why sync is unavailable without a database.");
     return VTRF("Sync is unavailable. %@", "Preferences: Sync: Notice that sync cannot be used, followed by the reason.", reason);
 }
 
@@ -261,9 +261,8 @@ AttributedText SyncPreferencesController::syncResultLabelText() const
         }
     };
     if (m_mode == Mode::loggedIn && m_syncAccountUsername)
-        add(AttributedText::attributed(VTRF("Signed in as: %@", "Preferences: Sync: Template showing user's email address.",
-                                            *m_syncAccountUsername),
-                                       base));
+        add(AttributedText::attributed(
+            VTRF("Signed in as: %@", "Preferences: Sync: Template showing user's email address.", *m_syncAccountUsername), base));
     if (!m_syncStatusDescription.isEmpty())
         add(m_syncStatusDescription);
     AttributedText result;
@@ -374,12 +373,12 @@ void SyncPreferencesController::rebuildElementsForMode()
         list = {custom(m_resultLabel), SpacerElement::viewSpacing()};
         shown = {m_resultLabel, m_dataAnalysisConsentCheckbox, m_dataAnalysisConsentLabel, m_buttonStack};
         if (showsAIApproval) {
-            list.insert(list.end(), {custom(m_aiApprovalCheckbox), SpacerElement::small(), custom(m_aiApprovalLabel),
-                                     SpacerElement::small()});
+            list.insert(list.end(),
+                        {custom(m_aiApprovalCheckbox), SpacerElement::small(), custom(m_aiApprovalLabel), SpacerElement::small()});
             shown << m_aiApprovalCheckbox << m_aiApprovalLabel;
         }
-        list.insert(list.end(), {custom(m_dataAnalysisConsentCheckbox), SpacerElement::small(),
-                                 custom(m_dataAnalysisConsentLabel), SpacerElement::outerViewSpacing()});
+        list.insert(list.end(), {custom(m_dataAnalysisConsentCheckbox), SpacerElement::small(), custom(m_dataAnalysisConsentLabel),
+                                 SpacerElement::outerViewSpacing()});
         auto *buttons = static_cast<QHBoxLayout *>(m_buttonStack->layout());
         while (QLayoutItem *item = buttons->takeAt(0))
             delete item;
@@ -400,9 +399,9 @@ void SyncPreferencesController::rebuildElementsForMode()
     }
     // The page releases the views its new list does not hold; the controls of the other mode
     // stay in the list, hidden, so that the pane keeps them for the run.
-    for (QWidget *control : {static_cast<QWidget *>(m_aiApprovalCheckbox), static_cast<QWidget *>(m_aiApprovalLabel),
-                             static_cast<QWidget *>(m_dataAnalysisConsentCheckbox),
-                             static_cast<QWidget *>(m_dataAnalysisConsentLabel), m_buttonStack})
+    for (QWidget *control :
+         {static_cast<QWidget *>(m_aiApprovalCheckbox), static_cast<QWidget *>(m_aiApprovalLabel),
+          static_cast<QWidget *>(m_dataAnalysisConsentCheckbox), static_cast<QWidget *>(m_dataAnalysisConsentLabel), m_buttonStack})
         if (!shown.contains(control))
             list.push_back(custom(control, true));
     setElements(std::move(list));
@@ -517,8 +516,7 @@ void SyncPreferencesController::openWebApp()
 
 void SyncPreferencesController::updateConsentSettings()
 {
-    if (m_aiApprovalCheckbox->checkState() == Qt::PartiallyChecked ||
-        m_dataAnalysisConsentCheckbox->checkState() == Qt::PartiallyChecked)
+    if (m_aiApprovalCheckbox->checkState() == Qt::PartiallyChecked || m_dataAnalysisConsentCheckbox->checkState() == Qt::PartiallyChecked)
         return;
     m_aiApprovalCheckbox->setEnabled(false);
     m_dataAnalysisConsentCheckbox->setEnabled(false);
@@ -530,7 +528,7 @@ void SyncPreferencesController::updateConsentSettings()
         request.aiApproval = int(VantryDatabase::Vantry_AIApproval::unspecified);
     else
         request.aiApproval = int(m_aiApprovalCheckbox->checkState() == Qt::Checked ? VantryDatabase::Vantry_AIApproval::approved
-                                                                                  : VantryDatabase::Vantry_AIApproval::denied);
+                                                                                   : VantryDatabase::Vantry_AIApproval::denied);
     VantryDatabase::SyncAccount *syncAccount = account();
     if (!syncAccount) {
         applyConsentUpdateResult(std::nullopt);

@@ -21,7 +21,7 @@ class SyncPreferencesControllerDelegate;
 namespace VantryDatabase {
 class SyncCoordinator;
 class SyncAccount;
-}
+} // namespace VantryDatabase
 
 namespace VantryUI {
 class TextFieldWithLinkSupport;
@@ -50,8 +50,8 @@ public:
 
     // Neither argument is owned; syncCoordinator may be null while no database is open (the pane
     // is then signed out and says that sync is unavailable).
-    SyncPreferencesController(VantryDatabase::SyncCoordinator *syncCoordinator,
-                              SyncPreferencesControllerDelegate *delegate, QObject *parent = nullptr);
+    SyncPreferencesController(VantryDatabase::SyncCoordinator *syncCoordinator, SyncPreferencesControllerDelegate *delegate,
+                              QObject *parent = nullptr);
     ~SyncPreferencesController() override;
 
     // Pane contract.

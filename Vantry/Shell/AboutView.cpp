@@ -6,8 +6,7 @@
 #include "Platform/AppKit/SymbolImage.h"
 #include "Platform/Foundation/Localization.h"
 
-AboutView::AboutView(QWidget *parent)
-    : QTabWidget(parent), m_general(new GeneralInfoView), m_acknowledgements(new AcknowledgementsView)
+AboutView::AboutView(QWidget *parent) : QTabWidget(parent), m_general(new GeneralInfoView), m_acknowledgements(new AcknowledgementsView)
 {
     setDocumentMode(true);
     setMinimumSize(540, 548);

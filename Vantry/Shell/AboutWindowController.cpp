@@ -27,8 +27,7 @@ void AboutWindowController::showAboutWindow()
         return;
     }
 
-    auto *window = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                                            | Qt::WindowMinimizeButtonHint);
+    auto *window = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     window->setObjectName(QStringLiteral("AboutWindow"));
     window->setWindowTitle(VTR("About Vantry", "About Screen: Window title"));
     window->resize(500, 508);
@@ -38,8 +37,7 @@ void AboutWindowController::showAboutWindow()
     // Not resizable: the content decides the size.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - QPoint(window->sizeHint().width() / 2,
-                                                                   window->sizeHint().height() / 2));
+        window->move(screen->availableGeometry().center() - QPoint(window->sizeHint().width() / 2, window->sizeHint().height() / 2));
 
     // A closed window stays until the next showing replaces it.
     if (m_aboutWindow)

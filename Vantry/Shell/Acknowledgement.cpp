@@ -14,8 +14,7 @@ static void initAboutResources()
     Q_INIT_RESOURCE(AboutResources);
 }
 
-Acknowledgement Acknowledgement::make(const QString &name, const QString &link,
-                                      const std::optional<QString> &copyright)
+Acknowledgement Acknowledgement::make(const QString &name, const QString &link, const std::optional<QString> &copyright)
 {
     Acknowledgement entry;
     entry.id = QUuid::createUuid();
@@ -32,23 +31,18 @@ const QList<Acknowledgement> &Acknowledgement::all()
     static const QList<Acknowledgement> list = [] {
         const auto by = [](const char *text) { return std::optional<QString>(QString::fromUtf8(text)); };
         return QList<Acknowledgement>{
-            make(QStringLiteral("Qt"), QStringLiteral("https://www.qt.io"),
-                 by("Copyright (C) The Qt Company Ltd. and other contributors")),
+            make(QStringLiteral("Qt"), QStringLiteral("https://www.qt.io"), by("Copyright (C) The Qt Company Ltd. and other contributors")),
             make(QStringLiteral("Qt Charts"), QStringLiteral("https://doc.qt.io/qt-6/qtcharts-index.html"),
                  by("Copyright (C) The Qt Company Ltd.")),
             make(QStringLiteral("Qt SVG"), QStringLiteral("https://doc.qt.io/qt-6/qtsvg-index.html"), std::nullopt),
-            make(QStringLiteral("SQLite"), QStringLiteral("https://sqlite.org"),
-                 by("by D. Richard Hipp and the SQLite developers")),
+            make(QStringLiteral("SQLite"), QStringLiteral("https://sqlite.org"), by("by D. Richard Hipp and the SQLite developers")),
             make(QStringLiteral("Zstandard"), QStringLiteral("https://facebook.github.io/zstd/"),
                  by("Copyright (c) Meta Platforms, Inc. and affiliates")),
-            make(QStringLiteral("zlib"), QStringLiteral("https://zlib.net"),
-                 by("Copyright (C) 1995–2022 Jean-loup Gailly and Mark Adler")),
-            make(QStringLiteral("libxlsxwriter"), QStringLiteral("https://libxlsxwriter.github.io"),
-                 by("by John McNamara")),
+            make(QStringLiteral("zlib"), QStringLiteral("https://zlib.net"), by("Copyright (C) 1995–2022 Jean-loup Gailly and Mark Adler")),
+            make(QStringLiteral("libxlsxwriter"), QStringLiteral("https://libxlsxwriter.github.io"), by("by John McNamara")),
             make(QStringLiteral("AT-SPI 2"), QStringLiteral("https://gitlab.gnome.org/GNOME/at-spi2-core"),
                  by("by the GNOME accessibility developers")),
-            make(QStringLiteral("XCB and xcb-util-wm"), QStringLiteral("https://xcb.freedesktop.org"),
-                 by("by the XCB developers")),
+            make(QStringLiteral("XCB and xcb-util-wm"), QStringLiteral("https://xcb.freedesktop.org"), by("by the XCB developers")),
             make(QStringLiteral("PulseAudio client library"), QStringLiteral("https://www.freedesktop.org/wiki/Software/PulseAudio/"),
                  by("by the PulseAudio developers")),
             make(QStringLiteral("D-Bus"), QStringLiteral("https://www.freedesktop.org/wiki/Software/dbus/"),
@@ -112,8 +106,8 @@ QString creditsListItem(const Acknowledgement &acknowledgement)
     QString item = QStringLiteral("<li>");
     const QString name = acknowledgement.name.toHtmlEscaped();
     if (acknowledgement.url) {
-        item += QStringLiteral("<a href=\"") % acknowledgement.url->toString(QUrl::FullyEncoded).toHtmlEscaped()
-            % QStringLiteral("\">") % name % QStringLiteral("</a>");
+        item += QStringLiteral("<a href=\"") % acknowledgement.url->toString(QUrl::FullyEncoded).toHtmlEscaped() % QStringLiteral("\">")
+                % name % QStringLiteral("</a>");
     } else {
         item += name;
     }

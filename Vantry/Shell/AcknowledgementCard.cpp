@@ -93,8 +93,8 @@ void AcknowledgementCard::paintEvent(QPaintEvent *)
     for (int i = 1; i <= 3; ++i) {
         QPainterPath blur;
         const qreal spread = shadowRadius * i / 3.0;
-        blur.addRoundedRect(card.translated(0, shadowOffset).adjusted(-spread / 2, -spread / 2, spread / 2, spread / 2),
-                            12 + spread / 2, 12 + spread / 2);
+        blur.addRoundedRect(card.translated(0, shadowOffset).adjusted(-spread / 2, -spread / 2, spread / 2, spread / 2), 12 + spread / 2,
+                            12 + spread / 2);
         p.fillPath(blur, withAlpha(shadow, shadow.alphaF() / 3));
     }
 
@@ -147,8 +147,8 @@ void AcknowledgementCard::paintEvent(QPaintEvent *)
     if (!credit.isEmpty()) {
         p.setPen(pal.color(QPalette::PlaceholderText));
         p.setFont(cf);
-        p.drawText(QRectF(textLeft, top + nm.height() + 6, textWidth, creditHeight),
-                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, credit);
+        p.drawText(QRectF(textLeft, top + nm.height() + 6, textWidth, creditHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                   credit);
     }
     p.restore();
 }

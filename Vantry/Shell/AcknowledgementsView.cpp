@@ -33,8 +33,8 @@ AcknowledgementsView::AcknowledgementsView(QWidget *parent) : QScrollArea(parent
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignHCenter);
     title->setTextFormat(Qt::PlainText);
-    auto *intro = new QLabel(VTR("Vantry is made possible by these fantastic open-source projects:",
-                                 "About Screen: Acknowledgements intro"));
+    auto *intro = new QLabel(
+        VTR("Vantry is made possible by these fantastic open-source projects:", "About Screen: Acknowledgements intro"));
     intro->setObjectName(QStringLiteral("acknowledgementsIntro"));
     QFont introFont = intro->font();
     introFont.setPixelSize(15);

@@ -8,10 +8,7 @@
 #include <QApplication>
 #include <QWidget>
 
-AlertErrorPresenter::AlertErrorPresenter(std::function<QWidget *()> fallbackWindow)
-    : m_fallbackWindow(std::move(fallbackWindow))
-{
-}
+AlertErrorPresenter::AlertErrorPresenter(std::function<QWidget *()> fallbackWindow) : m_fallbackWindow(std::move(fallbackWindow)) { }
 
 AlertErrorPresenter::~AlertErrorPresenter()
 {

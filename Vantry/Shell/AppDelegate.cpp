@@ -60,8 +60,7 @@ namespace {
 
 const QString kRunCountKey = QStringLiteral("runCount");
 const QString kSearchForExistingSampleEntitiesKey = QStringLiteral("AppDelegate.searchForExistingSampleEntities");
-const QString kDoNotCheckForUpdatesWhenContactingSupportKey =
-    QStringLiteral("AppDelegate.doNotCheckForUpdatesWhenContactingSupport");
+const QString kDoNotCheckForUpdatesWhenContactingSupportKey = QStringLiteral("AppDelegate.doNotCheckForUpdatesWhenContactingSupport");
 
 MainApplicationServices &services()
 {
@@ -75,8 +74,7 @@ VantryDatabase::PotentiallyMutableDatabase *sharedDatabase()
 
 void logCritical(const QString &name, const QVariantMap &attributes = {})
 {
-    AnalyticsWrapper::logEvent(name, attributes, AnalyticsWrapper::SamplingFrequency::always,
-                               VantryLegacy::AnalyticsFlag::critical);
+    AnalyticsWrapper::logEvent(name, attributes, AnalyticsWrapper::SamplingFrequency::always, VantryLegacy::AnalyticsFlag::critical);
 }
 
 void tryUploadingEvents()
@@ -88,9 +86,7 @@ void tryUploadingEvents()
 } // namespace
 
 AppDelegate::AppDelegate()
-    : m_errorPresenter([this]() -> QWidget * {
-          return m_mainWindowController ? m_mainWindowController->window() : nullptr;
-      })
+    : m_errorPresenter([this]() -> QWidget * { return m_mainWindowController ? m_mainWindowController->window() : nullptr; })
 {
 }
 
@@ -226,10 +222,10 @@ void AppDelegate::chooseFirstWindow(qint64 storedRunCount)
     }
 
     auto logWhatsNew = [](const WhatsNewController &value, const QString &invocationPoint) {
-        AnalyticsWrapper::logEvent(QStringLiteral("AppDelegate_showWhatsNewController"),
-                                   {{QStringLiteral("controller"), value.description()},
-                                    {QStringLiteral("invocationPoint"), invocationPoint}},
-                                   AnalyticsWrapper::SamplingFrequency::always);
+        AnalyticsWrapper::logEvent(
+            QStringLiteral("AppDelegate_showWhatsNewController"),
+            {{QStringLiteral("controller"), value.description()}, {QStringLiteral("invocationPoint"), invocationPoint}},
+            AnalyticsWrapper::SamplingFrequency::always);
     };
 
     if (auto whatsNew = s.whatsNewController ? s.whatsNewController() : std::nullopt) {
@@ -295,9 +291,8 @@ void AppDelegate::showOnboardingWindow(const std::optional<QString> &invocationP
                                        const std::optional<QList<Platform::ViewController *>> &viewControllers)
 {
     const QString point = invocationPoint.value_or(QString());
-    OnboardingWindowControllerV2 *controller = services().makeOnboardingWindowController
-                                                   ? services().makeOnboardingWindowController(point)
-                                                   : new OnboardingWindowControllerV2(point);
+    OnboardingWindowControllerV2 *controller = services().makeOnboardingWindowController ? services().makeOnboardingWindowController(point)
+                                                                                         : new OnboardingWindowControllerV2(point);
     if (!controller)
         return;
     if (viewControllers)
@@ -354,8 +349,7 @@ void AppDelegate::showMainWindow()
     if (services().touchUpdateHandler)
         services().touchUpdateHandler();
 
-    Platform::WindowController *made =
-        services().instantiateMainWindowController ? services().instantiateMainWindowController() : nullptr;
+    Platform::WindowController *made = services().instantiateMainWindowController ? services().instantiateMainWindowController() : nullptr;
     auto *controller = qobject_cast<MainWindowController *>(made);
     if (!controller) {
         delete made;
@@ -483,8 +477,8 @@ void AppDelegate::scheduleInAppNotifications()
     });
 }
 
-void AppDelegate::configureInAppNotifications(
-    const QString &listName, const std::optional<std::pair<std::optional<QString>, std::optional<QString>>> &values)
+void AppDelegate::configureInAppNotifications(const QString &listName,
+                                              const std::optional<std::pair<std::optional<QString>, std::optional<QString>>> &values)
 {
     auto encoded = [](const std::optional<QString> &value) {
         if (!value)
@@ -495,7 +489,7 @@ void AppDelegate::configureInAppNotifications(
     const QString n = values ? encoded(values->first) : QStringLiteral("nil");
     const QString o = values ? encoded(values->second) : QStringLiteral("nil");
     const QString text = services().notificationsBaseURL + QString::fromLatin1(QUrl::toPercentEncoding(listName))
-                       + QStringLiteral(".plist?n=") + n + QStringLiteral("&o=") + o;
+                         + QStringLiteral(".plist?n=") + n + QStringLiteral("&o=") + o;
     MainApplicationServices &s = services();
     if (s.setNotificationsListURL)
         s.setNotificationsListURL(QUrl(text, QUrl::StrictMode));
@@ -505,8 +499,7 @@ void AppDelegate::configureInAppNotifications(
         s.checkForNotifications();
 }
 
-void AppDelegate::onboardingWindowDidClose(OnboardingWindowControllerV2 &, bool completed,
-                                           const std::optional<QVariantMap> &attributes)
+void AppDelegate::onboardingWindowDidClose(OnboardingWindowControllerV2 &, bool completed, const std::optional<QVariantMap> &attributes)
 {
     MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
     if (!preferences.onboardingHasCompleted()) {
@@ -725,13 +718,16 @@ std::shared_ptr<Platform::Menu> AppDelegate::mainMenu()
     using Platform::Menu;
     using Platform::MenuItem;
     auto menu = Menu::create();
-    auto add = [this](const std::shared_ptr<Menu> &into, const QString &title, const QString &action,
-                      void (AppDelegate::*command)(), const QString &key = {}) {
+    auto add = [this](const std::shared_ptr<Menu> &into, const QString &title, const QString &action, void (AppDelegate::*command)(),
+                      const QString &key = {}) {
         QPointer<AppDelegate> self(this);
-        into->addItem(title, action, [self, command](MenuItem &) {
-            if (self)
-                (self.data()->*command)();
-        }, key);
+        into->addItem(
+            title, action,
+            [self, command](MenuItem &) {
+                if (self)
+                    (self.data()->*command)();
+            },
+            key);
     };
 
     auto application = Menu::create(QStringLiteral("Vantry"));
@@ -747,16 +743,16 @@ std::shared_ptr<Platform::Menu> AppDelegate::mainMenu()
     add(application, VTR("Sign In…", "Main Menu: Vantry: Title of the menu item that shows the sign-in screen."),
         QStringLiteral("showSyncLoginForm:"), &AppDelegate::showSyncLoginForm);
     application->addSeparator();
-    application->addItem(VTR("Quit Vantry", "Main Menu: Vantry: Title of the menu item that quits the application."),
-                         QStringLiteral("terminate:"), [](MenuItem &) { Platform::Application::shared().terminate(); },
-                         QStringLiteral("q"));
+    application->addItem(
+        VTR("Quit Vantry", "Main Menu: Vantry: Title of the menu item that quits the application."), QStringLiteral("terminate:"),
+        [](MenuItem &) { Platform::Application::shared().terminate(); }, QStringLiteral("q"));
     auto applicationItem = MenuItem::create(QStringLiteral("Vantry"));
     applicationItem->setSubmenu(application);
     menu->addItem(applicationItem);
 
     auto help = Menu::create(VTR("Help", "Main Menu: Help: Title of the Help menu."));
-    add(help, VTR("Vantry Help", "Main Menu: Help: Title of the menu item that opens the help pages."),
-        QStringLiteral("showHelp:"), &AppDelegate::showHelp);
+    add(help, VTR("Vantry Help", "Main Menu: Help: Title of the menu item that opens the help pages."), QStringLiteral("showHelp:"),
+        &AppDelegate::showHelp);
     add(help, VTR("Quick Start Guide", "Main Menu: Help: Title of the menu item that opens the quick start guide."),
         QStringLiteral("showQuickStartGuide:"), &AppDelegate::showQuickStartGuide);
     add(help, VTR("Show Onboarding…", "Main Menu: Help: Title of the menu item that shows the onboarding window."),
@@ -771,8 +767,8 @@ std::shared_ptr<Platform::Menu> AppDelegate::mainMenu()
     add(help, VTR("Zapier Help", "Main Menu: Help: Title of the menu item that opens the help on Zapier."),
         QStringLiteral("showZapierHelp:"), &AppDelegate::showZapierHelp);
     help->addSeparator();
-    add(help, VTR("Vantry Website", "Main Menu: Help: Title of the menu item that opens the web site."),
-        QStringLiteral("openWebsite:"), &AppDelegate::openWebsite);
+    add(help, VTR("Vantry Website", "Main Menu: Help: Title of the menu item that opens the web site."), QStringLiteral("openWebsite:"),
+        &AppDelegate::openWebsite);
     add(help, VTR("Contact Support…", "Main Menu: Help: Title of the menu item that starts a support request."),
         QStringLiteral("contactSupport:"), &AppDelegate::contactSupport);
     auto helpItem = MenuItem::create(help->title());
@@ -830,8 +826,8 @@ void AppDelegate::showNewsletterSignupForm()
 {
     if (m_onboardingController)
         return;
-    Platform::ViewController *page =
-        services().makeNewsletterOnboardingController ? services().makeNewsletterOnboardingController() : nullptr;
+    Platform::ViewController *page = services().makeNewsletterOnboardingController ? services().makeNewsletterOnboardingController()
+                                                                                   : nullptr;
     showOnboardingWindow(QStringLiteral("showNewsletterSignupFormAction"), true,
                          page ? QList<Platform::ViewController *>{page} : QList<Platform::ViewController *>{});
 }
@@ -853,10 +849,8 @@ void AppDelegate::showSyncLoginScreen(const QString &analyticsContext)
     }
     MainApplicationServices &s = services();
     VantryDatabase::SyncCoordinator *coordinator = s.syncCoordinator ? s.syncCoordinator() : nullptr;
-    Platform::ViewController *page = s.makeSyncLoginController ? s.makeSyncLoginController(coordinator, analyticsContext)
-                                                               : nullptr;
-    showOnboardingWindow(analyticsContext, true,
-                         page ? QList<Platform::ViewController *>{page} : QList<Platform::ViewController *>{});
+    Platform::ViewController *page = s.makeSyncLoginController ? s.makeSyncLoginController(coordinator, analyticsContext) : nullptr;
+    showOnboardingWindow(analyticsContext, true, page ? QList<Platform::ViewController *>{page} : QList<Platform::ViewController *>{});
 }
 
 void AppDelegate::showAboutPanel()

@@ -34,7 +34,7 @@ namespace Platform {
 class Menu;
 class ViewController;
 class WindowController;
-}
+} // namespace Platform
 
 namespace PreferencesWindow {
 class PreferencesWindowController;

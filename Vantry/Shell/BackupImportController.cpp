@@ -70,8 +70,8 @@ QProgressDialog *showProgress(const QString &path, const std::shared_ptr<ImportR
     auto *dialog = new QProgressDialog(windowForImport());
     dialog->setObjectName(QStringLiteral("backupImportProgress"));
     dialog->setWindowTitle(VTR("Importing Backup", "Data Import: Title of the window shown while a backup is imported."));
-    dialog->setLabelText(VTRF("Importing “%@”…", "Data Import: Text shown while a backup is imported; %@ is the file name.",
-                              QFileInfo(path).fileName()));
+    dialog->setLabelText(
+        VTRF("Importing “%@”…", "Data Import: Text shown while a backup is imported; %@ is the file name.", QFileInfo(path).fileName()));
     dialog->setAccessibleName(dialog->labelText());
     // The import cannot stop half-way: it is one change of the database.
     dialog->setCancelButton(nullptr);
@@ -106,12 +106,11 @@ QString BackupImportController::summaryText(const VantryDatabase::BackupImportSu
                 "recorded since the backup was kept.",
                 "Data Import: Summary of what a backup import added; the numbers of activities, time entries, "
                 "projects and other records.",
-                locale.toString(summary.appActivities), locale.toString(summary.taskActivities),
-                locale.toString(summary.projects), locale.toString(others));
+                locale.toString(summary.appActivities), locale.toString(summary.taskActivities), locale.toString(summary.projects),
+                locale.toString(others));
 }
 
-void BackupImportController::importBackupFiles(const QStringList &paths,
-                                               VantryDatabase::PotentiallyMutableDatabase *database,
+void BackupImportController::importBackupFiles(const QStringList &paths, VantryDatabase::PotentiallyMutableDatabase *database,
                                                std::function<void(std::optional<bool>)> finished)
 {
     const std::optional<QString> path = firstBackupPath(paths);
@@ -131,8 +130,7 @@ void BackupImportController::importBackupFiles(const QStringList &paths,
             run->progress->close();
         if (imported) {
             Platform::Alert alert;
-            alert.setMessageText(VTR("Data Imported",
-                                     "Data Import: Title of the alert shown when a Vantrys backup import has succeeded."));
+            alert.setMessageText(VTR("Data Imported", "Data Import: Title of the alert shown when a Vantrys backup import has succeeded."));
             alert.setInformativeText(VTR("Your Vantrys backup has been imported successfully.",
                                          "Data Import: Message shown when a Vantrys backup import has succeeded.")
                                      + QStringLiteral("\n\n") + summaryText(run->summary));
@@ -149,11 +147,10 @@ void BackupImportController::importBackupFiles(const QStringList &paths,
             database->mutateAsynchronouslyOrPresentError(
                 __FILE__, __LINE__,
                 [run, validation](VantryDatabase::DatabaseMutator &mutator) {
-                    run->summary = VantryDatabase::BackupImporter::importValidated(
-                        mutator, *validation, [run](qint64 done, qint64 total) {
-                            run->total = total;
-                            run->done = done;
-                        });
+                    run->summary = VantryDatabase::BackupImporter::importValidated(mutator, *validation, [run](qint64 done, qint64 total) {
+                        run->total = total;
+                        run->done = done;
+                    });
                 },
                 complete);
         });

@@ -9,7 +9,7 @@
 namespace VantryDatabase {
 class PotentiallyMutableDatabase;
 struct BackupImportSummary;
-}
+} // namespace VantryDatabase
 
 // Imports a backup file that the desktop asks the application to open. The importer checks the
 // whole file before the live database is touched, keeps a copy of the previous database and

@@ -12,7 +12,7 @@ class BlockDrawingView : public QWidget {
 public:
     using DrawBlock = std::function<void(QPainter &painter, const QRect &dirtyRect)>;
 
-    explicit BlockDrawingView(QWidget *parent = nullptr) : QWidget(parent) {}
+    explicit BlockDrawingView(QWidget *parent = nullptr) : QWidget(parent) { }
 
     const DrawBlock &draw() const { return m_draw; }
     void setDraw(DrawBlock draw)

@@ -25,11 +25,9 @@ CreditView::CreditView(Person person, QWidget *parent)
         // The name comes from outside the code's control of markup: escape it for the rich text.
         m_name->setTextFormat(Qt::RichText);
         m_name->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                            .arg(m_person.url->toString(QUrl::FullyEncoded).toHtmlEscaped(),
-                                 m_person.name.toHtmlEscaped()));
+                            .arg(m_person.url->toString(QUrl::FullyEncoded).toHtmlEscaped(), m_person.name.toHtmlEscaped()));
         m_name->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-        connect(m_name, &QLabel::linkActivated, this,
-                [](const QString &link) { Platform::Workspace::shared().open(QUrl(link)); });
+        connect(m_name, &QLabel::linkActivated, this, [](const QString &link) { Platform::Workspace::shared().open(QUrl(link)); });
     } else {
         m_name->setTextFormat(Qt::PlainText);
         m_name->setText(m_person.name);

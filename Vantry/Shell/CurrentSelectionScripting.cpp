@@ -21,8 +21,7 @@ namespace {
 
 QString fallbackTitle()
 {
-    return VTR("(Unknown)",
-               "AppleScript Project Selection: Title shown when no projects could be identified in the current selection.");
+    return VTR("(Unknown)", "AppleScript Project Selection: Title shown when no projects could be identified in the current selection.");
 }
 
 } // namespace
@@ -79,8 +78,8 @@ bool CurrentSelectionScripting::handleSelectProjectsURL(const QString &urlString
     MainApplicationServices &s = MainApplicationServices::current();
     if (!s.database || !s.database())
         return true;
-    const std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> holder =
-        s.combinedProjectsHolder ? s.combinedProjectsHolder() : nullptr;
+    const std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> holder = s.combinedProjectsHolder ? s.combinedProjectsHolder()
+                                                                                                          : nullptr;
     if (!holder)
         return true;
     GroupingListViewController *list = projectList();

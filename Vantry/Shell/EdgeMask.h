@@ -11,7 +11,7 @@ struct EdgeMask {
     qint64 rawValue = 0;
 
     constexpr EdgeMask() = default;
-    constexpr explicit EdgeMask(qint64 raw) : rawValue(raw) {}
+    constexpr explicit EdgeMask(qint64 raw) : rawValue(raw) { }
     constexpr EdgeMask(std::initializer_list<EdgeMask> members)
     {
         for (EdgeMask m : members)

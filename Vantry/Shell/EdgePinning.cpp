@@ -59,19 +59,27 @@ void EdgePinning::apply()
     // The other view's rectangle in the coordinates of the view's parent.
     QRect frame = m_other->rect();
     if (m_view->parentWidget() != m_other.data()) {
-        const QPoint origin = m_view->parentWidget() ? m_other->mapTo(m_view->window(), QPoint())
-                - m_view->parentWidget()->mapTo(m_view->window(), QPoint())
-                                                     : m_other->pos();
+        const QPoint origin = m_view->parentWidget()
+                                  ? m_other->mapTo(m_view->window(), QPoint()) - m_view->parentWidget()->mapTo(m_view->window(), QPoint())
+                                  : m_other->pos();
         frame.moveTopLeft(origin);
     }
     const QSize own = m_view->size().isEmpty() ? m_view->sizeHint().expandedTo(QSize(0, 0)) : m_view->size();
     std::optional<int> leading, trailing, top, bottom;
     for (const Pin &pin : m_pins) {
         switch (pin.edge) {
-        case Edge::leading: leading = frame.left() + pin.constant; break;
-        case Edge::trailing: trailing = frame.left() + frame.width() + pin.constant; break;
-        case Edge::top: top = frame.top() + pin.constant; break;
-        case Edge::bottom: bottom = frame.top() + frame.height() + pin.constant; break;
+        case Edge::leading:
+            leading = frame.left() + pin.constant;
+            break;
+        case Edge::trailing:
+            trailing = frame.left() + frame.width() + pin.constant;
+            break;
+        case Edge::top:
+            top = frame.top() + pin.constant;
+            break;
+        case Edge::bottom:
+            bottom = frame.top() + frame.height() + pin.constant;
+            break;
         }
     }
     QRect g = m_view->geometry();

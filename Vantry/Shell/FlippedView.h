@@ -7,6 +7,6 @@
 class FlippedView : public QWidget {
     Q_OBJECT
 public:
-    explicit FlippedView(QWidget *parent = nullptr) : QWidget(parent) {}
+    explicit FlippedView(QWidget *parent = nullptr) : QWidget(parent) { }
     bool isFlipped() const { return true; }
 };

@@ -11,11 +11,10 @@
 #include <QUrlQuery>
 
 FooterLinksView::FooterLinksView(QWidget *parent)
-    : QWidget(parent),
-      m_website(new StyledButton(VTR("Website", "About Screen: Button title to open Website"), QStringLiteral("safari"),
-                                 StyledButtonStyle{false})),
-      m_contactSupport(new StyledButton(VTR("Contact Support", "About Screen: Button title to open support"),
-                                        QStringLiteral("envelope"), StyledButtonStyle{false}))
+    : QWidget(parent), m_website(new StyledButton(VTR("Website", "About Screen: Button title to open Website"), QStringLiteral("safari"),
+                                                  StyledButtonStyle{false})),
+      m_contactSupport(new StyledButton(VTR("Contact Support", "About Screen: Button title to open support"), QStringLiteral("envelope"),
+                                        StyledButtonStyle{false}))
 {
     auto *row = new QHBoxLayout(this);
     row->setSpacing(24);

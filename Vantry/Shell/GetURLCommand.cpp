@@ -97,8 +97,8 @@ void showRangeInMainWindow(const PendingInitialDateRange::Value &range)
     const auto unit = DateRangePicker::calendarUnitFromRawValue(range.unit);
     if (!unit)
         return;
-    window->dateRangePicker()->setDateRange(DateRangePicker::PickedDateRange::relative(
-        range.offset, *unit, VantryLegacy::MainAppPreferences::sharedInstance().hourShift()));
+    window->dateRangePicker()->setDateRange(
+        DateRangePicker::PickedDateRange::relative(range.offset, *unit, VantryLegacy::MainAppPreferences::sharedInstance().hourShift()));
 }
 
 void handleRecapLink(const QString &urlString)

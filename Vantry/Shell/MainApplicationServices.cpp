@@ -44,7 +44,7 @@ namespace {
 // A page with one text, for the pages whose own screens are not part of this program yet.
 class TextPageViewController final : public Platform::ViewController {
 public:
-    explicit TextPageViewController(QString text) : m_text(std::move(text)) {}
+    explicit TextPageViewController(QString text) : m_text(std::move(text)) { }
 
 protected:
     void loadView() override
@@ -92,8 +92,8 @@ std::optional<QString> describeElements(const QList<GroupingListElement> &elemen
         if (includeSubprojectCount && element.kind() == GroupingListElement::Kind::project && element.projectWrapper()) {
             const auto count = element.projectWrapper()->children().size();
             if (count > 0)
-                title = VTRF("%@ (+%@)", "AppleScript Project Selection: A project and the number of its subprojects.",
-                             title, QString::number(count));
+                title = VTRF("%@ (+%@)", "AppleScript Project Selection: A project and the number of its subprojects.", title,
+                             QString::number(count));
         }
         parts.append(title);
     }
@@ -171,9 +171,7 @@ MainApplicationServices MainApplicationServices::standard()
     s.updateLastLaunchedVersionNumbers = [] {};
     s.makeScreenTimeOnboardingPage = [](bool) { return static_cast<Platform::ViewController *>(nullptr); };
     s.makeAIOnboardingWindowController = [] { return static_cast<ClosableWindowController *>(nullptr); };
-    s.makeOnboardingWindowController = [](const QString &invocationPoint) {
-        return new OnboardingWindowControllerV2(invocationPoint);
-    };
+    s.makeOnboardingWindowController = [](const QString &invocationPoint) { return new OnboardingWindowControllerV2(invocationPoint); };
     s.instantiateMainWindowController = []() -> Platform::WindowController * { return new MainWindowController; };
     s.welcomeViewObservable = [] {
         // Without its database the window has nothing to show but why: never "no data yet".
@@ -186,9 +184,7 @@ MainApplicationServices MainApplicationServices::standard()
                         guard->deleteLater();
                 }));
         }
-        return ::welcomeViewObservable().map([](const std::shared_ptr<WelcomeView> &view) {
-            return std::shared_ptr<QWidget>(view);
-        });
+        return ::welcomeViewObservable().map([](const std::shared_ptr<WelcomeView> &view) { return std::shared_ptr<QWidget>(view); });
     };
     s.hasPendingResumableIntegration = [] { return false; };
     s.processResumableIntegrationSetup = [](VantryDatabase::PotentiallyMutableDatabase &) {
@@ -203,10 +199,9 @@ MainApplicationServices MainApplicationServices::standard()
     // The list of this program, asked with its version and the system's version.
     s.prepareInAppNotificationCheck = [](const QString &) {
         const auto system = Platform::PlatformInfo::operatingSystemVersion();
-        return InAppNotificationInputs{
-            QStringLiteral("main"),
-            std::pair(std::optional(Platform::Bundle::main().version()),
-                      std::optional(QStringLiteral("%1.%2").arg(system.majorVersion).arg(system.minorVersion)))};
+        return InAppNotificationInputs{QStringLiteral("main"),
+                                       std::pair(std::optional(Platform::Bundle::main().version()),
+                                                 std::optional(QStringLiteral("%1.%2").arg(system.majorVersion).arg(system.minorVersion)))};
     };
     s.notificationsBaseURL = siteURL(configuredSiteAddress(), QStringLiteral("/notifications/"));
     // There is no in-app notification feed to fetch from; the address is only noted.
@@ -234,8 +229,8 @@ MainApplicationServices MainApplicationServices::standard()
         return new TextPageViewController(VTR("News about Vantry appears in its release notes.",
                                               "Onboarding: Newsletter: Text shown in place of the newsletter sign-up."));
     };
-    s.createSupportRequest = [](const std::optional<QString> &body, const std::optional<QString> &customSubject,
-                                const QStringList &, const std::optional<QString> &threadId) {
+    s.createSupportRequest = [](const std::optional<QString> &body, const std::optional<QString> &customSubject, const QStringList &,
+                                const std::optional<QString> &threadId) {
         const auto result = SupportTickets::SupportRequestClient().createRequest(body, customSubject, {}, threadId);
         qCInfo(lcShellServices).noquote() << result.message;
     };

@@ -27,19 +27,19 @@ class OnboardingWindowControllerV2;
 namespace Platform {
 class ViewController;
 class WindowController;
-}
+} // namespace Platform
 
 namespace SoftwareUpdate {
 class Updater;
 class UserDriver;
-}
+} // namespace SoftwareUpdate
 
 namespace VantryDatabase {
 class CombinedProjectsHolder;
 class DatabaseMutator;
 class PotentiallyMutableDatabase;
 class SyncCoordinator;
-}
+} // namespace VantryDatabase
 
 // Everything the application shell asks of the frameworks and services around it, as one set of
 // replaceable calls. standard() answers the program's own wiring; tests install recording fakes.
@@ -82,8 +82,7 @@ struct MainApplicationServices {
     // An integration set-up that was interrupted and can be taken up again.
     std::function<bool()> hasPendingResumableIntegration;
     // May throw; the effect names the integration to show.
-    std::function<std::optional<IntegrationDescriptor>(VantryDatabase::PotentiallyMutableDatabase &)>
-        processResumableIntegrationSetup;
+    std::function<std::optional<IntegrationDescriptor>(VantryDatabase::PotentiallyMutableDatabase &)> processResumableIntegrationSetup;
 
     // Usage events and updates.
     std::function<void()> tryUploadingEvents;
@@ -111,18 +110,16 @@ struct MainApplicationServices {
     std::function<bool(const QUrl &url, const std::function<void(qint64)> &editTaskActivity)> editTimeEntryFromURL;
 
     // The text that names a selection of the grouping list; nothing when it has none.
-    std::function<std::optional<QString>(const QList<GroupingListElement> &elements, bool includeSubprojectCount)>
-        describeProjects;
+    std::function<std::optional<QString>(const QList<GroupingListElement> &elements, bool includeSubprojectCount)> describeProjects;
 
     // The web site and support.
     QUrl siteAddress;
     QString baseHelpURL;
     QString quickStartGuideURL;
-    std::function<Platform::ViewController *(VantryDatabase::SyncCoordinator *, const QString &analyticsContext)>
-        makeSyncLoginController;
+    std::function<Platform::ViewController *(VantryDatabase::SyncCoordinator *, const QString &analyticsContext)> makeSyncLoginController;
     std::function<Platform::ViewController *()> makeNewsletterOnboardingController;
-    std::function<void(const std::optional<QString> &body, const std::optional<QString> &customSubject,
-                       const QStringList &extraAttachments, const std::optional<QString> &threadId)>
+    std::function<void(const std::optional<QString> &body, const std::optional<QString> &customSubject, const QStringList &extraAttachments,
+                       const std::optional<QString> &threadId)>
         createSupportRequest;
     std::function<void()> showAboutWindow;
 

@@ -65,8 +65,8 @@ void OnboardingWindowControllerV2::rebuildPages()
         return;
     detachPages();
     if (m_pages.isEmpty()) {
-        auto *welcome = new QLabel(VTR("Vantry records what you work on, so you can see where your time goes.",
-                                       "Onboarding: Welcome: Text of the first page."));
+        auto *welcome = new QLabel(
+            VTR("Vantry records what you work on, so you can see where your time goes.", "Onboarding: Welcome: Text of the first page."));
         welcome->setObjectName(QStringLiteral("welcomePage"));
         welcome->setWordWrap(true);
         welcome->setAlignment(Qt::AlignCenter);

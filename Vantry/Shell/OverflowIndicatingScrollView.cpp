@@ -74,8 +74,7 @@ void OverflowIndicatingScrollView::placeShadows()
         m_topOverflowShadowView->raise();
     }
     if (m_bottomOverflowShadowView) {
-        m_bottomOverflowShadowView->setGeometry(visible.x(), visible.bottom() + 1 - shadowViewHeight, visible.width(),
-                                                shadowViewHeight);
+        m_bottomOverflowShadowView->setGeometry(visible.x(), visible.bottom() + 1 - shadowViewHeight, visible.width(), shadowViewHeight);
         m_bottomOverflowShadowView->raise();
     }
 }

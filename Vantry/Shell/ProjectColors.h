@@ -10,7 +10,7 @@
 namespace VantryDatabase {
 class Database;
 struct Project;
-}
+} // namespace VantryDatabase
 
 // Colours for new projects: each new project takes the first colour of the palette that none of
 // its future siblings wears yet, and once every colour is taken the palette starts over.

@@ -180,8 +180,8 @@ bool ScriptingService::handleMessage(const QDBusMessage &message, const QDBusCon
     return fail(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), member);
 }
 
-bool ScriptingService::forwardToRunningInstance(QDBusConnection connection, const QStringList &links,
-                                                const QStringList &files, int timeoutMs)
+bool ScriptingService::forwardToRunningInstance(QDBusConnection connection, const QStringList &links, const QStringList &files,
+                                                int timeoutMs)
 {
     if (!connection.isConnected())
         return false;

@@ -29,8 +29,8 @@ public:
 
     // What the second start does: hands its links and files to the running instance (or asks it
     // to come forward when there are none). Answers whether the running instance took them.
-    static bool forwardToRunningInstance(QDBusConnection connection, const QStringList &links,
-                                         const QStringList &files, int timeoutMs = 10'000);
+    static bool forwardToRunningInstance(QDBusConnection connection, const QStringList &links, const QStringList &files,
+                                         int timeoutMs = 10'000);
 
 private:
     bool callerIsOwnUser(const QDBusMessage &message) const;

@@ -7,7 +7,7 @@
 class ScrollEventForwardingView : public QWidget {
     Q_OBJECT
 public:
-    explicit ScrollEventForwardingView(QWidget *parent = nullptr) : QWidget(parent) {}
+    explicit ScrollEventForwardingView(QWidget *parent = nullptr) : QWidget(parent) { }
 
     QWidget *scrollEventTarget() const { return m_scrollEventTarget; }
     void setScrollEventTarget(QWidget *target) { m_scrollEventTarget = target; }

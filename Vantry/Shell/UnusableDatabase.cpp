@@ -33,19 +33,15 @@ UnusableDatabase UnusableDatabase::describe(const QString &path, const VantryDat
     if (error.kind() == VantryDatabase::DatabaseError::Kind::SchemaTooNew) {
         failure.reason = error.message();
     } else if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
-        failure.reason = VTR("The file is damaged or is not a Vantry database.",
-                             "Database problem: Reason: The database file is damaged.");
+        failure.reason = VTR("The file is damaged or is not a Vantry database.", "Database problem: Reason: The database file is damaged.");
     } else if (file.exists() && !file.isReadable()) {
-        failure.reason = VTR("Vantry is not allowed to read the file.",
-                             "Database problem: Reason: The database file cannot be read.");
+        failure.reason = VTR("Vantry is not allowed to read the file.", "Database problem: Reason: The database file cannot be read.");
     } else if (!writableFolder(file.absolutePath())) {
         // SQLite keeps its journal beside the database, so the folder must be writable too.
-        failure.reason =
-            VTRF("The folder “%@” cannot be written to.", "Database problem: Reason: The database folder is read-only.",
-                 folder);
+        failure.reason = VTRF("The folder “%@” cannot be written to.", "Database problem: Reason: The database folder is read-only.",
+                              folder);
     } else if (file.exists() && !file.isWritable()) {
-        failure.reason = VTR("Vantry is not allowed to change the file.",
-                             "Database problem: Reason: The database file is read-only.");
+        failure.reason = VTR("Vantry is not allowed to change the file.", "Database problem: Reason: The database file is read-only.");
     } else {
         failure.reason = error.message();
     }

@@ -6,10 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-VerticallyScrollingContainerController::VerticallyScrollingContainerController(QObject *parent)
-    : Platform::ViewController(parent)
-{
-}
+VerticallyScrollingContainerController::VerticallyScrollingContainerController(QObject *parent) : Platform::ViewController(parent) { }
 
 void VerticallyScrollingContainerController::loadView()
 {

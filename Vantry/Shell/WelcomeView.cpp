@@ -101,9 +101,8 @@ void WelcomeView::buildWelcomeContent()
     image->setMaximumSize(200, 200);
     image->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
-    auto *title = makeLabel(VTR("Welcome to Vantry!",
-                                "Welcome layout: Title of the screen shown when the app is first launched."),
-                            22, true, content);
+    auto *title = makeLabel(VTR("Welcome to Vantry!", "Welcome layout: Title of the screen shown when the app is first launched."), 22,
+                            true, content);
     title->setObjectName(QStringLiteral("welcomeTitle"));
 
     auto *text = makeLabel(VTR("We don’t have much data to show you yet.\n\nIn the meantime, why not set up your first "
@@ -121,8 +120,7 @@ void WelcomeView::buildWelcomeContent()
     m_area->setDelegate(this);
 
     m_dismissButton = new QPushButton(
-        VTR("Proceed to my tracked data", "Welcome layout: Button title to dismiss the screen without creating a project."),
-        content);
+        VTR("Proceed to my tracked data", "Welcome layout: Button title to dismiss the screen without creating a project."), content);
     m_dismissButton->setObjectName(QStringLiteral("dismissWelcomeButton"));
     m_dismissButton->setMinimumWidth(140);
     m_dismissButton->setMinimumHeight(32);
@@ -177,11 +175,9 @@ void WelcomeView::createProjects(const QList<QUrl> &folders)
         create.isSample = false;
         create.predicate = predicateForFilePath(path);
         std::optional<VantryDatabase::Project> created;
-        db->mutateOrPresentError(__FILE__, __LINE__,
-                                 [&](VantryDatabase::DatabaseMutator &mutator) { created = create.apply(mutator); });
+        db->mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &mutator) { created = create.apply(mutator); });
         if (created)
-            AnalyticsWrapper::logEvent(QStringLiteral("MainWindowController.WelcomeLayout.projectCreated.fromFolder"), {},
-                                       false);
+            AnalyticsWrapper::logEvent(QStringLiteral("MainWindowController.WelcomeLayout.projectCreated.fromFolder"), {}, false);
     }
 }
 
@@ -197,9 +193,9 @@ Rx::Observable<std::shared_ptr<WelcomeView>> welcomeViewObservable()
     const auto hidden = Rx::Observable<std::optional<bool>>::create(
         [defaults = *defaults](const Rx::Observer<std::optional<bool>> &observer) {
             observer.onNext(defaults.boolForKey(WelcomeView::hasHiddenWelcomeLayoutKey));
-            const Platform::ObservationToken token =
-                defaults.observe(WelcomeView::hasHiddenWelcomeLayoutKey, nullptr,
-                                 [observer](const std::optional<QVariant> &value) { observer.onNext(boolValue(value)); });
+            const Platform::ObservationToken token = defaults.observe(
+                WelcomeView::hasHiddenWelcomeLayoutKey, nullptr,
+                [observer](const std::optional<QVariant> &value) { observer.onNext(boolValue(value)); });
             return Rx::Disposable::create([defaults, token] { defaults.removeObserver(token); });
         });
 

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <memory>
 
-
 namespace {
 
 std::optional<QStringList> stringArray(const VantryLegacy::PreferencesHolder &preferences, const QString &key)
@@ -52,26 +51,22 @@ CallDetectionSettings CallDetectionSettings::read()
 {
     const auto &preferences = VantryLegacy::HelperPreferences::sharedInstance();
     CallDetectionSettings s;
-    auto boolean = [&](const char *key, bool fallback) {
-        return preferences.getBool(QString::fromLatin1(key)).value_or(fallback);
-    };
+    auto boolean = [&](const char *key, bool fallback) { return preferences.getBool(QString::fromLatin1(key)).value_or(fallback); };
     s.pmAssertionBasedCallDetectionEnabled = boolean("RunningCallDetector_pmAssertionBasedCallDetectionEnabled", true);
     s.browserBasedCallDetectionEnabled = boolean("RunningCallDetector_browserBasedCallDetectionEnabled", true);
     s.callDetectionEnabledForUnknownApps = boolean("RunningCallDetector_callDetectionEnabledForUnknownApps", true);
-    s.callDetectionAlwaysRequiresSeparateAudioAssertions =
-        boolean("RunningCallDetector_callDetectionAlwaysRequiresSeparateAudioAssertions", false);
-    s.callDetectionRequiresSeparateAudioAssertionsIfServiceNameUnknown =
-        boolean("RunningCallDetector_callDetectionRequiresSeparateAudioAssertionsIfServiceNameUnknown", true);
-    const double threshold =
-        preferences.getDouble(QStringLiteral("RunningCallDetector_thresholdForConsideringACallToBeOver")).value_or(2.2);
+    s.callDetectionAlwaysRequiresSeparateAudioAssertions = boolean("RunningCallDetector_callDetectionAlwaysRequiresSeparateAudioAssertions",
+                                                                   false);
+    s.callDetectionRequiresSeparateAudioAssertionsIfServiceNameUnknown = boolean(
+        "RunningCallDetector_callDetectionRequiresSeparateAudioAssertionsIfServiceNameUnknown", true);
+    const double threshold = preferences.getDouble(QStringLiteral("RunningCallDetector_thresholdForConsideringACallToBeOver")).value_or(2.2);
     if (std::isfinite(threshold))
         s.thresholdForConsideringACallToBeOver = std::chrono::milliseconds(std::llround(threshold * 1000.0));
     s.appsWithCallTrackingDisabled = stringArray(preferences, QStringLiteral("RunningCallDetector_appsWithCallTrackingDisabled"));
     s.appsWithCallTrackingEnabled = stringArray(preferences, QStringLiteral("RunningCallDetector_appsWithCallTrackingEnabled"));
     s.extraAppsForCallTracking = stringArray(preferences, QStringLiteral("RunningCallDetector_extraAppsForCallTracking"));
 
-    s.maximumPMAssertionAgeSeconds =
-        preferences.getDouble(QStringLiteral("RunningCallDetector_maximumPMAssertionAge")).value_or(14400);
+    s.maximumPMAssertionAgeSeconds = preferences.getDouble(QStringLiteral("RunningCallDetector_maximumPMAssertionAge")).value_or(14400);
     s.suppressUSBAudioDevices = boolean("PowerManagementAssertions_suppressUSBAudioDevices", false);
     s.treatWebRTCLikeAudioInAndOutAssertions = boolean("PowerManagementAssertions_treatWebRTCLikeAudioInAndOutAssertions", false);
     s.treatOnACallLikeAudioInAndOutAssertions = boolean("PowerManagementAssertions_treatOnACallLikeAudioInAndOutAssertions", true);
@@ -100,4 +95,3 @@ int CallDetectionSettings::generation()
     QMutexLocker locker(&settingsMutex());
     return generationCounter();
 }
-

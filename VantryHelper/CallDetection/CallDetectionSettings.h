@@ -5,7 +5,6 @@
 #include <chrono>
 #include <optional>
 
-
 // The hidden tuning settings of call detection that are read once per process: a change takes
 // effect when the helper starts again.
 struct CallDetectionSettings {
@@ -36,4 +35,3 @@ struct CallDetectionSettings {
     // Tests: a generation number that changes with every reset, so dependants rebuild.
     static int generation();
 };
-

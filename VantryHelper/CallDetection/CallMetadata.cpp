@@ -14,8 +14,7 @@ std::optional<QString> CallMetadata::effectiveServiceName() const
         return serviceName;
     if (!appName)
         return std::nullopt;
-    if (!audioInAndOutAssertionsHaveBeenRecordedSeparately
-        && settings.callDetectionRequiresSeparateAudioAssertionsIfServiceNameUnknown)
+    if (!audioInAndOutAssertionsHaveBeenRecordedSeparately && settings.callDetectionRequiresSeparateAudioAssertionsIfServiceNameUnknown)
         return std::nullopt;
     return appName;
 }
@@ -25,7 +24,8 @@ std::optional<QString> CallMetadata::timeEntryTitle() const
     const std::optional<QString> name = effectiveServiceName();
     if (!name)
         return std::nullopt;
-    QString title = VTRF("%@ call", "Running Call Detector: Template for a time entry title based on a video call, e.g. 'Zoom Call'.", *name);
+    QString title = VTRF("%@ call", "Running Call Detector: Template for a time entry title based on a video call, e.g. 'Zoom Call'.",
+                         *name);
     if (meetingTitle)
         title += QStringLiteral(": ") + *meetingTitle;
     return title;
@@ -40,8 +40,7 @@ QJsonObject CallMetadata::toJson() const
         json.insert(QStringLiteral("appName"), *appName);
     if (meetingTitle)
         json.insert(QStringLiteral("meetingTitle"), *meetingTitle);
-    json.insert(QStringLiteral("audioInAndOutAssertionsHaveBeenRecordedSeparately"),
-                audioInAndOutAssertionsHaveBeenRecordedSeparately);
+    json.insert(QStringLiteral("audioInAndOutAssertionsHaveBeenRecordedSeparately"), audioInAndOutAssertionsHaveBeenRecordedSeparately);
     return json;
 }
 
@@ -63,8 +62,7 @@ std::optional<CallMetadata> CallMetadata::fromJson(const QJsonObject &json)
         field = value.toString();
         return true;
     };
-    if (!text("serviceName", metadata.serviceName) || !text("appName", metadata.appName)
-        || !text("meetingTitle", metadata.meetingTitle))
+    if (!text("serviceName", metadata.serviceName) || !text("appName", metadata.appName) || !text("meetingTitle", metadata.meetingTitle))
         return std::nullopt;
     return metadata;
 }
@@ -80,10 +78,8 @@ static QString optionalDescription(const std::optional<QString> &value)
 
 QString CallMetadata::debugDescription() const
 {
-    return QStringLiteral("CallMetadata(serviceName: ") + optionalDescription(serviceName)
-        + QStringLiteral(", appName: ") + optionalDescription(appName)
-        + QStringLiteral(", meetingTitle: ") + optionalDescription(meetingTitle)
-        + QStringLiteral(", audioInAndOutAssertionsHaveBeenRecordedSeparately: ")
-        + (audioInAndOutAssertionsHaveBeenRecordedSeparately ? QStringLiteral("true") : QStringLiteral("false"))
-        + QLatin1Char(')');
+    return QStringLiteral("CallMetadata(serviceName: ") + optionalDescription(serviceName) + QStringLiteral(", appName: ")
+           + optionalDescription(appName) + QStringLiteral(", meetingTitle: ") + optionalDescription(meetingTitle)
+           + QStringLiteral(", audioInAndOutAssertionsHaveBeenRecordedSeparately: ")
+           + (audioInAndOutAssertionsHaveBeenRecordedSeparately ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(')');
 }

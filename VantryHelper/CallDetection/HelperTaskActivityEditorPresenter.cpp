@@ -30,10 +30,7 @@ std::shared_ptr<VantryUI::DatabaseWrapper> ownerOf(const VantryDatabase::Potenti
 
 } // namespace
 
-HelperTaskActivityEditorPresenter::HelperTaskActivityEditorPresenter(VantryUI::OngoingTaskActivityManager &manager)
-    : m_manager(manager)
-{
-}
+HelperTaskActivityEditorPresenter::HelperTaskActivityEditorPresenter(VantryUI::OngoingTaskActivityManager &manager) : m_manager(manager) { }
 
 HelperTaskActivityEditorPresenter::~HelperTaskActivityEditorPresenter() = default;
 
@@ -78,7 +75,8 @@ void HelperTaskActivityEditorPresenter::presentTaskActivityStoppedNotification(c
     const QDateTime end = taskActivity.endDate.value_or(Platform::Scheduler::shared().now());
     const double seconds = double(taskActivity.startDate.msecsTo(end)) / 1000.0;
     Platform::NotificationContent content;
-    content.title = autoStopped ? VTR("Timer Stopped Automatically", "Timer: Title of the notification when the timer was stopped without the user asking.")
+    content.title = autoStopped ? VTR("Timer Stopped Automatically",
+                                      "Timer: Title of the notification when the timer was stopped without the user asking.")
                                 : VTR("Timer Stopped", "Timer: Title of the notification when the user stopped the timer.");
     const QString duration = VantryDatabase::DurationFormatter::format(std::max(0.0, seconds), 4);
     content.body = taskActivity.title

@@ -19,8 +19,7 @@ public:
     explicit HelperTaskActivityEditorPresenter(VantryUI::OngoingTaskActivityManager &manager);
     ~HelperTaskActivityEditorPresenter() override;
 
-    void presentEditorToStartTaskActivity(
-        std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> suggestedProjectID) override;
+    void presentEditorToStartTaskActivity(std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> suggestedProjectID) override;
     void presentEditorForTaskActivity(const VantryDatabase::TaskActivity &taskActivity, bool center) override;
     // Whole seconds, as the entry will store them.
     void presentEditorToAddTaskActivity(const QDateTime &start, const QDateTime &end) override;

@@ -167,7 +167,7 @@ PowerManagementAssertions PowerManagementAssertions::take(const DumpHandler &dum
             const std::optional<QString> type = string(dictionary, PowerAssertion::TypeKey);
             const std::optional<QString> trueType = string(dictionary, PowerAssertion::TrueTypeKey);
             const bool qualifies = (type && relevantAssertionTypes().contains(*type))
-                || (trueType && relevantAssertionTypes().contains(*trueType));
+                                   || (trueType && relevantAssertionTypes().contains(*trueType));
             if (!qualifies)
                 continue;
             const std::optional<QString> name = string(dictionary, PowerAssertion::NameKey);
@@ -181,8 +181,7 @@ PowerManagementAssertions PowerManagementAssertions::take(const DumpHandler &dum
             assertion.name = name;
             assertion.startedAt = date(dictionary, PowerAssertion::StartDateKey);
             assertion.resourcesUsed = stringSet(dictionary, PowerAssertion::ResourcesKey);
-            if (assertion.startedAt
-                && double(assertion.startedAt->msecsTo(now)) / 1000.0 >= settings.maximumPMAssertionAgeSeconds)
+            if (assertion.startedAt && double(assertion.startedAt->msecsTo(now)) / 1000.0 >= settings.maximumPMAssertionAgeSeconds)
                 continue;
             snapshot.assertions.append(assertion);
 
@@ -210,8 +209,8 @@ PowerManagementAssertions PowerManagementAssertions::take(const DumpHandler &dum
 
     const QSet<qint32> withIn = snapshot.pidsOfAppsWithAudioInAssertion + snapshot.pidsOfAppsWithBothAssertions;
     const QSet<qint32> withOut = snapshot.pidsOfAppsWithAudioOutAssertion + snapshot.pidsOfAppsWithBothAssertions;
-    snapshot.appsWithMeetingRelatedPMAssertions =
-        runningApplications(QSet<qint32>(withIn).intersect(withOut), snapshot.pidsOfAppsWithAudioInAssertion);
+    snapshot.appsWithMeetingRelatedPMAssertions = runningApplications(QSet<qint32>(withIn).intersect(withOut),
+                                                                      snapshot.pidsOfAppsWithAudioInAssertion);
 
     if (dumpHandler) {
         writeDump(snapshot, raw, dumpHandler);
@@ -224,8 +223,8 @@ PowerManagementAssertions PowerManagementAssertions::take(const DumpHandler &dum
     return snapshot;
 }
 
-QList<PowerManagementAssertions::PIDAndRunningApplication>
-PowerManagementAssertions::runningApplications(const QSet<qint32> &pids, const QSet<qint32> &audioInPIDs)
+QList<PowerManagementAssertions::PIDAndRunningApplication> PowerManagementAssertions::runningApplications(const QSet<qint32> &pids,
+                                                                                                          const QSet<qint32> &audioInPIDs)
 {
     // Ascending, so that samples and dumps list the same processes in the same order.
     QList<qint32> sorted(pids.begin(), pids.end());
@@ -306,5 +305,6 @@ QString PowerManagementAssertions::description() const
         QStringLiteral("\tpidsOfAppsWithAudioInAssertion: [") + pidList(pidsOfAppsWithAudioInAssertion) + QLatin1Char(']'),
         QStringLiteral("\tpidsOfAppsWithBothAssertions: [") + pidList(pidsOfAppsWithBothAssertions) + QLatin1Char(']'),
         QStringLiteral("\tappsWithMeetingRelatedPMAssertions:\n") + appLines.join(QLatin1Char('\n')),
-    }.join(QLatin1Char('\n'));
+    }
+        .join(QLatin1Char('\n'));
 }

@@ -23,8 +23,7 @@ void PowerManagementDumper::dumpPowerManagementAssertions(QTextStream &out)
     const QDateTime now = Platform::Scheduler::shared().now().toUTC();
     out << "Dump created at: " << now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << " +0000" << '\n';
     out << "macOS Version: " << Platform::PlatformInfo::operatingSystemVersionString() << '\n';
-    const PowerManagementAssertions snapshot =
-        PowerManagementAssertions::take([&out](const QString &piece) { out << piece << '\n'; });
+    const PowerManagementAssertions snapshot = PowerManagementAssertions::take([&out](const QString &piece) { out << piece << '\n'; });
     const QList<ApplicationAndMetadata> candidates = RunningCallDetector::sharedInstance().findCandidateCalls(
         snapshot.assertions, snapshot.appsWithMeetingRelatedPMAssertions, nullptr);
     out << "\nCall information derived from that:" << '\n';

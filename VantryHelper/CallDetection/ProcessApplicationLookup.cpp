@@ -24,10 +24,7 @@ public:
         return Platform::WindowServer::backend().applicationForPid(pid);
     }
 
-    std::optional<QString> executablePath(qint32 pid) override
-    {
-        return VantryLegacy::VQHelper::getPathForProcess(pid);
-    }
+    std::optional<QString> executablePath(qint32 pid) override { return VantryLegacy::VQHelper::getPathForProcess(pid); }
 
     std::optional<Bundle> bundleAtPath(const QString &path) override
     {
@@ -40,8 +37,7 @@ public:
             if (!file.open(QIODevice::ReadOnly) || file.size() > 1024 * 1024)
                 continue;
             const QString desktopId = fileName.chopped(int(qstrlen(".desktop")));
-            const auto entry = Platform::DesktopFileEntry::parse(file.readAll(), desktopId, file.fileName(),
-                                                                 QLocale().name());
+            const auto entry = Platform::DesktopFileEntry::parse(file.readAll(), desktopId, file.fileName(), QLocale().name());
             if (!entry)
                 continue;
             Bundle bundle;

@@ -115,7 +115,8 @@ std::optional<QString> RunningCallDetector::descriptionOfRunningCalls() const
         const std::optional<QString> name = call.metadata.effectiveServiceName();
         if (!name)
             continue;
-        QString text = VTRF("%@ call", "Running Call Detector: Template for a time entry title based on a video call, e.g. 'Zoom Call'.", *name);
+        QString text = VTRF("%@ call", "Running Call Detector: Template for a time entry title based on a video call, e.g. 'Zoom Call'.",
+                            *name);
         if (call.metadata.meetingTitle)
             text += QStringLiteral(": ") + *call.metadata.meetingTitle;
         text += QStringLiteral(" (") + durationText(call) + QLatin1Char(')');
@@ -149,14 +150,14 @@ void RunningCallDetector::updateCallStatusForActivity(VantryUI::VQActivity *acti
             || !record.audioInAndOutAssertionsHaveBeenRecordedSeparately)
             continue;
         m_analyticsEventsSentForMeetingPMAssertionsWithBundleIdentifiers.insert(bundleIdentifier);
-        AnalyticsWrapper::logEvent(QStringLiteral("RunningCallDetector.meetingPMAssertionDetected"),
-                                   {{QStringLiteral("bundleIdentifier"), bundleIdentifier},
-                                    {QStringLiteral("applicationName"), orNil(record.applicationName)}},
-                                   SamplingFrequency::always, Flag::sensitive);
+        AnalyticsWrapper::logEvent(
+            QStringLiteral("RunningCallDetector.meetingPMAssertionDetected"),
+            {{QStringLiteral("bundleIdentifier"), bundleIdentifier}, {QStringLiteral("applicationName"), orNil(record.applicationName)}},
+            SamplingFrequency::always, Flag::sensitive);
     }
 
-    QList<ApplicationAndMetadata> candidates =
-        findCandidateCalls(snapshot.assertions, snapshot.appsWithMeetingRelatedPMAssertions, activity);
+    QList<ApplicationAndMetadata> candidates = findCandidateCalls(snapshot.assertions, snapshot.appsWithMeetingRelatedPMAssertions,
+                                                                  activity);
     if (settings.browserBasedCallDetectionEnabled)
         candidates += CallCandidateFinder::browserCandidateCalls(snapshot.appsWithMeetingRelatedPMAssertions, activity);
 
@@ -165,8 +166,8 @@ void RunningCallDetector::updateCallStatusForActivity(VantryUI::VQActivity *acti
         if (existing == m_runningCallsByBundleIdentifier.end()) {
             m_runningCallsByBundleIdentifier.insert(candidate.bundleIdentifier, CallProperties{now, now, candidate.metadata});
             AnalyticsWrapper::logEvent(QStringLiteral("RunningCallDetector.callStartDetected"),
-                                       {{QStringLiteral("bundleIdentifier"), candidate.bundleIdentifier}},
-                                       SamplingFrequency::medium, Flag::sensitive);
+                                       {{QStringLiteral("bundleIdentifier"), candidate.bundleIdentifier}}, SamplingFrequency::medium,
+                                       Flag::sensitive);
             if (!candidate.metadata.serviceName)
                 logUnknownApplicationEvent(QStringLiteral("RunningCallDetector.callStartDetected.forUnknownApplication"),
                                            candidate.bundleIdentifier, candidate.metadata.appName);
@@ -255,8 +256,8 @@ bool RunningCallDetector::handleEndIfOver(const QString &bundleIdentifier, const
         attributes.insert(QStringLiteral("bundleIdentifier_meetingTitlePresent"), bundleIdentifier);
     if (metadata.serviceName)
         attributes.insert(QStringLiteral("bundleIdentifier_serviceNamePresent"), bundleIdentifier);
-    AnalyticsWrapper::logEvent(QStringLiteral("RunningCallDetector.callEndDetected"), attributes,
-                               SamplingFrequency::medium, Flag::sensitive);
+    AnalyticsWrapper::logEvent(QStringLiteral("RunningCallDetector.callEndDetected"), attributes, SamplingFrequency::medium,
+                               Flag::sensitive);
 
     QString actionTaken = QStringLiteral("tooShort");
     bool actionAwaitsPermission = false;
@@ -292,8 +293,7 @@ bool RunningCallDetector::handleEndIfOver(const QString &bundleIdentifier, const
             // the answer records it.
             std::weak_ptr<bool> alive = m_alive;
             Platform::UserNotificationCenter::current().requestAuthorization(
-                Platform::UserNotificationCenter::AuthorizationOption::Alert
-                    | Platform::UserNotificationCenter::AuthorizationOption::Sound,
+                Platform::UserNotificationCenter::AuthorizationOption::Alert | Platform::UserNotificationCenter::AuthorizationOption::Sound,
                 [this, alive, call, bundleIdentifier](bool granted, const std::optional<QString> &) {
                     if (alive.lock())
                         handleNotificationPermission(granted, call, bundleIdentifier);
@@ -314,16 +314,14 @@ void RunningCallDetector::handleNotificationPermission(bool granted, const CallP
         presentCallEndedNotification(call, bundleIdentifier);
     else
         presentEditorForCall(call, bundleIdentifier);
-    recordActionTaken(granted ? QStringLiteral("notification") : QStringLiteral("popover_notificationWasDenied"), call,
-                      bundleIdentifier);
+    recordActionTaken(granted ? QStringLiteral("notification") : QStringLiteral("popover_notificationWasDenied"), call, bundleIdentifier);
 }
 
-void RunningCallDetector::recordActionTaken(const QString &actionTaken, const CallProperties &call,
-                                            const QString &bundleIdentifier)
+void RunningCallDetector::recordActionTaken(const QString &actionTaken, const CallProperties &call, const QString &bundleIdentifier)
 {
     if (!call.metadata.serviceName)
-        logUnknownApplicationEvent(QStringLiteral("RunningCallDetector.callEndDetected.forUnknownApplication"),
-                                   bundleIdentifier, call.metadata.appName, {{QStringLiteral("actionTaken"), actionTaken}});
+        logUnknownApplicationEvent(QStringLiteral("RunningCallDetector.callEndDetected.forUnknownApplication"), bundleIdentifier,
+                                   call.metadata.appName, {{QStringLiteral("actionTaken"), actionTaken}});
 }
 
 void RunningCallDetector::saveTimeEntryFromEditor(const VantryUI::TaskActivityDescriptor &descriptor,
@@ -331,9 +329,8 @@ void RunningCallDetector::saveTimeEntryFromEditor(const VantryUI::TaskActivityDe
                                                   const QString &bundleIdentifier, const CallProperties &call)
 {
     if (database) {
-        database->db().mutateAsynchronouslyOrPresentError(sourceFile, __LINE__, [descriptor](VantryDatabase::DatabaseMutator &mutator) {
-            descriptor.createTaskActivity(mutator, true);
-        });
+        database->db().mutateAsynchronouslyOrPresentError(
+            sourceFile, __LINE__, [descriptor](VantryDatabase::DatabaseMutator &mutator) { descriptor.createTaskActivity(mutator, true); });
     }
     AnalyticsWrapper::logEvent(QStringLiteral("RunningCallDetector.createTask.saved"),
                                {{QStringLiteral("bundleIdentifier"), bundleIdentifier},
@@ -357,7 +354,8 @@ void RunningCallDetector::presentEditorForCall(const CallProperties &call, const
                                SamplingFrequency::always, Flag::sensitive);
 
     CallEditorRequest request;
-    request.headingLabel = VTR("Record Meeting Details", "Running Call Detector: Title of the time entry editor when entering details for a video call.");
+    request.headingLabel = VTR("Record Meeting Details",
+                               "Running Call Detector: Title of the time entry editor when entering details for a video call.");
     request.start = VantryDatabase::DateRounding::withoutFractionalSeconds(call.startedAt);
     request.end = VantryDatabase::DateRounding::withoutFractionalSeconds(call.lastSeen);
     request.title = *title;
@@ -394,13 +392,15 @@ void RunningCallDetector::presentCallEndedNotification(const CallProperties &cal
                                 {QStringLiteral("duration"), AnalyticsWrapper::roundNumberToLogScale(call.durationSeconds())}},
                                SamplingFrequency::always, Flag::sensitive);
     Platform::NotificationContent content;
-    content.title = VTRF("%@ call has ended (%@)",
-                         "Running Call Detector: Title for the notification asking whether to create a time entry for a video call that has ended.",
-                         *name, durationText(call));
+    content.title = VTRF(
+        "%@ call has ended (%@)",
+        "Running Call Detector: Title for the notification asking whether to create a time entry for a video call that has ended.", *name,
+        durationText(call));
     if (call.metadata.meetingTitle)
         content.title += QStringLiteral(": ") + *call.metadata.meetingTitle;
-    content.body = VTR("Click here to record time for this call.",
-                       "Running Call Detector: Title for the notification asking whether to create a time entry for a video call that has ended.");
+    content.body = VTR(
+        "Click here to record time for this call.",
+        "Running Call Detector: Title for the notification asking whether to create a time entry for a video call that has ended.");
     if (VantryLegacy::HelperPreferences::sharedInstance().playSoundWhenMeetingDetected())
         content.sound = Platform::NotificationSound::defaultSound();
     const QByteArray json = call.toJsonData();
@@ -425,8 +425,8 @@ void RunningCallDetector::handleNotificationResponse(const QString &categoryIden
 {
     if (categoryIdentifier != callEndedCategoryIdentifier)
         return;
-    AnalyticsWrapper::logEvent(QStringLiteral("RunningCallDetector.notificationResponse"),
-                               {{QStringLiteral("action"), actionIdentifier}}, SamplingFrequency::always, {});
+    AnalyticsWrapper::logEvent(QStringLiteral("RunningCallDetector.notificationResponse"), {{QStringLiteral("action"), actionIdentifier}},
+                               SamplingFrequency::always, {});
     if (actionIdentifier == Platform::NotificationResponse::DismissActionIdentifier)
         return;
     if (actionIdentifier == Platform::NotificationResponse::DefaultActionIdentifier || actionIdentifier == createTaskForCallAction) {
@@ -460,7 +460,8 @@ SupportTickets::SupportRequestResult RunningCallDetector::reportFalsePositive(co
     PowerManagementAssertions::take([&lines](const QString &piece) { lines.append(piece); });
 
     const QString body = VTRF(
-        "App Name: %@\nApp ID: %@\nService Name: %@\nMeeting Title: %@\nCall Duration: %f s\n\nPlease describe what you were doing when the call notification appeared, and whether your Mac's speakers and/or microphone were active:\n\n",
+        "App Name: %@\nApp ID: %@\nService Name: %@\nMeeting Title: %@\nCall Duration: %f s\n\nPlease describe what you were doing when "
+        "the call notification appeared, and whether your Mac's speakers and/or microphone were active:\n\n",
         "Running Call Detector: Support request body when reporting a false positive for call detection.",
         orNil(call ? call->metadata.appName : std::nullopt), orNil(bundleIdentifier),
         orNil(call ? call->metadata.serviceName : std::nullopt), orNil(call ? call->metadata.meetingTitle : std::nullopt),

@@ -58,8 +58,7 @@ public:
 
     // Platform::UserNotificationCenterDelegate
     void didReceiveResponse(const Platform::NotificationResponse &response) override;
-    void handleNotificationResponse(const QString &categoryIdentifier, const QString &actionIdentifier,
-                                    const QVariantMap &userInfo);
+    void handleNotificationResponse(const QString &categoryIdentifier, const QString &actionIdentifier, const QVariantMap &userInfo);
 
     // Candidate calls of one snapshot and sample.
     QList<ApplicationAndMetadata> findCandidateCalls(const QList<PowerManagementAssertions::Assertion> &assertions,
@@ -69,15 +68,15 @@ public:
     // True while the call still runs; for a call that is over, handles it and answers false.
     bool handleEndIfOver(const QString &bundleIdentifier, const CallProperties &callProperties, const QDateTime &now);
     void saveTimeEntryFromEditor(const VantryUI::TaskActivityDescriptor &descriptor,
-                                 const std::shared_ptr<VantryUI::DatabaseWrapper> &database,
-                                 const QString &bundleIdentifier, const CallProperties &callProperties);
+                                 const std::shared_ptr<VantryUI::DatabaseWrapper> &database, const QString &bundleIdentifier,
+                                 const CallProperties &callProperties);
     void presentEditorForCall(const CallProperties &callProperties, const QString &bundleIdentifier);
     void presentCallEndedNotification(const CallProperties &callProperties, const QString &bundleIdentifier);
     // Files the false-positive report; answers what became of it.
     SupportTickets::SupportRequestResult reportFalsePositive(const QVariantMap &userInfo);
 
-    static void logUnknownApplicationEvent(const QString &name, const QString &bundleIdentifier,
-                                           const std::optional<QString> &appName, const QVariantMap &attributes = {});
+    static void logUnknownApplicationEvent(const QString &name, const QString &bundleIdentifier, const std::optional<QString> &appName,
+                                           const QVariantMap &attributes = {});
     // The call's entry as saved at once: whole seconds, the call's title, the detector's origin.
     static VantryUI::TaskActivityDescriptor timeEntryDescriptor(const CallProperties &callProperties);
 

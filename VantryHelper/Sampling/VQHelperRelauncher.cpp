@@ -135,28 +135,31 @@ QString VQHelperRelauncher::relaunchScript()
 {
     // $1 install path, $2 process to end, $3 seconds to wait. The subshell goes on in the
     // background once the termination signal is sent, so the job outlives the process it ends.
-    return QStringLiteral(
-        "sleep \"$3\"\n"
-        "if kill -0 \"$2\" 2>/dev/null; then kill -TERM \"$2\" 2>/dev/null; fi\n"
-        "(\n"
-        "  i=0\n"
-        "  while [ \"$i\" -lt \"$3\" ]; do\n"
-        "    sleep 1\n"
-        "    kill -0 \"$2\" 2>/dev/null || break\n"
-        "    i=$((i + 1))\n"
-        "  done\n"
-        "  if kill -0 \"$2\" 2>/dev/null; then\n"
-        "    kill -KILL \"$2\" 2>/dev/null\n"
-        "    sleep \"$3\"\n"
-        "  fi\n"
-        "  exec \"$1\" --selfRelaunch \"$2\" </dev/null\n"
-        ") &\n");
+    return QStringLiteral("sleep \"$3\"\n"
+                          "if kill -0 \"$2\" 2>/dev/null; then kill -TERM \"$2\" 2>/dev/null; fi\n"
+                          "(\n"
+                          "  i=0\n"
+                          "  while [ \"$i\" -lt \"$3\" ]; do\n"
+                          "    sleep 1\n"
+                          "    kill -0 \"$2\" 2>/dev/null || break\n"
+                          "    i=$((i + 1))\n"
+                          "  done\n"
+                          "  if kill -0 \"$2\" 2>/dev/null; then\n"
+                          "    kill -KILL \"$2\" 2>/dev/null\n"
+                          "    sleep \"$3\"\n"
+                          "  fi\n"
+                          "  exec \"$1\" --selfRelaunch \"$2\" </dev/null\n"
+                          ") &\n");
 }
 
 QStringList VQHelperRelauncher::relaunchJobArguments(int delaySeconds) const
 {
-    return {QStringLiteral("-c"), relaunchScript(), QStringLiteral("sh"), m_configuration.installPath,
-            QString::number(m_configuration.processIdentifier), QString::number(delaySeconds)};
+    return {QStringLiteral("-c"),
+            relaunchScript(),
+            QStringLiteral("sh"),
+            m_configuration.installPath,
+            QString::number(m_configuration.processIdentifier),
+            QString::number(delaySeconds)};
 }
 
 void VQHelperRelauncher::relaunchWithDelay(double delaySeconds, const QVariantMap &attributes)
@@ -261,9 +264,7 @@ void VQHelperRelauncher::pathWatcherEventOccurred(PathWatcher::PathWatcher &, co
         return;
     }
     m_pendingUpdateCheck.cancel();
-    m_pendingUpdateCheck = Platform::Scheduler::shared().schedule(updateCheckDelay, [this, event] {
-        handlePathWatcherEvent(event);
-    });
+    m_pendingUpdateCheck = Platform::Scheduler::shared().schedule(updateCheckDelay, [this, event] { handlePathWatcherEvent(event); });
 }
 
 std::optional<QString> VQHelperRelauncher::readInstalledBuild() const
@@ -290,8 +291,8 @@ void VQHelperRelauncher::handlePathWatcherEvent(const PathWatcher::PathWatcherEv
         return;
     }
     if (!newBuild) {
-        Log::warning(lcRelaunch(), QStringLiteral("Warning: Could not read new app build version from Info.plist at %1")
-                                     .arg(m_configuration.infoPath));
+        Log::warning(lcRelaunch(),
+                     QStringLiteral("Warning: Could not read new app build version from Info.plist at %1").arg(m_configuration.infoPath));
         logEvent(QStringLiteral("VQHelperAppDelegate.relaunchForUpdate.couldNotReadNewVersion"),
                  {{QStringLiteral("infoPlistPath"), m_configuration.infoPath}, {QStringLiteral("eventPath"), event.path}});
     }

@@ -101,7 +101,11 @@ void BM_TimeUnitsMonth1_5M(benchmark::State &state)
         benchmark::DoNotOptimize(result.timePerUnit.contents.isLoaded());
     }
 }
-BENCHMARK(BM_TimeUnitsMonth1_5M)->Arg(int(TimeGroupingMode::hour))->Arg(int(TimeGroupingMode::day))->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TimeUnitsMonth1_5M)
+    ->Arg(int(TimeGroupingMode::hour))
+    ->Arg(int(TimeGroupingMode::day))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_FlatReviewDay50k(benchmark::State &state)
 {

@@ -40,8 +40,8 @@ void BM_SampleSimulated(benchmark::State &state)
     server.addApplication(Platform::SimulatedWindowServer::application(42, QStringLiteral("org.example.editor"), QStringLiteral("Editor")));
     server.setFrontmostApplication(42);
     auto app = sim.application(42, QStringLiteral("org.example.editor"));
-    auto window = app.window({{"AXTitle", "Quarterly report \u2014 Edited"}, {"AXDocument", "file:///home/u/report.odt"},
-                              {"AXSize", QSizeF(800, 600)}});
+    auto window = app.window(
+        {{"AXTitle", "Quarterly report \u2014 Edited"}, {"AXDocument", "file:///home/u/report.odt"}, {"AXSize", QSizeF(800, 600)}});
     for (int i = 0; i < 20; ++i)
         window.child("AXGroup").child("AXButton");
     app.setMainWindow(window).setFocusedWindow(window);
@@ -66,8 +66,8 @@ void BM_SampleX11(benchmark::State &state)
     }
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const xcb_window_t window = xcb_generate_id(connection);
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 10, 10, 640, 480, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 10, 10, 640, 480, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
     const auto atom = [&](const char *name) {
         auto *reply = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
         const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
@@ -75,13 +75,12 @@ void BM_SampleX11(benchmark::State &state)
         return value;
     };
     const QByteArray title = QStringLiteral("Quarterly report \u2014 Edited").toUtf8();
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8,
-                        uint32_t(title.size()), title.constData());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, uint32_t(title.size()),
+                        title.constData());
     const uint32_t pid = uint32_t(getpid());
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
     xcb_map_window(connection, window);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1,
-                        &window);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &window);
     // Without a window manager the frontmost window is the one holding the input focus.
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));

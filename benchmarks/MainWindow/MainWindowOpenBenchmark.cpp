@@ -75,15 +75,14 @@ void BM_OpenMainWindowOnDayOfBusyMonth(benchmark::State &state)
         controller->showWindow();
         const bool ready = processEventsUntil([&] {
             const auto prepared = content->timelineDataSource().preparedTimelineState().value();
-            return listed && prepared && prepared->rows && prepared->rows->dateRange == day
-                   && prepared->rows->appActivitiesRow >= 0
+            return listed && prepared && prepared->rows && prepared->rows->dateRange == day && prepared->rows->appActivitiesRow >= 0
                    && !prepared->rows->rows[std::size_t(prepared->rows->appActivitiesRow)].elements.empty();
         });
         state.PauseTiming();
         if (!ready)
             state.SkipWithError("the window did not get ready");
-        if (const auto prepared = content->timelineDataSource().preparedTimelineState().value(); prepared && prepared->rows
-            && prepared->rows->appActivitiesRow >= 0)
+        if (const auto prepared = content->timelineDataSource().preparedTimelineState().value();
+            prepared && prepared->rows && prepared->rows->appActivitiesRow >= 0)
             state.counters["elements"] = double(prepared->rows->rows[std::size_t(prepared->rows->appActivitiesRow)].elements.size());
         subscription.dispose();
         controller.reset();

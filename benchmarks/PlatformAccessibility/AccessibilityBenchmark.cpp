@@ -27,10 +27,17 @@ struct SimulatedWindow {
 
     SimulatedWindow()
     {
-        window.set({{"AXSubrole", "AXStandardWindow"}, {"AXTitle", "Inbox"}, {"AXDescription", ""},
-                    {"AXIdentifier", "main"}, {"AXDocument", "file:///tmp/report.txt"}, {"AXModal", false},
-                    {"AXFullScreen", false}, {"AXPosition", QPointF(0, 25)}, {"AXSize", QSizeF(1440, 875)},
-                    {"AXFocused", true}, {"AXMain", true}});
+        window.set({{"AXSubrole", "AXStandardWindow"},
+                    {"AXTitle", "Inbox"},
+                    {"AXDescription", ""},
+                    {"AXIdentifier", "main"},
+                    {"AXDocument", "file:///tmp/report.txt"},
+                    {"AXModal", false},
+                    {"AXFullScreen", false},
+                    {"AXPosition", QPointF(0, 25)},
+                    {"AXSize", QSizeF(1440, 875)},
+                    {"AXFocused", true},
+                    {"AXMain", true}});
         for (int i = 0; i < 20; ++i)
             window.child("AXGroup", {{"AXFrame", QRectF(0, 25 + 40 * i, 1440, 40)}});
         window.timeOut("AXHelp");
@@ -103,8 +110,7 @@ void BM_WindowTitleDocument(benchmark::State &state)
         return;
     }
     file.close();
-    const QString title = state.range(0) == 0 ? path + QStringLiteral(" - Mousepad")
-                                              : QStringLiteral("Normal Page \u2014 Mozilla Firefox");
+    const QString title = state.range(0) == 0 ? path + QStringLiteral(" - Mousepad") : QStringLiteral("Normal Page \u2014 Mozilla Firefox");
     for (auto _ : state)
         benchmark::DoNotOptimize(WindowTitleDocument::filePath(title, QStringLiteral("/home/nobody")));
 }

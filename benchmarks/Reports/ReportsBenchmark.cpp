@@ -48,8 +48,7 @@ const Year &year()
             }
         }
         return Year{std::make_shared<CombinedProjectsHolder>(projects), tasks,
-                    DateRange(QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC),
-                              QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC))};
+                    DateRange(QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC), QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC))};
     }();
     return data;
 }
@@ -58,8 +57,7 @@ ReportColumnGroupingWithContext byProject()
 {
     ReportColumnGrouping::Settings settings;
     settings.columns = {ReportColumnType::project, ReportColumnType::timespan};
-    return ReportColumnGroupingWithContext(std::make_shared<ReportColumnGrouping>(settings),
-                                           ReportContext(year().projects));
+    return ReportColumnGroupingWithContext(std::make_shared<ReportColumnGrouping>(settings), ReportContext(year().projects));
 }
 
 std::vector<ReportRow> rows(const ReportColumnGroupingWithContext &grouping)
@@ -89,8 +87,8 @@ void BM_ExportCSV(benchmark::State &state)
         QByteArray data;
         QBuffer buffer(&data);
         buffer.open(QIODevice::WriteOnly);
-        grouping.writeExport(ExportSettings::ExportType::csv, ReportDurationFormat::hoursMinutes, &buffer,
-                             rows(grouping), kYear, QStringLiteral("Year"));
+        grouping.writeExport(ExportSettings::ExportType::csv, ReportDurationFormat::hoursMinutes, &buffer, rows(grouping), kYear,
+                             QStringLiteral("Year"));
         benchmark::DoNotOptimize(data);
     }
 }
@@ -102,8 +100,8 @@ void BM_ExportXLSX(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("year.xlsx"));
     for (auto _ : state)
-        grouping.writeExport(ExportSettings::ExportType::xlsx, ReportDurationFormat::hoursMinutesSeconds, path,
-                             rows(grouping), kYear, QStringLiteral("Year"));
+        grouping.writeExport(ExportSettings::ExportType::xlsx, ReportDurationFormat::hoursMinutesSeconds, path, rows(grouping), kYear,
+                             QStringLiteral("Year"));
 }
 BENCHMARK(BM_ExportXLSX)->Unit(benchmark::kMillisecond);
 
@@ -112,13 +110,12 @@ void BM_ExportXLSXByProjectAndTitle(benchmark::State &state)
 {
     ReportColumnGrouping::Settings settings;
     settings.columns = {ReportColumnType::project, ReportColumnType::title, ReportColumnType::timespan};
-    const ReportColumnGroupingWithContext grouping(std::make_shared<ReportColumnGrouping>(settings),
-                                                   ReportContext(year().projects));
+    const ReportColumnGroupingWithContext grouping(std::make_shared<ReportColumnGrouping>(settings), ReportContext(year().projects));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("year.xlsx"));
     for (auto _ : state)
-        grouping.writeExport(ExportSettings::ExportType::xlsx, ReportDurationFormat::hoursMinutesSeconds, path,
-                             rows(grouping), kYear, QStringLiteral("Year"));
+        grouping.writeExport(ExportSettings::ExportType::xlsx, ReportDurationFormat::hoursMinutesSeconds, path, rows(grouping), kYear,
+                             QStringLiteral("Year"));
 }
 BENCHMARK(BM_ExportXLSXByProjectAndTitle)->Unit(benchmark::kMillisecond);
 

@@ -61,8 +61,7 @@ QString generate(const QString &name, int days)
         c.execute("BEGIN");
         c.execute("INSERT INTO devices (id, uuid, name) VALUES (1, 'benchmark', 'benchmark')");
         for (int a = 1; a <= 40; ++a) {
-            auto app = c.statement(
-                "INSERT INTO applications (id, bundle_identifier, title, executable) VALUES (?1, ?2, ?3, ?4)");
+            auto app = c.statement("INSERT INTO applications (id, bundle_identifier, title, executable) VALUES (?1, ?2, ?3, ?4)");
             app->bind(1, qint64(a))
                 .bind(2, QStringLiteral("org.example.App%1").arg(a))
                 .bind(3, QStringLiteral("App %1").arg(a))
@@ -101,8 +100,8 @@ QString generate(const QString &name, int days)
     }
     QFile marker(done);
     marker.open(QIODevice::WriteOnly);
-    std::fprintf(stderr, "generated %s (%d days, %lld activities) in %.1f s\n", qPrintable(name), days,
-                 qint64(days) * activitiesPerDay, double(timer.elapsed()) / 1000.0);
+    std::fprintf(stderr, "generated %s (%d days, %lld activities) in %.1f s\n", qPrintable(name), days, qint64(days) * activitiesPerDay,
+                 double(timer.elapsed()) / 1000.0);
     return path;
 }
 

@@ -118,10 +118,19 @@ void storeTwentyRules()
     for (int i = 0; i < 20; ++i) {
         const QString text = QStringLiteral("Private matter %1").arg(i);
         switch (i % 4) {
-        case 0: rows.push_back(Predicate::comparison(Predicate::Key::WindowTitle, Predicate::Comparison::Contains, text)); break;
-        case 1: rows.push_back(Predicate::comparison(Predicate::Key::DocumentPath, Predicate::Comparison::BeginsWith, text)); break;
-        case 2: rows.push_back(Predicate::comparison(Predicate::Key::AnyText, Predicate::Comparison::Contains, text)); break;
-        default: rows.push_back(Predicate::comparison(Predicate::Key::WindowTitle, Predicate::Comparison::Matches, text + QStringLiteral("\\d+"))); break;
+        case 0:
+            rows.push_back(Predicate::comparison(Predicate::Key::WindowTitle, Predicate::Comparison::Contains, text));
+            break;
+        case 1:
+            rows.push_back(Predicate::comparison(Predicate::Key::DocumentPath, Predicate::Comparison::BeginsWith, text));
+            break;
+        case 2:
+            rows.push_back(Predicate::comparison(Predicate::Key::AnyText, Predicate::Comparison::Contains, text));
+            break;
+        default:
+            rows.push_back(
+                Predicate::comparison(Predicate::Key::WindowTitle, Predicate::Comparison::Matches, text + QStringLiteral("\\d+")));
+            break;
         }
     }
     VantryLegacy::HelperPreferences::sharedInstance().setExclusionsPredicate(

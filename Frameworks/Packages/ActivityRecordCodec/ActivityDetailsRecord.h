@@ -50,10 +50,7 @@ public:
     void setPathComponents(std::optional<QStringList> components) { m_fields.pathComponents = std::move(components); }
     bool isPrivateActivity() const { return m_fields.isPrivateActivity; }
     void setIsPrivateActivity(bool isPrivate) { m_fields.isPrivateActivity = isPrivate; }
-    AutomationConsentState automationConsentState() const
-    {
-        return AutomationConsentState(m_fields.automationConsentState);
-    }
+    AutomationConsentState automationConsentState() const { return AutomationConsentState(m_fields.automationConsentState); }
     void setAutomationConsentState(AutomationConsentState state) { m_fields.automationConsentState = qint64(state); }
     bool noInfoExtractorFound() const { return m_fields.noInfoExtractorFound; }
     void setNoInfoExtractorFound(bool notFound) { m_fields.noInfoExtractorFound = notFound; }

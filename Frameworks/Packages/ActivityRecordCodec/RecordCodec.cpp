@@ -138,11 +138,11 @@ QString RecordCodec::describe(const RecordFields &fields)
             quoted.append(u'"' + component + u'"');
         components = u'[' + quoted.join(QStringLiteral(", ")) + u']';
     }
-    QString text = QStringLiteral("pathComponents: ") + components + QStringLiteral("\ndocumentPath: ") +
-                   orNil(fields.documentPath) + QStringLiteral("\ndocumentTitle: ") + orNil(fields.documentTitle) +
-                   QStringLiteral("\nwindowTitle: ") + orNil(fields.windowTitle) + QStringLiteral("\nprivate: ") +
-                   (fields.isPrivateActivity ? QStringLiteral("true") : QStringLiteral("false")) +
-                   QStringLiteral(" automationConsentState: ") + QString::number(fields.automationConsentState);
+    QString text = QStringLiteral("pathComponents: ") + components + QStringLiteral("\ndocumentPath: ") + orNil(fields.documentPath)
+                   + QStringLiteral("\ndocumentTitle: ") + orNil(fields.documentTitle) + QStringLiteral("\nwindowTitle: ")
+                   + orNil(fields.windowTitle) + QStringLiteral("\nprivate: ")
+                   + (fields.isPrivateActivity ? QStringLiteral("true") : QStringLiteral("false"))
+                   + QStringLiteral(" automationConsentState: ") + QString::number(fields.automationConsentState);
     if (fields.noInfoExtractorFound)
         text += QStringLiteral(" noInfoExtractorFound");
     return text;
@@ -160,9 +160,9 @@ bool RecordCodec::equivalent(const RecordFields &a, const RecordFields &b)
                 return false;
         }
     }
-    return canonicallyEqual(a.documentPath, b.documentPath) && canonicallyEqual(a.documentTitle, b.documentTitle) &&
-           canonicallyEqual(a.windowTitle, b.windowTitle) && a.isPrivateActivity == b.isPrivateActivity &&
-           a.automationConsentState == b.automationConsentState && a.noInfoExtractorFound == b.noInfoExtractorFound;
+    return canonicallyEqual(a.documentPath, b.documentPath) && canonicallyEqual(a.documentTitle, b.documentTitle)
+           && canonicallyEqual(a.windowTitle, b.windowTitle) && a.isPrivateActivity == b.isPrivateActivity
+           && a.automationConsentState == b.automationConsentState && a.noInfoExtractorFound == b.noInfoExtractorFound;
 }
 
 } // namespace ActivityRecordCodec

@@ -98,14 +98,14 @@ bool CrashReportingClient::start(const CrashReporterOptions &options, const Inst
     QDir().mkpath(directory);
 
     const QString program = QCoreApplication::applicationFilePath();
-    const QByteArray path = (directory + QStringLiteral("/crash-") +
-                             Platform::Scheduler::shared().now().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")) +
-                             u'-' + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".txt"))
+    const QByteArray path = (directory + QStringLiteral("/crash-")
+                             + Platform::Scheduler::shared().now().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")) + u'-'
+                             + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".txt"))
                                 .toLocal8Bit();
     std::strncpy(reportPath, path.constData(), sizeof reportPath - 1);
 
-    QString header = QStringLiteral("program: ") + program + QStringLiteral("\nenvironment: ") + options.environment +
-                     QStringLiteral("\nstarted: ") + Platform::Scheduler::shared().now().toString(Qt::ISODate) + u'\n';
+    QString header = QStringLiteral("program: ") + program + QStringLiteral("\nenvironment: ") + options.environment
+                     + QStringLiteral("\nstarted: ") + Platform::Scheduler::shared().now().toString(Qt::ISODate) + u'\n';
     for (auto it = options.tags.cbegin(); it != options.tags.cend(); ++it)
         header += QStringLiteral("tag ") + it.key() + QStringLiteral(": ") + it.value() + u'\n';
     const QByteArray headerBytes = header.toUtf8().left(headerCapacity);
@@ -113,7 +113,7 @@ bool CrashReportingClient::start(const CrashReporterOptions &options, const Inst
     reportHeaderLength = size_t(headerBytes.size());
 
     crashHook = hook;
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = handleSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;

@@ -85,8 +85,7 @@ QString DateRangePickerView::title(QDate first, QDate last)
     const QString start = locale.toString(first, dayFormat);
     if (first == last)
         return start;
-    return VTRF("%@ – %@", "Date Range Picker: An range from its first to its last day.", start,
-                locale.toString(last, dayFormat));
+    return VTRF("%@ – %@", "Date Range Picker: An range from its first to its last day.", start, locale.toString(last, dayFormat));
 }
 
 QString DateRangePickerView::title() const

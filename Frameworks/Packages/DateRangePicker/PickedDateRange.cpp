@@ -85,8 +85,7 @@ QDateTime PickedDateRange::startOfDay(QDate day, int hourShift, const QTimeZone 
     return QDateTime(day.addDays(dayOffset), QTime(hour, 0), zone).toUTC();
 }
 
-std::pair<QDate, QDate> PickedDateRange::days(const QDateTime &now, const QTimeZone &zone,
-                                              Qt::DayOfWeek firstDayOfWeek) const
+std::pair<QDate, QDate> PickedDateRange::days(const QDateTime &now, const QTimeZone &zone, Qt::DayOfWeek firstDayOfWeek) const
 {
     if (m_kind == Kind::Absolute)
         return {m_first, m_last};
@@ -117,8 +116,7 @@ std::pair<QDate, QDate> PickedDateRange::days(const QDateTime &now, const QTimeZ
     return {today, today};
 }
 
-std::pair<QDateTime, QDateTime> PickedDateRange::bounds(const QDateTime &now, const QTimeZone &zone,
-                                                        Qt::DayOfWeek firstDayOfWeek) const
+std::pair<QDateTime, QDateTime> PickedDateRange::bounds(const QDateTime &now, const QTimeZone &zone, Qt::DayOfWeek firstDayOfWeek) const
 {
     const auto [first, last] = days(now, zone, firstDayOfWeek);
     return {startOfDay(first, m_hourShift, zone), startOfDay(last.addDays(1), m_hourShift, zone)};

@@ -51,11 +51,9 @@ public:
     static QDateTime startOfDay(QDate day, int hourShift, const QTimeZone &zone);
 
     // The first and last logical day the range covers at the instant now.
-    std::pair<QDate, QDate> days(const QDateTime &now, const QTimeZone &zone,
-                                 Qt::DayOfWeek firstDayOfWeek = Qt::Monday) const;
+    std::pair<QDate, QDate> days(const QDateTime &now, const QTimeZone &zone, Qt::DayOfWeek firstDayOfWeek = Qt::Monday) const;
     // The half-open span [start, end) in UTC.
-    std::pair<QDateTime, QDateTime> bounds(const QDateTime &now, const QTimeZone &zone,
-                                           Qt::DayOfWeek firstDayOfWeek = Qt::Monday) const;
+    std::pair<QDateTime, QDateTime> bounds(const QDateTime &now, const QTimeZone &zone, Qt::DayOfWeek firstDayOfWeek = Qt::Monday) const;
     qint64 dayCount(const QDateTime &now, const QTimeZone &zone, Qt::DayOfWeek firstDayOfWeek = Qt::Monday) const;
 
     // The range steps periods later (earlier for a negative steps): a relative range by its

@@ -24,8 +24,8 @@ static_assert(PathWatcherEvent::Modified == IN_MODIFY && PathWatcherEvent::Attri
 
 namespace {
 
-constexpr quint32 watchedEvents = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE
-                                  | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr quint32 watchedEvents = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE | IN_DELETE
+                                  | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 QString describeWatchError(int error, const QString &folder)
 {
@@ -38,7 +38,8 @@ QString describeWatchError(int error, const QString &folder)
         return QStringLiteral("No permission to watch the folder \"%1\".").arg(folder);
     case ENOSPC:
         return QStringLiteral("Cannot watch \"%1\": the user's limit of inotify watches is reached "
-                              "(fs.inotify.max_user_watches).").arg(folder);
+                              "(fs.inotify.max_user_watches).")
+            .arg(folder);
     default:
         return QStringLiteral("Cannot watch \"%1\": %2").arg(folder, QString::fromLocal8Bit(std::strerror(error)));
     }
@@ -69,9 +70,9 @@ bool PathWatcher::ensureOpen()
     m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_fd < 0) {
         const int error = errno;
-        m_errorString = error == EMFILE
-            ? QStringLiteral("Cannot watch folders: the user's limit of inotify instances is reached (fs.inotify.max_user_instances).")
-            : QStringLiteral("Cannot watch folders: %1").arg(QString::fromLocal8Bit(std::strerror(error)));
+        m_errorString = error == EMFILE ? QStringLiteral(
+                            "Cannot watch folders: the user's limit of inotify instances is reached (fs.inotify.max_user_instances).")
+                                        : QStringLiteral("Cannot watch folders: %1").arg(QString::fromLocal8Bit(std::strerror(error)));
         qCWarning(lcPathWatcher).noquote() << m_errorString;
         return false;
     }
@@ -162,7 +163,8 @@ void PathWatcher::readEvents()
             const QString name = raw->len > 0 ? QFile::decodeName(raw->name) : QString();
             events.append({name.isEmpty() ? folder : folder + QLatin1Char('/') + name, raw->mask});
             if (raw->mask & IN_IGNORED) {
-                qCWarning(lcPathWatcher).noquote() << QStringLiteral("Stopped watching \"%1\": it was deleted, moved or unmounted.").arg(folder);
+                qCWarning(lcPathWatcher).noquote()
+                    << QStringLiteral("Stopped watching \"%1\": it was deleted, moved or unmounted.").arg(folder);
                 m_watches.removeIf([wd = raw->wd](const Watch &watch) { return watch.descriptor == wd; });
             }
         }

@@ -18,18 +18,18 @@ struct PathWatcherEvent {
     quint32 flags = 0;
 
     // inotify's bits, under the names the listeners test.
-    static constexpr quint32 Modified = 0x00000002;      // IN_MODIFY
-    static constexpr quint32 AttributesChanged = 0x00000004; // IN_ATTRIB
-    static constexpr quint32 ClosedAfterWrite = 0x00000008;  // IN_CLOSE_WRITE
-    static constexpr quint32 MovedFrom = 0x00000040;     // IN_MOVED_FROM
-    static constexpr quint32 MovedTo = 0x00000080;       // IN_MOVED_TO
-    static constexpr quint32 Created = 0x00000100;       // IN_CREATE
-    static constexpr quint32 Deleted = 0x00000200;       // IN_DELETE
+    static constexpr quint32 Modified = 0x00000002;             // IN_MODIFY
+    static constexpr quint32 AttributesChanged = 0x00000004;    // IN_ATTRIB
+    static constexpr quint32 ClosedAfterWrite = 0x00000008;     // IN_CLOSE_WRITE
+    static constexpr quint32 MovedFrom = 0x00000040;            // IN_MOVED_FROM
+    static constexpr quint32 MovedTo = 0x00000080;              // IN_MOVED_TO
+    static constexpr quint32 Created = 0x00000100;              // IN_CREATE
+    static constexpr quint32 Deleted = 0x00000200;              // IN_DELETE
     static constexpr quint32 WatchedFolderDeleted = 0x00000400; // IN_DELETE_SELF
     static constexpr quint32 WatchedFolderMoved = 0x00000800;   // IN_MOVE_SELF
-    static constexpr quint32 EventsLost = 0x00004000;    // IN_Q_OVERFLOW: something changed, not known what
-    static constexpr quint32 WatchRemoved = 0x00008000;  // IN_IGNORED
-    static constexpr quint32 IsFolder = 0x40000000;      // IN_ISDIR
+    static constexpr quint32 EventsLost = 0x00004000;           // IN_Q_OVERFLOW: something changed, not known what
+    static constexpr quint32 WatchRemoved = 0x00008000;         // IN_IGNORED
+    static constexpr quint32 IsFolder = 0x40000000;             // IN_ISDIR
 
     bool operator==(const PathWatcherEvent &) const = default;
 };

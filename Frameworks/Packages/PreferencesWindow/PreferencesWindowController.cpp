@@ -22,10 +22,7 @@ namespace {
 const char *const kPaneIdentifierProperty = "preferencePaneIdentifier";
 }
 
-PreferencesWindowController::PreferencesWindowController(QObject *parent)
-    : Platform::WindowController(parent)
-{
-}
+PreferencesWindowController::PreferencesWindowController(QObject *parent) : Platform::WindowController(parent) { }
 
 PreferencesWindowController::~PreferencesWindowController()
 {
@@ -111,8 +108,7 @@ void PreferencesWindowController::setToolbarStyle(ToolbarStyle style)
     if (!isWindowLoaded() || !m_toolbar)
         return;
     // The preference style puts the label under a larger icon, as a settings window does.
-    m_toolbar->setToolButtonStyle(style == ToolbarStyle::unifiedCompact ? Qt::ToolButtonIconOnly
-                                                                         : Qt::ToolButtonTextUnderIcon);
+    m_toolbar->setToolButtonStyle(style == ToolbarStyle::unifiedCompact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
     m_toolbar->setIconSize(style == ToolbarStyle::preference ? QSize(32, 32) : QSize(24, 24));
 }
 

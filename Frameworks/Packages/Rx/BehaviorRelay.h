@@ -14,15 +14,8 @@ namespace Rx {
 template <class T>
 class BehaviorRelay {
 public:
-    BehaviorRelay()
-        requires std::default_initializable<T>
-        : BehaviorRelay(T{})
-    {
-    }
-    explicit BehaviorRelay(T initial) : m_core(std::make_shared<detail::SubjectCore<T>>(1))
-    {
-        m_core->next(initial);
-    }
+    BehaviorRelay() requires std::default_initializable<T> : BehaviorRelay(T{}) { }
+    explicit BehaviorRelay(T initial) : m_core(std::make_shared<detail::SubjectCore<T>>(1)) { m_core->next(initial); }
 
     T value() const { return m_core->latest(); }
     void accept(const T &value) const { m_core->next(value); }

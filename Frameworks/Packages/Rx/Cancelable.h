@@ -19,7 +19,7 @@ public:
 protected:
     // Releases what the resource holds. Implementations move held disposables out before
     // disposing them, so reference cycles through subscriptions are broken.
-    virtual void onDispose() {}
+    virtual void onDispose() { }
 
 private:
     std::atomic<bool> m_disposed{false};

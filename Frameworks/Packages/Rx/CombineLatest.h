@@ -22,8 +22,8 @@ struct MakeTuple {
 template <class State, std::size_t... Is, class... Ts>
 void subscribeInputs(const std::shared_ptr<State> &state, std::index_sequence<Is...>, const Observable<Ts> &...inputs)
 {
-    (state->addInput(inputs.subscribe(Observer<Ts>([state](const Ts &value) { state->template next<Is>(value); },
-                                                   [state] { state->template completed<Is>(); }))),
+    (state->addInput(inputs.subscribe(
+         Observer<Ts>([state](const Ts &value) { state->template next<Is>(value); }, [state] { state->template completed<Is>(); }))),
      ...);
 }
 
@@ -33,7 +33,8 @@ auto combineLatestOf(F combine, bool debounceDependencies, const Observable<Ts> 
     using R = std::decay_t<std::invoke_result_t<const F &, const Ts &...>>;
     using State = CombineLatestState<R, F, Ts...>;
     return makeObservable<R>(
-        [combine = std::move(combine), debounceDependencies, inputs...](const Observer<R> &downstream, const std::shared_ptr<const Node> &self) {
+        [combine = std::move(combine), debounceDependencies, inputs...](const Observer<R> &downstream,
+                                                                        const std::shared_ptr<const Node> &self) {
             auto state = std::make_shared<State>(downstream, combine, debounceDependencies, self);
             subscribeInputs(state, std::index_sequence_for<Ts...>{}, inputs...);
             return Disposable::weak(state);

@@ -7,7 +7,7 @@ namespace Rx {
 namespace {
 class ActionDisposable final : public Cancelable {
 public:
-    explicit ActionDisposable(std::function<void()> action) : m_action(std::move(action)) {}
+    explicit ActionDisposable(std::function<void()> action) : m_action(std::move(action)) { }
 
 protected:
     void onDispose() override
@@ -23,10 +23,7 @@ private:
 };
 } // namespace
 
-Disposable::Disposable(std::shared_ptr<Cancelable> resource)
-    : m_strong(std::move(resource))
-{
-}
+Disposable::Disposable(std::shared_ptr<Cancelable> resource) : m_strong(std::move(resource)) { }
 
 Disposable Disposable::create(std::function<void()> action)
 {

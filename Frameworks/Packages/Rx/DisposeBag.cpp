@@ -6,10 +6,7 @@
 
 namespace Rx {
 
-DisposeBag::DisposeBag()
-    : m_items(std::make_unique<CompositeDisposable>())
-{
-}
+DisposeBag::DisposeBag() : m_items(std::make_unique<CompositeDisposable>()) { }
 
 DisposeBag::~DisposeBag()
 {
@@ -18,10 +15,7 @@ DisposeBag::~DisposeBag()
 }
 
 // A moved-from bag is empty and makes a new group on its next insert.
-DisposeBag::DisposeBag(DisposeBag &&other) noexcept
-    : m_items(std::move(other.m_items))
-{
-}
+DisposeBag::DisposeBag(DisposeBag &&other) noexcept : m_items(std::move(other.m_items)) { }
 
 DisposeBag &DisposeBag::operator=(DisposeBag &&other) noexcept
 {

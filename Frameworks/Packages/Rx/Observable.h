@@ -58,9 +58,11 @@ template <class F, class T>
 using MapResult = std::decay_t<std::invoke_result_t<const F &, const T &>>;
 
 template <class O>
-struct IsObservable : std::false_type {};
+struct IsObservable : std::false_type {
+};
 template <class T>
-struct IsObservable<Observable<T>> : std::true_type {};
+struct IsObservable<Observable<T>> : std::true_type {
+};
 
 template <class O>
 struct OptionalValue;
@@ -92,8 +94,8 @@ public:
     using Element = T;
 
     // A sequence that never emits.
-    Observable() : Observable(never()) {}
-    explicit Observable(std::shared_ptr<const detail::ObservableCore<T>> core) : m_core(std::move(core)) {}
+    Observable() : Observable(never()) { }
+    explicit Observable(std::shared_ptr<const detail::ObservableCore<T>> core) : m_core(std::move(core)) { }
 
     // --- Sources
 
@@ -171,8 +173,8 @@ public:
     template <class U>
     Observable<U> withLatestFrom(const Observable<U> &other) const;
     template <class U, class F>
-    Observable<std::decay_t<std::invoke_result_t<const F &, const T &, const U &>>> withLatestFrom(
-        const Observable<U> &other, F combine) const;
+    Observable<std::decay_t<std::invoke_result_t<const F &, const T &, const U &>>> withLatestFrom(const Observable<U> &other,
+                                                                                                   F combine) const;
 
     // Markers for dependency debouncing (see combineLatest). Every emission is tracked here, so a
     // sequence needs no mark to be free of dependencies.
@@ -275,8 +277,8 @@ Observable<T> Observable<T>::merge(std::vector<Observable> sources)
             }
             auto state = std::make_shared<detail::MergeState<T>>(downstream, sources.size());
             for (const auto &source : sources)
-                state->addSource(source.subscribe(
-                    Observer<T>([state](const T &value) { state->next(value); }, [state] { state->sourceCompleted(); })));
+                state->addSource(
+                    source.subscribe(Observer<T>([state](const T &value) { state->next(value); }, [state] { state->sourceCompleted(); })));
             return Disposable::weak(state);
         },
         std::move(parents));
@@ -312,8 +314,9 @@ Observable<detail::MapResult<F, T>> Observable<T>::map(F transform) const
     using U = detail::MapResult<F, T>;
     return detail::makeObservable<U>(
         [source = *this, transform = std::move(transform)](const Observer<U> &downstream) {
-            return source.subscribe(Observer<T>([transform, downstream](const T &value) { downstream.onNext(std::invoke(transform, value)); },
-                                                [downstream] { downstream.onCompleted(); }));
+            return source.subscribe(
+                Observer<T>([transform, downstream](const T &value) { downstream.onNext(std::invoke(transform, value)); },
+                            [downstream] { downstream.onCompleted(); }));
         },
         {node()});
 }
@@ -408,8 +411,8 @@ Observable<T> Observable<T>::take(std::size_t count) const
                 return Disposable();
             }
             auto state = std::make_shared<detail::TakeState<T>>(downstream, count);
-            state->setUpstream(source.subscribe(
-                Observer<T>([state](const T &value) { state->next(value); }, [state] { state->completed(); })));
+            state->setUpstream(
+                source.subscribe(Observer<T>([state](const T &value) { state->next(value); }, [state] { state->completed(); })));
             return Disposable::weak(state);
         },
         {node()});
@@ -435,8 +438,8 @@ Observable<T> Observable<T>::debounce(Platform::Milliseconds interval) const
     return detail::makeObservable<T>(
         [source = *this, interval](const Observer<T> &downstream) {
             auto state = std::make_shared<detail::DebounceState<T>>(downstream, interval);
-            state->setUpstream(source.subscribe(
-                Observer<T>([state](const T &value) { state->next(value); }, [state] { state->completed(); })));
+            state->setUpstream(
+                source.subscribe(Observer<T>([state](const T &value) { state->next(value); }, [state] { state->completed(); })));
             return Disposable::weak(state);
         },
         {node()});
@@ -448,8 +451,8 @@ Observable<T> Observable<T>::throttle(Platform::Milliseconds interval, bool late
     return detail::makeObservable<T>(
         [source = *this, interval, latest](const Observer<T> &downstream) {
             auto state = std::make_shared<detail::ThrottleState<T>>(downstream, interval, latest);
-            state->setUpstream(source.subscribe(
-                Observer<T>([state](const T &value) { state->next(value); }, [state] { state->completed(); })));
+            state->setUpstream(
+                source.subscribe(Observer<T>([state](const T &value) { state->next(value); }, [state] { state->completed(); })));
             return Disposable::weak(state);
         },
         {node()});
@@ -461,8 +464,8 @@ Observable<T> Observable<T>::delay(Platform::Milliseconds interval) const
     return detail::makeObservable<T>(
         [source = *this, interval](const Observer<T> &downstream) {
             auto state = std::make_shared<detail::DelayState<T>>(downstream, interval);
-            state->setUpstream(source.subscribe(
-                Observer<T>([state](const T &value) { state->next(value); }, [state] { state->completed(); })));
+            state->setUpstream(
+                source.subscribe(Observer<T>([state](const T &value) { state->next(value); }, [state] { state->completed(); })));
             return Disposable::weak(state);
         },
         {node()});
@@ -474,8 +477,8 @@ Observable<T> Observable<T>::observeOnMain() const
     return detail::makeObservable<T>(
         [source = *this](const Observer<T> &downstream) {
             auto state = std::make_shared<detail::MainHandoff<T>>(downstream, false);
-            state->setUpstream(source.subscribe(
-                Observer<T>([state](const T &value) { state->next(value); }, [state] { state->completed(); })));
+            state->setUpstream(
+                source.subscribe(Observer<T>([state](const T &value) { state->next(value); }, [state] { state->completed(); })));
             return Disposable::weak(state);
         },
         {node()});
@@ -510,8 +513,8 @@ Observable<T> Observable<T>::asDriver() const
     return detail::makeObservable<T>(
                [source = *this](const Observer<T> &downstream) {
                    auto state = std::make_shared<detail::MainHandoff<T>>(downstream, true);
-                   state->setUpstream(source.subscribe(
-                       Observer<T>([state](const T &value) { state->next(value); }, [state] { state->completed(); })));
+                   state->setUpstream(
+                       source.subscribe(Observer<T>([state](const T &value) { state->next(value); }, [state] { state->completed(); })));
                    return Disposable::weak(state);
                },
                {node()})
@@ -530,8 +533,8 @@ Observable<typename detail::MapResult<F, T>::Element> Observable<T>::flatMapLate
     return detail::makeObservable<U>(
         [source = *this, selector = std::move(selector), switching](const Observer<U> &downstream) {
             auto state = std::make_shared<State>(downstream, selector, switching);
-            state->setOuter(source.subscribe(
-                Observer<T>([state](const T &value) { state->outerNext(value); }, [state] { state->outerCompleted(); })));
+            state->setOuter(
+                source.subscribe(Observer<T>([state](const T &value) { state->outerNext(value); }, [state] { state->outerCompleted(); })));
             return Disposable::weak(state);
         },
         switching);
@@ -546,8 +549,8 @@ Observable<U> Observable<T>::withLatestFrom(const Observable<U> &other) const
 
 template <class T>
 template <class U, class F>
-Observable<std::decay_t<std::invoke_result_t<const F &, const T &, const U &>>> Observable<T>::withLatestFrom(
-    const Observable<U> &other, F combine) const
+Observable<std::decay_t<std::invoke_result_t<const F &, const T &, const U &>>> Observable<T>::withLatestFrom(const Observable<U> &other,
+                                                                                                              F combine) const
 {
     using R = std::decay_t<std::invoke_result_t<const F &, const T &, const U &>>;
     using State = detail::WithLatestFromState<T, U, R, F>;
@@ -555,8 +558,7 @@ Observable<std::decay_t<std::invoke_result_t<const F &, const T &, const U &>>> 
         [source = *this, other, combine = std::move(combine)](const Observer<R> &downstream) {
             auto state = std::make_shared<State>(downstream, combine);
             state->add(other.subscribe(Observer<U>([state](const U &value) { state->otherNext(value); })));
-            state->add(source.subscribe(
-                Observer<T>([state](const T &value) { state->next(value); }, [state] { state->completed(); })));
+            state->add(source.subscribe(Observer<T>([state](const T &value) { state->next(value); }, [state] { state->completed(); })));
             return Disposable::weak(state);
         },
         {node(), other.node()});

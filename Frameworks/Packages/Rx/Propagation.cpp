@@ -18,10 +18,7 @@ struct Pending {
 
 // Min-heap on (rank, order).
 struct Later {
-    bool operator()(const Pending &a, const Pending &b) const
-    {
-        return a.rank != b.rank ? a.rank > b.rank : a.order > b.order;
-    }
+    bool operator()(const Pending &a, const Pending &b) const { return a.rank != b.rank ? a.rank > b.rank : a.order > b.order; }
 };
 
 // The propagation of one event-loop level.
@@ -29,12 +26,12 @@ struct Frame {
     int depth = 0;
     bool ending = false;
     int loopLevel = 0;
-    std::vector<Pending> pending;  // keeps its capacity, so a steady stream allocates nothing
+    std::vector<Pending> pending; // keeps its capacity, so a steady stream allocates nothing
 };
 
 struct ThreadState {
     Frame current;
-    std::vector<Frame> outer;  // propagations interrupted by a nested event loop
+    std::vector<Frame> outer; // propagations interrupted by a nested event loop
     std::uint64_t nextOrder = 0;
 };
 

@@ -13,7 +13,7 @@ namespace Rx {
 template <class T>
 class PublishRelay {
 public:
-    PublishRelay() : m_core(std::make_shared<detail::SubjectCore<T>>(0)) {}
+    PublishRelay() : m_core(std::make_shared<detail::SubjectCore<T>>(0)) { }
 
     void accept(const T &value) const { m_core->next(value); }
 

@@ -12,7 +12,7 @@ namespace Rx {
 template <class T>
 class PublishSubject {
 public:
-    PublishSubject() : m_core(std::make_shared<detail::SubjectCore<T>>(0)) {}
+    PublishSubject() : m_core(std::make_shared<detail::SubjectCore<T>>(0)) { }
 
     void onNext(const T &value) const { m_core->next(value); }
     void onCompleted() const { m_core->complete(); }

@@ -13,7 +13,7 @@ namespace Rx {
 template <class T>
 class ReplaySubject {
 public:
-    explicit ReplaySubject(std::size_t bufferSize = 1) : m_core(std::make_shared<detail::SubjectCore<T>>(bufferSize)) {}
+    explicit ReplaySubject(std::size_t bufferSize = 1) : m_core(std::make_shared<detail::SubjectCore<T>>(bufferSize)) { }
 
     void onNext(const T &value) const { m_core->next(value); }
     void onCompleted() const { m_core->complete(); }

@@ -67,21 +67,36 @@ QString Shortcut::keyEquivalent() const
         return QString(QChar(char16_t(0xF704 + (key - Qt::Key_F1))));
     switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return QStringLiteral("\r");
-    case Qt::Key_Escape: return QString(QChar(char16_t(0x1b)));
-    case Qt::Key_Tab: return QStringLiteral("\t");
-    case Qt::Key_Backspace: return QString(QChar(char16_t(0x08)));
-    case Qt::Key_Space: return QStringLiteral(" ");
-    case Qt::Key_Up: return QString(QChar(char16_t(0xF700)));
-    case Qt::Key_Down: return QString(QChar(char16_t(0xF701)));
-    case Qt::Key_Left: return QString(QChar(char16_t(0xF702)));
-    case Qt::Key_Right: return QString(QChar(char16_t(0xF703)));
-    case Qt::Key_Delete: return QString(QChar(char16_t(0xF728)));
-    case Qt::Key_Home: return QString(QChar(char16_t(0xF729)));
-    case Qt::Key_End: return QString(QChar(char16_t(0xF72B)));
-    case Qt::Key_PageUp: return QString(QChar(char16_t(0xF72C)));
-    case Qt::Key_PageDown: return QString(QChar(char16_t(0xF72D)));
-    default: break;
+    case Qt::Key_Enter:
+        return QStringLiteral("\r");
+    case Qt::Key_Escape:
+        return QString(QChar(char16_t(0x1b)));
+    case Qt::Key_Tab:
+        return QStringLiteral("\t");
+    case Qt::Key_Backspace:
+        return QString(QChar(char16_t(0x08)));
+    case Qt::Key_Space:
+        return QStringLiteral(" ");
+    case Qt::Key_Up:
+        return QString(QChar(char16_t(0xF700)));
+    case Qt::Key_Down:
+        return QString(QChar(char16_t(0xF701)));
+    case Qt::Key_Left:
+        return QString(QChar(char16_t(0xF702)));
+    case Qt::Key_Right:
+        return QString(QChar(char16_t(0xF703)));
+    case Qt::Key_Delete:
+        return QString(QChar(char16_t(0xF728)));
+    case Qt::Key_Home:
+        return QString(QChar(char16_t(0xF729)));
+    case Qt::Key_End:
+        return QString(QChar(char16_t(0xF72B)));
+    case Qt::Key_PageUp:
+        return QString(QChar(char16_t(0xF72C)));
+    case Qt::Key_PageDown:
+        return QString(QChar(char16_t(0xF72D)));
+    default:
+        break;
     }
     // Digits and punctuation: Qt's key value is the character itself.
     if (key > 0x20 && key < 0x7f)

@@ -30,7 +30,7 @@ struct Shortcut {
     Platform::ModifierFlags modifierFlags;
 
     Shortcut() = default;
-    Shortcut(int key, Platform::ModifierFlags modifiers) : keyCode(key), modifierFlags(modifiers) {}
+    Shortcut(int key, Platform::ModifierFlags modifiers) : keyCode(key), modifierFlags(modifiers) { }
 
     bool isValid() const { return keyCode > 0; }
 
@@ -56,10 +56,7 @@ struct Shortcut {
     // For logs: "Ctrl+Shift+T".
     QString description() const;
 
-    bool operator==(const Shortcut &other) const
-    {
-        return keyCode == other.keyCode && modifierFlags == other.modifierFlags;
-    }
+    bool operator==(const Shortcut &other) const { return keyCode == other.keyCode && modifierFlags == other.modifierFlags; }
 };
 
 } // namespace Shortcuts

@@ -34,7 +34,7 @@ public:
 class UnavailableShortcutBackend final : public ShortcutBackend {
 public:
     int registerShortcut(const Shortcut &, Activation) override { return 0; }
-    void unregisterShortcut(int) override {}
+    void unregisterShortcut(int) override { }
     bool isAvailable() const override { return false; }
 };
 

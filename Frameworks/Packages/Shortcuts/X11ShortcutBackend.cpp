@@ -68,23 +68,40 @@ quint32 X11ShortcutBackend::keysymForKey(int key)
     if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
         return 0xffbe + quint32(key - Qt::Key_F1);
     switch (key) {
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_Backspace: return 0xff08;
-    case Qt::Key_Tab: return 0xff09;
-    case Qt::Key_Return: return 0xff0d;
-    case Qt::Key_Enter: return 0xff8d;
-    case Qt::Key_Escape: return 0xff1b;
-    case Qt::Key_Home: return 0xff50;
-    case Qt::Key_Left: return 0xff51;
-    case Qt::Key_Up: return 0xff52;
-    case Qt::Key_Right: return 0xff53;
-    case Qt::Key_Down: return 0xff54;
-    case Qt::Key_PageUp: return 0xff55;
-    case Qt::Key_PageDown: return 0xff56;
-    case Qt::Key_End: return 0xff57;
-    case Qt::Key_Insert: return 0xff63;
-    case Qt::Key_Delete: return 0xffff;
-    default: break;
+    case Qt::Key_Space:
+        return 0x20;
+    case Qt::Key_Backspace:
+        return 0xff08;
+    case Qt::Key_Tab:
+        return 0xff09;
+    case Qt::Key_Return:
+        return 0xff0d;
+    case Qt::Key_Enter:
+        return 0xff8d;
+    case Qt::Key_Escape:
+        return 0xff1b;
+    case Qt::Key_Home:
+        return 0xff50;
+    case Qt::Key_Left:
+        return 0xff51;
+    case Qt::Key_Up:
+        return 0xff52;
+    case Qt::Key_Right:
+        return 0xff53;
+    case Qt::Key_Down:
+        return 0xff54;
+    case Qt::Key_PageUp:
+        return 0xff55;
+    case Qt::Key_PageDown:
+        return 0xff56;
+    case Qt::Key_End:
+        return 0xff57;
+    case Qt::Key_Insert:
+        return 0xff63;
+    case Qt::Key_Delete:
+        return 0xffff;
+    default:
+        break;
     }
     // Digits and punctuation: Latin-1 keysyms are the characters themselves.
     if (key > 0x20 && key < 0x7f)
@@ -133,8 +150,8 @@ bool X11ShortcutBackend::grab(quint8 keycode, quint16 modifiers)
 {
     bool ok = true;
     for (const quint16 lock : ignoredLockMasks) {
-        xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 1, m_root, quint16(modifiers | lock), keycode,
-                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 1, m_root, quint16(modifiers | lock), keycode, XCB_GRAB_MODE_ASYNC,
+                                                        XCB_GRAB_MODE_ASYNC);
         if (xcb_generic_error_t *error = xcb_request_check(m_connection, cookie)) {
             ok = false;
             std::free(error);

@@ -10,10 +10,7 @@ Q_LOGGING_CATEGORY(lcSoftwareUpdate, "vantry.softwareupdate")
 
 namespace SoftwareUpdate {
 
-Updater::Updater(UserDriver *userDriver, QString runningVersion)
-    : m_userDriver(userDriver), m_runningVersion(std::move(runningVersion))
-{
-}
+Updater::Updater(UserDriver *userDriver, QString runningVersion) : m_userDriver(userDriver), m_runningVersion(std::move(runningVersion)) { }
 
 void Updater::checkForUpdates()
 {

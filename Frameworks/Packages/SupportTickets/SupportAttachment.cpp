@@ -25,9 +25,8 @@ bool SupportAttachment::isSafeFileName(const QString &fileName)
         return false;
     for (const QChar c : fileName) {
         const char16_t u = c.unicode();
-        if (u == '/' || u == '\\' || u < 0x20 || u == 0x7f || c.category() == QChar::Other_Format
-            || c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
-            || c.category() == QChar::Separator_Paragraph)
+        if (u == '/' || u == '\\' || u < 0x20 || u == 0x7f || c.category() == QChar::Other_Format || c.category() == QChar::Other_Control
+            || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
             return false;
     }
     return true;

@@ -38,8 +38,9 @@ QString productOrDefault(const QString &configured)
 
 bool isMailAddress(const QString &address)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(^[^@\s<>()\[\]\\,;:"/?#&=%]+@[^@\s<>()\[\]\\,;:"/?#&=%]+\.[^@\s<>()\[\]\\,;:"/?#&=%.]+$)"),
-                                            QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^[^@\s<>()\[\]\\,;:"/?#&=%]+@[^@\s<>()\[\]\\,;:"/?#&=%]+\.[^@\s<>()\[\]\\,;:"/?#&=%.]+$)"),
+        QRegularExpression::UseUnicodePropertiesOption);
     return pattern.isValid() && pattern.match(address).hasMatch();
 }
 
@@ -81,7 +82,7 @@ QJsonValue optionalText(const std::optional<QString> &text)
 
 SupportRequestClient::SupportRequestClient() = default;
 
-SupportRequestClient::SupportRequestClient(Configuration configuration) : m_configuration(std::move(configuration)) {}
+SupportRequestClient::SupportRequestClient(Configuration configuration) : m_configuration(std::move(configuration)) { }
 
 QString SupportRequestClient::defaultFolder()
 {
@@ -90,7 +91,8 @@ QString SupportRequestClient::defaultFolder()
 
 QString SupportRequestClient::defaultSubject() const
 {
-    return VTRF("%@ Support Request", "Support Requests: Subject of a support request that has no subject of its own; the placeholder is the product name.",
+    return VTRF("%@ Support Request",
+                "Support Requests: Subject of a support request that has no subject of its own; the placeholder is the product name.",
                 productOrDefault(m_configuration ? m_configuration->productName : QString()));
 }
 
@@ -167,7 +169,8 @@ SupportRequestResult SupportRequestClient::createRequest(const std::optional<QSt
             }
             const QString fileName = uniqueName(attachment.fileName(), used);
             ok = writeFile(attachmentsFolder + QLatin1Char('/') + fileName, attachment.data(), error);
-            attachmentNames.append(QJsonObject{{QStringLiteral("fileName"), fileName}, {QStringLiteral("mimeType"), attachment.mimeType()}});
+            attachmentNames.append(
+                QJsonObject{{QStringLiteral("fileName"), fileName}, {QStringLiteral("mimeType"), attachment.mimeType()}});
         }
     }
 
@@ -186,7 +189,7 @@ SupportRequestResult SupportRequestClient::createRequest(const std::optional<QSt
             {QStringLiteral("attachments"), attachmentNames},
         };
         ok = writeFile(partial + QStringLiteral("/request.json"), QJsonDocument(request).toJson(QJsonDocument::Indented), error)
-            && writeFile(partial + QStringLiteral("/message.txt"), messageText(subject, body), error);
+             && writeFile(partial + QStringLiteral("/message.txt"), messageText(subject, body), error);
     }
 
     const QString finalPath = baseDir.filePath(name);
@@ -215,14 +218,16 @@ SupportRequestResult SupportRequestClient::createRequest(const std::optional<QSt
                               "Support Requests: Message after a support request was saved; the placeholder is the folder.", finalPath);
         return result;
     }
-    result.message = VTRF("The support request was saved to “%@”. Please send it to %@.",
-                          "Support Requests: Message after a support request was saved; the placeholders are the folder and the support e-mail address.",
-                          finalPath, address);
+    result.message = VTRF(
+        "The support request was saved to “%@”. Please send it to %@.",
+        "Support Requests: Message after a support request was saved; the placeholders are the folder and the support e-mail address.",
+        finalPath, address);
     const QString note = VTRF("The attachments of this request are in the folder “%@”.",
                               "Support Requests: Last paragraph of the prepared support mail; the placeholder is the folder.", finalPath);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("subject"), QString::fromUtf8(QUrl::toPercentEncoding(subject)));
-    query.addQueryItem(QStringLiteral("body"), QString::fromUtf8(QUrl::toPercentEncoding(body.value_or(QString()) + QStringLiteral("\n\n") + note)));
+    query.addQueryItem(QStringLiteral("body"),
+                       QString::fromUtf8(QUrl::toPercentEncoding(body.value_or(QString()) + QStringLiteral("\n\n") + note)));
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(address);

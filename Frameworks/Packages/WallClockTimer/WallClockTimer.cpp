@@ -20,7 +20,7 @@ namespace {
 
 class SchedulerDeadline final : public WallClockDeadline {
 public:
-    explicit SchedulerDeadline(Platform::ScheduledWork work) : m_work(std::move(work)) {}
+    explicit SchedulerDeadline(Platform::ScheduledWork work) : m_work(std::move(work)) { }
     ~SchedulerDeadline() override { m_work.cancel(); }
 
 private:
@@ -51,8 +51,7 @@ timespec timespecFor(const QDateTime &when)
 class TimerFdDeadline final : public WallClockDeadline {
 public:
     TimerFdDeadline(int fd, QDateTime when, std::function<void()> fire)
-        : m_fd(fd), m_when(std::move(when)), m_fire(std::move(fire)),
-          m_notifier(fd, QSocketNotifier::Read)
+        : m_fd(fd), m_when(std::move(when)), m_fire(std::move(fire)), m_notifier(fd, QSocketNotifier::Read)
     {
         QObject::connect(&m_notifier, &QSocketNotifier::activated, &m_notifier, [this] { readExpiry(); });
     }

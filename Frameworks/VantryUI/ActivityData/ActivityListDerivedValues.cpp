@@ -97,19 +97,18 @@ ItemDurations itemDurationsOf(const AppActivityList &apps, const TaskActivityLis
                          unassigned > 0 ? std::optional<double>(double(unassigned) / 1000.0) : std::nullopt);
 }
 
-Rx::Observable<ItemDurations> totalDurationsByElementObservable(
-    Rx::Observable<AppActivityList> normalAppActivities, Rx::Observable<TaskActivityList> normalTaskActivities,
-    Platform::DispatchQueue &queue, std::optional<Rx::Observable<std::shared_ptr<const ProjectRuleSet>>> rules,
-    std::optional<Rx::Observable<std::optional<DateRange>>> dateRange)
+Rx::Observable<ItemDurations> totalDurationsByElementObservable(Rx::Observable<AppActivityList> normalAppActivities,
+                                                                Rx::Observable<TaskActivityList> normalTaskActivities,
+                                                                Platform::DispatchQueue &queue,
+                                                                std::optional<Rx::Observable<std::shared_ptr<const ProjectRuleSet>>> rules,
+                                                                std::optional<Rx::Observable<std::optional<DateRange>>> dateRange)
 {
     using RulesPointer = std::shared_ptr<const ProjectRuleSet>;
     using Request = std::tuple<AppActivityList, TaskActivityList, RulesPointer, std::optional<DateRange>, qint64>;
     auto ruleSets = rules ? *rules : Rx::Observable<RulesPointer>::just(nullptr);
     auto requests = Rx::combineLatest(normalAppActivities, normalTaskActivities, ruleSets, rangeOrNone(dateRange), true,
                                       [](const AppActivityList &apps, const TaskActivityList &tasks, const RulesPointer &set,
-                                         const std::optional<DateRange> &range) {
-                                          return Request(apps, tasks, set, range, nowMs());
-                                      });
+                                         const std::optional<DateRange> &range) { return Request(apps, tasks, set, range, nowMs()); });
     return preparedOnQueue<ItemDurations>(requests, queue, [](const Request &r) {
         return itemDurationsOf(std::get<0>(r), std::get<1>(r), std::get<2>(r).get(), std::get<3>(r), std::get<4>(r));
     });

@@ -11,8 +11,8 @@ std::vector<DetailedGroupSpecifierWithHash> ActivityListHierarchyNode::types() c
     return {m_id.begin() + qMin(inherited, m_id.size()), m_id.end()};
 }
 
-void ActivityListHierarchyNode::setContent(std::vector<Pointer> children, std::vector<ActivityWrapper> activities,
-                                           qint64 durationMs, qint64 startMs, qint64 endMs, qint64 activityCount)
+void ActivityListHierarchyNode::setContent(std::vector<Pointer> children, std::vector<ActivityWrapper> activities, qint64 durationMs,
+                                           qint64 startMs, qint64 endMs, qint64 activityCount)
 {
     m_children = std::move(children);
     m_activities = std::move(activities);
@@ -24,8 +24,8 @@ void ActivityListHierarchyNode::setContent(std::vector<Pointer> children, std::v
 
 void ActivityListHierarchyNode::moveContentFrom(ActivityListHierarchyNode &other)
 {
-    setContent(std::move(other.m_children), std::move(other.m_activities), other.m_durationMs, other.m_startMs,
-               other.m_endMs, other.m_activityCount);
+    setContent(std::move(other.m_children), std::move(other.m_activities), other.m_durationMs, other.m_startMs, other.m_endMs,
+               other.m_activityCount);
 }
 
 void ActivityListHierarchyNode::addDuration(qint64 durationMs, qint64 startMs, qint64 endMs)
@@ -36,8 +36,9 @@ void ActivityListHierarchyNode::addDuration(qint64 durationMs, qint64 startMs, q
     ++m_activityCount;
 }
 
-std::optional<ActivityListHierarchyNode::ClosestItem> ActivityListHierarchyNode::closestItem(
-    const QDateTime &to, bool onlyCalculateDistanceToEdges, qint64 nowMs) const
+std::optional<ActivityListHierarchyNode::ClosestItem> ActivityListHierarchyNode::closestItem(const QDateTime &to,
+                                                                                             bool onlyCalculateDistanceToEdges,
+                                                                                             qint64 nowMs) const
 {
     const qint64 t = to.toMSecsSinceEpoch();
     auto distance = [&](qint64 start, qint64 end) -> qint64 {

@@ -61,8 +61,8 @@ public:
     std::optional<ClosestItem> closestItem(const QDateTime &to, bool onlyCalculateDistanceToEdges, qint64 nowMs) const;
 
     // For the tree builder.
-    void setContent(std::vector<Pointer> children, std::vector<ActivityWrapper> activities, qint64 durationMs,
-                    qint64 startMs, qint64 endMs, qint64 activityCount);
+    void setContent(std::vector<Pointer> children, std::vector<ActivityWrapper> activities, qint64 durationMs, qint64 startMs, qint64 endMs,
+                    qint64 activityCount);
     void moveContentFrom(ActivityListHierarchyNode &other);
     void setParent(const Pointer &parent) { m_parent = parent; }
     std::vector<Pointer> &mutableChildren() { return m_children; }

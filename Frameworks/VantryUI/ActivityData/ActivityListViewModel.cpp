@@ -91,14 +91,13 @@ void ActivityListViewModel::prepare(Rx::Observable<AppActivityList> normalAppAct
 {
     // The application titles come with the activities; the holder only triggers a new pass
     // when applications were renamed.
-    auto requests = Rx::combineLatest(
-        normalAppActivities, normalTaskActivities, applications, searchQuery.distinctUntilChanged(),
-        predicateForSelectedFilters, predicateForSelectedProjects, true,
-        [](const AppActivityList &apps, const TaskActivityList &tasks, const std::shared_ptr<const ApplicationsHolder> &,
-           const std::optional<QString> &query, const std::optional<Predicate> &filters,
-           const std::optional<Predicate> &projects) {
-            return Request{apps, tasks, searchPredicate(query), filters, projects};
-        });
+    auto requests = Rx::combineLatest(normalAppActivities, normalTaskActivities, applications, searchQuery.distinctUntilChanged(),
+                                      predicateForSelectedFilters, predicateForSelectedProjects, true,
+                                      [](const AppActivityList &apps, const TaskActivityList &tasks,
+                                         const std::shared_ptr<const ApplicationsHolder> &, const std::optional<QString> &query,
+                                         const std::optional<Predicate> &filters, const std::optional<Predicate> &projects) {
+                                          return Request{apps, tasks, searchPredicate(query), filters, projects};
+                                      });
     auto results = preparedOnQueue<Result>(requests, queueForLongRunningTasks, [](const Request &request) {
         Result result;
         result.allowsTasks = !request.filters || canMatchTaskActivities(*request.filters);
@@ -136,9 +135,7 @@ void ActivityListViewModel::prepareTimeFilter(Rx::Observable<std::optional<DateR
 {
     using Pair = std::pair<AppActivityList, std::optional<DateRange>>;
     auto requests = Rx::combineLatest(m_apps.asObservable(), timeFilter, false,
-                                      [](const AppActivityList &apps, const std::optional<DateRange> &range) {
-                                          return Pair(apps, range);
-                                      });
+                                      [](const AppActivityList &apps, const std::optional<DateRange> &range) { return Pair(apps, range); });
     auto results = preparedOnQueue<AppActivityList>(requests, queueForLongRunningTasks, [](const Pair &request) {
         const auto &[apps, range] = request;
         if (!apps || !range)

@@ -21,8 +21,7 @@ std::optional<Identifier<Project>> ActivityMerger::guessAppropriateProject(
     qint64 ownTime = 0;
     VantryDatabase::Predicate::Subject subject;
     for (const auto &activity : fromAppActivities) {
-        const qint64 duration =
-            std::max<qint64>(0, activity.activity.startDate.msecsTo(activity.activity.endDate));
+        const qint64 duration = std::max<qint64>(0, activity.activity.startDate.msecsTo(activity.activity.endDate));
         ownTime += duration;
         std::optional<Identifier<Project>> project = activity.activity.projectID;
         if (!project && rules && !rules->isEmpty()) {
@@ -40,15 +39,12 @@ std::optional<Identifier<Project>> ActivityMerger::guessAppropriateProject(
         for (size_t i = 0; i < rules->rules().size(); ++i)
             ruleOrder.insert(rules->rules()[i].projectID, i);
     }
-    const auto orderOf = [&](Identifier<Project> id) {
-        return ruleOrder.value(id, std::numeric_limits<size_t>::max());
-    };
+    const auto orderOf = [&](Identifier<Project> id) { return ruleOrder.value(id, std::numeric_limits<size_t>::max()); };
     std::optional<Identifier<Project>> best;
     qint64 bestTime = 0;
     for (auto it = milliseconds.cbegin(); it != milliseconds.cend(); ++it) {
         const bool better = !best || it.value() > bestTime
-                            || (it.value() == bestTime
-                                && std::pair(orderOf(it.key()), it.key()) < std::pair(orderOf(*best), *best));
+                            || (it.value() == bestTime && std::pair(orderOf(it.key()), it.key()) < std::pair(orderOf(*best), *best));
         if (better) {
             best = it.key();
             bestTime = it.value();

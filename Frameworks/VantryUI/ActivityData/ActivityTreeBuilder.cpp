@@ -83,8 +83,7 @@ void finish(BuildNode &build, const ActivityTreeBuilder::Input &input, qint64 th
         titled.reserve(children.size());
         for (auto &child : children) {
             const auto &specifier = child->id().back().specifier;
-            titled.emplace_back(input.titleForSpecifier ? input.titleForSpecifier(specifier)
-                                                        : specifier.plainStringRepresentation(),
+            titled.emplace_back(input.titleForSpecifier ? input.titleForSpecifier(specifier) : specifier.plainStringRepresentation(),
                                 std::move(child));
         }
         const bool ascending = sort.ascending;
@@ -232,13 +231,12 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
         const auto addRange = [&](BuildNode &into, size_t from, size_t to) {
             std::vector<LastStep> lastSteps(appLevels.size());
             for (size_t i = from; i < to; ++i)
-                add(into, ActivityWrapper(&apps[i]), appLevels, withRules ? projects[i] : apps[i].activity.projectID,
-                    lastSteps);
+                add(into, ActivityWrapper(&apps[i]), appLevels, withRules ? projects[i] : apps[i].activity.projectID, lastSteps);
         };
         // Many activities are grouped in consecutive chunks at once, each into a tree of its
         // own, and the trees then merged in order: the result is the one of a single pass.
         const size_t chunks = std::min<size_t>({maximumBuildChunks, std::max(1u, std::thread::hardware_concurrency()),
-                                               std::max<size_t>(1, apps.size() / activitiesPerBuildChunk)});
+                                                std::max<size_t>(1, apps.size() / activitiesPerBuildChunk)});
         if (chunks < 2) {
             addRange(root, 0, apps.size());
         } else {

@@ -17,10 +17,7 @@ public:
     const VantryDatabase::AppActivityWithStrings *appActivity() const { return m_app; }
     const VantryDatabase::TaskActivity *taskActivity() const { return m_task; }
 
-    qint64 startMs() const
-    {
-        return m_app ? m_app->activity.startDate.toMSecsSinceEpoch() : m_task->startDate.toMSecsSinceEpoch();
-    }
+    qint64 startMs() const { return m_app ? m_app->activity.startDate.toMSecsSinceEpoch() : m_task->startDate.toMSecsSinceEpoch(); }
     // A running time entry ends at nowMs.
     qint64 endMs(qint64 nowMs) const
     {

@@ -44,8 +44,7 @@ public:
     };
 
     explicit DateComponentGrouper(DateComponentGroupingMode mode = DateComponentGroupingMode::hourOfDay, int hourShift = 0,
-                                  Qt::DayOfWeek firstDayOfWeek = Qt::Monday,
-                                  bool shouldUseAMPMHourFormat = localeUsesAMPMHourFormat());
+                                  Qt::DayOfWeek firstDayOfWeek = Qt::Monday, bool shouldUseAMPMHourFormat = localeUsesAMPMHourFormat());
 
     DateComponentGroupingMode mode() const { return m_mode; }
     int hourShift() const { return m_hourShift; }

@@ -52,8 +52,7 @@ public:
 
     bool operator==(const DetailedGroupSpecifier &other) const
     {
-        return m_kind == other.m_kind && m_hasValue == other.m_hasValue && m_number == other.m_number
-               && m_text == other.m_text;
+        return m_kind == other.m_kind && m_hasValue == other.m_hasValue && m_number == other.m_number && m_text == other.m_text;
     }
     size_t hash() const;
 
@@ -79,10 +78,7 @@ struct DetailedGroupSpecifierWithHash {
     size_t hash;
 
     explicit DetailedGroupSpecifierWithHash(DetailedGroupSpecifier s) : specifier(std::move(s)), hash(specifier.hash()) { }
-    bool operator==(const DetailedGroupSpecifierWithHash &other) const
-    {
-        return hash == other.hash && specifier == other.specifier;
-    }
+    bool operator==(const DetailedGroupSpecifierWithHash &other) const { return hash == other.hash && specifier == other.specifier; }
 };
 
 // The specifiers from the top of a tree down to one node: the node's identity across rebuilds.

@@ -14,8 +14,7 @@ DeviceSelection DeviceSelection::devices(QSet<QString> globalIDs)
     return selection;
 }
 
-std::vector<VantryDatabase::Device> DeviceSelection::matchingDevices(
-    const QHash<QString, VantryDatabase::Device> &devicesByGlobalID) const
+std::vector<VantryDatabase::Device> DeviceSelection::matchingDevices(const QHash<QString, VantryDatabase::Device> &devicesByGlobalID) const
 {
     std::vector<VantryDatabase::Device> result;
     for (auto it = devicesByGlobalID.cbegin(); it != devicesByGlobalID.cend(); ++it) {

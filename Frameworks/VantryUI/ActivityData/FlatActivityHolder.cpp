@@ -55,8 +55,9 @@ QSet<QString> ignoredKeywordsFromPreferences()
 template <class T>
 Rx::Observable<T> whileActive(Rx::Observable<std::pair<bool, T>> requests)
 {
-    return requests.filter([](const std::pair<bool, T> &request) { return request.first; })
-        .map([](const std::pair<bool, T> &request) { return request.second; });
+    return requests.filter([](const std::pair<bool, T> &request) { return request.first; }).map([](const std::pair<bool, T> &request) {
+        return request.second;
+    });
 }
 
 } // namespace
@@ -94,8 +95,7 @@ FlatActivityHolder::SortingRule FlatActivityHolder::longestFirstThenShorterRepre
 
 QStringList FlatActivityHolder::keywords(const QString &title)
 {
-    static const QRegularExpression separators(QStringLiteral("[^\\p{L}\\p{N}]+"),
-                                               QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression separators(QStringLiteral("[^\\p{L}\\p{N}]+"), QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression number(QStringLiteral("^\\p{N}+$"), QRegularExpression::UseUnicodePropertiesOption);
     QStringList result;
     QSet<QString> seen;
@@ -173,8 +173,7 @@ std::optional<FlatActivityHolder::ActivityList> FlatActivityHolder::makeReviewLi
             if (app.activity.documentPath && !app.activity.documentPath->isEmpty())
                 add(FlatAppActivityGroupingModeNodeType::path(*app.activity.documentPath), app, start, end);
             else if (!app.activity.pathComponents.isEmpty())
-                add(FlatAppActivityGroupingModeNodeType::path(app.activity.pathComponents.join(QLatin1Char('/'))), app,
-                    start, end);
+                add(FlatAppActivityGroupingModeNodeType::path(app.activity.pathComponents.join(QLatin1Char('/'))), app, start, end);
             break;
         }
     }
@@ -195,8 +194,7 @@ std::optional<FlatActivityHolder::ActivityList> FlatActivityHolder::makeReviewLi
     // Longest first and then by value, so that a rule that leaves ties is still deterministic.
     std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return longestFirst(*a, *b); });
     if (input.sortingRule && *input.sortingRule)
-        std::stable_sort(rows.begin(), rows.end(),
-                         [&rule = *input.sortingRule](const auto &a, const auto &b) { return rule(*a, *b); });
+        std::stable_sort(rows.begin(), rows.end(), [&rule = *input.sortingRule](const auto &a, const auto &b) { return rule(*a, *b); });
 
     auto items = std::make_shared<std::vector<Item>>(rows.begin(), rows.end());
     ActivityList list;
@@ -229,29 +227,27 @@ std::optional<FlatActivityHolder::ActivityList> FlatActivityHolder::makeColumnRe
     return list;
 }
 
-void FlatActivityHolder::prepare(const Database &db, FlatAppActivityGroupingMode mode,
-                                 Rx::Observable<AppActivityList> appActivities,
+void FlatActivityHolder::prepare(const Database &db, FlatAppActivityGroupingMode mode, Rx::Observable<AppActivityList> appActivities,
                                  Rx::Observable<std::chrono::milliseconds> durationThreshold, Rx::Observable<bool> active,
                                  std::optional<SortingRule> sortingRule, Platform::DispatchQueue &queueForLongRunningTasks,
                                  std::optional<Rx::Observable<std::optional<DateRange>>> dateRange)
 {
     using Request = std::pair<bool, ReviewInput>;
     auto ranges = dateRange ? *dateRange : Rx::Observable<std::optional<DateRange>>::just(std::nullopt);
-    auto requests = Rx::combineLatest(
-        appActivities, durationThreshold, ranges, active, true,
-        [mode, sortingRule](const AppActivityList &apps, std::chrono::milliseconds threshold,
-                            const std::optional<DateRange> &range, bool isActive) {
-            ReviewInput input;
-            input.appActivities = apps;
-            input.mode = mode;
-            input.durationThreshold = threshold;
-            input.dateRange = range;
-            input.sortingRule = sortingRule;
-            // Read here, on the main thread, each time the list is made.
-            if (isActive && mode == FlatAppActivityGroupingMode::byKeyword)
-                input.ignoredKeywords = ignoredKeywordsFromPreferences();
-            return Request(isActive, std::move(input));
-        });
+    auto requests = Rx::combineLatest(appActivities, durationThreshold, ranges, active, true,
+                                      [mode, sortingRule](const AppActivityList &apps, std::chrono::milliseconds threshold,
+                                                          const std::optional<DateRange> &range, bool isActive) {
+                                          ReviewInput input;
+                                          input.appActivities = apps;
+                                          input.mode = mode;
+                                          input.durationThreshold = threshold;
+                                          input.dateRange = range;
+                                          input.sortingRule = sortingRule;
+                                          // Read here, on the main thread, each time the list is made.
+                                          if (isActive && mode == FlatAppActivityGroupingMode::byKeyword)
+                                              input.ignoredKeywords = ignoredKeywordsFromPreferences();
+                                          return Request(isActive, std::move(input));
+                                      });
     prepare(db, preparedOnQueue<std::optional<ActivityList>>(whileActive(requests), queueForLongRunningTasks,
                                                              [](const ReviewInput &input) { return makeReviewList(input); }));
 }
@@ -289,8 +285,8 @@ std::optional<std::vector<const ReportColumn *>> FlatActivityHolder::reportColum
 Rx::Observable<std::optional<FlatActivityHolder::ActivityList>> FlatActivityHolder::makeColumnReportObservable(
     Rx::Observable<ReportContext> context, Rx::Observable<std::shared_ptr<const ReportColumnGrouping>> reportColumnGrouping,
     Rx::Observable<std::vector<ReportColumnSortDescriptor>> sortDescriptors, Rx::Observable<AppActivityList> filteredAppActivities,
-    Rx::Observable<TaskActivityList> filteredTaskActivities, Rx::Observable<bool> active,
-    Platform::DispatchQueue &queueForLongRunningTasks, std::optional<Rx::Observable<DateRange>> dateRange)
+    Rx::Observable<TaskActivityList> filteredTaskActivities, Rx::Observable<bool> active, Platform::DispatchQueue &queueForLongRunningTasks,
+    std::optional<Rx::Observable<DateRange>> dateRange)
 {
     using Request = std::pair<bool, ColumnReportInput>;
     auto ranges = dateRange ? dateRange->map([](const DateRange &range) { return std::optional<DateRange>(range); })
@@ -329,9 +325,7 @@ Rx::Observable<std::optional<FlatActivityHolder::ActivityList>> FlatActivityHold
                        .startWith(0);
     using FetchRequest = std::pair<bool, DateRange>;
     auto fetchRequests = Rx::combineLatest(dateRange.distinctUntilChanged(), reloads, active, true,
-                                           [](const DateRange &range, quint64, bool isActive) {
-                                               return FetchRequest(isActive, range);
-                                           });
+                                           [](const DateRange &range, quint64, bool isActive) { return FetchRequest(isActive, range); });
     auto fetched = preparedOnQueue<Fetched>(whileActive(fetchRequests), queue, [database](const DateRange &range) {
         Fetched result{range, nullptr, nullptr};
         result.apps = std::make_shared<const std::vector<AppActivityWithStrings>>(AppActivityWithStrings::fetch(*database, range));
@@ -343,8 +337,8 @@ Rx::Observable<std::optional<FlatActivityHolder::ActivityList>> FlatActivityHold
         context, reportColumnGrouping, sortDescriptors, fetched, active, true,
         [](const ReportContext &reportContext, const std::shared_ptr<const ReportColumnGrouping> &grouping,
            const std::vector<ReportColumnSortDescriptor> &sort, const Fetched &lists, bool isActive) {
-            ColumnReportInput input{reportContext,    grouping,   sort, lists.apps, lists.tasks,
-                                    lists.range, Platform::Scheduler::shared().now()};
+            ColumnReportInput input{
+                reportContext, grouping, sort, lists.apps, lists.tasks, lists.range, Platform::Scheduler::shared().now()};
             return Request(isActive, std::move(input));
         });
     return preparedOnQueue<std::optional<ActivityList>>(whileActive(requests), queue,

@@ -62,8 +62,7 @@ public:
     // first unless a sorting rule is given. The keyword list leaves out the ignored keywords
     // of the main application's preferences as they are when the list is made. dateRange,
     // when given, counts only the time inside it (a record over midnight counts its part).
-    void prepare(const VantryDatabase::Database &db, FlatAppActivityGroupingMode mode,
-                 Rx::Observable<AppActivityList> appActivities,
+    void prepare(const VantryDatabase::Database &db, FlatAppActivityGroupingMode mode, Rx::Observable<AppActivityList> appActivities,
                  Rx::Observable<std::chrono::milliseconds> durationThreshold, Rx::Observable<bool> active,
                  std::optional<SortingRule> sortingRule, Platform::DispatchQueue &queueForLongRunningTasks,
                  std::optional<Rx::Observable<std::optional<VantryDatabase::DateRange>>> dateRange = std::nullopt);
@@ -86,17 +85,15 @@ public:
     // is true; nothing while either list has not been read yet. dateRange, when given,
     // counts only the time inside it.
     static Rx::Observable<std::optional<ActivityList>> makeColumnReportObservable(
-        Rx::Observable<ReportContext> context,
-        Rx::Observable<std::shared_ptr<const ReportColumnGrouping>> reportColumnGrouping,
-        Rx::Observable<std::vector<ReportColumnSortDescriptor>> sortDescriptors,
-        Rx::Observable<AppActivityList> filteredAppActivities, Rx::Observable<TaskActivityList> filteredTaskActivities,
-        Rx::Observable<bool> active, Platform::DispatchQueue &queueForLongRunningTasks,
+        Rx::Observable<ReportContext> context, Rx::Observable<std::shared_ptr<const ReportColumnGrouping>> reportColumnGrouping,
+        Rx::Observable<std::vector<ReportColumnSortDescriptor>> sortDescriptors, Rx::Observable<AppActivityList> filteredAppActivities,
+        Rx::Observable<TaskActivityList> filteredTaskActivities, Rx::Observable<bool> active,
+        Platform::DispatchQueue &queueForLongRunningTasks,
         std::optional<Rx::Observable<VantryDatabase::DateRange>> dateRange = std::nullopt);
     // The same report of everything recorded in the date range, read from the database (again
     // after each change of activities or time entries) on a shared background queue.
     static Rx::Observable<std::optional<ActivityList>> makeColumnReportWebObservable(
-        VantryDatabase::Database &db, Rx::Observable<ReportContext> context,
-        Rx::Observable<VantryDatabase::DateRange> dateRange,
+        VantryDatabase::Database &db, Rx::Observable<ReportContext> context, Rx::Observable<VantryDatabase::DateRange> dateRange,
         Rx::Observable<std::shared_ptr<const ReportColumnGrouping>> reportColumnGrouping,
         Rx::Observable<std::vector<ReportColumnSortDescriptor>> sortDescriptors, Rx::Observable<bool> active);
 

@@ -9,8 +9,8 @@ namespace VantryUI {
 const std::vector<FlatAppActivityGroupingMode> &allFlatAppActivityGroupingModes()
 {
     static const std::vector<FlatAppActivityGroupingMode> modes{
-        FlatAppActivityGroupingMode::byApplication, FlatAppActivityGroupingMode::byTitle,
-        FlatAppActivityGroupingMode::byKeyword, FlatAppActivityGroupingMode::byPath};
+        FlatAppActivityGroupingMode::byApplication, FlatAppActivityGroupingMode::byTitle, FlatAppActivityGroupingMode::byKeyword,
+        FlatAppActivityGroupingMode::byPath};
     return modes;
 }
 

@@ -21,7 +21,10 @@ enum class FlatAppActivityGroupingMode : int {
 
 const std::vector<FlatAppActivityGroupingMode> &allFlatAppActivityGroupingModes();
 std::optional<FlatAppActivityGroupingMode> flatAppActivityGroupingModeFromRawValue(int rawValue);
-inline int rawValue(FlatAppActivityGroupingMode mode) { return int(mode); }
+inline int rawValue(FlatAppActivityGroupingMode mode)
+{
+    return int(mode);
+}
 // "byApplication", "byTitle", "byKeyword", "byPath".
 QString caseName(FlatAppActivityGroupingMode mode);
 QString title(FlatAppActivityGroupingMode mode);
@@ -53,9 +56,7 @@ public:
 
 private:
     FlatAppActivityGroupingModeNodeType(Kind kind, qint64 number, QString text)
-        : m_kind(kind), m_number(number), m_text(std::move(text))
-    {
-    }
+        : m_kind(kind), m_number(number), m_text(std::move(text)) { }
     Kind m_kind;
     qint64 m_number;
     QString m_text;

@@ -10,13 +10,13 @@ namespace VantryUI {
 
 // One level of an activity tree: what the groups of that level are made of.
 enum class GroupingLevel {
-    Project,     // the activity's project, or the unassigned row
+    Project,      // the activity's project, or the unassigned row
     ActivityType, // app activities apart from time entries
     TaskTitle,
     Application,
     WindowTitle,
-    Path,        // document path, else the joined path components
-    Hour,        // the hour of the activity's start, in time order
+    Path, // document path, else the joined path components
+    Hour, // the hour of the activity's start, in time order
 };
 
 // How a tree groups its activities. The identifiers reach usage events and screen names;

@@ -32,31 +32,30 @@ void HierarchicalActivityHolder::prepare(
 {
     // The unfiltered time entries only trigger a rebuild: running timers shown in the list
     // come from the filtered ones.
-    using ProjectsAndRules = std::pair<std::shared_ptr<const VantryDatabase::CombinedProjectsHolder>,
-                                       std::shared_ptr<const VantryDatabase::ProjectRuleSet>>;
+    using ProjectsAndRules =
+        std::pair<std::shared_ptr<const VantryDatabase::CombinedProjectsHolder>, std::shared_ptr<const VantryDatabase::ProjectRuleSet>>;
     auto rules = projects.map([](const std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> &holder) {
         return ProjectsAndRules(holder, holder ? std::make_shared<const VantryDatabase::ProjectRuleSet>(*holder)
                                                : std::make_shared<const VantryDatabase::ProjectRuleSet>());
     });
-    auto inputs = Rx::combineLatest(
-        rules, dateRange, filteredAppActivities, filteredTaskActivities, unfilteredTaskActivities, selectedProjects,
-        groupingMode, durationThreshold, sortDescriptor, active, true,
-        [](const ProjectsAndRules &projectsAndRules, const VantryDatabase::DateRange &range,
-           const AppActivityList &apps, const TaskActivityList &tasks, const TaskActivityList &,
-           const ProjectSelection &selection, const std::shared_ptr<const GroupingMode> &mode,
-           std::chrono::milliseconds threshold, const ActivitySortDescriptor &sort, bool isActive) {
-            ActivityTreeBuilder::Input input;
-            input.dateRange = range;
-            input.appActivities = apps;
-            input.taskActivities = tasks;
-            input.groupingMode = mode;
-            input.projects = projectsAndRules.first;
-            input.rules = projectsAndRules.second;
-            input.selectedProjects = selection;
-            input.durationThreshold = threshold;
-            input.sortDescriptor = sort;
-            return std::make_pair(isActive, input);
-        });
+    auto inputs = Rx::combineLatest(rules, dateRange, filteredAppActivities, filteredTaskActivities, unfilteredTaskActivities,
+                                    selectedProjects, groupingMode, durationThreshold, sortDescriptor, active, true,
+                                    [](const ProjectsAndRules &projectsAndRules, const VantryDatabase::DateRange &range,
+                                       const AppActivityList &apps, const TaskActivityList &tasks, const TaskActivityList &,
+                                       const ProjectSelection &selection, const std::shared_ptr<const GroupingMode> &mode,
+                                       std::chrono::milliseconds threshold, const ActivitySortDescriptor &sort, bool isActive) {
+                                        ActivityTreeBuilder::Input input;
+                                        input.dateRange = range;
+                                        input.appActivities = apps;
+                                        input.taskActivities = tasks;
+                                        input.groupingMode = mode;
+                                        input.projects = projectsAndRules.first;
+                                        input.rules = projectsAndRules.second;
+                                        input.selectedProjects = selection;
+                                        input.durationThreshold = threshold;
+                                        input.sortDescriptor = sort;
+                                        return std::make_pair(isActive, input);
+                                    });
     std::weak_ptr<State> weakState = m_state;
     auto treeRelay = m_tree;
     auto didUpdate = m_didUpdate;
@@ -97,8 +96,7 @@ ActivityListHierarchyNode::Pointer HierarchicalActivityHolder::root() const
     return tree ? tree->root : nullptr;
 }
 
-std::vector<ActivityListHierarchyNode::Pointer> HierarchicalActivityHolder::children(
-    const ActivityListHierarchyNode *node) const
+std::vector<ActivityListHierarchyNode::Pointer> HierarchicalActivityHolder::children(const ActivityListHierarchyNode *node) const
 {
     if (node)
         return node->children();

@@ -30,13 +30,10 @@ public:
 
     void prepare(Rx::Observable<std::shared_ptr<const VantryDatabase::CombinedProjectsHolder>> projects,
                  Rx::Observable<VantryDatabase::DateRange> dateRange, Rx::Observable<AppActivityList> filteredAppActivities,
-                 Rx::Observable<TaskActivityList> filteredTaskActivities,
-                 Rx::Observable<TaskActivityList> unfilteredTaskActivities,
-                 Rx::Observable<ProjectSelection> selectedProjects,
-                 Rx::Observable<std::shared_ptr<const GroupingMode>> groupingMode,
-                 Rx::Observable<std::chrono::milliseconds> durationThreshold,
-                 Rx::Observable<ActivitySortDescriptor> sortDescriptor, Rx::Observable<bool> active,
-                 Platform::DispatchQueue &queueForLongRunningTasks);
+                 Rx::Observable<TaskActivityList> filteredTaskActivities, Rx::Observable<TaskActivityList> unfilteredTaskActivities,
+                 Rx::Observable<ProjectSelection> selectedProjects, Rx::Observable<std::shared_ptr<const GroupingMode>> groupingMode,
+                 Rx::Observable<std::chrono::milliseconds> durationThreshold, Rx::Observable<ActivitySortDescriptor> sortDescriptor,
+                 Rx::Observable<bool> active, Platform::DispatchQueue &queueForLongRunningTasks);
 
     // The tree: date range, grouping mode and root node; nothing before the first result.
     const Rx::BehaviorRelay<std::optional<ActivityTree>> &tree() const { return m_tree; }

@@ -5,7 +5,6 @@
 namespace VantryUI {
 
 // The grouping modes a layout offers the user to switch between.
-class HierarchicalGroupingMode : public GroupingMode {
-};
+class HierarchicalGroupingMode : public GroupingMode { };
 
 } // namespace VantryUI

@@ -23,8 +23,7 @@ const std::shared_ptr<const LevelGrouping> &LevelGrouping::byTitle()
 const std::shared_ptr<const LevelGrouping> &LevelGrouping::byApplication()
 {
     static const auto mode = std::make_shared<const LevelGrouping>(
-        QStringLiteral("byApplication"),
-        VTR("By Application", "Grouping Mode: Title of the grouping by application."),
+        QStringLiteral("byApplication"), VTR("By Application", "Grouping Mode: Title of the grouping by application."),
         std::vector{GroupingLevel::Application, GroupingLevel::WindowTitle},
         std::vector{GroupingLevel::ActivityType, GroupingLevel::TaskTitle});
     return mode;
@@ -34,8 +33,7 @@ const std::shared_ptr<const LevelGrouping> &OverviewActivityGroupingByProject::s
 {
     static const auto mode = std::make_shared<const LevelGrouping>(
         QStringLiteral("overviewByProject"), VTR("By Project", "Grouping Mode: Title of the grouping by project."),
-        std::vector{GroupingLevel::Project, GroupingLevel::Application},
-        std::vector{GroupingLevel::Project, GroupingLevel::TaskTitle});
+        std::vector{GroupingLevel::Project, GroupingLevel::Application}, std::vector{GroupingLevel::Project, GroupingLevel::TaskTitle});
     return mode;
 }
 

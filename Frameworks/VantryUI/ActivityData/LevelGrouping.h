@@ -25,10 +25,7 @@ public:
 
     QString identifier() const override { return m_identifier; }
     QString title() const override { return m_title; }
-    std::vector<GroupingLevel> levels(ActivityType type) const override
-    {
-        return type == ActivityType::AppActivity ? m_app : m_task;
-    }
+    std::vector<GroupingLevel> levels(ActivityType type) const override { return type == ActivityType::AppActivity ? m_app : m_task; }
 
 private:
     QString m_identifier;

@@ -36,8 +36,7 @@ struct ReapplyRulesBehavior::State {
 };
 
 ReapplyRulesBehavior::ReapplyRulesBehavior(VantryDatabase::PotentiallyMutableDatabase &db,
-                                           Rx::Observable<AppActivityList> filteredAppActivitiesByTime,
-                                           Platform::DispatchQueue &applyOn)
+                                           Rx::Observable<AppActivityList> filteredAppActivitiesByTime, Platform::DispatchQueue &applyOn)
     : m_state(std::make_shared<State>())
 {
     m_state->db = &db;
@@ -110,9 +109,9 @@ void ReapplyRulesBehavior::request(std::optional<ProjectIDs> onlyProjects) const
     });
 }
 
-std::vector<Identifier<AppActivity>> ReapplyRulesBehavior::activitiesToReturnToRules(
-    const std::vector<AppActivityWithStrings> &activities, const VantryDatabase::ProjectRuleSet &rules,
-    const std::optional<ProjectIDs> &onlyProjects)
+std::vector<Identifier<AppActivity>> ReapplyRulesBehavior::activitiesToReturnToRules(const std::vector<AppActivityWithStrings> &activities,
+                                                                                     const VantryDatabase::ProjectRuleSet &rules,
+                                                                                     const std::optional<ProjectIDs> &onlyProjects)
 {
     std::vector<Identifier<AppActivity>> result;
     if (rules.isEmpty())
@@ -144,8 +143,7 @@ std::vector<Identifier<AppActivity>> ReapplyRulesBehavior::activitiesToReturnToR
     return result;
 }
 
-void ReapplyRulesBehavior::apply(VantryDatabase::DatabaseMutator &mutator,
-                                 const std::vector<Identifier<AppActivity>> &activities)
+void ReapplyRulesBehavior::apply(VantryDatabase::DatabaseMutator &mutator, const std::vector<Identifier<AppActivity>> &activities)
 {
     mutator.setUndoActionName(VTR("Re-Apply Rules", "Undo: Name of re-applying project rules to activities."));
     AppActivity::SetProjectID(std::nullopt, activities).enforcePermissionsAndApply(mutator);

@@ -43,8 +43,8 @@ public:
         bool succeeded = true;
     };
 
-    ReapplyRulesBehavior(VantryDatabase::PotentiallyMutableDatabase &db,
-                         Rx::Observable<AppActivityList> filteredAppActivitiesByTime, Platform::DispatchQueue &applyOn);
+    ReapplyRulesBehavior(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Observable<AppActivityList> filteredAppActivitiesByTime,
+                         Platform::DispatchQueue &applyOn);
     ~ReapplyRulesBehavior();
     ReapplyRulesBehavior(const ReapplyRulesBehavior &) = delete;
     ReapplyRulesBehavior &operator=(const ReapplyRulesBehavior &) = delete;
@@ -60,10 +60,9 @@ public:
 
     // The activities that re-applying returns to the rules (in list order, each once); with
     // onlyProjects, only those the rules give to one of these projects.
-    static std::vector<VantryDatabase::Identifier<VantryDatabase::AppActivity>>
-    activitiesToReturnToRules(const std::vector<VantryDatabase::AppActivityWithStrings> &activities,
-                              const VantryDatabase::ProjectRuleSet &rules,
-                              const std::optional<ProjectIDs> &onlyProjects = std::nullopt);
+    static std::vector<VantryDatabase::Identifier<VantryDatabase::AppActivity>> activitiesToReturnToRules(
+        const std::vector<VantryDatabase::AppActivityWithStrings> &activities, const VantryDatabase::ProjectRuleSet &rules,
+        const std::optional<ProjectIDs> &onlyProjects = std::nullopt);
     // Writes that change inside a mutation, named for the undo menu.
     static void apply(VantryDatabase::DatabaseMutator &mutator,
                       const std::vector<VantryDatabase::Identifier<VantryDatabase::AppActivity>> &activities);

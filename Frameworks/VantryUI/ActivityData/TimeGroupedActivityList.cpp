@@ -30,8 +30,8 @@ struct ComponentTotals {
 };
 
 template <size_t N>
-std::pair<Holder, Holder> holders(const DateComponentGrouper &grouper, const std::array<ComponentTotals, N> &totals,
-                                  bool hasProductiveTime, int firstComponent)
+std::pair<Holder, Holder> holders(const DateComponentGrouper &grouper, const std::array<ComponentTotals, N> &totals, bool hasProductiveTime,
+                                  int firstComponent)
 {
     Holder time{grouper, Holder::Contents::message(GraphEmptyMessage::noData())};
     Holder score{grouper, Holder::Contents::message(GraphEmptyMessage::noData())};
@@ -39,10 +39,9 @@ std::pair<Holder, Holder> holders(const DateComponentGrouper &grouper, const std
     Holder::Data scoreData;
     for (const auto &group : grouper.groups()) {
         const auto &t = totals[size_t(group.component() - firstComponent)];
-        timeData.groups.push_back({group, t.occurrences > 0 ? std::optional<double>(double(t.ms) / 1000.0 / double(t.occurrences))
-                                                            : std::nullopt});
-        scoreData.groups.push_back({group, t.projectMs > 0 ? std::optional<double>(t.weightedMs / double(t.projectMs))
-                                                           : std::nullopt});
+        timeData.groups.push_back(
+            {group, t.occurrences > 0 ? std::optional<double>(double(t.ms) / 1000.0 / double(t.occurrences)) : std::nullopt});
+        scoreData.groups.push_back({group, t.projectMs > 0 ? std::optional<double>(t.weightedMs / double(t.projectMs)) : std::nullopt});
     }
     time.contents = Holder::Contents::loaded(std::move(timeData));
     if (hasProductiveTime)
@@ -119,17 +118,14 @@ TimeGroupedActivityList::Result TimeGroupedActivityList::compute(const TimeGroup
         }
         hasProductiveTime = hasProductiveTime || totals.projectMs > 0;
     }
-    std::tie(result.timePerHourOfDay, result.productivityScorePerHourOfDay) =
-        holders(hourGrouper, hours, hasProductiveTime, 0);
-    std::tie(result.timePerDayOfWeek, result.productivityScorePerDayOfWeek) =
-        holders(dayGrouper, weekdays, hasProductiveTime, 1);
+    std::tie(result.timePerHourOfDay, result.productivityScorePerHourOfDay) = holders(hourGrouper, hours, hasProductiveTime, 0);
+    std::tie(result.timePerDayOfWeek, result.productivityScorePerDayOfWeek) = holders(dayGrouper, weekdays, hasProductiveTime, 1);
 
     QHash<qint64, double> seconds;
     for (auto it = perProject.cbegin(); it != perProject.cend(); ++it)
         seconds.insert(it.key(), double(it.value()) / 1000.0);
     result.productivityDurations = ItemDurations(std::move(seconds), double(productiveTotalMs) / 1000.0,
-                                                 unassignedMs > 0 ? std::optional<double>(double(unassignedMs) / 1000.0)
-                                                                  : std::nullopt);
+                                                 unassignedMs > 0 ? std::optional<double>(double(unassignedMs) / 1000.0) : std::nullopt);
     return result;
 }
 
@@ -138,34 +134,35 @@ void TimeGroupedActivityList::prepare(Rx::Observable<DateRange> dateRange,
                                       Rx::Observable<AppActivityList> filteredAppActivities,
                                       Rx::Observable<TaskActivityList> filteredTaskActivities,
                                       Rx::Observable<bool> filterAllowsTaskActivities, Rx::Observable<int> hourShift,
-                                      Rx::Observable<bool> includeTaskActivitiesInProductivityScore,
-                                      Rx::Observable<bool> active, Platform::DispatchQueue &queueForLongRunningTasks)
+                                      Rx::Observable<bool> includeTaskActivitiesInProductivityScore, Rx::Observable<bool> active,
+                                      Platform::DispatchQueue &queueForLongRunningTasks)
 {
     using Input = TimeGroupingSource::Input;
     using Request = std::pair<bool, Input>;
     const QTimeZone zone = m_zone;
     const Qt::DayOfWeek firstDayOfWeek = m_firstDayOfWeek;
-    auto requests = Rx::combineLatest(
-        dateRange, projects, filteredAppActivities, filteredTaskActivities, filterAllowsTaskActivities, hourShift,
-        includeTaskActivitiesInProductivityScore, active, true,
-        [zone, firstDayOfWeek](const DateRange &range, const std::shared_ptr<const CombinedProjectsHolder> &holder,
-                               const AppActivityList &apps, const TaskActivityList &tasks, bool allowsTasks, int shift,
-                               bool includeTasks, bool isActive) {
-            Input input;
-            input.dateRange = range;
-            input.projects = holder;
-            input.appActivities = apps;
-            input.taskActivities = tasks;
-            input.filterAllowsTaskActivities = allowsTasks;
-            input.hourShift = shift;
-            input.includeTaskActivitiesInProductivityScore = includeTasks;
-            input.now = Platform::Scheduler::shared().now();
-            input.zone = zone;
-            input.firstDayOfWeek = firstDayOfWeek;
-            return Request(isActive, std::move(input));
-        });
-    auto inputs = requests.filter([](const Request &request) { return request.first; })
-                      .map([](const Request &request) { return request.second; });
+    auto requests = Rx::combineLatest(dateRange, projects, filteredAppActivities, filteredTaskActivities, filterAllowsTaskActivities,
+                                      hourShift, includeTaskActivitiesInProductivityScore, active, true,
+                                      [zone, firstDayOfWeek](const DateRange &range,
+                                                             const std::shared_ptr<const CombinedProjectsHolder> &holder,
+                                                             const AppActivityList &apps, const TaskActivityList &tasks, bool allowsTasks,
+                                                             int shift, bool includeTasks, bool isActive) {
+                                          Input input;
+                                          input.dateRange = range;
+                                          input.projects = holder;
+                                          input.appActivities = apps;
+                                          input.taskActivities = tasks;
+                                          input.filterAllowsTaskActivities = allowsTasks;
+                                          input.hourShift = shift;
+                                          input.includeTaskActivitiesInProductivityScore = includeTasks;
+                                          input.now = Platform::Scheduler::shared().now();
+                                          input.zone = zone;
+                                          input.firstDayOfWeek = firstDayOfWeek;
+                                          return Request(isActive, std::move(input));
+                                      });
+    auto inputs = requests.filter([](const Request &request) { return request.first; }).map([](const Request &request) {
+        return request.second;
+    });
     auto outputs = preparedOnQueue<Output>(inputs, queueForLongRunningTasks, [](const Input &input) {
         auto source = TimeGroupingSource::make(input);
         return Output{source, compute(*source)};

@@ -48,22 +48,15 @@ public:
 
     void prepare(Rx::Observable<VantryDatabase::DateRange> dateRange,
                  Rx::Observable<std::shared_ptr<const VantryDatabase::CombinedProjectsHolder>> projects,
-                 Rx::Observable<AppActivityList> filteredAppActivities,
-                 Rx::Observable<TaskActivityList> filteredTaskActivities,
+                 Rx::Observable<AppActivityList> filteredAppActivities, Rx::Observable<TaskActivityList> filteredTaskActivities,
                  Rx::Observable<bool> filterAllowsTaskActivities, Rx::Observable<int> hourShift,
                  Rx::Observable<bool> includeTaskActivitiesInProductivityScore, Rx::Observable<bool> active,
                  Platform::DispatchQueue &queueForLongRunningTasks);
 
     Rx::Observable<GraphDataHolder<DateComponentGrouper>> timePerHourOfDay() const { return m_timePerHour.asObservable(); }
     Rx::Observable<GraphDataHolder<DateComponentGrouper>> timePerDayOfWeek() const { return m_timePerDay.asObservable(); }
-    Rx::Observable<GraphDataHolder<DateComponentGrouper>> productivityScorePerHourOfDay() const
-    {
-        return m_scorePerHour.asObservable();
-    }
-    Rx::Observable<GraphDataHolder<DateComponentGrouper>> productivityScorePerDayOfWeek() const
-    {
-        return m_scorePerDay.asObservable();
-    }
+    Rx::Observable<GraphDataHolder<DateComponentGrouper>> productivityScorePerHourOfDay() const { return m_scorePerHour.asObservable(); }
+    Rx::Observable<GraphDataHolder<DateComponentGrouper>> productivityScorePerDayOfWeek() const { return m_scorePerDay.asObservable(); }
     Rx::Observable<VantryDatabase::ItemDurations> productivityDurations() const { return m_durations.asObservable(); }
     // What each result was worked out from, for the statistics per calendar unit.
     Rx::Observable<std::shared_ptr<const TimeGroupingSource>> source() const { return m_source.asObservable(); }

@@ -63,8 +63,8 @@ QString TimeGrouper::Group::longTitle() const
     const QDate first = firstDay();
     switch (m_mode) {
     case TimeGroupingMode::hour:
-        return locale.toString(m_start.toTimeZone(m_zone).date(), QLocale::LongFormat) + QStringLiteral(", ")
-               + timeText(m_start, m_zone) + QStringLiteral(" – ") + timeText(m_end, m_zone);
+        return locale.toString(m_start.toTimeZone(m_zone).date(), QLocale::LongFormat) + QStringLiteral(", ") + timeText(m_start, m_zone)
+               + QStringLiteral(" – ") + timeText(m_end, m_zone);
     case TimeGroupingMode::day:
         return locale.toString(first, QLocale::LongFormat);
     case TimeGroupingMode::week: {
@@ -81,8 +81,8 @@ QString TimeGrouper::Group::longTitle() const
 }
 
 TimeGrouper::TimeGrouper(TimeGroupingMode mode, QTimeZone zone, int hourShift, Qt::DayOfWeek firstDayOfWeek)
-    : m_mode(mode), m_zone(zone.isValid() ? std::move(zone) : QTimeZone(QByteArrayLiteral("UTC"))),
-      m_hourShift(hourShift), m_firstDayOfWeek(firstDayOfWeek)
+    : m_mode(mode), m_zone(zone.isValid() ? std::move(zone) : QTimeZone(QByteArrayLiteral("UTC"))), m_hourShift(hourShift),
+      m_firstDayOfWeek(firstDayOfWeek)
 {
 }
 

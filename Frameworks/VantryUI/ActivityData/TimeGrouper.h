@@ -31,10 +31,7 @@ public:
         QString axisLabel() const override;
         QString longTitle() const override;
 
-        bool operator==(const Group &other) const
-        {
-            return m_mode == other.m_mode && m_start == other.m_start && m_end == other.m_end;
-        }
+        bool operator==(const Group &other) const { return m_mode == other.m_mode && m_start == other.m_start && m_end == other.m_end; }
 
     private:
         TimeGroupingMode m_mode;
@@ -44,8 +41,8 @@ public:
         int m_hourShift;
     };
 
-    explicit TimeGrouper(TimeGroupingMode mode = TimeGroupingMode::hour, QTimeZone zone = QTimeZone::systemTimeZone(),
-                         int hourShift = 0, Qt::DayOfWeek firstDayOfWeek = Qt::Monday);
+    explicit TimeGrouper(TimeGroupingMode mode = TimeGroupingMode::hour, QTimeZone zone = QTimeZone::systemTimeZone(), int hourShift = 0,
+                         Qt::DayOfWeek firstDayOfWeek = Qt::Monday);
 
     TimeGroupingMode mode() const { return m_mode; }
     const QTimeZone &timeZone() const { return m_zone; }

@@ -6,9 +6,8 @@ namespace VantryUI {
 
 const std::vector<TimeGroupingMode> &allTimeGroupingModes()
 {
-    static const std::vector<TimeGroupingMode> modes{TimeGroupingMode::hour, TimeGroupingMode::day,
-                                                     TimeGroupingMode::week, TimeGroupingMode::month,
-                                                     TimeGroupingMode::year};
+    static const std::vector<TimeGroupingMode> modes{TimeGroupingMode::hour, TimeGroupingMode::day, TimeGroupingMode::week,
+                                                     TimeGroupingMode::month, TimeGroupingMode::year};
     return modes;
 }
 

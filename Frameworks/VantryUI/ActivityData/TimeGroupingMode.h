@@ -16,7 +16,10 @@ enum class TimeGroupingMode : int { hour = 0, day = 1, week = 2, month = 3, year
 
 const std::vector<TimeGroupingMode> &allTimeGroupingModes();
 std::optional<TimeGroupingMode> timeGroupingModeFromRawValue(int rawValue);
-inline int rawValue(TimeGroupingMode mode) { return int(mode); }
+inline int rawValue(TimeGroupingMode mode)
+{
+    return int(mode);
+}
 // "hour", "day", "week", "month", "year".
 QString identifier(TimeGroupingMode mode);
 // The unit as running text fills it in, as in "Time per day" and "5h per day".
@@ -29,7 +32,6 @@ std::optional<qint64> wholeDayCount(const VantryDatabase::DateRange &range, cons
 // The grouping a chart of a range starts with: hours for at most a day, days up to 8 days,
 // weeks up to 35 days, months beyond; hours when the days cannot be counted.
 TimeGroupingMode timeGroupingModeForDayCount(std::optional<qint64> days);
-TimeGroupingMode timeGroupingMode(const VantryDatabase::DateRange &range,
-                                  const QTimeZone &zone = QTimeZone::systemTimeZone());
+TimeGroupingMode timeGroupingMode(const VantryDatabase::DateRange &range, const QTimeZone &zone = QTimeZone::systemTimeZone());
 
 } // namespace VantryUI

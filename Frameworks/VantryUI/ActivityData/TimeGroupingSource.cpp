@@ -23,8 +23,7 @@ std::optional<double> TimeGroupingSource::scoreOf(const std::optional<qint64> &p
 
 size_t TimeGroupingSource::slotIndex(qint64 ms) const
 {
-    auto it = std::upper_bound(slots.begin(), slots.end(), ms,
-                               [](qint64 value, const HourSlot &slot) { return value < slot.startMs; });
+    auto it = std::upper_bound(slots.begin(), slots.end(), ms, [](qint64 value, const HourSlot &slot) { return value < slot.startMs; });
     return it == slots.begin() ? 0 : size_t(it - slots.begin()) - 1;
 }
 
@@ -56,17 +55,16 @@ std::shared_ptr<const TimeGroupingSource> TimeGroupingSource::make(const Input &
     if (input.projects)
         for (auto it = input.projects->projectsByID().cbegin(); it != input.projects->projectsByID().cend(); ++it)
             if (it.value() && it.value()->backingEntity())
-                source->productivityScores.insert(it.key().rawValue,
-                                                  std::clamp(it.value()->backingEntity()->productivityScore, -1.0, 1.0));
+                source->productivityScores.insert(it.key().rawValue, std::clamp(it.value()->backingEntity()->productivityScore, -1.0, 1.0));
 
-    auto add = [&](qint64 start, qint64 end, const std::optional<Identifier<Project>> &project,
-                   std::optional<qint64> application, bool countsForProductivity) {
+    auto add = [&](qint64 start, qint64 end, const std::optional<Identifier<Project>> &project, std::optional<qint64> application,
+                   bool countsForProductivity) {
         start = std::max(start, rangeStart);
         end = std::min(end, rangeEnd);
         if (end <= start)
             return;
-        source->pieces.push_back(Piece{start, end, project ? std::optional<qint64>(project->rawValue) : std::nullopt,
-                                       application, countsForProductivity});
+        source->pieces.push_back(
+            Piece{start, end, project ? std::optional<qint64>(project->rawValue) : std::nullopt, application, countsForProductivity});
     };
 
     if (input.appActivities) {

@@ -38,8 +38,7 @@ QHash<ItemDurations::Item, double> seconds(const QHash<ItemDurations::Item, qint
 
 } // namespace
 
-TimeUnitGroupedActivityList::Result TimeUnitGroupedActivityList::compute(const TimeGroupingSource &source,
-                                                                         TimeGroupingMode mode,
+TimeUnitGroupedActivityList::Result TimeUnitGroupedActivityList::compute(const TimeGroupingSource &source, TimeGroupingMode mode,
                                                                          const CollapsedProjectsMap &collapsed)
 {
     const TimeGrouper grouper(mode, source.zone, source.hourShift, source.firstDayOfWeek);
@@ -104,8 +103,8 @@ TimeUnitGroupedActivityList::Result TimeUnitGroupedActivityList::compute(const T
 
 void TimeUnitGroupedActivityList::prepare(const TimeGroupedActivityList &timeGroupedActivityList,
                                           Rx::Observable<TimeGroupingMode> timeGroupingMode,
-                                          Rx::Observable<CollapsedProjectsMap> collapsedProjects,
-                                          Rx::Observable<bool> active, Platform::DispatchQueue &queueForLongRunningTasks)
+                                          Rx::Observable<CollapsedProjectsMap> collapsedProjects, Rx::Observable<bool> active,
+                                          Platform::DispatchQueue &queueForLongRunningTasks)
 {
     using Pending = std::pair<bool, Request>;
     auto requests = Rx::combineLatest(timeGroupedActivityList.source(), timeGroupingMode, collapsedProjects, active, true,
@@ -115,9 +114,8 @@ void TimeUnitGroupedActivityList::prepare(const TimeGroupedActivityList &timeGro
                                       });
     auto inputs = requests.filter([](const Pending &pending) { return pending.first && pending.second.source; })
                       .map([](const Pending &pending) { return pending.second; });
-    auto outputs = preparedOnQueue<Result>(inputs, queueForLongRunningTasks, [](const Request &request) {
-        return compute(*request.source, request.mode, request.collapsed);
-    });
+    auto outputs = preparedOnQueue<Result>(
+        inputs, queueForLongRunningTasks, [](const Request &request) { return compute(*request.source, request.mode, request.collapsed); });
     auto timePerUnit = m_timePerUnit;
     auto timePerProject = m_timePerProject;
     auto timePerApp = m_timePerApp;

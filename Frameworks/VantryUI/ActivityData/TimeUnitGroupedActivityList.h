@@ -40,8 +40,7 @@ public:
     TimeUnitGroupedActivityList(const TimeUnitGroupedActivityList &) = delete;
     TimeUnitGroupedActivityList &operator=(const TimeUnitGroupedActivityList &) = delete;
 
-    void prepare(const TimeGroupedActivityList &timeGroupedActivityList,
-                 Rx::Observable<TimeGroupingMode> timeGroupingMode,
+    void prepare(const TimeGroupedActivityList &timeGroupedActivityList, Rx::Observable<TimeGroupingMode> timeGroupingMode,
                  Rx::Observable<CollapsedProjectsMap> collapsedProjects, Rx::Observable<bool> active,
                  Platform::DispatchQueue &queueForLongRunningTasks);
 

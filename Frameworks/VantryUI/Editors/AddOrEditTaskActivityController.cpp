@@ -259,8 +259,7 @@ void AddOrEditTaskActivityController::configure(const TaskActivity &taskActivity
     setNotes(taskActivity.notes);
     setSelectedProjectID(taskActivity.projectID);
     const QJsonValue provenance = taskActivity.propertyBag.value(TaskActivityDescriptor::provenancePropertyBagKey);
-    m_provenance = provenance.isObject() ? TaskActivityDescriptor::ProvenanceMetadata::fromJson(provenance.toObject())
-                                         : std::nullopt;
+    m_provenance = provenance.isObject() ? TaskActivityDescriptor::ProvenanceMetadata::fromJson(provenance.toObject()) : std::nullopt;
 }
 
 std::optional<TaskActivityDescriptor> AddOrEditTaskActivityController::currentDescriptor(QString *error) const
@@ -314,9 +313,8 @@ bool AddOrEditTaskActivityController::save()
 bool AddOrEditTaskActivityController::writeItself(const TaskActivityDescriptor &descriptor)
 {
     if (!m_editedEntry) {
-        return m_db.mutateOrPresentError(sourceFile, __LINE__, [&](DatabaseMutator &mutator) {
-            descriptor.createTaskActivity(mutator, false);
-        });
+        return m_db.mutateOrPresentError(sourceFile, __LINE__,
+                                         [&](DatabaseMutator &mutator) { descriptor.createTaskActivity(mutator, false); });
     }
     const Identifier<TaskActivity> id = m_editedEntry->id;
     const bool wasRunning = m_editedEntry->isRunning;
@@ -324,9 +322,9 @@ bool AddOrEditTaskActivityController::writeItself(const TaskActivityDescriptor &
     const bool ok = m_db.mutateOrPresentError(sourceFile, __LINE__, [&](DatabaseMutator &mutator) {
         std::optional<TaskActivity> entry = TaskActivity::fetch(mutator.database(), id, false);
         if (!entry)
-            throw VantryDatabase::DatabaseError(VantryDatabase::DatabaseError::Kind::NotFound,
-                                                VTR("The time entry no longer exists.",
-                                                    "Time Entry Editor: Error when the edited time entry was deleted meanwhile."));
+            throw VantryDatabase::DatabaseError(
+                VantryDatabase::DatabaseError::Kind::NotFound,
+                VTR("The time entry no longer exists.", "Time Entry Editor: Error when the edited time entry was deleted meanwhile."));
         // A timer stopped elsewhere while its editor was open keeps the end it got there.
         const bool ignoreEndDate = wasRunning && !descriptor.end && !entry->isRunning;
         descriptor.updateExisting(mutator, *entry, ignoreEndDate);

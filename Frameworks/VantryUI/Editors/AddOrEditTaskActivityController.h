@@ -42,8 +42,7 @@ public:
     static inline const char *sourceFile = "VantryUI/AddOrEditTaskActivityController";
 
     AddOrEditTaskActivityController(VantryDatabase::PotentiallyMutableDatabase &db,
-                                    TaskActivityDescriptor::AnalyticsAttributes analyticsAttributes,
-                                    QObject *parent = nullptr);
+                                    TaskActivityDescriptor::AnalyticsAttributes analyticsAttributes, QObject *parent = nullptr);
     ~AddOrEditTaskActivityController() override;
 
     const TaskActivityDescriptor::AnalyticsAttributes &analyticsAttributes() const { return m_analyticsAttributes; }
@@ -66,10 +65,7 @@ public:
     void setNotes(const std::optional<QString> &notes);
 
     const std::optional<TaskActivityDescriptor::ProvenanceMetadata> &provenanceMetadata() const { return m_provenance; }
-    void setProvenanceMetadata(const std::optional<TaskActivityDescriptor::ProvenanceMetadata> &provenance)
-    {
-        m_provenance = provenance;
-    }
+    void setProvenanceMetadata(const std::optional<TaskActivityDescriptor::ProvenanceMetadata> &provenance) { m_provenance = provenance; }
 
     std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> selectedProjectID() const;
     void setSelectedProjectID(std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> projectID);

@@ -93,10 +93,14 @@ QRect PopoverSubstituteWindow::frameBeside(QSize size, const QRect &available, c
     };
     auto opposite = [](PopoverEdge side) {
         switch (side) {
-        case PopoverEdge::maxY: return PopoverEdge::minY;
-        case PopoverEdge::minY: return PopoverEdge::maxY;
-        case PopoverEdge::maxX: return PopoverEdge::minX;
-        case PopoverEdge::minX: return PopoverEdge::maxX;
+        case PopoverEdge::maxY:
+            return PopoverEdge::minY;
+        case PopoverEdge::minY:
+            return PopoverEdge::maxY;
+        case PopoverEdge::maxX:
+            return PopoverEdge::minX;
+        case PopoverEdge::minX:
+            return PopoverEdge::maxX;
         }
         return side;
     };
@@ -146,8 +150,7 @@ QSize sizeOf(const QWidget *window)
 
 } // namespace
 
-QWidget *PopoverSubstituteWindow::present(Platform::ViewController *controller, bool obtainFocus, bool center,
-                                          std::optional<QRect> anchor)
+QWidget *PopoverSubstituteWindow::present(Platform::ViewController *controller, bool obtainFocus, bool center, std::optional<QRect> anchor)
 {
     QWidget *window = makeWindow(controller, obtainFocus);
     window->setGeometry(frameFor(sizeOf(window), availableArea(anchor), anchor, center));
@@ -155,8 +158,7 @@ QWidget *PopoverSubstituteWindow::present(Platform::ViewController *controller, 
     return window;
 }
 
-QWidget *PopoverSubstituteWindow::presentBeside(Platform::ViewController *controller, const QRect &rect, QWidget *view,
-                                                PopoverEdge edge)
+QWidget *PopoverSubstituteWindow::presentBeside(Platform::ViewController *controller, const QRect &rect, QWidget *view, PopoverEdge edge)
 {
     if (!view)
         return present(controller, true, false, currentAnchor());

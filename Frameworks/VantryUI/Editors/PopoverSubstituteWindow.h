@@ -39,8 +39,7 @@ public:
 
     // Shows the controller's view in a new window that owns the controller and is deleted
     // when it closes. obtainFocus raises and activates it. Answers the window.
-    static QWidget *present(Platform::ViewController *controller, bool obtainFocus, bool center,
-                            std::optional<QRect> anchor);
+    static QWidget *present(Platform::ViewController *controller, bool obtainFocus, bool center, std::optional<QRect> anchor);
     // The same beside a rectangle of a view (the view's coordinates).
     static QWidget *presentBeside(Platform::ViewController *controller, const QRect &rect, QWidget *view, PopoverEdge edge);
 

@@ -39,8 +39,7 @@ void appendTree(QList<std::pair<QString, qint64>> &items, const ProjectWrapper &
 
 } // namespace
 
-ProjectPicker::ProjectPicker(QWidget *parent)
-    : QComboBox(parent)
+ProjectPicker::ProjectPicker(QWidget *parent) : QComboBox(parent)
 {
     setObjectName(QStringLiteral("projectPicker"));
     addItem(VTR("No Project", "Time Entry Editor: The choice of no project."), QVariant());

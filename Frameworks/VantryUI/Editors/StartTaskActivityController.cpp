@@ -121,9 +121,8 @@ void StartTaskActivityController::finish(bool started)
         m_hostWindow->close();
 }
 
-QWidget *StartTaskActivityController::presentForSendingNotification(VantryDatabase::PotentiallyMutableDatabase &db,
-                                                                    const QRect &relativeTo, QWidget *of,
-                                                                    PopoverEdge preferredEdge,
+QWidget *StartTaskActivityController::presentForSendingNotification(VantryDatabase::PotentiallyMutableDatabase &db, const QRect &relativeTo,
+                                                                    QWidget *of, PopoverEdge preferredEdge,
                                                                     std::optional<Identifier<Project>> suggestedProjectID,
                                                                     const std::optional<QString> &suggestedTitle,
                                                                     Platform::DistributedNotificationCenter *distributedCenter)

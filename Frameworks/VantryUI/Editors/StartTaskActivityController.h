@@ -53,8 +53,8 @@ public:
 
     // The main application's timer popover: shown beside rect of view, it asks the helper (which
     // owns the timer) to start it. distributedCenter null: the default one. Answers the window.
-    static QWidget *presentForSendingNotification(VantryDatabase::PotentiallyMutableDatabase &db, const QRect &relativeTo,
-                                                  QWidget *of, PopoverEdge preferredEdge,
+    static QWidget *presentForSendingNotification(VantryDatabase::PotentiallyMutableDatabase &db, const QRect &relativeTo, QWidget *of,
+                                                  PopoverEdge preferredEdge,
                                                   std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> suggestedProjectID,
                                                   const std::optional<QString> &suggestedTitle,
                                                   Platform::DistributedNotificationCenter *distributedCenter = nullptr);

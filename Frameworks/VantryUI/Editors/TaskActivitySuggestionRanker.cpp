@@ -46,8 +46,7 @@ struct Tally {
     QDateTime lastStart;
 };
 
-std::shared_ptr<const ProjectWrapper> mostUsed(const QHash<Identifier<Project>, Tally> &tallies,
-                                               const CombinedProjectsHolder &projects)
+std::shared_ptr<const ProjectWrapper> mostUsed(const QHash<Identifier<Project>, Tally> &tallies, const CombinedProjectsHolder &projects)
 {
     std::shared_ptr<const ProjectWrapper> best;
     Tally bestTally;
@@ -56,10 +55,9 @@ std::shared_ptr<const ProjectWrapper> mostUsed(const QHash<Identifier<Project>, 
         if (!wrapper || !wrapper->backingEntity() || wrapper->isTransitivelyArchived())
             continue;
         const Tally &tally = it.value();
-        const bool better = !best || tally.count > bestTally.count ||
-                            (tally.count == bestTally.count && tally.lastStart > bestTally.lastStart) ||
-                            (tally.count == bestTally.count && tally.lastStart == bestTally.lastStart &&
-                             it.key() < *best->projectID());
+        const bool better = !best || tally.count > bestTally.count
+                            || (tally.count == bestTally.count && tally.lastStart > bestTally.lastStart)
+                            || (tally.count == bestTally.count && tally.lastStart == bestTally.lastStart && it.key() < *best->projectID());
         if (better) {
             best = wrapper;
             bestTally = tally;
@@ -117,8 +115,7 @@ std::shared_ptr<const ProjectWrapper> TaskActivitySuggestionRanker::suggestProje
         const QDateTime end = taskActivityDuration.range() ? taskActivityDuration.range()->end() : reference;
         call.activity.startDate = start;
         call.activity.endDate = end;
-        call.activity.windowTitle = provenanceMetadata.meetingTitle ? provenanceMetadata.meetingTitle
-                                                                    : provenanceMetadata.serviceName;
+        call.activity.windowTitle = provenanceMetadata.meetingTitle ? provenanceMetadata.meetingTitle : provenanceMetadata.serviceName;
         call.applicationTitle = provenanceMetadata.appName;
         if (const auto id = rules.matchingProject(call)) {
             const auto wrapper = projects.wrapper(*id);

@@ -41,9 +41,7 @@ public:
 
     private:
         TaskDuration(QDateTime date, std::optional<VantryDatabase::DateRange> range)
-            : m_date(std::move(date)), m_range(std::move(range))
-        {
-        }
+            : m_date(std::move(date)), m_range(std::move(range)) { }
         QDateTime m_date;
         std::optional<VantryDatabase::DateRange> m_range;
     };

@@ -17,7 +17,7 @@ namespace {
 bool isAllActivities(const GroupingListElement &element)
 {
     return element.kind() == GroupingListElement::Kind::synthetic && !element.isGroupHeader()
-        && element.syntheticIdentifier() == VirtualGroupingListElement::allActivitiesIdentifier;
+           && element.syntheticIdentifier() == VirtualGroupingListElement::allActivitiesIdentifier;
 }
 
 bool contains(const std::vector<GroupingListElement> &list, const GroupingListElement &element)
@@ -59,10 +59,10 @@ bool sameSnapshotValue(const GroupingListElement &a, const GroupingListElement &
     switch (a.kind()) {
     case GroupingListElement::Kind::project:
         return (a.projectWrapper() ? a.projectWrapper()->backingEntity() : std::nullopt)
-            == (b.projectWrapper() ? b.projectWrapper()->backingEntity() : std::nullopt);
+               == (b.projectWrapper() ? b.projectWrapper()->backingEntity() : std::nullopt);
     case GroupingListElement::Kind::filter:
         return (a.filterWrapper() ? a.filterWrapper()->backingEntity() : std::nullopt)
-            == (b.filterWrapper() ? b.filterWrapper()->backingEntity() : std::nullopt);
+               == (b.filterWrapper() ? b.filterWrapper()->backingEntity() : std::nullopt);
     case GroupingListElement::Kind::synthetic:
         return a.title() == b.title();
     }
@@ -158,8 +158,8 @@ std::optional<GroupingListElement> CombinedGroupingListViewModel::currentElement
     return *it;
 }
 
-std::vector<GroupingListElement> CombinedGroupingListViewModel::selectedItems(
-    const std::vector<GroupingListElement> &proposedItems, bool alsoIncludeChildrenOfAnyNewlySelectedItem) const
+std::vector<GroupingListElement> CombinedGroupingListViewModel::selectedItems(const std::vector<GroupingListElement> &proposedItems,
+                                                                              bool alsoIncludeChildrenOfAnyNewlySelectedItem) const
 {
     const std::vector<GroupingListElement> &current = m_selection.value();
     const bool displaysArchived = displaysArchivedElements();
@@ -198,7 +198,7 @@ void CombinedGroupingListViewModel::selectionDidChange(const std::vector<Groupin
     if (selection.size() == current.size()
         && std::equal(selection.begin(), selection.end(), current.begin(), [](const auto &a, const auto &b) {
                return a == b && a.projectWrapper() == b.projectWrapper() && a.filterWrapper() == b.filterWrapper()
-                   && a.virtualGroupingListElement() == b.virtualGroupingListElement();
+                      && a.virtualGroupingListElement() == b.virtualGroupingListElement();
            }))
         return;
     m_selection.accept(selection);
@@ -247,8 +247,7 @@ std::optional<QString> CombinedGroupingListViewModel::badgeValue(const GroupingL
     return DurationFormatter::format(*seconds, DurationFormatter::Abbreviated);
 }
 
-bool CombinedGroupingListViewModel::permissionAvailable(TeamMembership::Permission permission,
-                                                       const GroupingListElement &element) const
+bool CombinedGroupingListViewModel::permissionAvailable(TeamMembership::Permission permission, const GroupingListElement &element) const
 {
     GroupingListViewModel *model = owner(element);
     return model && model->permissionAvailable(permission, element);

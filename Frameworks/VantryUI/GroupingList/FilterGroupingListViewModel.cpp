@@ -17,7 +17,7 @@ namespace {
 bool isAllActivities(const GroupingListElement &element)
 {
     return element.kind() == GroupingListElement::Kind::synthetic && !element.isGroupHeader()
-        && element.syntheticIdentifier() == VirtualGroupingListElement::allActivitiesIdentifier;
+           && element.syntheticIdentifier() == VirtualGroupingListElement::allActivitiesIdentifier;
 }
 
 struct Seconds {
@@ -108,8 +108,7 @@ std::optional<double> FilterGroupingListViewModel::duration(const GroupingListEl
         return std::nullopt;
     if (isAllActivities(element))
         return m_totalSeconds;
-    if (element.kind() != GroupingListElement::Kind::filter || !element.filterWrapper()
-        || !element.filterWrapper()->backingEntity())
+    if (element.kind() != GroupingListElement::Kind::filter || !element.filterWrapper() || !element.filterWrapper()->backingEntity())
         return std::nullopt;
     double seconds = m_seconds->value(element.filterWrapper()->backingEntity()->id.rawValue, 0);
     if (includeSubelements)
@@ -126,8 +125,7 @@ bool FilterGroupingListViewModel::permissionAvailable(TeamMembership::Permission
 
 std::optional<Predicate> FilterGroupingListViewModel::predicate(const GroupingListElement &element) const
 {
-    if (element.kind() != GroupingListElement::Kind::filter || !element.filterWrapper()
-        || !element.filterWrapper()->backingEntity())
+    if (element.kind() != GroupingListElement::Kind::filter || !element.filterWrapper() || !element.filterWrapper()->backingEntity())
         return std::nullopt;
     const auto &stored = element.filterWrapper()->backingEntity()->predicate;
     return stored ? Predicate::fromStored(*stored) : Predicate();

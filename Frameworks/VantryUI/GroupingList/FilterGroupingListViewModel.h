@@ -30,8 +30,8 @@ public:
     // filters may be null (an empty group).
     FilterGroupingListViewModel(VantryDatabase::PotentiallyMutableDatabase *db,
                                 std::shared_ptr<const VantryDatabase::FiltersHolder> filters,
-                                Rx::Observable<AppActivityList> normalAppActivities,
-                                Rx::Observable<bool> filterListVisible, Platform::DispatchQueue &queueForLongRunningTasks);
+                                Rx::Observable<AppActivityList> normalAppActivities, Rx::Observable<bool> filterListVisible,
+                                Platform::DispatchQueue &queueForLongRunningTasks);
 
     const std::shared_ptr<const VantryDatabase::FiltersHolder> &filters() const { return m_filters; }
 
@@ -39,17 +39,13 @@ public:
     Rx::Observable<Rx::Unit> changes() const override { return m_changes.asObservable(); }
     bool owns(const GroupingListElement &element) const override;
     std::optional<double> duration(const GroupingListElement &element, bool includeSubelements) const override;
-    bool permissionAvailable(VantryDatabase::TeamMembership::Permission permission,
-                             const GroupingListElement &element) const override;
+    bool permissionAvailable(VantryDatabase::TeamMembership::Permission permission, const GroupingListElement &element) const override;
     std::optional<VantryDatabase::Predicate> predicate(const GroupingListElement &element) const override;
 
     QStringList dragTypes() const override { return supportedDragTypes(); }
     // Filters are arranged in their editor; the list takes no drops.
     bool validateDrop(const QMimeData &, const std::optional<GroupingListElement> &, int) const override { return false; }
-    GroupingListDropResult acceptDrop(const QMimeData &, const std::optional<GroupingListElement> &, int) override
-    {
-        return {};
-    }
+    GroupingListDropResult acceptDrop(const QMimeData &, const std::optional<GroupingListElement> &, int) override { return {}; }
     bool writeItems(const std::vector<GroupingListElement> &items, QMimeData &data) const override;
 
     // Seconds per filter identifier of the activities each filter lets through.

@@ -181,8 +181,7 @@ bool GroupingListElement::operator==(const GroupingListElement &other) const
             return true;
         if (!m_project || !other.m_project)
             return false;
-        return m_project->projectID() == other.m_project->projectID()
-            && m_project->membershipID() == other.m_project->membershipID();
+        return m_project->projectID() == other.m_project->projectID() && m_project->membershipID() == other.m_project->membershipID();
     case Kind::filter: {
         if (m_filter == other.m_filter)
             return true;

@@ -64,7 +64,7 @@ public:
     bool operator==(const GroupingListElement &other) const;
 
 private:
-    explicit GroupingListElement(Kind kind) : m_kind(kind) {}
+    explicit GroupingListElement(Kind kind) : m_kind(kind) { }
 
     Kind m_kind;
     std::shared_ptr<const VantryDatabase::ProjectWrapper> m_project;

@@ -45,9 +45,7 @@ constexpr auto kEditProjects = TeamMembership::Permission::EditProjects;
 
 } // namespace
 
-GroupingListItemModel::GroupingListItemModel(QObject *parent) : QAbstractItemModel(parent), m_root(std::make_unique<Item>())
-{
-}
+GroupingListItemModel::GroupingListItemModel(QObject *parent) : QAbstractItemModel(parent), m_root(std::make_unique<Item>()) { }
 
 GroupingListItemModel::~GroupingListItemModel() = default;
 
@@ -379,8 +377,7 @@ bool GroupingListItemModel::canDropMimeData(const QMimeData *data, Qt::DropActio
     return m_viewModel && data && m_viewModel->validateDrop(*data, element(parent), row);
 }
 
-bool GroupingListItemModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
-                                         const QModelIndex &parent)
+bool GroupingListItemModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent)
 {
     if (!canDropMimeData(data, action, row, column, parent))
         return false;

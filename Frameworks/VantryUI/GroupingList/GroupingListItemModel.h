@@ -24,11 +24,11 @@ class GroupingListItemModel : public QAbstractItemModel {
 public:
     enum Role {
         TitleRole = Qt::UserRole + 1,
-        ColorRole,                       // the project's colour name
-        DurationRole,                    // seconds of the element alone, when known
+        ColorRole,    // the project's colour name
+        DurationRole, // seconds of the element alone, when known
         DurationIncludingSubelementsRole,
-        BadgeRole,                       // badge text of the element alone
-        BadgeIncludingSubelementsRole,   // badge text of a collapsed row
+        BadgeRole,                     // badge text of the element alone
+        BadgeIncludingSubelementsRole, // badge text of a collapsed row
         IsGroupHeaderRole,
         IsArchivedRole,
         PersistentKeyRole,
@@ -78,8 +78,7 @@ public:
 
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
-    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
-                         const QModelIndex &parent) const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent) const override;
     bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent) override;
     Qt::DropActions supportedDropActions() const override;
     Qt::DropActions supportedDragActions() const override;

@@ -19,11 +19,11 @@ namespace VantryUI {
 
 // What kinds of things one drop brought.
 enum class GroupingListDropType {
-    activity,                    // recorded activities dropped onto the target
-    predicate,                   // a drop that also widened the target's rule
+    activity,  // recorded activities dropped onto the target
+    predicate, // a drop that also widened the target's rule
     url,
     otherGroupingListElement,
-    activityInsideTaskActivity,  // activities that already belong to time entries
+    activityInsideTaskActivity, // activities that already belong to time entries
 };
 
 struct GroupingListDropResult {
@@ -50,16 +50,14 @@ public:
 
     // Seconds spent on the element in the shown range, once known.
     virtual std::optional<double> duration(const GroupingListElement &element, bool includeSubelements) const = 0;
-    virtual bool permissionAvailable(VantryDatabase::TeamMembership::Permission permission,
-                                     const GroupingListElement &element) const = 0;
+    virtual bool permissionAvailable(VantryDatabase::TeamMembership::Permission permission, const GroupingListElement &element) const = 0;
     // What selecting the element narrows the activities to; none narrows nothing.
     virtual std::optional<VantryDatabase::Predicate> predicate(const GroupingListElement &element) const = 0;
 
     virtual QStringList dragTypes() const = 0;
     // target is none for a drop between the headers.
     virtual bool validateDrop(const QMimeData &data, const std::optional<GroupingListElement> &target, int childIndex) const = 0;
-    virtual GroupingListDropResult acceptDrop(const QMimeData &data, const std::optional<GroupingListElement> &target,
-                                              int childIndex) = 0;
+    virtual GroupingListDropResult acceptDrop(const QMimeData &data, const std::optional<GroupingListElement> &target, int childIndex) = 0;
     // Writes the group's elements among items; answers whether it wrote anything.
     virtual bool writeItems(const std::vector<GroupingListElement> &items, QMimeData &data) const = 0;
 };

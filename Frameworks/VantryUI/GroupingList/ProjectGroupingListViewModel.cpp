@@ -43,8 +43,7 @@ double subtreeSeconds(const ItemDurations &durations, const ProjectWrapper &wrap
 bool isAllActivities(const GroupingListElement &element)
 {
     return element.kind() == GroupingListElement::Kind::synthetic
-        && element.syntheticIdentifier() == VirtualGroupingListElement::allActivitiesIdentifier
-        && !element.isGroupHeader();
+           && element.syntheticIdentifier() == VirtualGroupingListElement::allActivitiesIdentifier && !element.isGroupHeader();
 }
 
 bool isAncestorOrSelf(const ProjectWrapper *candidate, const ProjectWrapper *node)
@@ -83,8 +82,7 @@ std::vector<std::shared_ptr<GroupingListViewModel>> ProjectGroupingListViewModel
     return models;
 }
 
-ProjectGroupingListViewModel::ProjectGroupingListViewModel(PotentiallyMutableDatabase *db,
-                                                           std::shared_ptr<const ProjectsHolder> projects,
+ProjectGroupingListViewModel::ProjectGroupingListViewModel(PotentiallyMutableDatabase *db, std::shared_ptr<const ProjectsHolder> projects,
                                                            std::optional<TeamMembership> membership, bool userHasTeams,
                                                            Rx::Observable<ItemDurations> totalDurationsByElement,
                                                            Rx::Observable<TaskActivityList> normalTaskActivities)
@@ -134,8 +132,7 @@ std::optional<double> ProjectGroupingListViewModel::duration(const GroupingListE
     return wrapper.projectID() ? m_durations.concrete().value(wrapper.projectID()->rawValue, 0) : 0;
 }
 
-bool ProjectGroupingListViewModel::permissionAvailable(TeamMembership::Permission permission,
-                                                       const GroupingListElement &element) const
+bool ProjectGroupingListViewModel::permissionAvailable(TeamMembership::Permission permission, const GroupingListElement &element) const
 {
     if (!owns(element) || isAllActivities(element))
         return false;
@@ -144,8 +141,7 @@ bool ProjectGroupingListViewModel::permissionAvailable(TeamMembership::Permissio
 
 std::optional<Predicate> ProjectGroupingListViewModel::predicate(const GroupingListElement &element) const
 {
-    if (element.kind() != GroupingListElement::Kind::project || !element.projectWrapper()
-        || !element.projectWrapper()->projectID())
+    if (element.kind() != GroupingListElement::Kind::project || !element.projectWrapper() || !element.projectWrapper()->projectID())
         return std::nullopt;
     return Predicate::comparison(Predicate::Key::ProjectID, Predicate::Comparison::Equals,
                                  double(element.projectWrapper()->projectID()->rawValue));
@@ -157,14 +153,12 @@ std::optional<std::optional<Project>> ProjectGroupingListViewModel::dropTarget(c
         return std::nullopt;
     if (target->isGroupHeader())
         return std::optional<Project>();
-    if (target->kind() == GroupingListElement::Kind::project && target->projectWrapper()
-        && target->projectWrapper()->backingEntity())
+    if (target->kind() == GroupingListElement::Kind::project && target->projectWrapper() && target->projectWrapper()->backingEntity())
         return target->projectWrapper()->backingEntity();
     return std::nullopt;
 }
 
-bool ProjectGroupingListViewModel::validateDrop(const QMimeData &data, const std::optional<GroupingListElement> &target,
-                                                int) const
+bool ProjectGroupingListViewModel::validateDrop(const QMimeData &data, const std::optional<GroupingListElement> &target, int) const
 {
     const auto destination = dropTarget(target);
     if (!destination || !m_db)
@@ -173,7 +167,7 @@ bool ProjectGroupingListViewModel::validateDrop(const QMimeData &data, const std
         return false;
     const bool onProject = destination->has_value();
     const bool hasActivities = !PasteboardIDWrapper::identifiers(Kind::AppActivity, data).empty()
-        || !PasteboardIDWrapper::identifiers(Kind::TaskActivity, data).empty();
+                               || !PasteboardIDWrapper::identifiers(Kind::TaskActivity, data).empty();
     if (hasActivities && onProject)
         return true;
     for (qint64 id : PasteboardIDWrapper::identifiers(Kind::Project, data)) {
@@ -185,8 +179,8 @@ bool ProjectGroupingListViewModel::validateDrop(const QMimeData &data, const std
     return false;
 }
 
-GroupingListDropResult ProjectGroupingListViewModel::acceptDrop(const QMimeData &data,
-                                                               const std::optional<GroupingListElement> &target, int childIndex)
+GroupingListDropResult ProjectGroupingListViewModel::acceptDrop(const QMimeData &data, const std::optional<GroupingListElement> &target,
+                                                                int childIndex)
 {
     GroupingListDropResult result;
     if (!validateDrop(data, target, childIndex))
@@ -203,8 +197,7 @@ GroupingListDropResult ProjectGroupingListViewModel::acceptDrop(const QMimeData 
     std::vector<Project> projects;
     for (qint64 id : PasteboardIDWrapper::identifiers(Kind::Project, data)) {
         const auto dragged = m_projects ? m_projects->wrapper(Identifier<Project>(id)) : nullptr;
-        if (dragged && dragged->backingEntity()
-            && !(destination && isAncestorOrSelf(dragged.get(), target->projectWrapper().get())))
+        if (dragged && dragged->backingEntity() && !(destination && isAncestorOrSelf(dragged.get(), target->projectWrapper().get())))
             projects.push_back(*dragged->backingEntity());
     }
     if (!destination) {
@@ -223,7 +216,7 @@ GroupingListDropResult ProjectGroupingListViewModel::acceptDrop(const QMimeData 
                 const QDateTime end = task.endDate.value_or(Platform::Scheduler::shared().now());
                 if (task.startDate < activity->endDate && activity->startDate < end
                     && std::find(result.associatedTaskActivities.begin(), result.associatedTaskActivities.end(), task)
-                        == result.associatedTaskActivities.end())
+                           == result.associatedTaskActivities.end())
                     result.associatedTaskActivities.push_back(task);
             }
         }
@@ -252,8 +245,7 @@ bool ProjectGroupingListViewModel::writeItems(const std::vector<GroupingListElem
 {
     std::vector<Identifier<Project>> ids;
     for (const GroupingListElement &item : items)
-        if (owns(item) && item.kind() == GroupingListElement::Kind::project && item.projectWrapper()
-            && item.projectWrapper()->projectID())
+        if (owns(item) && item.kind() == GroupingListElement::Kind::project && item.projectWrapper() && item.projectWrapper()->projectID())
             ids.push_back(*item.projectWrapper()->projectID());
     if (ids.empty())
         return false;

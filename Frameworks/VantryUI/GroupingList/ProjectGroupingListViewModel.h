@@ -14,7 +14,7 @@ namespace VantryDatabase {
 class CombinedProjectsHolder;
 class PotentiallyMutableDatabase;
 class TeamMembershipsHolder;
-}
+} // namespace VantryDatabase
 
 namespace VantryUI {
 
@@ -34,8 +34,7 @@ public:
     // One model per membership: the personal projects first, then each team in the holder's
     // order. Either holder may be null.
     static std::vector<std::shared_ptr<GroupingListViewModel>> makeAll(
-        VantryDatabase::PotentiallyMutableDatabase *db,
-        const std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> &projects,
+        VantryDatabase::PotentiallyMutableDatabase *db, const std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> &projects,
         const std::shared_ptr<const VantryDatabase::TeamMembershipsHolder> &memberships,
         const Rx::Observable<VantryDatabase::ItemDurations> &totalDurationsByElement,
         const Rx::Observable<TaskActivityList> &normalTaskActivities);
@@ -47,14 +46,12 @@ public:
     Rx::Observable<Rx::Unit> changes() const override { return m_changes.asObservable(); }
     bool owns(const GroupingListElement &element) const override;
     std::optional<double> duration(const GroupingListElement &element, bool includeSubelements) const override;
-    bool permissionAvailable(VantryDatabase::TeamMembership::Permission permission,
-                             const GroupingListElement &element) const override;
+    bool permissionAvailable(VantryDatabase::TeamMembership::Permission permission, const GroupingListElement &element) const override;
     std::optional<VantryDatabase::Predicate> predicate(const GroupingListElement &element) const override;
 
     QStringList dragTypes() const override { return supportedDragTypes(); }
     bool validateDrop(const QMimeData &data, const std::optional<GroupingListElement> &target, int childIndex) const override;
-    GroupingListDropResult acceptDrop(const QMimeData &data, const std::optional<GroupingListElement> &target,
-                                      int childIndex) override;
+    GroupingListDropResult acceptDrop(const QMimeData &data, const std::optional<GroupingListElement> &target, int childIndex) override;
     bool writeItems(const std::vector<GroupingListElement> &items, QMimeData &data) const override;
 
 private:

@@ -9,16 +9,13 @@ QString personalProjectsTitle()
     return VTR("Personal Projects", "Grouping List: Title of the group of projects that belong to no team.");
 }
 
-VirtualGroupingListElement::VirtualGroupingListElement(std::optional<VantryDatabase::TeamMembership> membership,
-                                                       RepresentedGroup group, QString title,
-                                                       std::vector<GroupingListElement> children)
-    : m_membership(std::move(membership)), m_group(std::move(group)), m_title(std::move(title)),
-      m_children(std::move(children))
+VirtualGroupingListElement::VirtualGroupingListElement(std::optional<VantryDatabase::TeamMembership> membership, RepresentedGroup group,
+                                                       QString title, std::vector<GroupingListElement> children)
+    : m_membership(std::move(membership)), m_group(std::move(group)), m_title(std::move(title)), m_children(std::move(children))
 {
 }
 
-std::shared_ptr<const VirtualGroupingListElement> VirtualGroupingListElement::filtersHeader(
-    std::vector<GroupingListElement> children)
+std::shared_ptr<const VirtualGroupingListElement> VirtualGroupingListElement::filtersHeader(std::vector<GroupingListElement> children)
 {
     return std::make_shared<const VirtualGroupingListElement>(
         std::nullopt, RepresentedGroup{RepresentedGroup::Case::filters, std::nullopt, {}},
@@ -37,16 +34,15 @@ std::shared_ptr<const VirtualGroupingListElement> VirtualGroupingListElement::pr
         title = VTR("Projects", "Grouping List: Title of the group of projects for a user without teams.");
     const auto membershipID = membership ? std::optional(membership->id) : std::nullopt;
     return std::make_shared<const VirtualGroupingListElement>(
-        std::move(membership), RepresentedGroup{RepresentedGroup::Case::projects, membershipID, {}}, std::move(title),
-        std::move(children));
+        std::move(membership), RepresentedGroup{RepresentedGroup::Case::projects, membershipID, {}}, std::move(title), std::move(children));
 }
 
-std::shared_ptr<const VirtualGroupingListElement> VirtualGroupingListElement::custom(
-    QString identifier, QString title, std::vector<GroupingListElement> children)
+std::shared_ptr<const VirtualGroupingListElement> VirtualGroupingListElement::custom(QString identifier, QString title,
+                                                                                     std::vector<GroupingListElement> children)
 {
     return std::make_shared<const VirtualGroupingListElement>(
-        std::nullopt, RepresentedGroup{RepresentedGroup::Case::custom, std::nullopt, std::move(identifier)},
-        std::move(title), std::move(children));
+        std::nullopt, RepresentedGroup{RepresentedGroup::Case::custom, std::nullopt, std::move(identifier)}, std::move(title),
+        std::move(children));
 }
 
 GroupingListElement VirtualGroupingListElement::allActivities()

@@ -35,16 +35,15 @@ public:
 
     static std::shared_ptr<const VirtualGroupingListElement> filtersHeader(std::vector<GroupingListElement> children);
     // membership none: the personal projects; titled "Projects" for a user without teams.
-    static std::shared_ptr<const VirtualGroupingListElement> projectsHeader(
-        std::optional<VantryDatabase::TeamMembership> membership, bool userHasTeams,
-        std::vector<GroupingListElement> children);
+    static std::shared_ptr<const VirtualGroupingListElement> projectsHeader(std::optional<VantryDatabase::TeamMembership> membership,
+                                                                            bool userHasTeams, std::vector<GroupingListElement> children);
     static std::shared_ptr<const VirtualGroupingListElement> custom(QString identifier, QString title,
                                                                     std::vector<GroupingListElement> children = {});
     // The row that stands for every activity: selecting it narrows nothing.
     static GroupingListElement allActivities();
 
-    VirtualGroupingListElement(std::optional<VantryDatabase::TeamMembership> membership, RepresentedGroup group,
-                               QString title, std::vector<GroupingListElement> children);
+    VirtualGroupingListElement(std::optional<VantryDatabase::TeamMembership> membership, RepresentedGroup group, QString title,
+                               std::vector<GroupingListElement> children);
 
     const std::optional<VantryDatabase::TeamMembership> &membership() const { return m_membership; }
     const RepresentedGroup &representedGroup() const { return m_group; }

@@ -6,8 +6,7 @@ namespace VantryUI {
 
 const std::vector<ExportSettings::ExportType> &ExportSettings::allExportTypes()
 {
-    static const std::vector<ExportType> all = {ExportType::xlsx, ExportType::csv, ExportType::print, ExportType::html,
-                                                ExportType::json};
+    static const std::vector<ExportType> all = {ExportType::xlsx, ExportType::csv, ExportType::print, ExportType::html, ExportType::json};
     return all;
 }
 

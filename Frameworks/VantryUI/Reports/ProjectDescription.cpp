@@ -23,8 +23,7 @@ QString titleOf(const ProjectDescriptionElement &element)
 
 } // namespace
 
-std::optional<QString> describeProjects(const std::vector<ProjectDescriptionElement> &elements,
-                                        bool includeSubprojectCount)
+std::optional<QString> describeProjects(const std::vector<ProjectDescriptionElement> &elements, bool includeSubprojectCount)
 {
     if (elements.empty())
         return VTR("All Activities", "Reports: Title of a report over every activity.");
@@ -36,8 +35,7 @@ std::optional<QString> describeProjects(const std::vector<ProjectDescriptionElem
             if (count == 1)
                 text = VTR("%1 (+1 subproject)", "Reports: Title of a project with one subproject.").arg(text);
             else if (count > 1)
-                text = VTR("%1 (+%2 subprojects)", "Reports: Title of a project with subprojects.")
-                           .arg(text, QString::number(count));
+                text = VTR("%1 (+%2 subprojects)", "Reports: Title of a project with subprojects.").arg(text, QString::number(count));
         }
         return text;
     }
@@ -52,8 +50,8 @@ QString safeFileName(const QString &title)
     QString result;
     result.reserve(title.size());
     for (const QChar c : title) {
-        if (c.category() == QChar::Other_Control || c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?'
-            || c == u'"' || c == u'<' || c == u'>' || c == u'|')
+        if (c.category() == QChar::Other_Control || c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<'
+            || c == u'>' || c == u'|')
             result += u'-';
         else
             result += c;

@@ -21,8 +21,7 @@ struct ProjectDescriptionElement {
 // "Client A", "Client A & Client B", "Client A, Client B & 3 more"; with includeSubprojectCount
 // a single project with subprojects reads "Client A (+2 subprojects)". An empty selection
 // reads "All Activities". Always answers a text for a non-empty or empty list alike.
-std::optional<QString> describeProjects(const std::vector<ProjectDescriptionElement> &elements,
-                                        bool includeSubprojectCount);
+std::optional<QString> describeProjects(const std::vector<ProjectDescriptionElement> &elements, bool includeSubprojectCount);
 
 // A report title made usable as a file name: no path separators, control characters or
 // characters other systems reject, no leading dots (hidden files) or surrounding spaces, at

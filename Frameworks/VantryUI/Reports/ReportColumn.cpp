@@ -63,8 +63,7 @@ QString ReportColumn::timespanText(qint64 startMs, qint64 endMs, const QTimeZone
            + QDateTime::fromMSecsSinceEpoch(endMs, zone).toString(format);
 }
 
-QString ReportColumn::text(const ReportRow &row, const ReportContext &context, ReportDurationFormat format,
-                           const QTimeZone &zone) const
+QString ReportColumn::text(const ReportRow &row, const ReportContext &context, ReportDurationFormat format, const QTimeZone &zone) const
 {
     const ReportRowDescriptor &d = row.descriptor.descriptor;
     switch (m_type) {

@@ -31,10 +31,9 @@ ReportColumnGrouping::ReportColumnGrouping(Settings settings) : m_settings(std::
 
 const std::vector<const ReportColumn *> &ReportColumnGrouping::allColumns()
 {
-    static const ReportColumn storage[] = {
-        ReportColumn(ReportColumnType::duration), ReportColumn(ReportColumnType::project),
-        ReportColumn(ReportColumnType::title),    ReportColumn(ReportColumnType::notes),
-        ReportColumn(ReportColumnType::billingStatus), ReportColumn(ReportColumnType::timespan)};
+    static const ReportColumn storage[] = {ReportColumn(ReportColumnType::duration),      ReportColumn(ReportColumnType::project),
+                                           ReportColumn(ReportColumnType::title),         ReportColumn(ReportColumnType::notes),
+                                           ReportColumn(ReportColumnType::billingStatus), ReportColumn(ReportColumnType::timespan)};
     static const std::vector<const ReportColumn *> columns = [] {
         std::vector<const ReportColumn *> result;
         for (const ReportColumn &column : storage)
@@ -74,8 +73,7 @@ QVariantMap ReportColumnGrouping::attributesForAnalyticsEvents() const
 {
     QVariantMap attributes;
     static const char *entityNames[] = {"taskActivities", "appActivities", "both"};
-    attributes.insert(QStringLiteral("includedEntities"),
-                      QString::fromLatin1(entityNames[int(m_settings.includedEntities)]));
+    attributes.insert(QStringLiteral("includedEntities"), QString::fromLatin1(entityNames[int(m_settings.includedEntities)]));
     QStringList columns;
     for (const ReportColumn *column : includedColumns())
         columns << rawValue(column->type());
@@ -223,9 +221,8 @@ void ReportColumnGrouping::sort(std::vector<ReportRow> &rows, const std::vector<
         for (const auto &key : keys) {
             if (!key.column)
                 continue;
-            const int c = key.column->type() == ReportColumnType::project
-                              ? compareProject(a, b)
-                              : key.column->compare(rows[a], rows[b], context);
+            const int c = key.column->type() == ReportColumnType::project ? compareProject(a, b)
+                                                                          : key.column->compare(rows[a], rows[b], context);
             if (c != 0)
                 return key.descending ? c > 0 : c < 0;
         }

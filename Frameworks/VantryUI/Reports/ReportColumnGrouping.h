@@ -29,8 +29,7 @@ public:
         enum class IncludedEntities : quint8 { taskActivities, appActivities, both };
         IncludedEntities includedEntities = IncludedEntities::taskActivities;
         // The shown columns; duration is always shown, whether listed or not.
-        std::set<ReportColumnType> columns = {ReportColumnType::duration, ReportColumnType::project,
-                                              ReportColumnType::title};
+        std::set<ReportColumnType> columns = {ReportColumnType::duration, ReportColumnType::project, ReportColumnType::title};
         // Raw billing-status values to keep; nothing keeps everything. A filter leaves app
         // activities out, since they have no billing status.
         std::optional<QSet<QString>> billingStatusFilter;

@@ -5,10 +5,9 @@
 
 namespace VantryUI {
 
-ReportTable ReportColumnGroupingWithContext::makeTable(ReportDurationFormat durationFormat,
-                                                       const std::vector<ReportRow> &items,
-                                                       const DateRangePicker::PickedDateRange &dateRange,
-                                                       const QString &reportTitle, const QTimeZone &zone) const
+ReportTable ReportColumnGroupingWithContext::makeTable(ReportDurationFormat durationFormat, const std::vector<ReportRow> &items,
+                                                       const DateRangePicker::PickedDateRange &dateRange, const QString &reportTitle,
+                                                       const QTimeZone &zone) const
 {
     ReportTable table;
     table.title = reportTitle;
@@ -48,10 +47,8 @@ ReportTable ReportColumnGroupingWithContext::makeTable(ReportDurationFormat dura
 }
 
 void ReportColumnGroupingWithContext::writeExport(ExportSettings::ExportType type, ReportDurationFormat durationFormat,
-                                                  const ReportExportLocation &location,
-                                                  const std::vector<ReportRow> &items,
-                                                  const DateRangePicker::PickedDateRange &dateRange,
-                                                  const QString &reportTitle) const
+                                                  const ReportExportLocation &location, const std::vector<ReportRow> &items,
+                                                  const DateRangePicker::PickedDateRange &dateRange, const QString &reportTitle) const
 {
     ReportExporter::write(makeTable(durationFormat, items, dateRange, reportTitle), type, durationFormat, location);
 }

@@ -30,9 +30,9 @@ public:
                           const QTimeZone &zone = QTimeZone::systemTimeZone()) const;
 
     // Writes the items in the type's format (print: a PDF of the pages). Throws ReportExportError.
-    void writeExport(ExportSettings::ExportType type, ReportDurationFormat durationFormat,
-                     const ReportExportLocation &location, const std::vector<ReportRow> &items,
-                     const DateRangePicker::PickedDateRange &dateRange, const QString &reportTitle) const;
+    void writeExport(ExportSettings::ExportType type, ReportDurationFormat durationFormat, const ReportExportLocation &location,
+                     const std::vector<ReportRow> &items, const DateRangePicker::PickedDateRange &dateRange,
+                     const QString &reportTitle) const;
 
 private:
     std::shared_ptr<const ReportColumnGrouping> m_grouping;

@@ -7,8 +7,7 @@
 
 namespace VantryUI {
 
-std::optional<ReportColumnSortDescriptorPrototype>
-ReportColumnSortDescriptorPrototype::fromTableSortDescriptor(const TableSortDescriptor &d)
+std::optional<ReportColumnSortDescriptorPrototype> ReportColumnSortDescriptorPrototype::fromTableSortDescriptor(const TableSortDescriptor &d)
 {
     const auto type = reportColumnTypeFromColumnIdentifier(d.key);
     if (!type)
@@ -41,8 +40,7 @@ QByteArray ReportColumnSortDescriptorPrototype::encode(const std::vector<ReportC
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
-std::optional<std::vector<ReportColumnSortDescriptorPrototype>>
-ReportColumnSortDescriptorPrototype::decode(const QByteArray &data)
+std::optional<std::vector<ReportColumnSortDescriptorPrototype>> ReportColumnSortDescriptorPrototype::decode(const QByteArray &data)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);

@@ -4,8 +4,8 @@ namespace VantryUI {
 
 const std::vector<ReportColumnType> &allReportColumnTypes()
 {
-    static const std::vector<ReportColumnType> all = {ReportColumnType::duration, ReportColumnType::project,
-                                                      ReportColumnType::title,    ReportColumnType::notes,
+    static const std::vector<ReportColumnType> all = {ReportColumnType::duration,      ReportColumnType::project,
+                                                      ReportColumnType::title,         ReportColumnType::notes,
                                                       ReportColumnType::billingStatus, ReportColumnType::timespan};
     return all;
 }

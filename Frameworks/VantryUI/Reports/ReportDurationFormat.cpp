@@ -8,9 +8,8 @@ namespace VantryUI {
 
 const std::vector<ReportDurationFormat> &allReportDurationFormats()
 {
-    static const std::vector<ReportDurationFormat> all = {
-        ReportDurationFormat::hoursMinutesSeconds, ReportDurationFormat::hoursMinutes,
-        ReportDurationFormat::decimalHours, ReportDurationFormat::decimalMinutes};
+    static const std::vector<ReportDurationFormat> all = {ReportDurationFormat::hoursMinutesSeconds, ReportDurationFormat::hoursMinutes,
+                                                          ReportDurationFormat::decimalHours, ReportDurationFormat::decimalMinutes};
     return all;
 }
 

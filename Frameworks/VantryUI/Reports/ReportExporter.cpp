@@ -9,8 +9,7 @@
 
 namespace VantryUI {
 
-QString ReportExporter::dateRangeText(const DateRangePicker::PickedDateRange &range, const QDateTime &now,
-                                      const QTimeZone &zone)
+QString ReportExporter::dateRangeText(const DateRangePicker::PickedDateRange &range, const QDateTime &now, const QTimeZone &zone)
 {
     const auto [first, last] = range.days(now, zone);
     const QString format = QStringLiteral("yyyy-MM-dd");
@@ -67,8 +66,7 @@ void ReportExporter::write(const ReportTable &table, ExportSettings::ExportType 
             QFile::remove(*path);
             if (!QFile::rename(partial, *path)) {
                 QFile::remove(partial);
-                throw ReportExportError(
-                    VTR("The report could not be saved to “%1”.", "Reports: Export error.").arg(*path));
+                throw ReportExportError(VTR("The report could not be saved to “%1”.", "Reports: Export error.").arg(*path));
             }
             return;
         }

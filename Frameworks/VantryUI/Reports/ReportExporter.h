@@ -21,8 +21,7 @@ public:
     static QByteArray bytes(const ReportTable &table, ExportSettings::ExportType type, ReportDurationFormat format);
 
     // "2024-03-01 – 2024-03-31", or a single day.
-    static QString dateRangeText(const DateRangePicker::PickedDateRange &range,
-                                 const QDateTime &now = Platform::Scheduler::shared().now(),
+    static QString dateRangeText(const DateRangePicker::PickedDateRange &range, const QDateTime &now = Platform::Scheduler::shared().now(),
                                  const QTimeZone &zone = QTimeZone::systemTimeZone());
 };
 

@@ -23,8 +23,8 @@ struct ReportRowDescriptor {
 
     bool operator==(const ReportRowDescriptor &other) const
     {
-        return activityType == other.activityType && hasProject == other.hasProject && projectID == other.projectID
-               && title == other.title && notes == other.notes && billingStatus == other.billingStatus;
+        return activityType == other.activityType && hasProject == other.hasProject && projectID == other.projectID && title == other.title
+               && notes == other.notes && billingStatus == other.billingStatus;
     }
     size_t hash() const;
 };
@@ -36,10 +36,7 @@ struct ReportRowDescriptorWithHash {
 
     ReportRowDescriptorWithHash() = default;
     explicit ReportRowDescriptorWithHash(ReportRowDescriptor d) : descriptor(std::move(d)), hash(descriptor.hash()) { }
-    bool operator==(const ReportRowDescriptorWithHash &other) const
-    {
-        return hash == other.hash && descriptor == other.descriptor;
-    }
+    bool operator==(const ReportRowDescriptorWithHash &other) const { return hash == other.hash && descriptor == other.descriptor; }
 };
 
 inline size_t qHash(const ReportRowDescriptorWithHash &value, size_t seed = 0) noexcept

@@ -74,8 +74,7 @@ bool ReportSettings::notGroupingByRawData() const
 
 std::vector<GroupingLevel> ReportSettings::levels(ActivityType type) const
 {
-    if ((type == ActivityType::TaskActivity && !includesTaskActivities)
-        || (type == ActivityType::AppActivity && !includesAppActivities))
+    if ((type == ActivityType::TaskActivity && !includesTaskActivities) || (type == ActivityType::AppActivity && !includesAppActivities))
         return {};
     std::vector<GroupingLevel> result;
     for (Grouping grouping : groupings) {
@@ -190,13 +189,12 @@ ReportTable ReportSettings::makeTable(const ExportSettings &exportSettings, cons
     table.durationFormatName = VantryUI::caseName(format);
     const size_t depth = std::max<size_t>(1, depthOf(root));
     for (size_t i = 0; i < depth; ++i)
-        table.columns.push_back({QStringLiteral("level%1").arg(i + 1),
-                                 VTR("Level %1", "Reports: Header of a grouping level's column.").arg(i + 1), false});
+        table.columns.push_back(
+            {QStringLiteral("level%1").arg(i + 1), VTR("Level %1", "Reports: Header of a grouping level's column.").arg(i + 1), false});
     table.columns.push_back({QStringLiteral("duration"), VTR("Duration", "Reports: Column title."), true});
 
     std::vector<QString> path(depth);
-    std::function<void(const ActivityListHierarchyNode &, size_t)> visit = [&](const ActivityListHierarchyNode &node,
-                                                                             size_t level) {
+    std::function<void(const ActivityListHierarchyNode &, size_t)> visit = [&](const ActivityListHierarchyNode &node, size_t level) {
         for (const auto &child : node.children()) {
             path[level] = titleOfNode(*child, context);
             const bool leaf = child->children().empty();
@@ -222,18 +220,17 @@ ReportTable ReportSettings::makeTable(const ExportSettings &exportSettings, cons
     return table;
 }
 
-void ReportSettings::writeExport(const ExportSettings &exportSettings, const QString &path,
-                                 const ActivityListHierarchyNode &root, const DateRangePicker::PickedDateRange &dateRange,
-                                 const QString &reportTitle, const ReportContext &context) const
+void ReportSettings::writeExport(const ExportSettings &exportSettings, const QString &path, const ActivityListHierarchyNode &root,
+                                 const DateRangePicker::PickedDateRange &dateRange, const QString &reportTitle,
+                                 const ReportContext &context) const
 {
     ReportExporter::write(makeTable(exportSettings, root, dateRange, reportTitle, context), exportSettings.exportType,
                           exportSettings.durationFormat, path);
 }
 
-std::optional<QByteArray> ReportSettings::getHTMLData(const ExportSettings &exportSettings,
-                                                      const ActivityListHierarchyNode &root,
-                                                      const DateRangePicker::PickedDateRange &dateRange,
-                                                      const QString &reportTitle, const ReportContext &context) const
+std::optional<QByteArray> ReportSettings::getHTMLData(const ExportSettings &exportSettings, const ActivityListHierarchyNode &root,
+                                                      const DateRangePicker::PickedDateRange &dateRange, const QString &reportTitle,
+                                                      const ReportContext &context) const
 {
     return ReportTableWriter::html(makeTable(exportSettings, root, dateRange, reportTitle, context));
 }

@@ -65,10 +65,8 @@ public:
     bool operator==(const ReportSettings &other) const
     {
         return groupings == other.groupings && includesTaskActivities == other.includesTaskActivities
-               && includesAppActivities == other.includesAppActivities
-               && taskActivityProperties == other.taskActivityProperties
-               && appActivityProperties == other.appActivityProperties
-               && alsoGroupByTaskActivityTitle == other.alsoGroupByTaskActivityTitle
+               && includesAppActivities == other.includesAppActivities && taskActivityProperties == other.taskActivityProperties
+               && appActivityProperties == other.appActivityProperties && alsoGroupByTaskActivityTitle == other.alsoGroupByTaskActivityTitle
                && alsoGroupByApplication == other.alsoGroupByApplication
                && includeAppActivitiesThatArePartOfATaskActivity == other.includeAppActivitiesThatArePartOfATaskActivity
                && hourShift == other.hourShift && reportTitle == other.reportTitle;
@@ -82,15 +80,14 @@ public:
     // titles of the groups above it.
     ReportTable makeTable(const ExportSettings &exportSettings, const ActivityListHierarchyNode &root,
                           const DateRangePicker::PickedDateRange &dateRange, const QString &reportTitle,
-                          const ReportContext &context = ReportContext(),
-                          const QTimeZone &zone = QTimeZone::systemTimeZone()) const;
+                          const ReportContext &context = ReportContext(), const QTimeZone &zone = QTimeZone::systemTimeZone()) const;
     // Throws ReportExportError.
     void writeExport(const ExportSettings &exportSettings, const QString &path, const ActivityListHierarchyNode &root,
                      const DateRangePicker::PickedDateRange &dateRange, const QString &reportTitle,
                      const ReportContext &context = ReportContext()) const;
     std::optional<QByteArray> getHTMLData(const ExportSettings &exportSettings, const ActivityListHierarchyNode &root,
-                                          const DateRangePicker::PickedDateRange &dateRange,
-                                          const QString &reportTitle, const ReportContext &context = ReportContext()) const;
+                                          const DateRangePicker::PickedDateRange &dateRange, const QString &reportTitle,
+                                          const ReportContext &context = ReportContext()) const;
 
     // The text of one group's row.
     static QString titleOfNode(const ActivityListHierarchyNode &node, const ReportContext &context);

@@ -10,8 +10,7 @@
 namespace VantryUI {
 
 ReportSettingsController::ReportSettingsController(QWidget *parent)
-    : QWidget(parent), m_grouping(new QComboBox(this)),
-      m_tasks(new QCheckBox(VTR("Time entries", "Report Settings: Switch title."), this)),
+    : QWidget(parent), m_grouping(new QComboBox(this)), m_tasks(new QCheckBox(VTR("Time entries", "Report Settings: Switch title."), this)),
       m_apps(new QCheckBox(VTR("App activities", "Report Settings: Switch title."), this)),
       m_byTitle(new QCheckBox(VTR("Group time entries by title", "Report Settings: Switch title."), this)),
       m_byApplication(new QCheckBox(VTR("Group app activities by application", "Report Settings: Switch title."), this)),
@@ -40,8 +39,7 @@ void ReportSettingsController::setReportSettings(const ReportSettings &settings)
 {
     const bool before = notGroupingByRawData();
     m_updating = true;
-    m_grouping->setCurrentIndex(
-        settings.groupings.empty() ? 0 : std::max(0, m_grouping->findData(int(settings.groupings.front()))));
+    m_grouping->setCurrentIndex(settings.groupings.empty() ? 0 : std::max(0, m_grouping->findData(int(settings.groupings.front()))));
     m_tasks->setChecked(settings.includesTaskActivities);
     m_apps->setChecked(settings.includesAppActivities);
     m_byTitle->setChecked(settings.alsoGroupByTaskActivityTitle);

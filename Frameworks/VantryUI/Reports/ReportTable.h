@@ -11,8 +11,8 @@ namespace VantryUI {
 // show the same thing.
 struct ReportTable {
     struct Cell {
-        QString text;                       // what every format shows
-        std::optional<qint64> durationMs;   // set for duration cells: spreadsheets get a number
+        QString text;                     // what every format shows
+        std::optional<qint64> durationMs; // set for duration cells: spreadsheets get a number
     };
     struct Column {
         QString key;   // a stable identifier ("duration", "project", ...), used by JSON

@@ -266,8 +266,8 @@ void ReportTableWriter::xlsx(const ReportTable &table, ReportDurationFormat form
 
     const lxw_error error = workbook_close(workbook);
     if (error != LXW_NO_ERROR)
-        throw ReportExportError(VTR("The spreadsheet could not be written: %1", "Reports: Export error.")
-                                    .arg(QString::fromUtf8(lxw_strerror(error))));
+        throw ReportExportError(
+            VTR("The spreadsheet could not be written: %1", "Reports: Export error.").arg(QString::fromUtf8(lxw_strerror(error))));
 }
 
 void ReportTableWriter::printHTML(const QByteArray &html, const QString &title, QPagedPaintDevice &device)
@@ -306,8 +306,7 @@ void ReportTableWriter::writeBytes(const QByteArray &bytes, const ReportExportLo
     const QString &path = std::get<QString>(location);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ReportExportError(VTR("The report could not be saved to “%1”: %2", "Reports: Export error.")
-                                    .arg(path, file.errorString()));
+        throw ReportExportError(VTR("The report could not be saved to “%1”: %2", "Reports: Export error.").arg(path, file.errorString()));
 }
 
 } // namespace VantryUI

@@ -10,7 +10,7 @@ namespace VantryUI {
 // One element: an interface without an object of its own, reached through the timeline's.
 class TimelineItemAccessible final : public QAccessibleInterface {
 public:
-    TimelineItemAccessible(TimelineContainerView *container, int index) : m_container(container), m_index(index) {}
+    TimelineItemAccessible(TimelineContainerView *container, int index) : m_container(container), m_index(index) { }
 
     bool isValid() const override { return m_container && hit().has_value(); }
     QObject *object() const override { return nullptr; }
@@ -22,7 +22,7 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
-    void setText(QAccessible::Text, const QString &) override {}
+    void setText(QAccessible::Text, const QString &) override { }
 
     QString text(QAccessible::Text t) const override
     {
@@ -45,8 +45,8 @@ public:
         if (!h)
             return {};
         const auto *e = m_container->element(*h);
-        const QRectF local = m_container->geometryNow().elementRect(
-            h->row, *e, e->running ? std::max(e->endMs, m_container->nowMs()) : e->endMs);
+        const QRectF local = m_container->geometryNow().elementRect(h->row, *e,
+                                                                    e->running ? std::max(e->endMs, m_container->nowMs()) : e->endMs);
         return QRect(m_container->mapToGlobal(local.topLeft().toPoint()), local.size().toSize());
     }
 
@@ -62,10 +62,7 @@ public:
     }
 
 private:
-    std::optional<TimelineContainerView::Hit> hit() const
-    {
-        return m_container ? m_container->hitForFlatIndex(m_index) : std::nullopt;
-    }
+    std::optional<TimelineContainerView::Hit> hit() const { return m_container ? m_container->hitForFlatIndex(m_index) : std::nullopt; }
 
     QPointer<TimelineContainerView> m_container;
     int m_index;
@@ -73,7 +70,7 @@ private:
 
 class TimelineContainerAccessible final : public QAccessibleWidget {
 public:
-    explicit TimelineContainerAccessible(TimelineContainerView *container) : QAccessibleWidget(container, QAccessible::List) {}
+    explicit TimelineContainerAccessible(TimelineContainerView *container) : QAccessibleWidget(container, QAccessible::List) { }
 
     TimelineContainerView *container() const { return static_cast<TimelineContainerView *>(widget()); }
 

@@ -40,8 +40,7 @@ CalendarEventSource &CalendarEventSource::sharedInstance()
 }
 
 void TimelineDataSource::prepare(CalendarEventSource *calendarEventSource, Rx::Observable<DateRange> dateRange,
-                                 Rx::Observable<AppActivityList> normalAppActivities,
-                                 Rx::Observable<TaskActivityList> normalTaskActivities,
+                                 Rx::Observable<AppActivityList> normalAppActivities, Rx::Observable<TaskActivityList> normalTaskActivities,
                                  Rx::Observable<std::vector<IntegrationEventWithDetails>> integrationEvents,
                                  Rx::Observable<TimelineOrientation> timelineOrientation, Rx::Observable<bool> timelineIsActive,
                                  Rx::Observable<bool> layoutSupportsTimeline, Rx::Observable<bool> tasksAreAvailable,
@@ -55,27 +54,24 @@ void TimelineDataSource::prepare(CalendarEventSource *calendarEventSource, Rx::O
                                  Platform::DispatchQueue &queueForLongRunningTasks)
 {
     CalendarEventSource *calendars = calendarEventSource ? calendarEventSource : &CalendarEventSource::sharedInstance();
-    auto availability = Rx::combineLatest(
-        timelineIsActive.distinctUntilChanged(), layoutSupportsTimeline.distinctUntilChanged(), tasksAreAvailable,
-        calendarsAreAvailable, integrationsAreAvailable, true,
-        [](bool active, bool layout, bool tasks, bool calendarsOn, bool integrations) {
-            return Availability{active && layout, tasks, calendarsOn, integrations};
+    auto availability = Rx::combineLatest(timelineIsActive.distinctUntilChanged(), layoutSupportsTimeline.distinctUntilChanged(),
+                                          tasksAreAvailable, calendarsAreAvailable, integrationsAreAvailable, true,
+                                          [](bool active, bool layout, bool tasks, bool calendarsOn, bool integrations) {
+                                              return Availability{active && layout, tasks, calendarsOn, integrations};
+                                          });
+    auto filters = Rx::combineLatest(
+        searchQuery.distinctUntilChanged(), predicateForSelectedFilters, predicateForSelectedProjects, true,
+        [](const std::optional<QString> &search, const std::optional<Predicate> &f, const std::optional<Predicate> &p) {
+            return Filters{search, f, p};
         });
-    auto filters = Rx::combineLatest(searchQuery.distinctUntilChanged(), predicateForSelectedFilters,
-                                     predicateForSelectedProjects, true,
-                                     [](const std::optional<QString> &search, const std::optional<Predicate> &f,
-                                        const std::optional<Predicate> &p) { return Filters{search, f, p}; });
-    auto calendarEvents = dateRange.flatMapLatest([calendars](const DateRange &range) {
-        return calendars->events(range).startWith({});
-    });
+    auto calendarEvents = dateRange.flatMapLatest([calendars](const DateRange &range) { return calendars->events(range).startWith({}); });
     auto requests = Rx::combineLatest(
         dateRange, normalAppActivities, normalTaskActivities, calendarEvents, integrationEvents.startWith({}),
-        timelineOrientation.distinctUntilChanged(), availability, projects.startWith(nullptr), filters,
-        m_previews.asObservable(), effectiveTimelinePrimaryDimensionHasChanged.startWith(Rx::Unit{}),
+        timelineOrientation.distinctUntilChanged(), availability, projects.startWith(nullptr), filters, m_previews.asObservable(),
+        effectiveTimelinePrimaryDimensionHasChanged.startWith(Rx::Unit{}),
         verticalTimelineWidthRecommendation.startWith({}).distinctUntilChanged(), true,
-        [](const DateRange &range, const AppActivityList &apps, const TaskActivityList &tasks,
-           const std::vector<CalendarEvent> &events, const std::vector<IntegrationEventWithDetails> &integrations,
-           TimelineOrientation orientation, const Availability &available,
+        [](const DateRange &range, const AppActivityList &apps, const TaskActivityList &tasks, const std::vector<CalendarEvent> &events,
+           const std::vector<IntegrationEventWithDetails> &integrations, TimelineOrientation orientation, const Availability &available,
            const std::shared_ptr<const CombinedProjectsHolder> &projectsHolder, const Filters &f,
            const std::vector<BatchTaskPreview> &previews, const Rx::Unit &,
            const TimelineEventAligner::WidthRecommendation &width) -> std::optional<TimelineRowBuilder::Input> {

@@ -102,9 +102,7 @@ QString timelineTimeText(const QTime &time)
 
 QString timelineTimesDescription(qint64 startMs, qint64 endMs, const QTimeZone &zone)
 {
-    const auto time = [&](qint64 ms) {
-        return timelineTimeText(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toTimeZone(zone).time());
-    };
+    const auto time = [&](qint64 ms) { return timelineTimeText(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toTimeZone(zone).time()); };
     const QString duration = DurationFormatter::format(double(endMs - startMs) / 1000.0, DurationFormatter::Short);
     return VTRF("%@–%@, %@", "Timeline: start, end and duration of an item", time(startMs), time(endMs), duration);
 }

@@ -57,7 +57,7 @@ public:
     enum class Kind { appActivity, taskActivity, calendarEvent, integrationEvent, batchTaskPreview };
 
     TimelineElement() = default;
-    TimelineElement(Value value, qint64 startMs, qint64 endMs) : m_value(std::move(value)), m_startMs(startMs), m_endMs(endMs) {}
+    TimelineElement(Value value, qint64 startMs, qint64 endMs) : m_value(std::move(value)), m_startMs(startMs), m_endMs(endMs) { }
 
     Kind kind() const { return Kind(m_value.index()); }
     const Value &value() const { return m_value; }
@@ -68,10 +68,7 @@ public:
     const BatchTaskPreview *batchTaskPreview() const { return get<4>(); }
 
     // The span shown (a running time entry's as it was when the rows were made).
-    VantryDatabase::DateRangeHolder asDateRangeHolder() const
-    {
-        return VantryDatabase::DateRange::fromMilliseconds(m_startMs, m_endMs);
-    }
+    VantryDatabase::DateRangeHolder asDateRangeHolder() const { return VantryDatabase::DateRange::fromMilliseconds(m_startMs, m_endMs); }
     void setSpan(qint64 startMs, qint64 endMs)
     {
         m_startMs = startMs;
@@ -116,10 +113,7 @@ struct AlignedTimelineElement {
     // The project's colour, or 0 for the timeline's own colour of the kind.
     unsigned int rgb = 0;
 
-    VantryDatabase::DateRangeHolder asDateRangeHolder() const
-    {
-        return VantryDatabase::DateRange::fromMilliseconds(startMs, endMs);
-    }
+    VantryDatabase::DateRangeHolder asDateRangeHolder() const { return VantryDatabase::DateRange::fromMilliseconds(startMs, endMs); }
 };
 
 template <class T>

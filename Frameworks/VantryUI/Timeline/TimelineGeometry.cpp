@@ -1,6 +1,5 @@
 #include "Frameworks/VantryUI/Timeline/TimelineGeometry.h"
 
-
 #include <algorithm>
 #include <cmath>
 

@@ -99,7 +99,7 @@ AlignedTimelineElement aligned(const T &value, const DateRange &range)
 // Project colours, parsed once per project and build.
 class ProjectColors {
 public:
-    explicit ProjectColors(std::shared_ptr<const CombinedProjectsHolder> projects) : m_projects(std::move(projects)) {}
+    explicit ProjectColors(std::shared_ptr<const CombinedProjectsHolder> projects) : m_projects(std::move(projects)) { }
     unsigned int operator()(const std::optional<Identifier<Project>> &id)
     {
         if (!m_projects || !id)
@@ -178,10 +178,9 @@ FilteredTimelineHolder<AlignedTimelineElement> PreparedTimeline::allAppActivitie
     return holder;
 }
 
-TimelineDimensionConfiguration TimelineRowBuilder::configuration(TimelineRow::Kind kind, int laneCount,
-                                                                 TimelineOrientation orientation,
-                                                                 const TimelineEventAligner::WidthRecommendation &width,
-                                                                 int rowCount, int totalLanes)
+TimelineDimensionConfiguration TimelineRowBuilder::configuration(TimelineRow::Kind kind, int laneCount, TimelineOrientation orientation,
+                                                                 const TimelineEventAligner::WidthRecommendation &width, int rowCount,
+                                                                 int totalLanes)
 {
     TimelineDimensionConfiguration c;
     c.laneCount = std::max(1, laneCount);
@@ -266,8 +265,7 @@ PreparedTimeline TimelineRowBuilder::build(const Input &input)
                                        || ActivityListViewModel::canMatchTaskActivities(*input.predicateForSelectedFilters);
         if (input.taskActivities && filtersAllowTasks) {
             for (const auto &t : *input.taskActivities) {
-                if (t.deletedAt || !passes(t, input.predicateForSelectedFilters)
-                    || !passes(t, input.predicateForSelectedProjects))
+                if (t.deletedAt || !passes(t, input.predicateForSelectedFilters) || !passes(t, input.predicateForSelectedProjects))
                     continue;
                 const DateRange range = t.dateRange(input.now);
                 if (!inRange(range.startMs(), range.endMs()))

@@ -99,10 +99,9 @@ public:
                                                                   const std::vector<std::uint32_t> *order = nullptr);
 
     // The row's layout for its lane count and the orientation.
-    static TimelineDimensionConfiguration configuration(TimelineRow::Kind kind, int laneCount,
-                                                        TimelineOrientation orientation,
-                                                        const TimelineEventAligner::WidthRecommendation &width,
-                                                        int rowCount, int totalLanes);
+    static TimelineDimensionConfiguration configuration(TimelineRow::Kind kind, int laneCount, TimelineOrientation orientation,
+                                                        const TimelineEventAligner::WidthRecommendation &width, int rowCount,
+                                                        int totalLanes);
 };
 
 } // namespace VantryUI

@@ -393,8 +393,7 @@ void TimelineContainerView::paintEvent(QPaintEvent *event)
     for (const auto &mark : g.hourMarks(m_zone, fromMs - 3600 * 1000, toMs + 3600 * 1000)) {
         const double p = g.position(mark.ms);
         painter.setPen(palette.grid);
-        painter.drawLine(g.toView(QRectF(p, g.header - 4, 0, crossLength)).topLeft(),
-                         g.toView(QRectF(p, crossLength, 0, 0)).topLeft());
+        painter.drawLine(g.toView(QRectF(p, g.header - 4, 0, crossLength)).topLeft(), g.toView(QRectF(p, crossLength, 0, 0)).topLeft());
         painter.setPen(palette.secondaryText);
         const int textWidth = metrics.horizontalAdvance(mark.label);
         // Centred on their mark, but kept inside the view at both ends.
@@ -493,8 +492,8 @@ void TimelineContainerView::paintEvent(QPaintEvent *event)
         if (const auto *e = element(*m_hover)) {
             painter.setPen(QPen(palette.hover, 1));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRect(g.elementRect(m_hover->row, *e, e->running ? std::max(e->endMs, now) : e->endMs)
-                                 .adjusted(0.5, 0.5, -0.5, -0.5));
+            painter.drawRect(
+                g.elementRect(m_hover->row, *e, e->running ? std::max(e->endMs, now) : e->endMs).adjusted(0.5, 0.5, -0.5, -0.5));
         }
     if (now >= g.startMs && now <= g.endMs) {
         const double p = g.position(now);
@@ -551,8 +550,7 @@ void TimelineContainerView::moveSelection(int step, int rowStep)
     const auto &elements = m_timeline->rows[std::size_t(hit.row)].elements;
     if (elements.empty())
         return;
-    const int index = hit.index < 0 ? (step > 0 ? 0 : int(elements.size()) - 1)
-                                    : std::clamp(hit.index + step, 0, int(elements.size()) - 1);
+    const int index = hit.index < 0 ? (step > 0 ? 0 : int(elements.size()) - 1) : std::clamp(hit.index + step, 0, int(elements.size()) - 1);
     selectElement(Hit{hit.row, index});
 }
 
@@ -604,8 +602,7 @@ void TimelineContainerView::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     const auto hit = elementAt(event->position());
-    const bool changed = hit.has_value() != m_hover.has_value()
-                         || (hit && (hit->row != m_hover->row || hit->index != m_hover->index));
+    const bool changed = hit.has_value() != m_hover.has_value() || (hit && (hit->row != m_hover->row || hit->index != m_hover->index));
     if (changed) {
         m_hover = hit;
         if (!hit)

@@ -136,6 +136,7 @@ private:
     QToolButton *m_addOffer = nullptr;
 
     friend class TimelineContainerAccessible;
+
 public:
     // Accessibility interface ids of the elements, made on demand (0: none yet).
     std::vector<unsigned> accessibleIds;

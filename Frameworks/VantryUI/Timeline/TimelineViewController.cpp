@@ -7,7 +7,7 @@ namespace VantryUI {
 
 using namespace VantryDatabase;
 
-TimelineViewController::TimelineViewController(QObject *parent) : Platform::ViewController(parent) {}
+TimelineViewController::TimelineViewController(QObject *parent) : Platform::ViewController(parent) { }
 
 TimelineViewController::~TimelineViewController()
 {
@@ -20,9 +20,7 @@ void TimelineViewController::loadView()
     auto *view = new TimelineView;
     auto *container = view->timelineContainer();
     connect(container, &TimelineContainerView::selectionChanged, this,
-            [this](const std::optional<DateRange> &range, bool single) {
-                (single ? m_single : m_continuous).onNext(range);
-            });
+            [this](const std::optional<DateRange> &range, bool single) { (single ? m_single : m_continuous).onNext(range); });
     connect(container, &TimelineContainerView::revealRequested, this, [this](const QDateTime &at) {
         if (m_delegate)
             m_delegate->timelineViewControllerRevealActivity(at);

@@ -25,8 +25,8 @@ class TimelineView;
 class ProjectGuesser {
 public:
     virtual ~ProjectGuesser() = default;
-    virtual std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> guessProject(
-        const VantryDatabase::DateRange &range, const TimelineDataSource &dataSource) = 0;
+    virtual std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> guessProject(const VantryDatabase::DateRange &range,
+                                                                                            const TimelineDataSource &dataSource) = 0;
 };
 
 // What the timeline asks of the window that shows it.

@@ -81,10 +81,9 @@ Rx::Observable<bool> Appearance::isDarkMode()
 {
     return Rx::Observable<bool>::create([](const Rx::Observer<bool> &observer) {
         observer.onNext(isDark());
-        auto connection = QObject::connect(&Platform::Appearance::shared(), &Platform::Appearance::changed,
-                                           [observer](Platform::Appearance::Name name) {
-                                               observer.onNext(name == Platform::Appearance::Name::Dark);
-                                           });
+        auto connection = QObject::connect(
+            &Platform::Appearance::shared(), &Platform::Appearance::changed,
+            [observer](Platform::Appearance::Name name) { observer.onNext(name == Platform::Appearance::Name::Dark); });
         return Rx::Disposable::create([connection] { QObject::disconnect(connection); });
     });
 }

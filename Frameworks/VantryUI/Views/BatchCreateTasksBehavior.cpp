@@ -52,15 +52,15 @@ QString titleOf(const Draft &draft)
 
 } // namespace
 
-std::vector<BatchCreateTaskPreview> BatchCreateTaskPreviewFactory::previews(
-    const std::vector<AppActivityWithStrings> &appActivities, const std::vector<TaskActivity> &taskActivities,
-    const DateRange &dateRange, std::optional<Identifier<Project>> suggestedProject)
+std::vector<BatchCreateTaskPreview> BatchCreateTaskPreviewFactory::previews(const std::vector<AppActivityWithStrings> &appActivities,
+                                                                            const std::vector<TaskActivity> &taskActivities,
+                                                                            const DateRange &dateRange,
+                                                                            std::optional<Identifier<Project>> suggestedProject)
 {
     std::vector<const AppActivityWithStrings *> sorted;
     for (const AppActivityWithStrings &activity : appActivities)
         sorted.push_back(&activity);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto *a, const auto *b) { return a->fastStartDate() < b->fastStartDate(); });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto *a, const auto *b) { return a->fastStartDate() < b->fastStartDate(); });
     const qint64 gap = std::chrono::duration_cast<std::chrono::milliseconds>(mergeGap).count();
 
     std::vector<Draft> drafts;
@@ -105,8 +105,7 @@ Rx::Observable<std::vector<BatchCreateTaskPreview>> BatchCreateTaskPreviewFactor
     });
 }
 
-bool BatchCreateTasksBehavior::create(VantryDatabase::PotentiallyMutableDatabase &db,
-                                      const std::vector<BatchCreateTaskPreview> &previews)
+bool BatchCreateTasksBehavior::create(VantryDatabase::PotentiallyMutableDatabase &db, const std::vector<BatchCreateTaskPreview> &previews)
 {
     if (previews.empty())
         return true;
@@ -125,10 +124,9 @@ bool BatchCreateTasksBehavior::create(VantryDatabase::PotentiallyMutableDatabase
 }
 
 QDialog *BatchCreateTasksBehavior::createTasks(VantryDatabase::PotentiallyMutableDatabase &db,
-                                               const std::vector<AppActivityWithStrings> &appActivities,
-                                               const DateRange &dateRange, const std::optional<Project> &suggestedProject,
-                                               bool createImmediately, Platform::DispatchQueue *,
-                                               Platform::ViewController *sheetHostingViewController)
+                                               const std::vector<AppActivityWithStrings> &appActivities, const DateRange &dateRange,
+                                               const std::optional<Project> &suggestedProject, bool createImmediately,
+                                               Platform::DispatchQueue *, Platform::ViewController *sheetHostingViewController)
 {
     std::vector<TaskActivity> existing;
     try {
@@ -136,11 +134,10 @@ QDialog *BatchCreateTasksBehavior::createTasks(VantryDatabase::PotentiallyMutabl
     } catch (...) {
         // Without the existing entries every activity is proposed; the user still confirms.
     }
-    const auto previews = BatchCreateTaskPreviewFactory::previews(
-        appActivities, existing, dateRange, suggestedProject ? std::optional(suggestedProject->id) : std::nullopt);
-    QWidget *host = sheetHostingViewController && sheetHostingViewController->isViewLoaded()
-        ? sheetHostingViewController->view()->window()
-        : nullptr;
+    const auto previews = BatchCreateTaskPreviewFactory::previews(appActivities, existing, dateRange,
+                                                                  suggestedProject ? std::optional(suggestedProject->id) : std::nullopt);
+    QWidget *host = sheetHostingViewController && sheetHostingViewController->isViewLoaded() ? sheetHostingViewController->view()->window()
+                                                                                             : nullptr;
     if (createImmediately || !host) {
         create(db, previews);
         return nullptr;
@@ -152,12 +149,11 @@ QDialog *BatchCreateTasksBehavior::createTasks(VantryDatabase::PotentiallyMutabl
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
     auto *layout = new QVBoxLayout(sheet);
-    auto *summary = new QLabel(previews.empty()
-                                   ? VTR("These activities are already covered by time entries.",
-                                         "Batch Creation: Text when there is nothing to create.")
-                                   : VTRF("%@ time entries will be created:", "Batch Creation: Text above the list of entries.",
-                                          QString::number(previews.size())),
-                               sheet);
+    auto *summary = new QLabel(
+        previews.empty()
+            ? VTR("These activities are already covered by time entries.", "Batch Creation: Text when there is nothing to create.")
+            : VTRF("%@ time entries will be created:", "Batch Creation: Text above the list of entries.", QString::number(previews.size())),
+        sheet);
     summary->setWordWrap(true);
     layout->addWidget(summary);
     auto *list = new QTreeWidget(sheet);
@@ -168,7 +164,7 @@ QDialog *BatchCreateTasksBehavior::createTasks(VantryDatabase::PotentiallyMutabl
     const QLocale locale;
     for (const BatchCreateTaskPreview &preview : previews) {
         const QString time = locale.toString(preview.dateRange.start().toLocalTime(), QLocale::ShortFormat) + QStringLiteral(" – ")
-            + locale.toString(preview.dateRange.end().toLocalTime().time(), QLocale::ShortFormat);
+                             + locale.toString(preview.dateRange.end().toLocalTime().time(), QLocale::ShortFormat);
         new QTreeWidgetItem(list, {time, preview.title});
     }
     list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);

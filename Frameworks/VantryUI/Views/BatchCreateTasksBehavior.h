@@ -17,7 +17,7 @@ class QDialog;
 namespace Platform {
 class DispatchQueue;
 class ViewController;
-}
+} // namespace Platform
 
 namespace VantryDatabase {
 class PotentiallyMutableDatabase;
@@ -45,17 +45,17 @@ public:
     static constexpr std::chrono::minutes mergeGap{5};
 
     static std::vector<BatchCreateTaskPreview> previews(const std::vector<VantryDatabase::AppActivityWithStrings> &appActivities,
-                                                       const std::vector<VantryDatabase::TaskActivity> &taskActivities,
-                                                       const VantryDatabase::DateRange &dateRange,
-                                                       std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> suggestedProject);
+                                                        const std::vector<VantryDatabase::TaskActivity> &taskActivities,
+                                                        const VantryDatabase::DateRange &dateRange,
+                                                        std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> suggestedProject);
 
     // The previews for the single selected project (none for several or none selected), kept
     // current as any input changes; prepared on queue.
     static Rx::Observable<std::vector<BatchCreateTaskPreview>> previewObservable(
         Rx::Observable<std::vector<VantryDatabase::Project>> selectedProjects,
         Rx::Observable<std::vector<VantryDatabase::AppActivityWithStrings>> appActivities,
-        Rx::Observable<std::vector<VantryDatabase::TaskActivity>> taskActivities,
-        Rx::Observable<VantryDatabase::DateRange> dateRange, Platform::DispatchQueue &queueForLongRunningTasks);
+        Rx::Observable<std::vector<VantryDatabase::TaskActivity>> taskActivities, Rx::Observable<VantryDatabase::DateRange> dateRange,
+        Platform::DispatchQueue &queueForLongRunningTasks);
 
     BatchCreateTaskPreviewFactory() = delete;
 };
@@ -71,9 +71,8 @@ public:
     // was nothing to make).
     static QDialog *createTasks(VantryDatabase::PotentiallyMutableDatabase &db,
                                 const std::vector<VantryDatabase::AppActivityWithStrings> &appActivities,
-                                const VantryDatabase::DateRange &dateRange,
-                                const std::optional<VantryDatabase::Project> &suggestedProject, bool createImmediately,
-                                Platform::DispatchQueue *queueForLongRunningTasks,
+                                const VantryDatabase::DateRange &dateRange, const std::optional<VantryDatabase::Project> &suggestedProject,
+                                bool createImmediately, Platform::DispatchQueue *queueForLongRunningTasks,
                                 Platform::ViewController *sheetHostingViewController);
 
     // Writes the entries in one mutation; answers whether it succeeded (errors are presented).

@@ -47,8 +47,8 @@ QIcon swatch(const QColor &color)
 
 } // namespace
 
-GroupingEditorController::GroupingEditorController(VantryDatabase::PotentiallyMutableDatabase *db, Entity entity,
-                                                   bool forCreating, QObject *parent)
+GroupingEditorController::GroupingEditorController(VantryDatabase::PotentiallyMutableDatabase *db, Entity entity, bool forCreating,
+                                                   QObject *parent)
     : Platform::ViewController(parent), m_db(db), m_entity(std::move(entity)), m_forCreating(forCreating)
 {
     const auto &stored = isProject() ? std::get<Project>(m_entity).predicate : std::get<Filter>(m_entity).predicate;
@@ -62,9 +62,8 @@ GroupingEditorController::GroupingEditorController(VantryDatabase::PotentiallyMu
 
 GroupingEditorController::~GroupingEditorController() = default;
 
-QWidget *GroupingEditorController::edit(const Project &project, bool forCreating,
-                                        VantryDatabase::PotentiallyMutableDatabase *db, const QRect &relativeTo,
-                                        QWidget *view)
+QWidget *GroupingEditorController::edit(const Project &project, bool forCreating, VantryDatabase::PotentiallyMutableDatabase *db,
+                                        const QRect &relativeTo, QWidget *view)
 {
     if (!db)
         return nullptr;
@@ -72,8 +71,8 @@ QWidget *GroupingEditorController::edit(const Project &project, bool forCreating
     return PopoverSubstituteWindow::presentBeside(editor, relativeTo, view, PopoverEdge::maxX);
 }
 
-QWidget *GroupingEditorController::edit(const Filter &filter, VantryDatabase::PotentiallyMutableDatabase *db,
-                                        const QRect &relativeTo, QWidget *view)
+QWidget *GroupingEditorController::edit(const Filter &filter, VantryDatabase::PotentiallyMutableDatabase *db, const QRect &relativeTo,
+                                        QWidget *view)
 {
     if (!db)
         return nullptr;
@@ -149,15 +148,17 @@ void GroupingEditorController::loadView()
     }
 
     auto *rulesHeader = new QHBoxLayout;
-    auto *rulesLabel = new QLabel(isProject() ? VTR("Assign activities that match", "Grouping Editor: Start of the rule sentence of a project.")
-                                              : VTR("Show activities that match", "Grouping Editor: Start of the condition sentence of a filter."),
+    auto *rulesLabel = new QLabel(isProject()
+                                      ? VTR("Assign activities that match", "Grouping Editor: Start of the rule sentence of a project.")
+                                      : VTR("Show activities that match", "Grouping Editor: Start of the condition sentence of a filter."),
                                   view);
     rulesHeader->addWidget(rulesLabel);
     m_operator = new QComboBox(view);
     m_operator->setObjectName(QStringLiteral("groupingEditorOperator"));
     m_operator->setAccessibleName(VTR("Match", "Grouping Editor: Accessibility title of the any/all choice."));
     m_operator->addItem(VTR("any", "Grouping Editor: Rules pop-up item: a match of any rule counts."), int(PredicateRows::Operator::Or));
-    m_operator->addItem(VTR("all", "Grouping Editor: Rules pop-up item: only a match of all rules counts."), int(PredicateRows::Operator::And));
+    m_operator->addItem(VTR("all", "Grouping Editor: Rules pop-up item: only a match of all rules counts."),
+                        int(PredicateRows::Operator::And));
     m_operator->setCurrentIndex(m_rules.op == PredicateRows::Operator::And ? 1 : 0);
     connect(m_operator, &QComboBox::activated, this,
             [this](int index) { m_rules.op = PredicateRows::Operator(m_operator->itemData(index).toInt()); });
@@ -295,8 +296,8 @@ void GroupingEditorController::rebuildRuleRows()
         remove->setAccessibleName(VTR("Remove rule %@", "Grouping Editor: Accessibility title of a rule's remove button.")
                                       .replace(QStringLiteral("%@"), QString::number(i + 1)));
         const bool editable = m_rulesEditable;
-        for (QWidget *control : {static_cast<QWidget *>(key), static_cast<QWidget *>(comparison),
-                                 static_cast<QWidget *>(value), static_cast<QWidget *>(remove)})
+        for (QWidget *control : {static_cast<QWidget *>(key), static_cast<QWidget *>(comparison), static_cast<QWidget *>(value),
+                                 static_cast<QWidget *>(remove)})
             control->setEnabled(editable);
         connect(key, &QComboBox::activated, this, [this, i, key](int index) {
             if (i < m_rules.rows.size())

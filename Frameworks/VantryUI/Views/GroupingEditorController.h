@@ -39,15 +39,14 @@ public:
     static inline const QString billingStatusKey = QStringLiteral("billingStatus");
     static inline const char *const sourceFile = "Frameworks/VantryUI/GroupingEditorController";
 
-    GroupingEditorController(VantryDatabase::PotentiallyMutableDatabase *db, Entity entity, bool forCreating,
-                             QObject *parent = nullptr);
+    GroupingEditorController(VantryDatabase::PotentiallyMutableDatabase *db, Entity entity, bool forCreating, QObject *parent = nullptr);
     ~GroupingEditorController() override;
 
     // Open the editor beside rect of view; answer its window (none without a database).
-    static QWidget *edit(const VantryDatabase::Project &project, bool forCreating,
-                         VantryDatabase::PotentiallyMutableDatabase *db, const QRect &relativeTo, QWidget *view);
-    static QWidget *edit(const VantryDatabase::Filter &filter, VantryDatabase::PotentiallyMutableDatabase *db,
+    static QWidget *edit(const VantryDatabase::Project &project, bool forCreating, VantryDatabase::PotentiallyMutableDatabase *db,
                          const QRect &relativeTo, QWidget *view);
+    static QWidget *edit(const VantryDatabase::Filter &filter, VantryDatabase::PotentiallyMutableDatabase *db, const QRect &relativeTo,
+                         QWidget *view);
 
     bool isProject() const { return std::holds_alternative<VantryDatabase::Project>(m_entity); }
     bool isForCreating() const { return m_forCreating; }

@@ -22,17 +22,14 @@ namespace VantryUI {
 
 Hint Hint::dragElementOntoProject()
 {
-    return {QStringLiteral("dragElementOntoProject"),
-            VTR("Assign Activities", "Hints: Drag onto Project: Title."),
-            VTR("Drag activities from this list onto a project in the sidebar to assign them to it.",
-                "Hints: Drag onto Project: Message."),
+    return {QStringLiteral("dragElementOntoProject"), VTR("Assign Activities", "Hints: Drag onto Project: Title."),
+            VTR("Drag activities from this list onto a project in the sidebar to assign them to it.", "Hints: Drag onto Project: Message."),
             true};
 }
 
 Hint Hint::optionDragElementOntoProject()
 {
-    return {QStringLiteral("optionDragElementOntoProject"),
-            VTR("Create a Rule While Dragging", "Hints: Option-Drag onto Project: Title."),
+    return {QStringLiteral("optionDragElementOntoProject"), VTR("Create a Rule While Dragging", "Hints: Option-Drag onto Project: Title."),
             VTR("Hold **Alt** while dropping activities onto a project to also add a rule, so that similar activities "
                 "are assigned to it automatically from now on.",
                 "Hints: Option-Drag onto Project: Message."),
@@ -41,10 +38,8 @@ Hint Hint::optionDragElementOntoProject()
 
 Hint Hint::clickTaskSuggestions()
 {
-    return {QStringLiteral("clickTaskSuggestions"),
-            VTR("Suggested Time Entries", "Hints: Task Suggestions: Title."),
-            VTR("Click a suggestion in the timeline to turn it into a time entry.", "Hints: Task Suggestions: Message."),
-            true};
+    return {QStringLiteral("clickTaskSuggestions"), VTR("Suggested Time Entries", "Hints: Task Suggestions: Title."),
+            VTR("Click a suggestion in the timeline to turn it into a time entry.", "Hints: Task Suggestions: Message."), true};
 }
 
 Hint Hint::advancedAccessibilityTrackingEnabled()
@@ -66,8 +61,9 @@ std::optional<Hint> Hint::makeDraggedAppActivityIsAssociatedWithTaskWarning(
     const QLocale locale;
     for (const VantryDatabase::TaskActivity &entry : associatedTaskActivities) {
         const QString start = locale.toString(entry.startDate.toLocalTime(), QLocale::ShortFormat);
-        const QString title = entry.title.value_or(QString()).isEmpty() ? VTR("Untitled", "Hints: Activity in Time Entry: Entry without title.")
-                                                    : *entry.title;
+        const QString title = entry.title.value_or(QString()).isEmpty()
+                                  ? VTR("Untitled", "Hints: Activity in Time Entry: Entry without title.")
+                                  : *entry.title;
         // Entry titles are the user's text, not Markdown.
         lines << start + QStringLiteral(": ") + markdownEscaped(title);
     }
@@ -76,7 +72,7 @@ std::optional<Hint> Hint::makeDraggedAppActivityIsAssociatedWithTaskWarning(
     hint.title = VTR("Already in a Time Entry", "Hints: Activity in Time Entry: Title.");
     hint.message = VTR("Some of these activities lie inside time entries, which keep their own project:",
                        "Hints: Activity in Time Entry: Message before the list of time entries.")
-        + u'\n' + lines.join(u'\n');
+                   + u'\n' + lines.join(u'\n');
     hint.showsOnce = false;
     return hint;
 }
@@ -299,8 +295,7 @@ void PopupHintPresenter::withdraw()
     m_bubble = nullptr;
 }
 
-void NotificationHintPresenter::present(const Hint &hint, const std::optional<HintAnchor> &,
-                                        std::function<void()> dismissed)
+void NotificationHintPresenter::present(const Hint &hint, const std::optional<HintAnchor> &, std::function<void()> dismissed)
 {
     Platform::NotificationRequest request;
     request.identifier = identifierPrefix + hint.identifier;

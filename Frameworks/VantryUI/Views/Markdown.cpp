@@ -15,8 +15,7 @@ bool isSafeLink(const QString &address)
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid())
         return false;
-    static const QStringList schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
-                                     QStringLiteral("vantry2")};
+    static const QStringList schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"), QStringLiteral("vantry2")};
     return schemes.contains(url.scheme().toLower());
 }
 
@@ -29,7 +28,7 @@ bool isWordCharacter(QChar c)
 // literal, so unmatched marks are shown as typed.
 class Renderer {
 public:
-    Renderer(const QString &text, bool plain) : m_text(text), m_plain(plain) {}
+    Renderer(const QString &text, bool plain) : m_text(text), m_plain(plain) { }
 
     QString render(qsizetype from, qsizetype to)
     {
@@ -73,11 +72,20 @@ private:
             return;
         }
         switch (c.unicode()) {
-        case u'<': out += QStringLiteral("&lt;"); break;
-        case u'>': out += QStringLiteral("&gt;"); break;
-        case u'&': out += QStringLiteral("&amp;"); break;
-        case u'"': out += QStringLiteral("&quot;"); break;
-        default: out += c;
+        case u'<':
+            out += QStringLiteral("&lt;");
+            break;
+        case u'>':
+            out += QStringLiteral("&gt;");
+            break;
+        case u'&':
+            out += QStringLiteral("&amp;");
+            break;
+        case u'"':
+            out += QStringLiteral("&quot;");
+            break;
+        default:
+            out += c;
         }
     }
 
@@ -132,10 +140,9 @@ private:
         if (start >= to || m_text.at(start).isSpace())
             return at;
         qsizetype close = findClosing(marks, start, to);
-        while (close >= 0 && (m_text.at(close - 1).isSpace()
-                              || (!strong && close + 1 < to && m_text.at(close + 1) == mark)
-                              || (mark == u'_' && close + marks.size() < to
-                                  && isWordCharacter(m_text.at(close + marks.size())))))
+        while (close >= 0
+               && (m_text.at(close - 1).isSpace() || (!strong && close + 1 < to && m_text.at(close + 1) == mark)
+                   || (mark == u'_' && close + marks.size() < to && isWordCharacter(m_text.at(close + marks.size())))))
             close = findClosing(marks, close + 1, to);
         if (close < 0 || close == start)
             return at;
@@ -144,7 +151,7 @@ private:
             out += inner;
         else
             out += (strong ? QStringLiteral("<b>") : QStringLiteral("<i>")) + inner
-                + (strong ? QStringLiteral("</b>") : QStringLiteral("</i>"));
+                   + (strong ? QStringLiteral("</b>") : QStringLiteral("</i>"));
         return close + marks.size();
     }
 
@@ -196,16 +203,16 @@ QString emptyStateAttributedString(const QString &title, const QString &message)
 
 QString emptyStateAttributedString(const QString &title, const QString &message, const std::optional<QColor> &color,
                                    const std::optional<QFont> &titleFont, const std::optional<QFont> &messageFont,
-                                   const QString &extraLinkText, const QString &extraLinkURL,
-                                   const std::optional<QFont> &extraLinkFont)
+                                   const QString &extraLinkText, const QString &extraLinkURL, const std::optional<QFont> &extraLinkFont)
 {
     const QColor textColor = color.value_or(Appearance::colors.secondaryText());
     QString html = QStringLiteral("<div align=\"center\">")
-        + markdownAttributed(title, {titleFont.value_or(Appearance::fonts.heading()), textColor}) + QStringLiteral("<br/>")
-        + markdownAttributed(message, {messageFont, textColor});
+                   + markdownAttributed(title, {titleFont.value_or(Appearance::fonts.heading()), textColor}) + QStringLiteral("<br/>")
+                   + markdownAttributed(message, {messageFont, textColor});
     if (!extraLinkText.isEmpty() && !extraLinkURL.isEmpty()) {
         html += QStringLiteral("<br/>")
-            + markdownAttributed(u'[' + markdownEscaped(extraLinkText) + QStringLiteral("](") + extraLinkURL + u')', {extraLinkFont, std::nullopt});
+                + markdownAttributed(u'[' + markdownEscaped(extraLinkText) + QStringLiteral("](") + extraLinkURL + u')',
+                                     {extraLinkFont, std::nullopt});
     }
     return html + QStringLiteral("</div>");
 }

@@ -25,11 +25,15 @@ const QList<KeyEntry> &keyTable()
     static const QList<KeyEntry> table{
         {{Key::AnyText, VTR("Any text", "Rule Editor: Title of the key that tests every text of an activity.")}, true, true},
         {{Key::ApplicationTitle, VTR("Application", "Rule Editor: Title of the key that tests the application's name.")}, true, true},
-        {{Key::BundleIdentifier, VTR("Application identifier", "Rule Editor: Title of the key that tests the application's identifier.")}, true, true},
+        {{Key::BundleIdentifier, VTR("Application identifier", "Rule Editor: Title of the key that tests the application's identifier.")},
+         true,
+         true},
         {{Key::Executable, VTR("Program file", "Rule Editor: Title of the key that tests the program's executable.")}, true, true},
         {{Key::WindowTitle, VTR("Window title", "Rule Editor: Title of the key that tests the window title.")}, true, true},
         {{Key::DocumentTitle, VTR("Document title", "Rule Editor: Title of the key that tests the document title.")}, true, true},
-        {{Key::DocumentPath, VTR("Document path or web address", "Rule Editor: Title of the key that tests the document's path.")}, true, true},
+        {{Key::DocumentPath, VTR("Document path or web address", "Rule Editor: Title of the key that tests the document's path.")},
+         true,
+         true},
         {{Key::PathComponents, VTR("Folder path", "Rule Editor: Title of the key that tests the path components.")}, true, true},
         {{Key::TaskTitle, VTR("Time entry title", "Rule Editor: Title of the key that tests a time entry's title.")}, true, false},
     };
@@ -56,14 +60,13 @@ QList<PredicateRows::KeyChoice> PredicateRows::keyChoices(Use use)
 bool PredicateRows::accepts(Use use, Key key)
 {
     const auto &table = keyTable();
-    return std::any_of(table.begin(), table.end(),
-                       [&](const KeyEntry &entry) { return entry.choice.key == key && serves(entry, use); });
+    return std::any_of(table.begin(), table.end(), [&](const KeyEntry &entry) { return entry.choice.key == key && serves(entry, use); });
 }
 
 const QList<PredicateRows::Comparison> &PredicateRows::textComparisons()
 {
-    static const QList<Comparison> comparisons{Comparison::Contains, Comparison::DoesNotContain, Comparison::Equals,
-                                               Comparison::NotEquals, Comparison::BeginsWith, Comparison::EndsWith,
+    static const QList<Comparison> comparisons{Comparison::Contains,  Comparison::DoesNotContain, Comparison::Equals,
+                                               Comparison::NotEquals, Comparison::BeginsWith,     Comparison::EndsWith,
                                                Comparison::Matches};
     return comparisons;
 }

@@ -41,14 +41,11 @@ ProjectAndTimeHeaderView::ProjectAndTimeHeaderView(QWidget *parent)
 
 ProjectAndTimeHeaderView::~ProjectAndTimeHeaderView() = default;
 
-void ProjectAndTimeHeaderView::prepare(VantryDatabase::PotentiallyMutableDatabase *db,
-                                       Rx::Observable<std::optional<double>> totalVisibleDuration,
-                                       Rx::Observable<std::vector<VantryDatabase::Project>> selectedProjects,
-                                       Rx::Observable<VantryDatabase::DateRange> dateRange,
-                                       Rx::Observable<std::optional<VantryDatabase::DateRange>> timeFilter,
-                                       Rx::Observable<bool> batchCreateTaskPreviewEnabled,
-                                       Rx::Observable<std::vector<BatchCreateTaskPreview>> batchCreateTaskPreview,
-                                       Rx::Observable<QPointer<QWidget>> accessoryView)
+void ProjectAndTimeHeaderView::prepare(
+    VantryDatabase::PotentiallyMutableDatabase *db, Rx::Observable<std::optional<double>> totalVisibleDuration,
+    Rx::Observable<std::vector<VantryDatabase::Project>> selectedProjects, Rx::Observable<VantryDatabase::DateRange> dateRange,
+    Rx::Observable<std::optional<VantryDatabase::DateRange>> timeFilter, Rx::Observable<bool> batchCreateTaskPreviewEnabled,
+    Rx::Observable<std::vector<BatchCreateTaskPreview>> batchCreateTaskPreview, Rx::Observable<QPointer<QWidget>> accessoryView)
 {
     m_disposeBag = Rx::DisposeBag();
     m_db = db;
@@ -109,8 +106,8 @@ void ProjectAndTimeHeaderView::refresh()
     m_detail->setText(detail.join(QStringLiteral(" · ")));
     m_detail->setAccessibleName(m_detail->text());
     const bool offer = m_previewEnabled && !m_previews.empty() && m_db;
-    m_create->setText(VTRF("Create %@ Time Entries", "Header: Button that creates the suggested time entries.",
-                           QString::number(m_previews.size())));
+    m_create->setText(
+        VTRF("Create %@ Time Entries", "Header: Button that creates the suggested time entries.", QString::number(m_previews.size())));
     if (m_create->isHidden() == offer) {
         m_create->setVisible(offer);
         Q_EMIT sizeChanged();

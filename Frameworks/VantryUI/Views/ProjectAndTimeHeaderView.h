@@ -27,10 +27,8 @@ public:
 
     // Follows the streams until prepared again (or destroyed); all deliver on the main thread.
     void prepare(VantryDatabase::PotentiallyMutableDatabase *db, Rx::Observable<std::optional<double>> totalVisibleDuration,
-                 Rx::Observable<std::vector<VantryDatabase::Project>> selectedProjects,
-                 Rx::Observable<VantryDatabase::DateRange> dateRange,
-                 Rx::Observable<std::optional<VantryDatabase::DateRange>> timeFilter,
-                 Rx::Observable<bool> batchCreateTaskPreviewEnabled,
+                 Rx::Observable<std::vector<VantryDatabase::Project>> selectedProjects, Rx::Observable<VantryDatabase::DateRange> dateRange,
+                 Rx::Observable<std::optional<VantryDatabase::DateRange>> timeFilter, Rx::Observable<bool> batchCreateTaskPreviewEnabled,
                  Rx::Observable<std::vector<BatchCreateTaskPreview>> batchCreateTaskPreview,
                  Rx::Observable<QPointer<QWidget>> accessoryView);
 

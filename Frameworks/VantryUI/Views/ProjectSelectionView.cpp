@@ -11,8 +11,8 @@ namespace VantryUI {
 
 void ProjectSelectionView::addProjects(const VantryDatabase::CombinedProjectsHolder *holder,
                                        const std::optional<VantryDatabase::TeamMembership> &membership, Platform::Menu &menu,
-                                       const QString &action, Platform::MenuItem::Handler handler,
-                                       const QString &metaProjectTitle, bool setRepresentedObject)
+                                       const QString &action, Platform::MenuItem::Handler handler, const QString &metaProjectTitle,
+                                       bool setRepresentedObject)
 {
     auto none = menu.addItem(metaProjectTitle, action, handler);
     none->setTag(noProjectTag);
@@ -21,8 +21,7 @@ void ProjectSelectionView::addProjects(const VantryDatabase::CombinedProjectsHol
     const auto projects = holder ? holder->holder(membership ? std::optional(membership->id) : std::nullopt) : nullptr;
     if (!projects || !projects->root())
         return;
-    std::function<void(const VantryDatabase::ProjectWrapper &, int)> add = [&](const VantryDatabase::ProjectWrapper &parent,
-                                                                                int depth) {
+    std::function<void(const VantryDatabase::ProjectWrapper &, int)> add = [&](const VantryDatabase::ProjectWrapper &parent, int depth) {
         for (const auto &child : parent.children()) {
             const auto project = child->backingEntity();
             if (!project || project->isArchived)

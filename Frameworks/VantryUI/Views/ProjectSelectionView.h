@@ -28,9 +28,8 @@ public:
     // indented by depth. Each item runs handler with itself; with setRepresentedObject it also
     // carries the project identifier (none for the no-project entry) as represented object.
     static void addProjects(const VantryDatabase::CombinedProjectsHolder *holder,
-                            const std::optional<VantryDatabase::TeamMembership> &membership, Platform::Menu &menu,
-                            const QString &action, Platform::MenuItem::Handler handler, const QString &metaProjectTitle,
-                            bool setRepresentedObject);
+                            const std::optional<VantryDatabase::TeamMembership> &membership, Platform::Menu &menu, const QString &action,
+                            Platform::MenuItem::Handler handler, const QString &metaProjectTitle, bool setRepresentedObject);
 
     ProjectSelectionView() = delete;
 };

@@ -63,7 +63,7 @@ void SolidBackgroundView::changeEvent(QEvent *event)
         update();
 }
 
-MainWindowBackgroundView::MainWindowBackgroundView(QWidget *parent) : MainWindowBackgroundView(false, parent) {}
+MainWindowBackgroundView::MainWindowBackgroundView(QWidget *parent) : MainWindowBackgroundView(false, parent) { }
 
 MainWindowBackgroundView::MainWindowBackgroundView(bool, QWidget *parent)
     : SolidBackgroundView([] { return Appearance::colors.mainWindowBackground(); }, parent)

@@ -23,9 +23,8 @@ int SpacerElement::height() const
     return Appearance::size.viewSpacing;
 }
 
-TextAttributesSpec TextElement::makeTextAttributes(double fontSize, Weight weight, Appearance::ColorRole color,
-                                                   Qt::Alignment alignment, bool wordWrap,
-                                                   std::optional<double> lineHeightMultiple)
+TextAttributesSpec TextElement::makeTextAttributes(double fontSize, Weight weight, Appearance::ColorRole color, Qt::Alignment alignment,
+                                                   bool wordWrap, std::optional<double> lineHeightMultiple)
 {
     return {fontSize, weight, color, alignment, wordWrap, lineHeightMultiple};
 }
@@ -81,7 +80,7 @@ private:
         QString html = markdownAttributed(m_element.text, {font, color});
         if (attributes.lineHeightMultiple)
             html = QStringLiteral("<div style=\"line-height:%1%\">").arg(int(*attributes.lineHeightMultiple * 100)) + html
-                + QStringLiteral("</div>");
+                   + QStringLiteral("</div>");
         setMarkdown(m_element.text, {font, color});
         if (attributes.lineHeightMultiple)
             setText(html);
@@ -129,8 +128,7 @@ StackGravity gravityOf(const StackedElement &element)
 
 } // namespace
 
-StackedElementsViewController::StackedElementsViewController(std::vector<StackedElement> elements, bool animationsEnabled,
-                                                             QObject *parent)
+StackedElementsViewController::StackedElementsViewController(std::vector<StackedElement> elements, bool animationsEnabled, QObject *parent)
     : Platform::ViewController(parent), m_elements(std::move(elements)), m_animationsEnabled(animationsEnabled)
 {
 }
@@ -270,8 +268,7 @@ void StackedElementsViewController::buildViews(std::optional<QDateTime>)
             layout->setContentsMargins(shared->leadingInset, 0, shared->trailingInset, 0);
             row->setParent(inset);
             layout->addWidget(row);
-            row->setVisible(!std::holds_alternative<CustomViewElement>(element)
-                            || !std::get<CustomViewElement>(element).isHidden);
+            row->setVisible(!std::holds_alternative<CustomViewElement>(element) || !std::get<CustomViewElement>(element).isHidden);
             row = inset;
             rows.append(inset);
         }

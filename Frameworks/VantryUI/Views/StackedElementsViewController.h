@@ -83,9 +83,8 @@ struct TextElement {
     StackedElementSharedProperties sharedProperties;
     Style style = Style::system;
 
-    static TextAttributesSpec makeTextAttributes(double fontSize, Weight weight, Appearance::ColorRole color,
-                                                 Qt::Alignment alignment, bool wordWrap = true,
-                                                 std::optional<double> lineHeightMultiple = std::nullopt);
+    static TextAttributesSpec makeTextAttributes(double fontSize, Weight weight, Appearance::ColorRole color, Qt::Alignment alignment,
+                                                 bool wordWrap = true, std::optional<double> lineHeightMultiple = std::nullopt);
     static TextElement system(const QString &text, Weight weight = QFont::Normal,
                               Appearance::ColorRole color = Appearance::ColorRole::label, Qt::Alignment alignment = Qt::AlignLeft,
                               StackGravity gravity = StackGravity::top, StackedElementSharedProperties sharedProperties = {});
@@ -93,8 +92,7 @@ struct TextElement {
                                  Appearance::ColorRole color = Appearance::ColorRole::brightLabel,
                                  StackGravity gravity = StackGravity::top);
     // A row of the given attributes.
-    static TextElement withAttributes(const QString &text, const TextAttributesSpec &attributes,
-                                      StackGravity gravity = StackGravity::top,
+    static TextElement withAttributes(const QString &text, const TextAttributesSpec &attributes, StackGravity gravity = StackGravity::top,
                                       StackedElementSharedProperties sharedProperties = {});
 };
 

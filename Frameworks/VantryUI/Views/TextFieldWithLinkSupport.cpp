@@ -54,7 +54,7 @@ void TextFieldWithLinkSupport::render()
         QString link;
         if (m_supportAddress.isValid()) {
             const QString title = m_supportTitle.isEmpty() ? VTR("Support", "Views: Link Text: Title of the link to the support page.")
-                                                     : m_supportTitle;
+                                                           : m_supportTitle;
             // The title is text, not Markdown.
             link = u'[' + markdownEscaped(title) + QStringLiteral("](") + m_supportAddress.toString(QUrl::FullyEncoded) + u')';
         }

@@ -1,6 +1,6 @@
 #include "Vantry/Preferences/Account/MixedButNotOnClickCell.h"
 
-MixedButNotOnClickCell::MixedButNotOnClickCell(QWidget *parent) : QCheckBox(parent) {}
+MixedButNotOnClickCell::MixedButNotOnClickCell(QWidget *parent) : QCheckBox(parent) { }
 
 Qt::CheckState MixedButNotOnClickCell::nextStateAfter(Qt::CheckState state)
 {

@@ -32,9 +32,11 @@ void SyncLoginPage::loadView()
 
     const bool available = m_coordinator && m_coordinator->settings().isServiceConfigured();
     if (!available) {
-        const QString reason = m_coordinator ? m_coordinator->unavailabilityReason()
-                                             : VTR("No database is open.", "Preferences: Sync: Reason why sync is unavailable without a database.");
-        m_message->setText(VTRF("Sync is unavailable. %@", "Preferences: Sync: Notice that sync cannot be used, followed by the reason.", reason));
+        const QString reason = m_coordinator
+                                   ? m_coordinator->unavailabilityReason()
+                                   : VTR("No database is open.", "Preferences: Sync: Reason why sync is unavailable without a database.");
+        m_message->setText(
+            VTRF("Sync is unavailable. %@", "Preferences: Sync: Notice that sync cannot be used, followed by the reason.", reason));
         m_message->setAccessibleName(m_message->text());
         layout->addWidget(m_message);
         layout->addStretch(1);
@@ -93,8 +95,8 @@ void SyncLoginPage::signIn()
             return;
         self->m_busy = false;
         if (error) {
-            self->m_message->setText(VTR("Could not sign in:", "Onboarding: Sync Login: Error message prefix for sign in failure.") + u' ' +
-                                     error->localizedDescription());
+            self->m_message->setText(VTR("Could not sign in:", "Onboarding: Sync Login: Error message prefix for sign in failure.") + u' '
+                                     + error->localizedDescription());
             self->m_message->setAccessibleName(self->m_message->text());
             self->updateButton();
             return;

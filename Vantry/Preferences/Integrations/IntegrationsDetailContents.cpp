@@ -25,9 +25,9 @@ bool operator==(const IntegrationsDetailContents &a, const IntegrationsDetailCon
         return add->blueprints == std::get<C::AddIntegration>(b.value).blueprints;
     if (const auto *configure = std::get_if<C::ConfigureIntegration>(&a.value)) {
         const auto &other = std::get<C::ConfigureIntegration>(b.value);
-        return configure->integration.id == other.integration.id && configure->descriptor == other.descriptor &&
-               configure->status == other.status &&
-               sortedProjectIdentifiers(configure->projects) == sortedProjectIdentifiers(other.projects);
+        return configure->integration.id == other.integration.id && configure->descriptor == other.descriptor
+               && configure->status == other.status
+               && sortedProjectIdentifiers(configure->projects) == sortedProjectIdentifiers(other.projects);
     }
     if (const auto *unrecognized = std::get_if<C::UnrecognizedIntegration>(&a.value))
         return unrecognized->integration.id == std::get<C::UnrecognizedIntegration>(b.value).integration.id;

@@ -22,7 +22,7 @@ struct IntegrationsDetailContents {
     struct UnrecognizedIntegration {
         VantryDatabase::Integration integration;
     };
-    struct NoAvailableBlueprints {};
+    struct NoAvailableBlueprints { };
 
     std::variant<AddIntegration, ConfigureIntegration, UnrecognizedIntegration, NoAvailableBlueprints> value;
 

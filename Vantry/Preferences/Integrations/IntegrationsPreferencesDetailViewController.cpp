@@ -58,8 +58,8 @@ QWidget *IntegrationsPreferencesDetailViewController::makeView(const Integration
         return m_addList->view();
     }
     if (const auto *configure = std::get_if<C::ConfigureIntegration>(&contents.value)) {
-        m_edit = std::make_unique<EditIntegrationViewController>(configure->integration, configure->descriptor,
-                                                                 configure->projects, configure->status);
+        m_edit = std::make_unique<EditIntegrationViewController>(configure->integration, configure->descriptor, configure->projects,
+                                                                 configure->status);
         return m_edit->makeView(database);
     }
     if (const auto *unrecognized = std::get_if<C::UnrecognizedIntegration>(&contents.value))

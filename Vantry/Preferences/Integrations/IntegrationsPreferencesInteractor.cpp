@@ -36,9 +36,7 @@ IntegrationsPreferencesInteractor::IntegrationsPreferencesInteractor(DisplaysInt
                                                                      VantryDatabase::PotentiallyMutableDatabase &db,
                                                                      std::vector<IntegrationDescriptor> allDescriptors)
     : unmetOSVersion([](IntegrationDescriptor) { return std::optional<VantryIntegrations::OSVersion>(); }),
-      hasRequiredPermissions([](IntegrationDescriptor) { return true; }),
-      m_view(view),
-      m_db(db),
+      hasRequiredPermissions([](IntegrationDescriptor) { return true; }), m_view(view), m_db(db),
       m_allDescriptors(std::move(allDescriptors))
 {
 }
@@ -59,8 +57,9 @@ std::optional<std::vector<Integration>> IntegrationsPreferencesInteractor::other
     return recordsOf(holder->unlisted());
 }
 
-IntegrationsPreferencesInteractor::Action IntegrationsPreferencesInteractor::availableAction(
-    IntegrationDescriptor descriptor, const std::vector<Integration> &listed, const std::vector<Integration> &others) const
+IntegrationsPreferencesInteractor::Action IntegrationsPreferencesInteractor::availableAction(IntegrationDescriptor descriptor,
+                                                                                             const std::vector<Integration> &listed,
+                                                                                             const std::vector<Integration> &others) const
 {
     using Blueprint = MacManagedIntegrationBlueprint;
     if (unmetOSVersion && unmetOSVersion(descriptor))
@@ -86,8 +85,8 @@ std::vector<DisplayableIntegrationBlueprint> IntegrationsPreferencesInteractor::
     const std::vector<Integration> others = otherIntegrations().value_or(std::vector<Integration>());
     std::vector<IntegrationDescriptor> kinds = m_allDescriptors;
     std::stable_sort(kinds.begin(), kinds.end(), [](IntegrationDescriptor a, IntegrationDescriptor b) {
-        return QString::compare(IntegrationDescriptorMetadata::of(a).title, IntegrationDescriptorMetadata::of(b).title,
-                                Qt::CaseSensitive) < 0;
+        return QString::compare(IntegrationDescriptorMetadata::of(a).title, IntegrationDescriptorMetadata::of(b).title, Qt::CaseSensitive)
+               < 0;
     });
     std::vector<DisplayableIntegrationBlueprint> blueprints;
     for (IntegrationDescriptor kind : kinds)
@@ -177,8 +176,7 @@ void IntegrationsPreferencesInteractor::showIntegration(std::optional<Identifier
         showUnrecognizedIntegration(*record);
         return;
     }
-    std::vector<VantryDatabase::IntegrationProject> projects =
-        VantryDatabase::IntegrationProject::fetch(m_db, record->id, false);
+    std::vector<VantryDatabase::IntegrationProject> projects = VantryDatabase::IntegrationProject::fetch(m_db, record->id, false);
     IntegrationStatus status;
     if (IntegrationRecord::isOutdated(*record))
         status.statusCase = IntegrationStatus::Case::outdated;

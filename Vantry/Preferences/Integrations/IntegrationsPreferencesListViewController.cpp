@@ -24,7 +24,8 @@ IntegrationsPreferencesListViewController::IntegrationsPreferencesListViewContro
     connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
         const QModelIndex index = m_table->indexAt(point);
         QMenu menu(m_table);
-        QAction *remove = menu.addAction(VTR("Remove Integration", "Preferences: Integrations: Context menu item that removes an integration."));
+        QAction *remove = menu.addAction(
+            VTR("Remove Integration", "Preferences: Integrations: Context menu item that removes an integration."));
         // Only a menu opened on a row can remove.
         remove->setEnabled(index.isValid());
         if (menu.exec(m_table->viewport()->mapToGlobal(point)) == remove && index.isValid())
@@ -77,8 +78,8 @@ void IntegrationsPreferencesListViewController::deselectAll()
     m_table->clearSelection();
 }
 
-std::optional<IntegrationsPreferencesListViewController::Identifier>
-IntegrationsPreferencesListViewController::selectedIntegrationIdentifier() const
+std::optional<IntegrationsPreferencesListViewController::Identifier> IntegrationsPreferencesListViewController::
+    selectedIntegrationIdentifier() const
 {
     const QList<QListWidgetItem *> selected = m_table->selectedItems();
     if (selected.isEmpty())

@@ -79,8 +79,7 @@ TEST_F(ActivityTest, ActivitiesWithTheirApplicationsAreTheSameWhetherReadInSlice
 {
     Identifier<Application> browser, gone;
     write([&](DatabaseMutator &m) {
-        browser = m.applicationID(QStringLiteral("org.example.Browser"), QStringLiteral("/usr/bin/browser"),
-                                  QStringLiteral("Browser"));
+        browser = m.applicationID(QStringLiteral("org.example.Browser"), QStringLiteral("/usr/bin/browser"), QStringLiteral("Browser"));
         gone = m.applicationID(QStringLiteral("org.example.Gone"), QStringLiteral("/usr/bin/gone"), QStringLiteral("Gone"));
         const QDateTime first = at(0).addDays(-1);
         // Two days of activities of uneven lengths, texts repeating in runs and in turn.
@@ -116,9 +115,9 @@ TEST_F(ActivityTest, ActivitiesWithTheirApplicationsAreTheSameWhetherReadInSlice
         return {QStringLiteral("Editor"), QStringLiteral("org.example.Editor"), QStringLiteral("/usr/bin/editor")};
     };
     const DateRange ranges[] = {
-        DateRange(at(10), at(10, 1)),                 // a minute: read at once
-        DateRange(at(9), at(11, 30)),                 // a few hours
-        DateRange(at(0), at(0).addDays(1)),           // a day
+        DateRange(at(10), at(10, 1)),                   // a minute: read at once
+        DateRange(at(9), at(11, 30)),                   // a few hours
+        DateRange(at(0), at(0).addDays(1)),             // a day
         DateRange(at(0).addDays(-3), at(0).addDays(3)), // more than everything
         DateRange(at(0).addDays(5), at(0).addDays(6)),  // nothing
     };
@@ -129,8 +128,7 @@ TEST_F(ActivityTest, ActivitiesWithTheirApplicationsAreTheSameWhetherReadInSlice
         ASSERT_EQ(found.size(), expected.size());
         for (size_t i = 0; i < found.size(); ++i) {
             ASSERT_EQ(found[i].activity, expected[i]) << "row " << i;
-            EXPECT_EQ((std::vector<std::optional<QString>>{found[i].applicationTitle, found[i].bundleIdentifier,
-                                                           found[i].executable}),
+            EXPECT_EQ((std::vector<std::optional<QString>>{found[i].applicationTitle, found[i].bundleIdentifier, found[i].executable}),
                       texts(expected[i].applicationID))
                 << "row " << i;
         }
@@ -190,12 +188,9 @@ TEST_F(ActivityTest, AssigningActivitiesToAProject)
     const auto b = addActivity(at(10), at(11));
     Project project;
     write([&](DatabaseMutator &m) {
-        project = m.insertProject(std::nullopt, QStringLiteral("P"), std::nullopt, std::nullopt, QString(), 0, false,
-                                  std::nullopt, {});
+        project = m.insertProject(std::nullopt, QStringLiteral("P"), std::nullopt, std::nullopt, QString(), 0, false, std::nullopt, {});
     });
-    write([&](DatabaseMutator &m) {
-        AppActivity::SetProjectID(project.id, {a.id, b.id}).enforcePermissionsAndApply(m);
-    });
+    write([&](DatabaseMutator &m) { AppActivity::SetProjectID(project.id, {a.id, b.id}).enforcePermissionsAndApply(m); });
     EXPECT_EQ(AppActivity::fetch(*db, a.id)->projectID, project.id);
     EXPECT_EQ(AppActivity::fetch(*db, b.id)->projectID, project.id);
     write([&](DatabaseMutator &m) { AppActivity::SetProjectID(std::nullopt, {a.id}).apply(m); });
@@ -265,20 +260,16 @@ TEST_F(ActivityTest, BulkUpdatingTheBillingStatusKeepsUnknownValues)
         }
     });
     write([&](DatabaseMutator &m) {
-        TaskActivity::bulkUpdate(TaskActivity::PropertyBagField::BillingStatus, QStringLiteral("billed"),
-                                 {ids[0], ids[1]})
+        TaskActivity::bulkUpdate(TaskActivity::PropertyBagField::BillingStatus, QStringLiteral("billed"), {ids[0], ids[1]})
             .enforcePermissionsAndApply(m);
-        TaskActivity::bulkUpdate(TaskActivity::PropertyBagField::BillingStatus, QStringLiteral("invoiced_later"),
-                                 {ids[2]})
-            .apply(m);
+        TaskActivity::bulkUpdate(TaskActivity::PropertyBagField::BillingStatus, QStringLiteral("invoiced_later"), {ids[2]}).apply(m);
     });
     EXPECT_EQ(TaskActivity::fetch(*db, ids[0], false)->billingStatus, BillingStatus(ConcreteBillingStatus::Billed));
     const auto unknown = TaskActivity::fetch(*db, ids[2], false)->billingStatus;
     ASSERT_TRUE(unknown);
     EXPECT_FALSE(unknown->isKnown());
     EXPECT_EQ(unknown->rawValue(), QStringLiteral("invoiced_later"));
-    EXPECT_THROW(TaskActivity::bulkUpdate(TaskActivity::PropertyBagField::BillingStatus, QStringLiteral(" "), ids),
-                 DatabaseError);
+    EXPECT_THROW(TaskActivity::bulkUpdate(TaskActivity::PropertyBagField::BillingStatus, QStringLiteral(" "), ids), DatabaseError);
 }
 
 TEST_F(ActivityTest, InvalidTimeEntriesAreRefused)

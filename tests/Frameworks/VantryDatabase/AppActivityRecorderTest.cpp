@@ -46,8 +46,7 @@ TEST_F(AppActivityRecorderTest, WhatStartsANewActivity)
     };
     const std::vector<Case> cases = {
         {"another window, the gap closed", sample(QStringLiteral("Other")), at(9, 0, 13), at(9, 0, 13)},
-        {"another application", sample(QStringLiteral("Notes"), QStringLiteral("org.example.Browser")), at(9, 0, 11),
-         at(9, 0, 11)},
+        {"another application", sample(QStringLiteral("Notes"), QStringLiteral("org.example.Browser")), at(9, 0, 11), at(9, 0, 11)},
         {"the same window after a long gap", sample(QStringLiteral("Notes")), at(9, 0, 16), at(9, 0, 10)},
         {"a clock that went back", sample(QStringLiteral("Notes")), at(8, 59), at(9, 0, 10)},
     };
@@ -63,8 +62,7 @@ TEST_F(AppActivityRecorderTest, WhatStartsANewActivity)
         const auto second = recorder.recordSample(c.next, c.at);
         auto rows = AppActivity::fetch(*db, DateRange(at(0), at(23, 59)));
         ASSERT_EQ(rows.size(), 2u);
-        const auto first =
-            std::find_if(rows.begin(), rows.end(), [&](const AppActivity &a) { return a.id != second.id; });
+        const auto first = std::find_if(rows.begin(), rows.end(), [&](const AppActivity &a) { return a.id != second.id; });
         EXPECT_EQ(first->endDate, c.firstEnd);
         EXPECT_EQ(second.startDate, c.at);
     }

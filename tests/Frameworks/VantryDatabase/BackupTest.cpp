@@ -69,8 +69,8 @@ protected:
             source.mutate([&](DatabaseMutator &m) {
                 id = m.applicationID(QStringLiteral("org.example.Old"), std::nullopt, QStringLiteral("Old"));
                 for (int i = 1; i <= 2; ++i)
-                    m.insertProject(std::nullopt, QStringLiteral("Backed up %1").arg(i), std::nullopt, std::nullopt,
-                                    QString(), 0, false, std::nullopt, {});
+                    m.insertProject(std::nullopt, QStringLiteral("Backed up %1").arg(i), std::nullopt, std::nullopt, QString(), 0, false,
+                                    std::nullopt, {});
             });
             return id;
         }();
@@ -97,7 +97,8 @@ QMap<QString, QString> applicationsByWindow(const Database &database)
     QHash<qint64, QString> identifiers;
     for (const Application &application : Application::fetchAll(database))
         identifiers.insert(application.id.rawValue, application.bundleIdentifier.value_or(QString()));
-    for (const AppActivity &a : AppActivity::fetch(database, DateRange(QDateTime(QDate(2026, 1, 5), QTime(0, 0), Qt::UTC), QDateTime(QDate(2026, 1, 6), QTime(0, 0), Qt::UTC))))
+    for (const AppActivity &a : AppActivity::fetch(
+             database, DateRange(QDateTime(QDate(2026, 1, 5), QTime(0, 0), Qt::UTC), QDateTime(QDate(2026, 1, 6), QTime(0, 0), Qt::UTC))))
         found.insert(a.windowTitle.value_or(QString()), identifiers.value(a.applicationID.rawValue));
     return found;
 }
@@ -127,8 +128,7 @@ TEST_F(BackupTest, ABackupIsAddedToTheDatabaseKeepingWhatWasRecordedSince)
     BackupImportSummary summary;
     std::vector<std::pair<qint64, qint64>> progress;
     EXPECT_TRUE(db->mutateOrPresentError("Vantry/AppDelegate", 120, [&](DatabaseMutator &m) {
-        summary = BackupImporter::importFromPackage(
-            m, backup, [&](qint64 done, qint64 total) { progress.emplace_back(done, total); });
+        summary = BackupImporter::importFromPackage(m, backup, [&](qint64 done, qint64 total) { progress.emplace_back(done, total); });
     }));
     EXPECT_TRUE(errors.presented.empty());
     QStringList projects = titles();
@@ -154,17 +154,15 @@ TEST_F(BackupTest, ABackupIsAddedToTheDatabaseKeepingWhatWasRecordedSince)
     EXPECT_EQ(db->integrityCheck(), QStringLiteral("ok"));
 
     // The database as it was before the import sits next to the live one.
-    const QStringList previous =
-        QDir(folder.path()).entryList({QStringLiteral("Vantry.sqlite.before-import-*")}, QDir::Files);
+    const QStringList previous = QDir(folder.path()).entryList({QStringLiteral("Vantry.sqlite.before-import-*")}, QDir::Files);
     ASSERT_EQ(previous.size(), 1);
     SQLiteConnection kept(path(previous[0]), SQLiteConnection::OpenMode::ReadOnly);
     EXPECT_EQ(kept.queryText("SELECT group_concat(title) FROM projects"), QStringLiteral("Live"));
 
     // The same backup again adds nothing.
     clock.advance(1000ms);
-    EXPECT_TRUE(db->mutateOrPresentError("Vantry/AppDelegate", 120, [&](DatabaseMutator &m) {
-        summary = BackupImporter::importFromPackage(m, backup);
-    }));
+    EXPECT_TRUE(db->mutateOrPresentError("Vantry/AppDelegate", 120,
+                                         [&](DatabaseMutator &m) { summary = BackupImporter::importFromPackage(m, backup); }));
     EXPECT_EQ(summary.total, 0);
     EXPECT_EQ(AppActivity::count(*db), 101);
     EXPECT_EQ(titles().size(), 3);
@@ -190,11 +188,10 @@ TEST_F(BackupTest, RecordsThatMoveToNewIdentifiersKeepTheirParentsAndProjects)
     {
         PotentiallyMutableDatabase source(options);
         source.mutate([&](DatabaseMutator &m) {
-            const Project parent =
-                m.insertProject(std::nullopt, QStringLiteral("Client"), std::nullopt, std::nullopt, QString(), 0, false,
-                                std::nullopt, {});
-            const Project child = m.insertProject(std::nullopt, QStringLiteral("Website"), parent.id, std::nullopt,
-                                                  QString(), 0, false, std::nullopt, {});
+            const Project parent = m.insertProject(std::nullopt, QStringLiteral("Client"), std::nullopt, std::nullopt, QString(), 0, false,
+                                                   std::nullopt, {});
+            const Project child = m.insertProject(std::nullopt, QStringLiteral("Website"), parent.id, std::nullopt, QString(), 0, false,
+                                                  std::nullopt, {});
             TaskActivity entry;
             entry.startDate = at(10);
             entry.endDate = at(11);
@@ -255,8 +252,8 @@ TEST_F(BackupTest, ABackupOfThisDatabaseRestoresWhatWasDeletedAndKeepsWhatIsNew)
     write([&](DatabaseMutator &m) { m.deleteProject(deleted); });
     addProject(QStringLiteral("New since"));
 
-    EXPECT_TRUE(db->mutateOrPresentError("Vantry/AppDelegate", 120,
-                                         [&](DatabaseMutator &m) { BackupImporter::importFromPackage(m, backup); }));
+    EXPECT_TRUE(
+        db->mutateOrPresentError("Vantry/AppDelegate", 120, [&](DatabaseMutator &m) { BackupImporter::importFromPackage(m, backup); }));
     QStringList projects = titles();
     projects.sort();
     EXPECT_EQ(projects, QStringList({QStringLiteral("Deleted later"), QStringLiteral("Kept"), QStringLiteral("New since")}));
@@ -286,8 +283,7 @@ TEST_F(BackupTest, DamagedOrForeignFilesAreRefusedAndTheLiveDatabaseIsUnchanged)
     };
     const std::vector<Case> cases = {
         {"empty", QByteArray(), QStringLiteral("“Case.vantrysbackup” is not a Vantry backup.")},
-        {"text", QByteArray("hello, I am not a backup\n"),
-         QStringLiteral("“Case.vantrysbackup” is not a Vantry backup.")},
+        {"text", QByteArray("hello, I am not a backup\n"), QStringLiteral("“Case.vantrysbackup” is not a Vantry backup.")},
         {"a plain database", plainDatabase, QStringLiteral("“Case.vantrysbackup” is not a Vantry backup.")},
         {"truncated", bytes.left(bytes.size() / 2), QStringLiteral("“Case.vantrysbackup” is damaged")},
         {"only the header", bytes.left(BackupFile::headerSize), QStringLiteral("“Case.vantrysbackup” is damaged")},
@@ -299,8 +295,7 @@ TEST_F(BackupTest, DamagedOrForeignFilesAreRefusedAndTheLiveDatabaseIsUnchanged)
 
     addProject(QStringLiteral("Live"));
     const QByteArray liveBefore = [&] {
-        return db->read(
-            [](SQLiteConnection &c) { return c.queryText("SELECT group_concat(title) FROM projects").toUtf8(); });
+        return db->read([](SQLiteConnection &c) { return c.queryText("SELECT group_concat(title) FROM projects").toUtf8(); });
     }();
     const QString candidate = path(QStringLiteral("Case.vantrysbackup"));
     for (const Case &c : cases) {
@@ -311,8 +306,8 @@ TEST_F(BackupTest, DamagedOrForeignFilesAreRefusedAndTheLiveDatabaseIsUnchanged)
         EXPECT_TRUE(validation.message.startsWith(c.expectedStart)) << validation.message.toStdString();
 
         errors.presented.clear();
-        EXPECT_FALSE(db->mutateOrPresentError(
-            "Vantry/AppDelegate", 120, [&](DatabaseMutator &m) { BackupImporter::importFromPackage(m, candidate); }));
+        EXPECT_FALSE(db->mutateOrPresentError("Vantry/AppDelegate", 120,
+                                              [&](DatabaseMutator &m) { BackupImporter::importFromPackage(m, candidate); }));
         ASSERT_EQ(errors.presented.size(), 1u);
         EXPECT_EQ(errors.presented[0].error.message(), validation.message);
         EXPECT_EQ(db->read([](SQLiteConnection &connection) {

@@ -90,8 +90,7 @@ TEST_F(CrossProcessTest, TheHelperWritingWhileTheMainProgramReadsAndWritesNeverF
     elapsed.start();
     const DateRange everything(QDateTime::currentDateTimeUtc().addDays(-1), QDateTime::currentDateTimeUtc().addDays(2));
     while (writer.state() != QProcess::NotRunning && elapsed.elapsed() < 20000) {
-        const auto read = db->fetchOrPresentErrorAndReturnNil(__FILE__, __LINE__,
-                                                              [&] { return AppActivity::fetch(*db, everything); });
+        const auto read = db->fetchOrPresentErrorAndReturnNil(__FILE__, __LINE__, [&] { return AppActivity::fetch(*db, everything); });
         ASSERT_TRUE(read.has_value());
         ++reads;
         ASSERT_TRUE(db->mutateOrPresentError(__FILE__, __LINE__, [&](DatabaseMutator &m) {

@@ -69,8 +69,7 @@ protected:
     {
         VantryDatabase::Identifier<VantryDatabase::Application> id;
         write([&](VantryDatabase::DatabaseMutator &m) {
-            id = m.applicationID(QStringLiteral("org.example.Editor"), QStringLiteral("/usr/bin/editor"),
-                                 QStringLiteral("Editor"));
+            id = m.applicationID(QStringLiteral("org.example.Editor"), QStringLiteral("/usr/bin/editor"), QStringLiteral("Editor"));
         });
         return id;
     }

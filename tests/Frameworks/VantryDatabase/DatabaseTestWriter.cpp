@@ -39,15 +39,13 @@ int main(int argc, char **argv)
                 sample.windowTitle = QStringLiteral("Window %1").arg(n / 7);
                 at = at.addSecs(1);
                 const AppActivity activity = recorder.recordSample(sample, at);
-                std::printf("committed %lld %lld\n", qint64(activity.id.rawValue),
-                            qint64(ColumnCodec::toMs(activity.endDate)));
+                std::printf("committed %lld %lld\n", qint64(activity.id.rawValue), qint64(ColumnCodec::toMs(activity.endDate)));
                 std::fflush(stdout);
             }
             return 0;
         }
         if (args[1] == QLatin1String("sample-data")) {
-            const bool generated =
-                db.generateSampleDataIfNeeded([](DatabaseMutator &m) { SampleDataGenerator::generate(m, m.now()); });
+            const bool generated = db.generateSampleDataIfNeeded([](DatabaseMutator &m) { SampleDataGenerator::generate(m, m.now()); });
             std::printf("generated %d\n", generated ? 1 : 0);
             return 0;
         }

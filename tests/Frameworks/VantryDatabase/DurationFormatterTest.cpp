@@ -68,14 +68,12 @@ TEST(DurationFormatterBridge, ShortStringsWithAComponentLimit)
         const char *expected;
     };
     const std::vector<Case> cases = {
-        {9000, 2, false, "2 hr 30 min"}, {3600, 2, false, "1 hr"},   {3600, 2, true, "1 hr 0 min"},
-        {9000, 1, false, "3 hr"},        {2700, 2, false, "45 min"}, {30, 2, false, "30 sec"},
-        {86399, 2, false, "24 hr"},      {-5, 2, false, "0 min"},
+        {9000, 2, false, "2 hr 30 min"}, {3600, 2, false, "1 hr"}, {3600, 2, true, "1 hr 0 min"}, {9000, 1, false, "3 hr"},
+        {2700, 2, false, "45 min"},      {30, 2, false, "30 sec"}, {86399, 2, false, "24 hr"},    {-5, 2, false, "0 min"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.seconds);
-        EXPECT_EQ(DurationFormatterBridge::shortStringFor(c.seconds, c.maxComponents, c.alwaysShowMinutes),
-                  QString::fromUtf8(c.expected));
+        EXPECT_EQ(DurationFormatterBridge::shortStringFor(c.seconds, c.maxComponents, c.alwaysShowMinutes), QString::fromUtf8(c.expected));
     }
 }
 

@@ -18,8 +18,7 @@ TEST_F(ExternalChangeTest, ChangesOfAnotherConnectionAreFoundByPollingWithTheirT
     auto observation = db->addChangeObserver([&](const DatabaseChange &c) { seen.push_back(c); });
 
     ASSERT_TRUE(other->mutateOrPresentError(__FILE__, __LINE__, [](DatabaseMutator &m) {
-        m.insertProject(std::nullopt, QStringLiteral("From the helper"), std::nullopt, std::nullopt, QString(), 0,
-                        false, std::nullopt, {});
+        m.insertProject(std::nullopt, QStringLiteral("From the helper"), std::nullopt, std::nullopt, QString(), 0, false, std::nullopt, {});
     }));
     EXPECT_TRUE(seen.empty()) << "nothing is seen before the next poll";
     clock.advance(1000ms);
@@ -38,8 +37,7 @@ TEST_F(ExternalChangeTest, OwnChangesAreNotAnnouncedAgainAsExternal)
     std::vector<DatabaseChange> seen;
     auto observation = db->addChangeObserver([&](const DatabaseChange &c) { seen.push_back(c); });
     write([](DatabaseMutator &m) {
-        m.insertProject(std::nullopt, QStringLiteral("Mine"), std::nullopt, std::nullopt, QString(), 0, false,
-                        std::nullopt, {});
+        m.insertProject(std::nullopt, QStringLiteral("Mine"), std::nullopt, std::nullopt, QString(), 0, false, std::nullopt, {});
     });
     clock.advance(3000ms);
     ASSERT_EQ(seen.size(), 1u);
@@ -54,8 +52,7 @@ TEST_F(ExternalChangeTest, TheRelayKeepsItsObserversAcrossExternalChanges)
         [&](const std::shared_ptr<const std::vector<Project>> &p) { sizes.push_back(p ? p->size() : 0); });
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(other->mutateOrPresentError(__FILE__, __LINE__, [&](DatabaseMutator &m) {
-            m.insertProject(std::nullopt, QStringLiteral("P%1").arg(i), std::nullopt, std::nullopt, QString(), 0, false,
-                            std::nullopt, {});
+            m.insertProject(std::nullopt, QStringLiteral("P%1").arg(i), std::nullopt, std::nullopt, QString(), 0, false, std::nullopt, {});
         }));
         clock.advance(1000ms);
     }

@@ -34,9 +34,7 @@ TEST_F(HoldersTest, TheDefaultBillingStatusIsWrittenThroughTheHolderAndCanBeUndo
 {
     const auto holder = db->syncedPreferencesHolderRelay().value();
     EXPECT_FALSE(holder->defaultBillingStatus());
-    write([&](DatabaseMutator &m) {
-        holder->setDefaultBillingStatus(DefaultBillingStatus(ConcreteDefaultBillingStatus::NotBillable), m);
-    });
+    write([&](DatabaseMutator &m) { holder->setDefaultBillingStatus(DefaultBillingStatus(ConcreteDefaultBillingStatus::NotBillable), m); });
     EXPECT_EQ(db->syncedPreferencesHolderRelay().value()->defaultBillingStatus(),
               DefaultBillingStatus(ConcreteDefaultBillingStatus::NotBillable));
     write([&](DatabaseMutator &m) { holder->setDefaultBillingStatus(std::nullopt, m); });
@@ -50,8 +48,7 @@ TEST_F(HoldersTest, FiltersFormATreeAndDeleteWithTheirChildren)
 {
     Filter top, child;
     write([&](DatabaseMutator &m) {
-        top = m.insertFilter(QStringLiteral("Work"), std::nullopt, false,
-                             {{QStringLiteral("icon"), QStringLiteral("briefcase")}});
+        top = m.insertFilter(QStringLiteral("Work"), std::nullopt, false, {{QStringLiteral("icon"), QStringLiteral("briefcase")}});
         child = m.insertFilter(QStringLiteral("Mail"), std::nullopt, false, {});
         child.parentID = top.id;
         m.updateFilter(child);
@@ -59,8 +56,7 @@ TEST_F(HoldersTest, FiltersFormATreeAndDeleteWithTheirChildren)
     auto holder = db->filtersHolderRelay().value();
     ASSERT_EQ(holder->root()->children().size(), 1u);
     EXPECT_EQ(holder->wrapper(child.id)->parent()->title(), QStringLiteral("Work"));
-    EXPECT_EQ(holder->wrapper(top.id)->backingEntity()->propertyBag.value(QStringLiteral("icon")).toString(),
-              QStringLiteral("briefcase"));
+    EXPECT_EQ(holder->wrapper(top.id)->backingEntity()->propertyBag.value(QStringLiteral("icon")).toString(), QStringLiteral("briefcase"));
 
     write([&](DatabaseMutator &m) { Filter::SetTitle(QStringLiteral("Office"), top).enforcePermissionsAndApply(m); });
     EXPECT_EQ(db->filtersHolderRelay().value()->wrapper(top.id)->title(), QStringLiteral("Office"));

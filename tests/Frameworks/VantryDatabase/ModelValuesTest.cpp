@@ -165,8 +165,7 @@ TEST(ColumnCodec, PathComponentsRoundTripWhateverTheyHold)
         EXPECT_EQ(ColumnCodec::stringList(stored.toString()), list) << stored.toString().toStdString();
     }
     // Hand-written or damaged values read as far as they make sense, never crash.
-    EXPECT_EQ(ColumnCodec::stringList(QStringLiteral("[\"a\", \"b\"]")),
-              QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(ColumnCodec::stringList(QStringLiteral("[\"a\", \"b\"]")), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(ColumnCodec::stringList(QStringLiteral("[\"a\"")), QStringList());
     EXPECT_EQ(ColumnCodec::stringList(QStringLiteral("[1,2]")), QStringList({QString(), QString()}));
 }

@@ -53,8 +53,8 @@ TEST_F(PerformanceLoggerTest, MeasuresFromStartOnTheSchedulerClock)
     record();
     const auto start = PerformanceLogger::now();
     clock.advance(250ms);
-    PerformanceLogger::logEvent(QStringLiteral("AveragePerUnitProvider.chartData"), start,
-                                {{QStringLiteral("rows"), 3}}, QStringLiteral("TaskList"));
+    PerformanceLogger::logEvent(QStringLiteral("AveragePerUnitProvider.chartData"), start, {{QStringLiteral("rows"), 3}},
+                                QStringLiteral("TaskList"));
     PerformanceLogger::logEvent(QStringLiteral("GroupingListViewController.reloadData"));
     ASSERT_EQ(recorded.size(), 2u);
     EXPECT_EQ(recorded[0].name, QStringLiteral("AveragePerUnitProvider.chartData"));
@@ -74,7 +74,8 @@ TEST_F(PerformanceLoggerTest, TimesWorkAndHandsBackItsResult)
     });
     EXPECT_EQ(result, 7);
     bool ran = false;
-    PerformanceLogger::logEvent(QStringLiteral("VoidWork"), {}, {}, false, false, [] { return true; }, [&] { ran = true; });
+    PerformanceLogger::logEvent(
+        QStringLiteral("VoidWork"), {}, {}, false, false, [] { return true; }, [&] { ran = true; });
     EXPECT_TRUE(ran);
     ASSERT_EQ(recorded.size(), 2u);
     EXPECT_EQ(recorded[0].duration, 40ms);
@@ -107,8 +108,8 @@ TEST_F(PerformanceLoggerTest, DetectsBouncesPerNameAndContext)
         int bounceCount;
     };
     const std::vector<Step> steps = {
-        {0ms, "A", false, 0},   {100ms, "A", true, 1}, {100ms, "A", true, 2}, {0ms, "B", false, 0},
-        {499ms, "A", true, 3},  {500ms, "A", false, 0}, {10ms, "A", true, 1},
+        {0ms, "A", false, 0},  {100ms, "A", true, 1},  {100ms, "A", true, 2}, {0ms, "B", false, 0},
+        {499ms, "A", true, 3}, {500ms, "A", false, 0}, {10ms, "A", true, 1},
     };
     for (const Step &step : steps) {
         clock.advance(step.wait);
@@ -142,8 +143,8 @@ TEST_F(PerformanceLoggerTest, WritesLinesAndLeavesOutQuickTimings)
     QStringList names;
     for (const QJsonObject &r : records)
         names.append(r.value(QStringLiteral("name")).toString());
-    EXPECT_EQ(names, (QStringList{QStringLiteral("quickButForced"), QStringLiteral("quickButCancelled"),
-                                  QStringLiteral("slow"), QStringLiteral("moment")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("quickButForced"), QStringLiteral("quickButCancelled"), QStringLiteral("slow"),
+                                  QStringLiteral("moment")}));
     ASSERT_EQ(records.size(), 4);
     EXPECT_EQ(records[2].value(QStringLiteral("durationMs")).toInt(), 120);
     EXPECT_TRUE(records[1].value(QStringLiteral("cancelled")).toBool());

@@ -19,8 +19,7 @@ class MutationTest : public VantryTest::DatabaseTest { };
 
 Project insertProject(DatabaseMutator &m, const QString &title)
 {
-    return m.insertProject(std::nullopt, title, std::nullopt, std::nullopt, QStringLiteral("#112233"), 0.5, false,
-                           std::nullopt, {});
+    return m.insertProject(std::nullopt, title, std::nullopt, std::nullopt, QStringLiteral("#112233"), 0.5, false, std::nullopt, {});
 }
 
 TEST_F(MutationTest, AThrowingClosureIsPresentedAnswersFalseAndWritesNothing)
@@ -58,8 +57,7 @@ TEST_F(MutationTest, AThrowingClosureIsPresentedAnswersFalseAndWritesNothing)
 TEST_F(MutationTest, AnInvalidValueFromTheStoreIsPresentedLikeAThrow)
 {
     const bool ok = db->mutateOrPresentError(__FILE__, __LINE__, [](DatabaseMutator &m) {
-        m.insertProject(std::nullopt, QStringLiteral("Too good"), std::nullopt, std::nullopt, QString(), 1.5, false,
-                        std::nullopt, {});
+        m.insertProject(std::nullopt, QStringLiteral("Too good"), std::nullopt, std::nullopt, QString(), 1.5, false, std::nullopt, {});
     });
     EXPECT_FALSE(ok);
     ASSERT_EQ(errors.presented.size(), 1u);
@@ -155,10 +153,9 @@ TEST_F(MutationTest, AnAsynchronousMutationRunsOnTheQueueAndReportsOnTheMainThre
 TEST_F(MutationTest, TimeEntryChangesPostTheirNotification)
 {
     int posted = 0;
-    auto subscription =
-        db->observeNotifications({TaskActivity::DidChangePropertiesNotification}).subscribe([&](const Rx::Unit &) {
-            ++posted;
-        });
+    auto subscription = db->observeNotifications({TaskActivity::DidChangePropertiesNotification}).subscribe([&](const Rx::Unit &) {
+        ++posted;
+    });
     write([](DatabaseMutator &m) { insertProject(m, QStringLiteral("Not a time entry")); });
     EXPECT_EQ(posted, 0);
     write([](DatabaseMutator &m) { m.startTaskActivity(QStringLiteral("Timer"), std::nullopt, m.now()); });

@@ -64,17 +64,17 @@ TEST(PredicateTest, ComparisonsOnTexts)
         {K::ApplicationTitle, C::NotEquals, QStringLiteral("writer"), false},
         {K::DocumentPath, C::Matches, QStringLiteral("^/home/.*\\.odt$"), true},
         {K::DocumentPath, C::Matches, QStringLiteral("(unclosed"), false},
-        {K::DocumentTitle, C::Contains, QStringLiteral("x"), false},          // absent text
-        {K::DocumentTitle, C::DoesNotContain, QStringLiteral("x"), true},     // absent reads as empty
+        {K::DocumentTitle, C::Contains, QStringLiteral("x"), false},      // absent text
+        {K::DocumentTitle, C::DoesNotContain, QStringLiteral("x"), true}, // absent reads as empty
         {K::AnyText, C::Contains, QStringLiteral("/home/u"), true},
         {K::AnyText, C::DoesNotContain, QStringLiteral("writer"), false},
-        {K::TaskTitle, C::Contains, QStringLiteral("Report"), false},         // no such field on app activities
+        {K::TaskTitle, C::Contains, QStringLiteral("Report"), false}, // no such field on app activities
     };
     for (const auto &c : cases) {
         const auto predicate = Predicate::comparison(c.key, c.comparison, c.value);
         EXPECT_EQ(predicate.evaluate(a), c.expected)
-            << Predicate::keyIdentifier(c.key).toStdString() << " " << Predicate::comparisonIdentifier(c.comparison).toStdString()
-            << " " << c.value.toStdString();
+            << Predicate::keyIdentifier(c.key).toStdString() << " " << Predicate::comparisonIdentifier(c.comparison).toStdString() << " "
+            << c.value.toStdString();
     }
 }
 
@@ -91,13 +91,15 @@ TEST(PredicateTest, CompoundsAndDamagedInput)
         {R"({"operator":"not","subpredicates":[{"key":"windowTitle","comparison":"contains","value":"inbox"}]})", false},
         {R"({"operator":"not","subpredicates":[{"key":"windowTitle","comparison":"contains","value":"draft"}]})", true},
         {R"({"operator":"or","subpredicates":[{"key":"windowTitle","comparison":"contains","value":"draft"},
-             {"key":"applicationTitle","comparison":"equals","value":"mail"}]})", true},
+             {"key":"applicationTitle","comparison":"equals","value":"mail"}]})",
+         true},
         {R"({"operator":"and","subpredicates":[{"key":"windowTitle","comparison":"contains","value":"inbox"},
-             {"key":"applicationTitle","comparison":"equals","value":"other"}]})", false},
-        {R"({"operator":"xor","subpredicates":[]})", false},                       // unknown operator
-        {R"({"key":"nonsense","comparison":"contains","value":"inbox"})", false},   // unknown key
+             {"key":"applicationTitle","comparison":"equals","value":"other"}]})",
+         false},
+        {R"({"operator":"xor","subpredicates":[]})", false},                      // unknown operator
+        {R"({"key":"nonsense","comparison":"contains","value":"inbox"})", false}, // unknown key
         {R"({"key":"windowTitle","comparison":"sounds like","value":"inbox"})", false},
-        {R"({"key":"windowTitle","comparison":"contains","value":5})", false},     // wrong kind of value
+        {R"({"key":"windowTitle","comparison":"contains","value":5})", false}, // wrong kind of value
         {R"({})", false},
     };
     for (const auto &c : cases)
@@ -129,8 +131,7 @@ TEST(PredicateTest, StoredFormRoundTripsAndDeepNestingIsRefused)
                      {QStringLiteral("comparison"), QStringLiteral("contains")},
                      {QStringLiteral("value"), QStringLiteral("x")}};
     for (int i = 0; i < 200; ++i)
-        deep = QJsonObject{{QStringLiteral("operator"), QStringLiteral("or")},
-                           {QStringLiteral("subpredicates"), QJsonArray{deep}}};
+        deep = QJsonObject{{QStringLiteral("operator"), QStringLiteral("or")}, {QStringLiteral("subpredicates"), QJsonArray{deep}}};
     EXPECT_FALSE(Predicate::fromStored(StoredPredicate(deep)).evaluate(app(QStringLiteral("x"))));
 }
 
@@ -151,8 +152,7 @@ TEST(ProjectRuleSetTest, RuleOrderDecidesOverlapsAndArchivedProjectsTakeNothing)
     const auto docs = stored(R"({"key":"windowTitle","comparison":"contains","value":"report"})");
     const auto quarterly = stored(R"({"key":"windowTitle","comparison":"contains","value":"quarterly"})");
     const auto mail = stored(R"({"key":"applicationTitle","comparison":"equals","value":"mail"})");
-    CombinedProjectsHolder holder({project(1, 1, docs), project(2, 2, quarterly), project(3, 3, mail, true),
-                                   project(4, 0, std::nullopt)});
+    CombinedProjectsHolder holder({project(1, 1, docs), project(2, 2, quarterly), project(3, 3, mail, true), project(4, 0, std::nullopt)});
     const ProjectRuleSet rules(holder);
     ASSERT_EQ(rules.rules().size(), 2u);
     EXPECT_EQ(rules.rules().front().projectID, Identifier<Project>(2)); // higher position is tried first
@@ -185,10 +185,10 @@ TEST(PredicateTest, CaseIsIgnoredBeyondAscii)
         {"Report", "contains", "", false},
     };
     for (const auto &c : cases) {
-        const auto predicate = Predicate::fromStored(StoredPredicate(QJsonObject{
-            {QStringLiteral("key"), QStringLiteral("windowTitle")},
-            {QStringLiteral("comparison"), QString::fromUtf8(c.comparison)},
-            {QStringLiteral("value"), QString::fromUtf8(c.value)}}));
+        const auto predicate = Predicate::fromStored(
+            StoredPredicate(QJsonObject{{QStringLiteral("key"), QStringLiteral("windowTitle")},
+                                        {QStringLiteral("comparison"), QString::fromUtf8(c.comparison)},
+                                        {QStringLiteral("value"), QString::fromUtf8(c.value)}}));
         const auto activity = app(QString::fromUtf8(c.title));
         EXPECT_EQ(predicate.evaluate(activity), c.expected) << c.title << " " << c.comparison << " " << c.value;
         // The same answer as Qt's own comparison where it has one.
@@ -207,7 +207,7 @@ TEST(ProjectRuleSetTest, ListMatchingInParallelAgreesWithOneByOne)
     const ProjectRuleSet rules(holder);
     std::vector<AppActivityWithStrings> activities;
     for (int i = 0; i < 20000; ++i) {
-        auto a = app(i % 3 == 0 ? QStringLiteral("Quarterly report %1").arg(i)
+        auto a = app(i % 3 == 0   ? QStringLiteral("Quarterly report %1").arg(i)
                      : i % 3 == 1 ? QStringLiteral("Mail %1").arg(i)
                                   : QStringLiteral("News %1").arg(i));
         if (i % 7 == 0)

@@ -20,8 +20,7 @@ protected:
     {
         Project p;
         write([&](DatabaseMutator &m) {
-            p = m.insertProject(membership, title, parent, std::nullopt, QStringLiteral("#123456"), 0, false, predicate,
-                                {});
+            p = m.insertProject(membership, title, parent, std::nullopt, QStringLiteral("#123456"), 0, false, predicate, {});
         });
         return p;
     }
@@ -40,8 +39,7 @@ protected:
     QStringList childTitles(std::optional<Identifier<Project>> parent)
     {
         auto holder = db->combinedProjectsHolderRelay().value();
-        const auto &children =
-            parent ? holder->wrapper(*parent)->children() : holder->holder(std::nullopt)->root()->children();
+        const auto &children = parent ? holder->wrapper(*parent)->children() : holder->holder(std::nullopt)->root()->children();
         QStringList titles;
         for (const auto &c : children)
             titles.append(c->backingEntity()->title);
@@ -54,10 +52,7 @@ protected:
             titles.append(w->backingEntity()->title);
         return titles;
     }
-    static StoredPredicate rule()
-    {
-        return StoredPredicate(QJsonObject{{QStringLiteral("key"), QStringLiteral("windowTitle")}});
-    }
+    static StoredPredicate rule() { return StoredPredicate(QJsonObject{{QStringLiteral("key"), QStringLiteral("windowTitle")}}); }
 };
 
 TEST_F(ProjectMutationsTest, InsertingChecksItsValues)
@@ -142,14 +137,14 @@ TEST_F(ProjectMutationsTest, SortingChildrenAlphabetically)
     add(QStringLiteral("yankee"), bravo.id);
 
     write([&](DatabaseMutator &m) { m.sortChildrenAlphabetically(top.id, std::nullopt, false, true); });
-    EXPECT_EQ(childTitles(top.id), QStringList({QStringLiteral("alpha"), QStringLiteral("Charlie"),
-                                                QStringLiteral("delta"), QStringLiteral("Bravo")}));
+    EXPECT_EQ(childTitles(top.id),
+              QStringList({QStringLiteral("alpha"), QStringLiteral("Charlie"), QStringLiteral("delta"), QStringLiteral("Bravo")}));
     EXPECT_EQ(childTitles(bravo.id), QStringList({QStringLiteral("zulu"), QStringLiteral("yankee")}));
 
     const auto wrapper = db->combinedProjectsHolderRelay().value()->wrapper(top.id);
     write([&](DatabaseMutator &m) { m.sortChildrenAlphabetically(*wrapper, true, false); });
-    EXPECT_EQ(childTitles(top.id), QStringList({QStringLiteral("alpha"), QStringLiteral("Bravo"),
-                                                QStringLiteral("Charlie"), QStringLiteral("delta")}));
+    EXPECT_EQ(childTitles(top.id),
+              QStringList({QStringLiteral("alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie"), QStringLiteral("delta")}));
     EXPECT_EQ(childTitles(bravo.id), QStringList({QStringLiteral("yankee"), QStringLiteral("zulu")}));
 }
 
@@ -199,9 +194,7 @@ TEST_F(ProjectMutationsTest, MovingToARuleListPosition)
         std::vector<Identifier<Project>> ids;
         for (int index : c.moved)
             ids.push_back(p[size_t(index)].id);
-        write([&](DatabaseMutator &m) {
-            Project::MoveToRuleListPosition(c.position, ids, std::nullopt).enforcePermissionsAndApply(m);
-        });
+        write([&](DatabaseMutator &m) { Project::MoveToRuleListPosition(c.position, ids, std::nullopt).enforcePermissionsAndApply(m); });
         EXPECT_EQ(ruleOrder(), c.expected);
     }
 }
@@ -213,8 +206,7 @@ TEST_F(ProjectMutationsTest, ProjectsWithRulesMoveToTheEndOfTheRuleList)
     add(QStringLiteral("C"), std::nullopt, std::nullopt, rule());
     add(QStringLiteral("D"));
     write([](DatabaseMutator &m) { m.moveProjectsWithRulesToEndOfRuleList(std::nullopt); });
-    EXPECT_EQ(ruleOrder(),
-              QStringList({QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("D")}));
+    EXPECT_EQ(ruleOrder(), QStringList({QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("D")}));
 }
 
 TEST_F(ProjectMutationsTest, TeamPermissionsGuardEntityMutations)
@@ -241,14 +233,12 @@ TEST_F(ProjectMutationsTest, TeamPermissionsGuardEntityMutations)
         {"archive when archiving is the user's own", Project::SetIsArchived(true, readOnly), true},
         {"archive when the team shares archiving", Project::SetIsArchived(true, sharedReadOnly), false},
         {"rule order not shared", Project::MoveToRuleListPosition(0, {readOnly.id}, viewer.id), true},
-        {"rule order shared without permission",
-         Project::MoveToRuleListPosition(0, {sharedReadOnly.id}, sharedViewer.id), false},
+        {"rule order shared without permission", Project::MoveToRuleListPosition(0, {sharedReadOnly.id}, sharedViewer.id), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         errors.presented.clear();
-        const bool ok = db->mutateOrPresentError(__FILE__, __LINE__,
-                                                 [&](DatabaseMutator &m) { c.mutation.enforcePermissionsAndApply(m); });
+        const bool ok = db->mutateOrPresentError(__FILE__, __LINE__, [&](DatabaseMutator &m) { c.mutation.enforcePermissionsAndApply(m); });
         EXPECT_EQ(ok, c.allowed);
         if (!c.allowed) {
             ASSERT_EQ(errors.presented.size(), 1u);

@@ -78,8 +78,10 @@ private:
         const RecordedReply reply = m_replies.value(request.path, RecordedReply{404, "{}"});
         if (reply.status == 0)
             return; // the time-out case: the connection stays open and silent
-        QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status) + " Recorded\r\nContent-Type: application/json\r\n"
-                          "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+        QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status)
+                          + " Recorded\r\nContent-Type: application/json\r\n"
+                            "Content-Length: "
+                          + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
         socket->write(text);
         socket->disconnectFromHost();
     }

@@ -40,22 +40,19 @@ TEST(SampleMergeTest, EveryComparedFieldStartsANewActivity)
          SampleMerge::closeGapAndStartNew},
         {"application identified only by executable", [](ActivitySample &s) { s.bundleIdentifier.reset(); },
          SampleMerge::closeGapAndStartNew},
-        {"executable", [](ActivitySample &s) { s.executable = QStringLiteral("/opt/firefox/firefox"); },
-         SampleMerge::closeGapAndStartNew},
+        {"executable", [](ActivitySample &s) { s.executable = QStringLiteral("/opt/firefox/firefox"); }, SampleMerge::closeGapAndStartNew},
         {"window title", [](ActivitySample &s) { s.windowTitle = QStringLiteral("Budget — Mozilla Firefox"); },
          SampleMerge::closeGapAndStartNew},
         {"window title gone", [](ActivitySample &s) { s.windowTitle.reset(); }, SampleMerge::closeGapAndStartNew},
         {"document path", [](ActivitySample &s) { s.documentPath = QStringLiteral("http://127.0.0.1:8080/other.html"); },
          SampleMerge::closeGapAndStartNew},
         {"document path gone", [](ActivitySample &s) { s.documentPath.reset(); }, SampleMerge::closeGapAndStartNew},
-        {"document title", [](ActivitySample &s) { s.documentTitle = QStringLiteral("Other"); },
-         SampleMerge::closeGapAndStartNew},
+        {"document title", [](ActivitySample &s) { s.documentTitle = QStringLiteral("Other"); }, SampleMerge::closeGapAndStartNew},
         {"path components", [](ActivitySample &s) { s.pathComponents.append(QStringLiteral("#section")); },
          SampleMerge::closeGapAndStartNew},
         {"private browsing", [](ActivitySample &s) { s.isPrivate = true; }, SampleMerge::closeGapAndStartNew},
         // The display name follows the application and is not part of what was done.
-        {"application's display name", [](ActivitySample &s) { s.applicationTitle = QStringLiteral("Firefox"); },
-         SampleMerge::extend},
+        {"application's display name", [](ActivitySample &s) { s.applicationTitle = QStringLiteral("Firefox"); }, SampleMerge::extend},
     };
     const LatestSampledActivity latest{browsing(), endMs};
     for (const Case &c : cases) {

@@ -41,8 +41,7 @@ TEST_F(SchemaTest, ANewFileGetsTheCurrentLayoutInWriteAheadLogMode)
 TEST_F(SchemaTest, ReopeningKeepsTheDataAndTheDevice)
 {
     write([](DatabaseMutator &m) {
-        m.insertProject(std::nullopt, QStringLiteral("Kept"), std::nullopt, std::nullopt, QString(), 0, false,
-                        std::nullopt, {});
+        m.insertProject(std::nullopt, QStringLiteral("Kept"), std::nullopt, std::nullopt, QString(), 0, false, std::nullopt, {});
     });
     const auto device = db->currentDeviceID();
     db.reset();

@@ -156,7 +156,7 @@ TEST_F(SyncAccountKeyringTest, AKeyringThatCannotStoreLeavesTheAccountInTheFile)
 {
     startKeyring(Collection::none);
     ASSERT_EQ(logIn(*coordinator(), "tok-refused"), std::nullopt);
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(QFile::encodeName(accountFile()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     auto sync = coordinator();

@@ -90,7 +90,7 @@ TEST_F(SyncServiceTest, SigningInStoresTheAccountOwnerOnlyAndNeverInTheClear)
     EXPECT_EQ(sync->getAvailability().value(), SyncCoordinator::Availability::loggedIn);
     EXPECT_EQ(sync->account().getUsername().value(), QStringLiteral("ada@example.org"));
 
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(QFile::encodeName(accountFile()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     QFile file(accountFile());
@@ -253,7 +253,9 @@ TEST_F(SyncServiceTest, WithoutAnAddressSyncIsUnavailableAndNothingIsSent)
     const struct {
         const char *name;
         QString address;
-    } cases[] = {{"empty", QString()}, {"blank", QStringLiteral("  ")}, {"not http", QStringLiteral("ftp://127.0.0.1/")},
+    } cases[] = {{"empty", QString()},
+                 {"blank", QStringLiteral("  ")},
+                 {"not http", QStringLiteral("ftp://127.0.0.1/")},
                  {"no host", QStringLiteral("http:///path")}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -31,10 +31,10 @@ protected:
         app = someApplication();
         write([&](DatabaseMutator &m) {
             m.disableUndo();
-            parent = m.insertProject(std::nullopt, QStringLiteral("Parent"), std::nullopt, std::nullopt,
-                                     QStringLiteral("#000000"), 0, false, std::nullopt, {});
-            child = m.insertProject(std::nullopt, QStringLiteral("Child"), parent.id, std::nullopt,
-                                    QStringLiteral("#ffffff"), 1, false, std::nullopt, {});
+            parent = m.insertProject(std::nullopt, QStringLiteral("Parent"), std::nullopt, std::nullopt, QStringLiteral("#000000"), 0,
+                                     false, std::nullopt, {});
+            child = m.insertProject(std::nullopt, QStringLiteral("Child"), parent.id, std::nullopt, QStringLiteral("#ffffff"), 1, false,
+                                    std::nullopt, {});
             AppActivity a;
             a.startDate = at(9);
             a.endDate = at(10);
@@ -66,8 +66,7 @@ TEST_F(UndoTest, UndoRestoresTheStateBeforeEachKindOfMutationAndRedoReappliesIt)
         {"rename", [&](DatabaseMutator &m) { Project::SetTitle(QStringLiteral("Renamed"), child).apply(m); }},
         {"insert",
          [&](DatabaseMutator &m) {
-             m.insertProject(std::nullopt, QStringLiteral("New"), std::nullopt, std::nullopt, QString(), 0, false,
-                             std::nullopt, {});
+             m.insertProject(std::nullopt, QStringLiteral("New"), std::nullopt, std::nullopt, QString(), 0, false, std::nullopt, {});
          }},
         {"delete with descendants and assignments", [&](DatabaseMutator &m) { m.deleteProject(parent.id); }},
         {"several changes of one row",
@@ -180,16 +179,15 @@ TEST_F(UndoTest, RedoNeverOverwritesARowCreatedAfterTheUndo)
 {
     Project created;
     write([&](DatabaseMutator &m) {
-        created = m.insertProject(std::nullopt, QStringLiteral("Undone"), std::nullopt, std::nullopt, QString(), 0,
-                                  false, std::nullopt, {});
+        created = m.insertProject(std::nullopt, QStringLiteral("Undone"), std::nullopt, std::nullopt, QString(), 0, false, std::nullopt,
+                                  {});
     });
     ASSERT_TRUE(db->undoManager().undo());
     // Someone else (the other program) adds a project; its identifier must be a new one.
     auto other = open(false);
     Project theirs;
     other->mutate([&](DatabaseMutator &m) {
-        theirs = m.insertProject(std::nullopt, QStringLiteral("Theirs"), std::nullopt, std::nullopt, QString(), 0,
-                                 false, std::nullopt, {});
+        theirs = m.insertProject(std::nullopt, QStringLiteral("Theirs"), std::nullopt, std::nullopt, QString(), 0, false, std::nullopt, {});
     });
     EXPECT_NE(theirs.id, created.id);
     ASSERT_TRUE(db->undoManager().redo());

@@ -46,7 +46,7 @@ QByteArray readAll(const QString &path)
 
 int permissionsOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return int(info.st_mode & 0777);
@@ -79,8 +79,7 @@ TEST_F(AnalyticsWrapperTest, WritesOneJsonLinePerEvent)
                                 {QStringLiteral("successful"), 1},
                                 {QStringLiteral("broken"), std::numeric_limits<double>::quiet_NaN()}},
                                SamplingFrequency::always, {});
-    AnalyticsWrapper::logEvent(QStringLiteral("AppDelegate.onboardingStarted"), {}, SamplingFrequency::always,
-                               AnalyticsFlag::critical);
+    AnalyticsWrapper::logEvent(QStringLiteral("AppDelegate.onboardingStarted"), {}, SamplingFrequency::always, AnalyticsFlag::critical);
     AnalyticsWrapper::logEvent(QStringLiteral("AppDelegate.FirstLaunch"), {}, false);
     AnalyticsWrapper::logEvent(QStringLiteral("VQHelperAppDelegate.quitManually"), {}, true);
 
@@ -158,8 +157,8 @@ TEST_F(AnalyticsWrapperTest, RecorderSeesEventsAsGivenAndNothingIsWritten)
     AnalyticsWrapper::setSamplingSeedForTesting(1);
     for (int i = 0; i < 5; ++i)
         AnalyticsWrapper::logEvent(QStringLiteral("Sampled.low"), {{QStringLiteral("i"), i}}, SamplingFrequency::low, {});
-    AnalyticsWrapper::logEvent(QStringLiteral("Secret"), {{QStringLiteral("title"), QStringLiteral("clear")}},
-                               SamplingFrequency::medium, AnalyticsFlag::sensitive | AnalyticsFlag::critical);
+    AnalyticsWrapper::logEvent(QStringLiteral("Secret"), {{QStringLiteral("title"), QStringLiteral("clear")}}, SamplingFrequency::medium,
+                               AnalyticsFlag::sensitive | AnalyticsFlag::critical);
     AnalyticsWrapper::logEvent(QStringLiteral("Old"), {}, true);
 
     ASSERT_EQ(events.size(), 7u) << "the recorder sees every call, before sampling";
@@ -306,18 +305,16 @@ TEST(AnalyticsWrapperRounding, RoundsToTheNearestStepOfAOneTwoFiveScale)
         double expected;
     };
     const std::vector<Case> cases = {
-        {0, 0},       {1, 1},       {1.41, 1},     {1.42, 2},     {2, 2},        {3, 2},
-        {3.16, 2},    {3.17, 5},    {4, 5},        {7, 5},        {7.07, 5},     {7.08, 10},
-        {9.99, 10},   {10, 10},     {14, 10},      {15, 20},      {20, 20},      {34, 50},
-        {100, 100},   {999, 1000},  {1234, 1000},  {86400, 100000}, {0.3, 0.2},  {0.05, 0.05},
-        {0.001, 0.001}, {0.0042, 0.005}, {-3, -2}, {-40, -50},    {1e15, 1e15},  {3.3e-7, 5e-7},
+        {0, 0},         {1, 1},          {1.41, 1},  {1.42, 2},   {2, 2},       {3, 2},          {3.16, 2},  {3.17, 5},
+        {4, 5},         {7, 5},          {7.07, 5},  {7.08, 10},  {9.99, 10},   {10, 10},        {14, 10},   {15, 20},
+        {20, 20},       {34, 50},        {100, 100}, {999, 1000}, {1234, 1000}, {86400, 100000}, {0.3, 0.2}, {0.05, 0.05},
+        {0.001, 0.001}, {0.0042, 0.005}, {-3, -2},   {-40, -50},  {1e15, 1e15}, {3.3e-7, 5e-7},
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(AnalyticsWrapper::roundNumberToLogScale(c.value), c.expected) << c.value;
 
     EXPECT_TRUE(std::isnan(AnalyticsWrapper::roundNumberToLogScale(std::numeric_limits<double>::quiet_NaN())));
-    EXPECT_EQ(AnalyticsWrapper::roundNumberToLogScale(std::numeric_limits<double>::infinity()),
-              std::numeric_limits<double>::infinity());
+    EXPECT_EQ(AnalyticsWrapper::roundNumberToLogScale(std::numeric_limits<double>::infinity()), std::numeric_limits<double>::infinity());
     // Results are the exact decimal steps, not near misses.
     EXPECT_EQ(AnalyticsWrapper::roundNumberToLogScale(0.3), 0.2);
     EXPECT_EQ(AnalyticsWrapper::roundNumberToLogScale(0.07), 0.05);

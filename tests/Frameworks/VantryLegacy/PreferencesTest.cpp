@@ -255,12 +255,9 @@ TEST(MainAppPreferences, StoredValuesOfTheWrongShapeReadAsDefaults)
         QVariant stored;
     };
     const std::vector<Case> cases = {
-        {"timelineOrientation", 5},
-        {"calendarSelectionMode", -1},
-        {"hourShift", QStringLiteral("3")},
-        {"hourShift", qint64(1) << 40},  // does not fit the property
-        {"onboardingHasCompleted", 1},
-        {"ignoredActivityKeywords", QStringLiteral("lunch")},
+        {"timelineOrientation", 5},         {"calendarSelectionMode", -1},
+        {"hourShift", QStringLiteral("3")}, {"hourShift", qint64(1) << 40}, // does not fit the property
+        {"onboardingHasCompleted", 1},      {"ignoredActivityKeywords", QStringLiteral("lunch")},
     };
     for (const Case &c : cases) {
         p.set(c.stored, QString::fromLatin1(c.key));
@@ -357,9 +354,8 @@ TEST(HelperPreferences, CallNotificationModeKeepsRawValues)
         CallNotificationMode mode;
         qint64 raw;
     };
-    for (const Case &c : std::vector<Case>{{CallNotificationMode::notification, 0},
-                                           {CallNotificationMode::editorPopover, 1},
-                                           {CallNotificationMode::nothing, 2}}) {
+    for (const Case &c : std::vector<Case>{
+             {CallNotificationMode::notification, 0}, {CallNotificationMode::editorPopover, 1}, {CallNotificationMode::nothing, 2}}) {
         p.setCallNotificationMode(c.mode);
         EXPECT_EQ(p.getInt(key), c.raw);
         EXPECT_EQ(p.callNotificationMode(), c.mode);
@@ -373,11 +369,10 @@ TEST(HelperPreferences, ExclusionsPredicateRoundTripsAsJson)
     HelperPreferences p(freshDomain());
     const QJsonObject predicate{
         {QStringLiteral("operator"), QStringLiteral("or")},
-        {QStringLiteral("subpredicates"),
-         QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("title")},
-                                {QStringLiteral("value"), QStringLiteral("Bank – private")},
-                                {QStringLiteral("missing"), QJsonValue::Null},
-                                {QStringLiteral("count"), 2}}}},
+        {QStringLiteral("subpredicates"), QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("title")},
+                                                                 {QStringLiteral("value"), QStringLiteral("Bank – private")},
+                                                                 {QStringLiteral("missing"), QJsonValue::Null},
+                                                                 {QStringLiteral("count"), 2}}}},
     };
     p.setExclusionsPredicate(predicate);
     EXPECT_EQ(p.exclusionsPredicate(), predicate);

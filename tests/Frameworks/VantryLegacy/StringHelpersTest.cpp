@@ -46,8 +46,7 @@ TEST(StringMatching, MatchesAnywhereUnlessThePatternAnchors)
         {"^$", "", true},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(matches(QString::fromUtf8(c.text), re(QString::fromUtf8(c.pattern))), c.expected)
-            << c.pattern << " on " << c.text;
+        EXPECT_EQ(matches(QString::fromUtf8(c.text), re(QString::fromUtf8(c.pattern))), c.expected) << c.pattern << " on " << c.text;
 }
 
 TEST(StringMatching, BrokenOrAbsentExpressionMatchesNothing)
@@ -99,8 +98,8 @@ TEST(StringMatching, ReplacingExpandsTemplates)
         {"a", "banana", "\\$1", "b$1n$1n$1"},
         {"a", "banana", "\\\\", "b\\n\\n\\"},
         {"(a)", "cat", "$0$1", "caat"},
-        {"(a)", "cat", "$12", "ca2t"},  // group 12 does not exist: $1 followed by "2"
-        {"(a)", "cat", "$9", "ct"},     // a single digit names the group even when it does not exist
+        {"(a)", "cat", "$12", "ca2t"}, // group 12 does not exist: $1 followed by "2"
+        {"(a)", "cat", "$9", "ct"},    // a single digit names the group even when it does not exist
         {"(a)|(b)", "ab", "[$2]", "[][b]"},
         {"(a)", "cat", "$", "c$t"},
         {"x*", "ab", "-", "-a-b-"},
@@ -185,21 +184,21 @@ TEST(StringSanitizing, RemovesInvisibleControlCharacters)
     const std::vector<Case> cases = {
         {u8"", u8""},
         {u8"plain", u8"plain"},
-        {u8"\u200eJane Doe\u200f", u8"Jane Doe"},                     // direction marks
-        {u8"\u202aabc\u202c \u2066x\u2069", u8"abc x"},                 // embeddings and isolates
-        {u8"\ufeffBOM\u200b zero\u2060width", u8"BOM zerowidth"},       // BOM, zero-width space, word joiner
+        {u8"\u200eJane Doe\u200f", u8"Jane Doe"},                 // direction marks
+        {u8"\u202aabc\u202c \u2066x\u2069", u8"abc x"},           // embeddings and isolates
+        {u8"\ufeffBOM\u200b zero\u2060width", u8"BOM zerowidth"}, // BOM, zero-width space, word joiner
         {u8"soft\u00adhyphen", u8"softhyphen"},
         {u8"bell\u0007 null\u0001 del\u007f c1\u0085", u8"bell null del c1"},
         {u8"tab\tnew\nline\r", u8"tab\tnew\nline\r"},                   // whitespace controls stay
-        {u8"👨‍👩‍👧 family", u8"👨‍👩‍👧 family"},                     // zero-width joiner inside emoji stays
-        {u8"می\u200cخواهم", u8"می\u200cخواهم"},                          // zero-width non-joiner stays
-        {u8"🏴\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F", u8"🏴\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F"},
-        {u8"cafe\u0301 😀", u8"cafe\u0301 😀"},                          // combining mark, surrogate pair
-        {u8"\U0001D173music", u8"music"},                                // a format character outside the BMP
+        {u8"👨‍👩‍👧 family", u8"👨‍👩‍👧 family"}, // zero-width joiner inside emoji stays
+        {u8"می\u200cخواهم", u8"می\u200cخواهم"},                         // zero-width non-joiner stays
+        {u8"🏴\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F",
+         u8"🏴\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F"},
+        {u8"cafe\u0301 😀", u8"cafe\u0301 😀"}, // combining mark, surrogate pair
+        {u8"\U0001D173music", u8"music"},     // a format character outside the BMP
     };
     for (const Case &c : cases)
-        EXPECT_EQ(VantryDatabase::removingInvisibleControlCharacters(u(c.text)), u(c.expected))
-            << reinterpret_cast<const char *>(c.text);
+        EXPECT_EQ(VantryDatabase::removingInvisibleControlCharacters(u(c.text)), u(c.expected)) << reinterpret_cast<const char *>(c.text);
 }
 
 TEST(StringSanitizing, KeepsALoneSurrogate)
@@ -225,25 +224,24 @@ TEST(StringTitleCleaning, RemovesTrailingEmojiAndWhitespace)
         {u8"", u8""},
         {u8"   ", u8""},
         {u8"general | Acme 😀 ", u8"general | Acme"},
-        {u8"Acme 👍🏽", u8"Acme"},                       // skin-tone modifier
-        {u8"Acme 👨‍💻", u8"Acme"},                      // joined sequence
-        {u8"Acme ❤️‍🔥", u8"Acme"},                     // text-default pictograph made emoji, then joined
-        {u8"Acme 🇩🇪🇫🇷", u8"Acme"},                   // flags
-        {u8"Acme 1️⃣", u8"Acme"},                       // keycap
+        {u8"Acme 👍🏽", u8"Acme"},      // skin-tone modifier
+        {u8"Acme 👨‍💻", u8"Acme"},   // joined sequence
+        {u8"Acme ❤️‍🔥", u8"Acme"}, // text-default pictograph made emoji, then joined
+        {u8"Acme 🇩🇪🇫🇷", u8"Acme"},          // flags
+        {u8"Acme 1️⃣", u8"Acme"},       // keycap
         {u8"Acme #\u20e3", u8"Acme"},
-        {u8"Acme 😀 x", u8"Acme 😀 x"},                  // emoji not at the end stays
-        {u8"Room 42", u8"Room 42"},                      // digits are not emoji
-        {u8"Room 2\ufe0f", u8"Room 2"},                  // a selector alone does not make a keycap
-        {u8"Acme™", u8"Acme™"},                          // text-style pictographs stay
+        {u8"Acme 😀 x", u8"Acme 😀 x"},   // emoji not at the end stays
+        {u8"Room 42", u8"Room 42"},     // digits are not emoji
+        {u8"Room 2\ufe0f", u8"Room 2"}, // a selector alone does not make a keycap
+        {u8"Acme™", u8"Acme™"},         // text-style pictographs stay
         {u8"Love ❤", u8"Love ❤"},
         {u8"Love ❤️", u8"Love"},
-        {u8"Tabs\t\u00a0\n", u8"Tabs"},                  // any white space, no-break space included
+        {u8"Tabs\t\u00a0\n", u8"Tabs"}, // any white space, no-break space included
         {u8"😀😀", u8""},
-        {u8"e\u0301 ", u8"e\u0301"},                     // combining mark stays
+        {u8"e\u0301 ", u8"e\u0301"}, // combining mark stays
     };
     for (const Case &c : cases)
-        EXPECT_EQ(VantryUI::removingTrailingEmojiAndWhitespace(u(c.text)), u(c.expected))
-            << reinterpret_cast<const char *>(c.text);
+        EXPECT_EQ(VantryUI::removingTrailingEmojiAndWhitespace(u(c.text)), u(c.expected)) << reinterpret_cast<const char *>(c.text);
 }
 
 // ---- title prefixes and suffixes -------------------------------------------------------------------
@@ -261,13 +259,13 @@ TEST(StringTitleCleaning, RemovesTheWordBesideSeparators)
         {u8"Meet - abc-defg-hij", u8"Meet", true, u(u8"abc-defg-hij")},
         {u8"Weekly sync - Google Chrome", u8"Google Chrome", true, u(u8"Weekly sync")},
         {u8"Google Chrome | Weekly sync", u8"Google Chrome", true, u(u8"Weekly sync")},
-        {u8"Meet: Planning — Meet", u8"Meet", true, u(u8"Planning")},  // both ends
-        {u8"Meet - Meet - x", u8"Meet", true, u(u8"x")},                 // repeated
-        {u8"Meeting - x", u8"Meet", true, u(u8"Meeting - x")},           // whole word only
+        {u8"Meet: Planning — Meet", u8"Meet", true, u(u8"Planning")}, // both ends
+        {u8"Meet - Meet - x", u8"Meet", true, u(u8"x")},              // repeated
+        {u8"Meeting - x", u8"Meet", true, u(u8"Meeting - x")},        // whole word only
         {u8"Planning · Meet", u8"Meet", true, u(u8"Planning")},
         {u8"Planning • Meet", u8"Meet", true, u(u8"Planning")},
-        {u8"meet - x", u8"Meet", true, u(u8"meet - x")},                 // case-sensitive
-        {u8"x Meet y", u8"Meet", true, u(u8"x Meet y")},                 // no separator: untouched
+        {u8"meet - x", u8"Meet", true, u(u8"meet - x")}, // case-sensitive
+        {u8"x Meet y", u8"Meet", true, u(u8"x Meet y")}, // no separator: untouched
         {u8"Meet", u8"Meet", true, std::nullopt},
         {u8"Meet", u8"Meet", false, u(u8"Meet")},
         {u8"Meet - ", u8"Meet", true, std::nullopt},

@@ -100,4 +100,3 @@ TEST(VQHelper, PathForProcess)
     EXPECT_FALSE(VQHelper::getPathForProcess(std::numeric_limits<int>::max()));
     EXPECT_EQ(VQHelper::mainAppBundleIdentifierForLaunching(), QStringLiteral("info.norvaxel.Vantry2"));
 }
-

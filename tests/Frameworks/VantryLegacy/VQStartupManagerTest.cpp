@@ -42,8 +42,8 @@ class VQStartupManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = VantryTest::temporaryRoot() + QStringLiteral("/startup-") +
-               QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = VantryTest::temporaryRoot() + QStringLiteral("/startup-")
+               + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
         QDir(root).removeRecursively();
         systemDir = root + QStringLiteral("/system-xdg");
         qputenv("XDG_CONFIG_DIRS", systemDir.toLocal8Bit());

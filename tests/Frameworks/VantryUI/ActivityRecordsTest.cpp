@@ -41,11 +41,16 @@ TEST(ActivityRecordsTest, DetailsCompareFieldByFieldWithCanonicalEquivalence)
          [&](auto &d) { d.setPathComponents(QStringList{decomposed}); }, true},
         {"absent versus empty list", [](auto &d) { d.setPathComponents(QStringList()); }, [](auto &) {}, false},
         {"absent versus empty title", [](auto &d) { d.setWindowTitle(QString("")); }, [](auto &) {}, false},
-        {"different document", [](auto &d) { d.setDocumentPath(QStringLiteral("/a")); }, [](auto &d) { d.setDocumentPath(QStringLiteral("/b")); }, false},
+        {"different document", [](auto &d) { d.setDocumentPath(QStringLiteral("/a")); },
+         [](auto &d) { d.setDocumentPath(QStringLiteral("/b")); }, false},
         {"private flag", [](auto &d) { d.setIsPrivateActivity(true); }, [](auto &) {}, false},
         {"consent state", [](auto &d) { d.setAutomationConsentState(AutomationConsentState::denied); }, [](auto &) {}, false},
         {"no extractor", [](auto &d) { d.setNoInfoExtractorFound(true); }, [](auto &) {}, false},
-        {"list lengths", [](auto &d) { d.setPathComponents(QStringList{"a", "b"}); }, [](auto &d) { d.setPathComponents(QStringList{"a"}); }, false},
+        {"list lengths",
+         [](auto &d) {
+             d.setPathComponents(QStringList{"a", "b"});
+         },
+         [](auto &d) { d.setPathComponents(QStringList{"a"}); }, false},
     };
     for (const auto &c : cases) {
         VQActivityDetails left, right;

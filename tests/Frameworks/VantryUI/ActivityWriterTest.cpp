@@ -34,10 +34,7 @@ protected:
 
     QString path() const { return QDir(folder.path()).filePath(QStringLiteral("Vantry.sqlite")); }
     QDateTime at(int seconds) const { return clock.now().addSecs(seconds); }
-    std::vector<AppActivity> all() const
-    {
-        return AppActivity::fetch(*db, VantryDatabase::DateRange(at(-3600), at(3600)));
-    }
+    std::vector<AppActivity> all() const { return AppActivity::fetch(*db, VantryDatabase::DateRange(at(-3600), at(3600))); }
 
     QTemporaryDir folder;
     Platform::FakeScheduler clock;

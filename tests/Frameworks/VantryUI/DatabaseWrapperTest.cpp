@@ -28,7 +28,7 @@ namespace {
 
 class RecordingSource final : public VantryUI::SampleDataSource {
 public:
-    RecordingSource(QString name, QStringList &order, bool fails = false) : m_name(std::move(name)), m_order(order), m_fails(fails) {}
+    RecordingSource(QString name, QStringList &order, bool fails = false) : m_name(std::move(name)), m_order(order), m_fails(fails) { }
     QString name() const override { return m_name; }
     void generateSampleData(VantryDatabase::DatabaseMutator &mutator, const QDateTime &) override
     {

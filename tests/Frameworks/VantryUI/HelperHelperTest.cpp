@@ -56,15 +56,15 @@ TEST_F(HelperHelperTest, TheNextDayStartsAtTheHourShiftInLocalTime)
         QDateTime expected;
     };
     const std::vector<Case> cases = {
-        {utc(1, 5, 9), 0, utc(1, 5, 23)},     // 10:00 local: midnight local is 23:00 UTC
-        {utc(1, 5, 9), 4, utc(1, 6, 3)},      // the day ends at 04:00 local
-        {utc(1, 5, 2), 4, utc(1, 5, 3)},      // 03:00 local still belongs to yesterday
-        {utc(1, 5, 3), 4, utc(1, 6, 3)},      // exactly at the start: the next one
-        {utc(1, 5, 9), -2, utc(1, 5, 21)},    // a day from 22:00 to 22:00
-        {utc(1, 5, 22), -2, utc(1, 6, 21)},   // 23:00 local is already the next day
-        {utc(1, 5, 9), 26, utc(1, 6, 1)},     // 26 is 02:00 of the next calendar day
-        {utc(3, 28, 12), 0, utc(3, 28, 23)},  // before the clocks go forward (CET)
-        {utc(3, 29, 12), 0, utc(3, 29, 22)},  // after: midnight is 22:00 UTC (CEST)
+        {utc(1, 5, 9), 0, utc(1, 5, 23)},      // 10:00 local: midnight local is 23:00 UTC
+        {utc(1, 5, 9), 4, utc(1, 6, 3)},       // the day ends at 04:00 local
+        {utc(1, 5, 2), 4, utc(1, 5, 3)},       // 03:00 local still belongs to yesterday
+        {utc(1, 5, 3), 4, utc(1, 6, 3)},       // exactly at the start: the next one
+        {utc(1, 5, 9), -2, utc(1, 5, 21)},     // a day from 22:00 to 22:00
+        {utc(1, 5, 22), -2, utc(1, 6, 21)},    // 23:00 local is already the next day
+        {utc(1, 5, 9), 26, utc(1, 6, 1)},      // 26 is 02:00 of the next calendar day
+        {utc(3, 28, 12), 0, utc(3, 28, 23)},   // before the clocks go forward (CET)
+        {utc(3, 29, 12), 0, utc(3, 29, 22)},   // after: midnight is 22:00 UTC (CEST)
         {utc(10, 25, 12), 0, utc(10, 25, 23)}, // after the clocks went back: midnight is 23:00 UTC again
     };
     for (const Case &c : cases)

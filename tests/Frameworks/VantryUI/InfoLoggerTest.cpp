@@ -23,8 +23,8 @@
 
 using namespace std::chrono_literals;
 using VantryDatabase::AppActivity;
-using VantryLegacy::HelperPreferences;
 using VantryDatabase::Predicate;
+using VantryLegacy::HelperPreferences;
 using VantryUI::InfoLogger;
 
 namespace {
@@ -181,9 +181,8 @@ TEST_F(InfoLoggerTest, IdleTimeEndsTheActivityWhereTheUserLeftAndRecordsNothing)
     front(QStringLiteral("Report"));
     QList<QVariantMap> idlePeriods;
     QObject owner;
-    Platform::NotificationCenter::defaultCenter().addObserver(
-        InfoLogger::IdlePeriodEndedNotification, &owner,
-        [&](const Platform::Notification &n) { idlePeriods.append(n.userInfo); });
+    Platform::NotificationCenter::defaultCenter().addObserver(InfoLogger::IdlePeriodEndedNotification, &owner,
+                                                              [&](const Platform::Notification &n) { idlePeriods.append(n.userInfo); });
 
     logger.start();
     clock.advance(10s);
@@ -297,9 +296,8 @@ TEST_F(InfoLoggerTest, WithoutADatabaseSamplingGoesOnAndRecordsNothing)
     wrapper.reset();
     VantryUI::DatabaseWrapper::clearSharedInstance();
     std::optional<bool> recorded;
-    logger.setSampleObserver([&](const VantryUI::VQActivity *activity, const std::optional<AppActivity> &row) {
-        recorded = activity && row;
-    });
+    logger.setSampleObserver(
+        [&](const VantryUI::VQActivity *activity, const std::optional<AppActivity> &row) { recorded = activity && row; });
     logger.start();
     clock.advance(1s);
     EXPECT_EQ(logger.sampleCount(), 1);
@@ -361,7 +359,9 @@ TEST_F(InfoLoggerTest, EveryKindOfRuleExcludesWhatItMatchesPrivateOrNot)
         for (const auto &rule : rules) {
             SCOPED_TRACE(std::string(rule.name) + (isPrivate ? " (private)" : ""));
             exclude({Predicate::comparison(rule.key, rule.comparison, QString::fromLatin1(rule.value))});
-            extractor.current = [] { return VantryTest::makeActivity(QStringLiteral("org.example.Bank"), QStringLiteral("Payroll secrets 2027")); };
+            extractor.current = [] {
+                return VantryTest::makeActivity(QStringLiteral("org.example.Bank"), QStringLiteral("Payroll secrets 2027"));
+            };
             extractor.extract = [isPrivate](VantryUI::VQActivity &activity) {
                 activity.details().setDocumentPath(QStringLiteral("https://bank.example/accounts"));
                 activity.details().setDocumentTitle(QStringLiteral("Monthly statement"));
@@ -384,8 +384,8 @@ TEST_F(InfoLoggerTest, EveryKindOfRuleExcludesWhatItMatchesPrivateOrNot)
 
 TEST_F(InfoLoggerTest, RulesWithoutAComparisonExcludeNothing)
 {
-    const char *stored[] = {"{}", R"({"operator":"and","subpredicates":[]})", R"({"operator":"or","subpredicates":[]})",
-                            "not a predicate", "[1,2]"};
+    const char *stored[] = {"{}", R"({"operator":"and","subpredicates":[]})", R"({"operator":"or","subpredicates":[]})", "not a predicate",
+                            "[1,2]"};
     front(QStringLiteral("Report"));
     for (const char *text : stored) {
         SCOPED_TRACE(text);

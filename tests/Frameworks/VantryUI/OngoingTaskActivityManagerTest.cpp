@@ -31,18 +31,12 @@ public:
     {
         startEditors.push_back(suggestedProjectID);
     }
-    void presentEditorForTaskActivity(const TaskActivity &taskActivity, bool center) override
-    {
-        edited.push_back({taskActivity, center});
-    }
+    void presentEditorForTaskActivity(const TaskActivity &taskActivity, bool center) override { edited.push_back({taskActivity, center}); }
     void presentTaskActivityStoppedNotification(const TaskActivity &taskActivity, bool autoStopped) override
     {
         stopped.push_back({taskActivity, autoStopped});
     }
-    void presentEditorToAddTaskActivity(const QDateTime &start, const QDateTime &end) override
-    {
-        added.push_back({start, end});
-    }
+    void presentEditorToAddTaskActivity(const QDateTime &start, const QDateTime &end) override { added.push_back({start, end}); }
     std::vector<std::optional<Identifier<Project>>> startEditors;
     std::vector<std::pair<QDateTime, QDateTime>> added;
     std::vector<std::pair<TaskActivity, bool>> edited;

@@ -34,7 +34,7 @@ using CallLog = std::shared_ptr<QStringList>;
 // and lets extract() fill the details in.
 class ScriptedExtractor final : public VantryUI::InfoLoggerExtractor {
 public:
-    explicit ScriptedExtractor(CallLog log = std::make_shared<QStringList>()) : log(std::move(log)) {}
+    explicit ScriptedExtractor(CallLog log = std::make_shared<QStringList>()) : log(std::move(log)) { }
 
     std::shared_ptr<VantryUI::VQActivity> getCurrentActivity() override
     {
@@ -66,7 +66,7 @@ public:
 
 class RecordingCallDetector final : public VantryUI::InfoLoggerCallDetector {
 public:
-    explicit RecordingCallDetector(CallLog log) : log(std::move(log)) {}
+    explicit RecordingCallDetector(CallLog log) : log(std::move(log)) { }
 
     bool hasRunningCall() const override { return runningCall; }
     std::optional<QString> descriptionOfRunningCalls() const override { return description; }
@@ -86,7 +86,7 @@ public:
 
 class RecordingPresenter final : public VantryUI::InfoLoggerPresenter {
 public:
-    explicit RecordingPresenter(std::function<bool()> appearsActive) : appearsActive(std::move(appearsActive)) {}
+    explicit RecordingPresenter(std::function<bool()> appearsActive) : appearsActive(std::move(appearsActive)) { }
     void updateStatusItemTransparency() override { states.append(appearsActive()); }
 
     std::function<bool()> appearsActive;

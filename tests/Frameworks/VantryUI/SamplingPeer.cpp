@@ -54,8 +54,7 @@ int main(int argc, char **argv)
             logger.setSampleObserver([](const VantryUI::VQActivity *, const std::optional<VantryDatabase::AppActivity> &row) {
                 if (!row)
                     return;
-                std::printf("committed %lld %lld\n", qint64(row->id.rawValue),
-                            qint64(VantryDatabase::ColumnCodec::toMs(row->endDate)));
+                std::printf("committed %lld %lld\n", qint64(row->id.rawValue), qint64(VantryDatabase::ColumnCodec::toMs(row->endDate)));
                 std::fflush(stdout);
             });
             logger.setShouldTrack(true);

@@ -74,10 +74,13 @@ TEST_F(SamplingProcessTest, EverySampleReportedAsRecordedSurvivesAKill)
         ASSERT_TRUE(peer.waitForStarted());
         // Each round kills at another moment of the write cycle.
         const int target = reportCount + 60 + round * 37;
-        ASSERT_TRUE(VantryTest::waitFor([&] {
-            readReports(peer);
-            return reportCount >= target;
-        }, 60000)) << peer.readAllStandardError().toStdString();
+        ASSERT_TRUE(VantryTest::waitFor(
+            [&] {
+                readReports(peer);
+                return reportCount >= target;
+            },
+            60000))
+            << peer.readAllStandardError().toStdString();
         peer.kill(); // SIGKILL: no clean-up of any kind
         ASSERT_TRUE(peer.waitForFinished());
         readReports(peer);
@@ -85,7 +88,8 @@ TEST_F(SamplingProcessTest, EverySampleReportedAsRecordedSurvivesAKill)
         auto db = openDatabase();
         EXPECT_EQ(db->integrityCheck(), QStringLiteral("ok"));
         for (auto it = reported.cbegin(); it != reported.cend(); ++it) {
-            const auto activity = VantryDatabase::AppActivity::fetch(*db, VantryDatabase::Identifier<VantryDatabase::AppActivity>(it.key()));
+            const auto activity = VantryDatabase::AppActivity::fetch(*db,
+                                                                     VantryDatabase::Identifier<VantryDatabase::AppActivity>(it.key()));
             ASSERT_TRUE(activity) << "activity " << it.key() << " was reported and is gone (round " << round << ")";
             EXPECT_GE(VantryDatabase::ColumnCodec::toMs(activity->endDate), it.value())
                 << "activity " << it.key() << " lost reported time (round " << round << ")";

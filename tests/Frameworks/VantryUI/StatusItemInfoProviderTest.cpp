@@ -30,7 +30,7 @@ namespace {
 class CountingPresenter final : public VantryUI::StatusItemPresenter {
 public:
     void updateStatusItemProperties() override { ++updates; }
-    void updateSyncStatusItemWithTitle(const std::optional<QString> &) override {}
+    void updateSyncStatusItemWithTitle(const std::optional<QString> &) override { }
     int updates = 0;
 };
 
@@ -147,7 +147,8 @@ TEST_F(StatusItemInfoProviderTest, UpdateRequestsAreCoalescedAndTimerChangesAskF
     clock.runPending();
     EXPECT_EQ(presenter.updates, 1);
 
-    Platform::DistributedNotificationCenter::defaultCenter().post(VantryUI::OngoingTaskActivityManagerUpdatedNotification::notificationName);
+    Platform::DistributedNotificationCenter::defaultCenter().post(
+        VantryUI::OngoingTaskActivityManagerUpdatedNotification::notificationName);
     clock.runPending();
     clock.runPending();
     EXPECT_EQ(presenter.updates, 2);

@@ -47,8 +47,8 @@ TEST_F(TaskActivityDescriptorTest, TooShortEntriesAreLengthenedOnlyWhenAsked)
         bool prevent;
         int expectedSeconds;
     };
-    for (const Case c : {Case{59, true, 60}, Case{0, true, 60}, Case{60, true, 60}, Case{61, true, 61}, Case{59, false, 59},
-                         Case{0, false, 0}}) {
+    for (const Case c :
+         {Case{59, true, 60}, Case{0, true, 60}, Case{60, true, 60}, Case{61, true, 61}, Case{59, false, 59}, Case{0, false, 0}}) {
         TaskActivityDescriptor descriptor;
         descriptor.start = start;
         descriptor.end = start.addSecs(c.seconds);

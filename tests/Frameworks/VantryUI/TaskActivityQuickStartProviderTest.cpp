@@ -50,10 +50,10 @@ TEST(TaskActivityQuickStartValues, RecentDistinctTimersNewestFirst)
         entry(std::nullopt, 1),
         entry(QStringLiteral("Chapter 3"), 1), // again
         entry(QStringLiteral("  "), std::nullopt),
-        entry(std::nullopt, 2),                // only an archived project
-        entry(QStringLiteral("Mail"), 2),      // the title stays, the archived project goes
+        entry(std::nullopt, 2),           // only an archived project
+        entry(QStringLiteral("Mail"), 2), // the title stays, the archived project goes
         entry(QStringLiteral("Mail"), std::nullopt),
-        entry(QStringLiteral("Call"), 77),     // a removed project
+        entry(QStringLiteral("Call"), 77), // a removed project
         entry(QStringLiteral("4"), std::nullopt),
         entry(QStringLiteral("5"), std::nullopt),
     };

@@ -33,9 +33,8 @@ protected:
         options.withActivityWriter = true;
         options.observeExternalChanges = false;
         wrapper = VantryUI::DatabaseWrapper::open(options);
-        Platform::NotificationCenter::defaultCenter().addObserver(
-            VantryUI::OngoingTaskActivityManager::startTaskRequestedNotification, &owner,
-            [this](const Platform::Notification &) { ++editorRequests; });
+        Platform::NotificationCenter::defaultCenter().addObserver(VantryUI::OngoingTaskActivityManager::startTaskRequestedNotification,
+                                                                  &owner, [this](const Platform::Notification &) { ++editorRequests; });
     }
     void TearDown() override
     {
@@ -93,9 +92,9 @@ TEST_F(URLHandlerTest, TheHelperActsOnTimerLinks)
     EXPECT_EQ(editorRequests, 1) << "without values the link opens the editor";
     EXPECT_FALSE(timer().hasRunningActivity());
 
-    EXPECT_TRUE(URLHandler::handle(QStringLiteral("vantry2://startTimer?title=Review%20notes%20%26%20%27quotes%27&projectID=") +
-                                       book.id.toString(),
-                                   URLHandler::Environment::helper));
+    EXPECT_TRUE(
+        URLHandler::handle(QStringLiteral("vantry2://startTimer?title=Review%20notes%20%26%20%27quotes%27&projectID=") + book.id.toString(),
+                           URLHandler::Environment::helper));
     auto running = timer().runningTaskActivityInfo();
     ASSERT_TRUE(running);
     EXPECT_EQ(running->taskActivity.title, QStringLiteral("Review notes & 'quotes'"));
@@ -135,19 +134,17 @@ TEST_F(URLHandlerTest, ATimerTitleFromALinkIsStoredNoLongerThanAWindowTitle)
     } cases[] = {
         {"two million characters, helper", URLHandler::Environment::helper, QString(2'000'000, u'x'),
          QString(VantryDatabase::maximumStoredTextLength, u'x')},
-        {"two million characters, main application", URLHandler::Environment::mainApplication,
-         QString(2'000'000, u'y'), QString(VantryDatabase::maximumStoredTextLength, u'y')},
+        {"two million characters, main application", URLHandler::Environment::mainApplication, QString(2'000'000, u'y'),
+         QString(VantryDatabase::maximumStoredTextLength, u'y')},
         {"a cut inside a surrogate pair keeps the pair out", URLHandler::Environment::helper,
          QString(VantryDatabase::maximumStoredTextLength - 1, u'z') + emoji + emoji,
          QString(VantryDatabase::maximumStoredTextLength - 1, u'z')},
-        {"exactly the limit", URLHandler::Environment::helper,
-         QString(VantryDatabase::maximumStoredTextLength - 2, u'w') + emoji,
+        {"exactly the limit", URLHandler::Environment::helper, QString(VantryDatabase::maximumStoredTextLength - 2, u'w') + emoji,
          QString(VantryDatabase::maximumStoredTextLength - 2, u'w') + emoji},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString link = QStringLiteral("vantry2://startTimer?title=")
-                             + QString::fromLatin1(QUrl::toPercentEncoding(c.title));
+        const QString link = QStringLiteral("vantry2://startTimer?title=") + QString::fromLatin1(QUrl::toPercentEncoding(c.title));
         EXPECT_TRUE(URLHandler::handle(link, c.environment));
         clock.runPending();
         const auto running = timer().runningTaskActivityInfo();

@@ -44,8 +44,8 @@ TEST(AXValueTest, EachKindAnswersOnlyItsOwnAccessor)
         EXPECT_EQ(ok, c.kind == AXValue::Kind::Rect);
         c.value.toNumber(&ok);
         EXPECT_EQ(ok, c.kind == AXValue::Kind::Number || c.kind == AXValue::Kind::Boolean);
-        EXPECT_EQ(c.value.isGeometry(), c.kind == AXValue::Kind::Point || c.kind == AXValue::Kind::Size
-                                            || c.kind == AXValue::Kind::Rect || c.kind == AXValue::Kind::Range);
+        EXPECT_EQ(c.value.isGeometry(), c.kind == AXValue::Kind::Point || c.kind == AXValue::Kind::Size || c.kind == AXValue::Kind::Rect
+                                            || c.kind == AXValue::Kind::Range);
     }
 }
 

@@ -107,9 +107,8 @@ protected:
 
     static bool screenReaderEnabled()
     {
-        QDBusMessage message = QDBusMessage::createMethodCall(
-            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.freedesktop.DBus.Properties"),
-            QStringLiteral("Get"));
+        QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                              QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         message << QStringLiteral("org.a11y.Status") << QStringLiteral("ScreenReaderEnabled");
         const QDBusMessage reply = QDBusConnection::sessionBus().call(message, QDBus::Block, 2000);
         return !reply.arguments().isEmpty() && reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
@@ -248,10 +247,13 @@ TEST_F(AtSpiAccessibilityTest, HungApplicationTimesOutAndQuitApplicationIsGone)
 
     probe.kill();
     probe.waitForFinished(5000);
-    EXPECT_TRUE(VantryTest::waitFor([&] {
-        read(window, AXAttribute::Title, &error);
-        return error == AXError::InvalidElement;
-    }, 5000)) << axErrorName(error).toStdString();
+    EXPECT_TRUE(VantryTest::waitFor(
+        [&] {
+            read(window, AXAttribute::Title, &error);
+            return error == AXError::InvalidElement;
+        },
+        5000))
+        << axErrorName(error).toStdString();
     read(app, AXAttribute::Windows, &error);
     EXPECT_NE(error, AXError::Success);
 }

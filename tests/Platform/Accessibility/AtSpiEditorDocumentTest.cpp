@@ -24,7 +24,10 @@ namespace {
 using AtSpiTest::read;
 using AtSpiTest::windowTitled;
 
-QString titleOf(const AXElement &element) { return read(element, AXAttribute::Title).toString(); }
+QString titleOf(const AXElement &element)
+{
+    return read(element, AXAttribute::Title).toString();
+}
 
 class AtSpiEditorDocumentTest : public ::testing::Test {
 protected:
@@ -59,15 +62,13 @@ TEST_F(AtSpiEditorDocumentTest, MousepadWindowsDocumentIsTheFileItsTitleNames)
         GTEST_SKIP() << "mousepad is not installed";
     const AXElement application = Accessibility::createApplication(mousepad->processId());
     AXElement window;
-    VantryTest::waitFor([&] { return (window = windowTitled(application, QStringLiteral("notes-2027.txt"))).isValid(); },
-                        60000);
+    VantryTest::waitFor([&] { return (window = windowTitled(application, QStringLiteral("notes-2027.txt"))).isValid(); }, 60000);
     ASSERT_TRUE(window.isValid()) << "Mousepad showed no window for the file; it wrote:\n"
                                   << programs.log(QStringLiteral("mousepad")).toStdString();
 
     AXError error = AXError::Success;
     const AXValue document = read(window, AXAttribute::Document, &error);
-    ASSERT_EQ(error, AXError::Success) << axErrorName(error).toStdString() << " for the title "
-                                       << titleOf(window).toStdString();
+    ASSERT_EQ(error, AXError::Success) << axErrorName(error).toStdString() << " for the title " << titleOf(window).toStdString();
     EXPECT_TRUE(document.toString().startsWith(QStringLiteral("file:///"))) << document.toString().toStdString();
     EXPECT_EQ(QUrl(document.toString()).toLocalFile(), path);
     QStringList names;
@@ -79,8 +80,7 @@ TEST_F(AtSpiEditorDocumentTest, MousepadWindowsDocumentIsTheFileItsTitleNames)
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("x")});
     ASSERT_TRUE(xdotool.waitForFinished(20000));
-    ASSERT_TRUE(VantryTest::waitFor([&] { return titleOf(window).startsWith(QLatin1Char('*')); }, 20000))
-        << titleOf(window).toStdString();
+    ASSERT_TRUE(VantryTest::waitFor([&] { return titleOf(window).startsWith(QLatin1Char('*')); }, 20000)) << titleOf(window).toStdString();
     EXPECT_EQ(QUrl(read(window, AXAttribute::Document).toString()).toLocalFile(), path);
 
     // Once the file is gone, the title names nothing.

@@ -112,10 +112,17 @@ TEST(AtSpiMappingTest, ToolkitActionsReadAsClientActions)
         const char *toolkit;
         const char *expected;
     } cases[] = {
-        {"click", "AXPress"},       {"Press", "AXPress"},      {"activate", "AXPress"},
-        {"Toggle", "AXPress"},      {"jump", "AXPress"},       {"ShowMenu", "AXShowMenu"},
-        {"show-menu", "AXShowMenu"}, {"Increase", "AXIncrement"}, {"decrease", "AXDecrement"},
-        {"SetFocus", "SetFocus"},   {"expand or contract", "expand or contract"},
+        {"click", "AXPress"},
+        {"Press", "AXPress"},
+        {"activate", "AXPress"},
+        {"Toggle", "AXPress"},
+        {"jump", "AXPress"},
+        {"ShowMenu", "AXShowMenu"},
+        {"show-menu", "AXShowMenu"},
+        {"Increase", "AXIncrement"},
+        {"decrease", "AXDecrement"},
+        {"SetFocus", "SetFocus"},
+        {"expand or contract", "expand or contract"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(AtSpiMapping::actionName(QString::fromUtf8(c.toolkit)).toStdString(), c.expected);
@@ -126,8 +133,7 @@ TEST(AtSpiMappingTest, DocumentAddressesOfBothBrowsers)
     using Map = QMap<QString, QString>;
     EXPECT_EQ(AtSpiMapping::documentUrl(Map{{"DocURL", "http://127.0.0.1:8777/page.html"}, {"MimeType", "text/html"}}),
               "http://127.0.0.1:8777/page.html");
-    EXPECT_EQ(AtSpiMapping::documentUrl(Map{{"URI", "https://example.com/"}, {"Title", "Example"}}),
-              "https://example.com/");
+    EXPECT_EQ(AtSpiMapping::documentUrl(Map{{"URI", "https://example.com/"}, {"Title", "Example"}}), "https://example.com/");
     EXPECT_EQ(AtSpiMapping::documentUrl(Map{{"DocURL", ""}, {"URI", "https://example.com/"}}), "https://example.com/");
     EXPECT_EQ(AtSpiMapping::documentUrl(Map{{"DocURL", " "}, {"URI", ""}}), "");
     EXPECT_EQ(AtSpiMapping::documentUrl(Map{}), "");
@@ -150,12 +156,16 @@ TEST(AtSpiMappingTest, BusErrorsReadAsAccessibilityErrors)
         QDBusError::ErrorType type;
         AXError expected;
     } cases[] = {
-        {QDBusError::NoReply, AXError::CannotComplete},     {QDBusError::Timeout, AXError::CannotComplete},
-        {QDBusError::ServiceUnknown, AXError::InvalidElement}, {QDBusError::UnknownObject, AXError::InvalidElement},
+        {QDBusError::NoReply, AXError::CannotComplete},
+        {QDBusError::Timeout, AXError::CannotComplete},
+        {QDBusError::ServiceUnknown, AXError::InvalidElement},
+        {QDBusError::UnknownObject, AXError::InvalidElement},
         {QDBusError::UnknownMethod, AXError::AttributeUnsupported},
         {QDBusError::UnknownProperty, AXError::AttributeUnsupported},
-        {QDBusError::InvalidArgs, AXError::IllegalArgument},  {QDBusError::Disconnected, AXError::APIDisabled},
-        {QDBusError::Failed, AXError::Failure},               {QDBusError::Other, AXError::Failure},
+        {QDBusError::InvalidArgs, AXError::IllegalArgument},
+        {QDBusError::Disconnected, AXError::APIDisabled},
+        {QDBusError::Failed, AXError::Failure},
+        {QDBusError::Other, AXError::Failure},
     };
     for (const auto &c : cases)
         EXPECT_EQ(AtSpiMapping::error(c.type), c.expected) << QDBusError::errorString(c.type).toStdString();
@@ -165,24 +175,23 @@ TEST(AtSpiMappingTest, AttributeNamesFollowWhatTheElementOffers)
 {
     const QStringList webDocument = AtSpiMapping::objectAttributeNames(
         ATSPI_ROLE_DOCUMENT_WEB, with({ATSPI_STATE_SHOWING}),
-        {ATSPI_DBUS_INTERFACE_ACCESSIBLE, ATSPI_DBUS_INTERFACE_COMPONENT, ATSPI_DBUS_INTERFACE_DOCUMENT,
-         ATSPI_DBUS_INTERFACE_TEXT},
+        {ATSPI_DBUS_INTERFACE_ACCESSIBLE, ATSPI_DBUS_INTERFACE_COMPONENT, ATSPI_DBUS_INTERFACE_DOCUMENT, ATSPI_DBUS_INTERFACE_TEXT},
         {{"id", "main"}, {"class", "page"}});
-    for (const char *name : {"AXRole", "AXTitle", "AXChildren", "AXParent", "AXFrame", "AXURL", "AXValue",
-                             "AXDOMIdentifier", "AXDOMClassList"})
+    for (const char *name :
+         {"AXRole", "AXTitle", "AXChildren", "AXParent", "AXFrame", "AXURL", "AXValue", "AXDOMIdentifier", "AXDOMClassList"})
         EXPECT_TRUE(webDocument.contains(name)) << name;
     for (const char *name : {"AXDocument", "AXMain", "AXSelected", "AXSelectedRows"})
         EXPECT_FALSE(webDocument.contains(name)) << name;
 
-    const QStringList frame = AtSpiMapping::objectAttributeNames(
-        ATSPI_ROLE_FRAME, 0, {ATSPI_DBUS_INTERFACE_ACCESSIBLE, ATSPI_DBUS_INTERFACE_COMPONENT}, {});
+    const QStringList frame = AtSpiMapping::objectAttributeNames(ATSPI_ROLE_FRAME, 0,
+                                                                 {ATSPI_DBUS_INTERFACE_ACCESSIBLE, ATSPI_DBUS_INTERFACE_COMPONENT}, {});
     // A window names a document even without the interface (its title may name a file).
     for (const char *name : {"AXMain", "AXMinimized", "AXModal", "AXFullScreen", "AXPosition", "AXSize", "AXDocument"})
         EXPECT_TRUE(frame.contains(name)) << name;
     for (const char *name : {"AXURL", "AXValue", "AXDOMIdentifier"})
         EXPECT_FALSE(frame.contains(name)) << name;
-    const QStringList panel = AtSpiMapping::objectAttributeNames(
-        ATSPI_ROLE_PANEL, 0, {ATSPI_DBUS_INTERFACE_ACCESSIBLE, ATSPI_DBUS_INTERFACE_COMPONENT}, {});
+    const QStringList panel = AtSpiMapping::objectAttributeNames(ATSPI_ROLE_PANEL, 0,
+                                                                 {ATSPI_DBUS_INTERFACE_ACCESSIBLE, ATSPI_DBUS_INTERFACE_COMPONENT}, {});
     EXPECT_FALSE(panel.contains("AXDocument"));
 
     EXPECT_TRUE(AtSpiMapping::applicationAttributeNames().contains("AXEnhancedUserInterface"));

@@ -45,20 +45,22 @@ QString AtSpiTestBus::start()
     if (!launcher->waitForStarted(5000))
         return QStringLiteral("the accessibility bus launcher did not start");
     const bool registered = VantryTest::waitFor(
-        [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")); },
-        10000);
+        [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")); }, 10000);
     const QString address = registered ? Platform::AtSpiStatus::busAddress(2000ms) : QString();
     if (address.isEmpty())
         return QStringLiteral("the accessibility bus launcher did not offer a bus");
     // The registry is started on the accessibility bus on first use; without it no
     // application can be found.
     QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("registry-probe"));
-    const bool registryAnswers = bus.isConnected() && VantryTest::waitFor([&] {
-        const QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/accessible/root"),
-            QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetChildren"));
-        return bus.call(call, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage;
-    }, 10000);
+    const bool registryAnswers = bus.isConnected()
+                                 && VantryTest::waitFor(
+                                     [&] {
+                                         const QDBusMessage call = QDBusMessage::createMethodCall(
+                                             QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/accessible/root"),
+                                             QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetChildren"));
+                                         return bus.call(call, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage;
+                                     },
+                                     10000);
     QDBusConnection::disconnectFromBus(QStringLiteral("registry-probe"));
     if (!registryAnswers)
         return QStringLiteral("the accessibility registry (at-spi2-registryd) is not reachable on the accessibility bus");
@@ -106,12 +108,14 @@ QList<Platform::AXElement> findAll(const Platform::AXElement &application, const
 Platform::AXElement waitForElement(const Platform::AXElement &application, const ElementTest &test, int timeoutMs, int depth)
 {
     Platform::AXElement result;
-    VantryTest::waitFor([&] {
-        const auto found = findAll(application, test, depth);
-        if (!found.isEmpty())
-            result = found.front();
-        return result.isValid();
-    }, timeoutMs);
+    VantryTest::waitFor(
+        [&] {
+            const auto found = findAll(application, test, depth);
+            if (!found.isEmpty())
+                result = found.front();
+            return result.isValid();
+        },
+        timeoutMs);
     return result;
 }
 

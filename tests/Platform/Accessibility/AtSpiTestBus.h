@@ -28,8 +28,7 @@ private:
 namespace AtSpiTest {
 
 // One attribute read through the installed backend; the error goes to error when asked for.
-inline Platform::AXValue read(const Platform::AXElement &element, const QString &attribute,
-                              Platform::AXError *error = nullptr)
+inline Platform::AXValue read(const Platform::AXElement &element, const QString &attribute, Platform::AXError *error = nullptr)
 {
     Platform::AXValue value;
     const Platform::AXError result = Platform::Accessibility::copyAttributeValue(element, attribute, &value);
@@ -54,8 +53,7 @@ using ElementTest = std::function<bool(const Platform::AXElement &)>;
 // first, in the order the tree lists them.
 QList<Platform::AXElement> findAll(const Platform::AXElement &application, const ElementTest &test, int depth = 30);
 // The first such element once one shows up within timeoutMs; invalid when none does.
-Platform::AXElement waitForElement(const Platform::AXElement &application, const ElementTest &test,
-                                   int timeoutMs = 20000, int depth = 30);
+Platform::AXElement waitForElement(const Platform::AXElement &application, const ElementTest &test, int timeoutMs = 20000, int depth = 30);
 // An element whose title or value is text exactly (of that role, when one is given).
 ElementTest titled(const QString &text, const QString &role = QString());
 // An element whose title, value or description contains text (of that role, when given).

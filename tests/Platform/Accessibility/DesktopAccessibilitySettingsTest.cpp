@@ -35,11 +35,10 @@ TEST(DesktopAccessibilitySettings, SwitchesOnTheLastingSettingAndNotTheScreenRea
     EXPECT_EQ(DesktopAccessibilitySettings::switchOnToolkitAccessibility(), Outcome::alreadyOn);
 
     // The store wrote the test's own database, and nothing of the screen reader.
-    const QString database = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-                                 .filePath(QStringLiteral("dconf/user"));
+    const QString database =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath(QStringLiteral("dconf/user"));
     EXPECT_TRUE(QFileInfo::exists(database)) << database.toStdString();
-    EXPECT_EQ(PrivateDesktopSession::storedValue("org.gnome.desktop.a11y.applications", "screen-reader-enabled"),
-              std::nullopt);
+    EXPECT_EQ(PrivateDesktopSession::storedValue("org.gnome.desktop.a11y.applications", "screen-reader-enabled"), std::nullopt);
 }
 
 TEST(DesktopAccessibilitySettingsDeathTest, DesktopsWithoutTheSchemaHaveNoSetting)
@@ -53,7 +52,7 @@ TEST(DesktopAccessibilitySettingsDeathTest, DesktopsWithoutTheSchemaHaveNoSettin
             qputenv("XDG_DATA_DIRS", empty.path().toLocal8Bit());
             qputenv("XDG_DATA_HOME", empty.path().toLocal8Bit());
             const bool none = DesktopAccessibilitySettings::switchOnToolkitAccessibility() == Outcome::noSchema
-                && !DesktopAccessibilitySettings::toolkitAccessibility();
+                              && !DesktopAccessibilitySettings::toolkitAccessibility();
             std::exit(none ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

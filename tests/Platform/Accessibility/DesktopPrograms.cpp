@@ -23,7 +23,10 @@ LocalPageServer::LocalPageServer(QHash<QString, QByteArray> pages) : m_pages(std
     });
 }
 
-bool LocalPageServer::start() { return listen(QHostAddress::LocalHost, 0); }
+bool LocalPageServer::start()
+{
+    return listen(QHostAddress::LocalHost, 0);
+}
 
 QString LocalPageServer::address(const QString &path) const
 {
@@ -43,8 +46,8 @@ void LocalPageServer::answer(QTcpSocket *socket)
     if (page == m_pages.constEnd()) {
         response = "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     } else {
-        response = "HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
-            + QByteArray::number(page->size()) + "\r\nConnection: close\r\n\r\n" + *page;
+        response = "HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + QByteArray::number(page->size())
+                   + "\r\nConnection: close\r\n\r\n" + *page;
     }
     socket->write(response);
     socket->disconnectFromHost();
@@ -68,8 +71,7 @@ DesktopPrograms::~DesktopPrograms()
     }
 }
 
-QProcess *DesktopPrograms::start(const QString &name, const QStringList &arguments,
-                                 const QHash<QString, QString> &extra)
+QProcess *DesktopPrograms::start(const QString &name, const QStringList &arguments, const QHash<QString, QString> &extra)
 {
     const QString executable = QStandardPaths::findExecutable(name);
     if (executable.isEmpty())
@@ -127,8 +129,7 @@ QProcess *DesktopPrograms::startChromium(const QStringList &arguments)
     // Its sandbox refuses to run as root; only then is it turned off.
     if (::geteuid() == 0)
         options.append(QStringLiteral("--no-sandbox"));
-    return start(QStringLiteral("chromium"), options + arguments,
-                 {{QStringLiteral("ACCESSIBILITY_ENABLED"), QStringLiteral("1")}});
+    return start(QStringLiteral("chromium"), options + arguments, {{QStringLiteral("ACCESSIBILITY_ENABLED"), QStringLiteral("1")}});
 }
 
 QString DesktopPrograms::log(const QString &name) const
@@ -141,12 +142,13 @@ bool DesktopPrograms::focusWindowTitled(const QString &title)
 {
     // The window's X title can follow its accessibility name a little later on a loaded machine,
     // so the search is repeated until the window turns up.
-    return VantryTest::waitFor([&] {
-        QProcess xdotool;
-        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                  QStringLiteral("--name"), QRegularExpression::escape(title),
-                                                  QStringLiteral("windowfocus"), QStringLiteral("--sync")});
-        return xdotool.waitForFinished(20000) && xdotool.exitStatus() == QProcess::NormalExit
-               && xdotool.exitCode() == 0;
-    }, 20000);
+    return VantryTest::waitFor(
+        [&] {
+            QProcess xdotool;
+            xdotool.start(QStringLiteral("xdotool"),
+                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                           QRegularExpression::escape(title), QStringLiteral("windowfocus"), QStringLiteral("--sync")});
+            return xdotool.waitForFinished(20000) && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+        },
+        20000);
 }

@@ -58,8 +58,8 @@ void FakeA11yStatusAdaptor::setScreenReaderEnabled(bool enabled)
 }
 
 FakeAccessibilityLauncher::FakeAccessibilityLauncher(Options options)
-    : m_connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, nextConnectionName())),
-      m_state(std::make_shared<State>()), m_object(std::make_unique<QObject>())
+    : m_connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, nextConnectionName())), m_state(std::make_shared<State>()),
+      m_object(std::make_unique<QObject>())
 {
     m_state->isEnabled = options.isEnabled;
     m_state->screenReaderEnabled = options.screenReaderEnabled;
@@ -72,7 +72,7 @@ FakeAccessibilityLauncher::FakeAccessibilityLauncher(Options options)
     m_thread.start();
     m_object->moveToThread(&m_thread);
     m_registered = m_connection.isConnected() && m_connection.registerObject(path, m_object.get(), QDBusConnection::ExportAdaptors)
-        && m_connection.registerService(QStringLiteral("org.a11y.Bus"));
+                   && m_connection.registerService(QStringLiteral("org.a11y.Bus"));
 }
 
 FakeAccessibilityLauncher::~FakeAccessibilityLauncher()

@@ -87,6 +87,6 @@ class FakeMalformedA11yStatusAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(QString IsEnabled READ isEnabled)
 
 public:
-    explicit FakeMalformedA11yStatusAdaptor(QObject *parent) : QDBusAbstractAdaptor(parent) {}
+    explicit FakeMalformedA11yStatusAdaptor(QObject *parent) : QDBusAbstractAdaptor(parent) { }
     QString isEnabled() const { return QStringLiteral("true"); }
 };

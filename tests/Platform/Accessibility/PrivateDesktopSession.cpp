@@ -103,8 +103,7 @@ bool PrivateDesktopSession::startSettingsStore()
     if (d->settingsStore.state() != QProcess::NotRunning)
         return true;
     startInGroup(d->settingsStore, QString::fromLatin1(settingsStorePath), {});
-    return d->settingsStore.waitForStarted(5000)
-        && VantryTest::waitFor([] { return nameOnBus(QStringLiteral("ca.desrt.dconf")); }, 10000);
+    return d->settingsStore.waitForStarted(5000) && VantryTest::waitFor([] { return nameOnBus(QStringLiteral("ca.desrt.dconf")); }, 10000);
 }
 
 bool PrivateDesktopSession::startLauncher()
@@ -115,7 +114,7 @@ bool PrivateDesktopSession::startLauncher()
     if (!d->launcher.waitForStarted(5000))
         return false;
     return VantryTest::waitFor([] { return nameOnBus(QStringLiteral("org.a11y.Bus")); }, 10000)
-        && !Platform::AtSpiStatus::busAddress(2000ms).isEmpty();
+           && !Platform::AtSpiStatus::busAddress(2000ms).isEmpty();
 }
 
 void PrivateDesktopSession::stopLauncher()

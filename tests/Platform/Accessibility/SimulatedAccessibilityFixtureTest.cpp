@@ -13,8 +13,7 @@ QString fixture(const QString &name)
     return QDir(qEnvironmentVariable("VANTRY_SOURCE_DIR")).filePath("tests/Platform/Accessibility/fixtures/" + name);
 }
 
-AXValue read(SimulatedAccessibility &sim, const AXElement &element, const QString &attribute,
-             AXError *error = nullptr)
+AXValue read(SimulatedAccessibility &sim, const AXElement &element, const QString &attribute, AXError *error = nullptr)
 {
     AXValue value;
     const AXError result = sim.copyAttributeValue(element, attribute, &value);
@@ -46,8 +45,7 @@ TEST(SimulatedAccessibilityFixtureTest, LoadsTreeValuesReferencesAndFailures)
     EXPECT_EQ(read(sim, page, "AXFrame"), AXValue(QRectF(100, 260, 801, 541)));
     EXPECT_EQ(read(sim, page, "AXParent").toElement(), content);
     EXPECT_EQ(read(sim, sim.elementWithId("address"), "AXSelectedTextRange"), AXValue(AXRange{0, 5}));
-    EXPECT_EQ(read(sim, sim.elementWithId("address"), "AXDOMClassList"),
-              AXValue::strings({"urlbar-input", "textbox-input"}));
+    EXPECT_EQ(read(sim, sim.elementWithId("address"), "AXDOMClassList"), AXValue::strings({"urlbar-input", "textbox-input"}));
     EXPECT_EQ(read(sim, sim.createSystemWide(), "AXFocusedApplication").toElement(), app);
 
     // The page lists its own parent as its child: a cycle written by reference.
@@ -85,14 +83,10 @@ TEST(SimulatedAccessibilityFixtureTest, FaultsNameThePlaceAndTheReason)
         {R"({"apps": []})", "fixture: unknown key \"apps\""},
         {R"({"applications": [{}]})", "applications[0].pid: must be a whole number above 0"},
         {R"({"applications": [{"pid": 1.5}]})", "applications[0].pid: must be a whole number above 0"},
-        {R"({"applications": [{"pid": 1, "children": [{"title": "x"}]}]})",
-         "applications[0].children[0]: an element needs a role"},
-        {R"({"applications": [{"pid": 1, "windows": [{"childs": []}]}]})",
-         "applications[0].windows[0]: unknown key \"childs\""},
-        {R"({"applications": [{"pid": 1, "mainWindow": "w"}]})",
-         "applications[0].mainWindow: no element has the id \"w\""},
-        {R"({"applications": [{"pid": 1, "id": "a", "windows": [{"id": "a"}]}]})",
-         "applications[0].windows[0].id: \"a\" is used twice"},
+        {R"({"applications": [{"pid": 1, "children": [{"title": "x"}]}]})", "applications[0].children[0]: an element needs a role"},
+        {R"({"applications": [{"pid": 1, "windows": [{"childs": []}]}]})", "applications[0].windows[0]: unknown key \"childs\""},
+        {R"({"applications": [{"pid": 1, "mainWindow": "w"}]})", "applications[0].mainWindow: no element has the id \"w\""},
+        {R"({"applications": [{"pid": 1, "id": "a", "windows": [{"id": "a"}]}]})", "applications[0].windows[0].id: \"a\" is used twice"},
         {R"({"applications": [{"pid": 1, "attributes": {"AXPosition": {"point": [1]}}}]})",
          "applications[0].attributes.AXPosition.point: must be a list of 2 numbers"},
         {R"({"applications": [{"pid": 1, "attributes": {"AXSize": {"size": [1, 2], "point": [1, 2]}}}]})",

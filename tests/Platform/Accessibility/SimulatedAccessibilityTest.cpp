@@ -316,8 +316,7 @@ TEST_F(SimulatedAccessibilityTest, HitTestFindsTheDeepestElementUnderThePoint)
     EXPECT_EQ(Accessibility::copyElementAtPosition(app, QPointF(2050, 50), &hit), AXError::Success);
     EXPECT_EQ(hit, other);
     EXPECT_EQ(Accessibility::copyElementAtPosition(app, QPointF(5000, 5000), &hit), AXError::NoValue);
-    EXPECT_EQ(Accessibility::copyElementAtPosition(Accessibility::createSystemWide(), QPointF(500, 500), &hit),
-              AXError::Success);
+    EXPECT_EQ(Accessibility::copyElementAtPosition(Accessibility::createSystemWide(), QPointF(500, 500), &hit), AXError::Success);
     EXPECT_EQ(hit, link);
 
     app.setElementAtPosition(scroll);
@@ -394,19 +393,16 @@ TEST_F(SimulatedAccessibilityTest, MultipleValuesInOneRequest)
 {
     window.fail("AXDocument", AXError::NoValue);
     QList<AXValue> values;
-    ASSERT_EQ(Accessibility::copyMultipleAttributeValues(window, {"AXTitle", "AXDocument", "AXRole"},
-                                                         AXCopyMultipleOptions::None, &values),
+    ASSERT_EQ(Accessibility::copyMultipleAttributeValues(window, {"AXTitle", "AXDocument", "AXRole"}, AXCopyMultipleOptions::None, &values),
               AXError::Success);
     EXPECT_EQ(values, (QList<AXValue>{"Inbox", AXValue::error(AXError::NoValue), "AXWindow"}));
-    EXPECT_EQ(Accessibility::copyMultipleAttributeValues(window, {"AXTitle", "AXDocument"},
-                                                         AXCopyMultipleOptions::StopOnError, &values),
+    EXPECT_EQ(Accessibility::copyMultipleAttributeValues(window, {"AXTitle", "AXDocument"}, AXCopyMultipleOptions::StopOnError, &values),
               AXError::NoValue);
     EXPECT_EQ(sim.totalRequestCount(), 2);
     EXPECT_EQ(sim.requestCount(window, "AXTitle"), 2);
 
     window.timeOut("AXRole");
-    EXPECT_EQ(Accessibility::copyMultipleAttributeValues(window, {"AXTitle", "AXRole"}, AXCopyMultipleOptions::None,
-                                                         &values),
+    EXPECT_EQ(Accessibility::copyMultipleAttributeValues(window, {"AXTitle", "AXRole"}, AXCopyMultipleOptions::None, &values),
               AXError::CannotComplete);
 }
 

@@ -30,8 +30,8 @@ protected:
         ASSERT_TRUE(root.mkpath("docs"));
         ASSERT_TRUE(root.mkpath("home/docs"));
         ASSERT_TRUE(root.mkpath("a (old) folder"));
-        for (const char *file : {"notes-2027.txt", "docs/report.txt", "docs/report (1).txt", "My - Notes.txt",
-                                 "home/todo.md", "home/docs/plan.txt", "a (old) folder/x.txt", "star*.txt"}) {
+        for (const char *file : {"notes-2027.txt", "docs/report.txt", "docs/report (1).txt", "My - Notes.txt", "home/todo.md",
+                                 "home/docs/plan.txt", "a (old) folder/x.txt", "star*.txt"}) {
             QFile f(root.filePath(QString::fromUtf8(file)));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << file;
             f.write("text\n");
@@ -86,21 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"modified_mark_before_the_folder", "report.txt + ({T}/docs) - VIM", "{T}/docs/report.txt"},
         TitleCase{"star_that_belongs_to_the_name", "{T}/star*.txt - Mousepad", "{T}/star*.txt"},
         // What names nothing.
-        TitleCase{"missing_file", "{T}/gone.txt - Mousepad", ""},
-        TitleCase{"folder", "{T}/docs - Files", ""},
-        TitleCase{"folder_in_gedit_form", "docs ({T}) - gedit", ""},
-        TitleCase{"looks_like_a_path", "10/12 done - Tasks", ""},
-        TitleCase{"fraction", "3/4", ""},
-        TitleCase{"web_address", "https://example.com{T}/notes-2027.txt - Chromium", ""},
-        TitleCase{"file_address", "file://{T}/notes-2027.txt - Firefox", ""},
-        TitleCase{"file_name_alone", "notes-2027.txt - Mousepad", ""},
-        TitleCase{"root", "/ - Files", ""},
-        TitleCase{"empty", "", ""},
-        TitleCase{"only_a_star", "*", ""},
+        TitleCase{"missing_file", "{T}/gone.txt - Mousepad", ""}, TitleCase{"folder", "{T}/docs - Files", ""},
+        TitleCase{"folder_in_gedit_form", "docs ({T}) - gedit", ""}, TitleCase{"looks_like_a_path", "10/12 done - Tasks", ""},
+        TitleCase{"fraction", "3/4", ""}, TitleCase{"web_address", "https://example.com{T}/notes-2027.txt - Chromium", ""},
+        TitleCase{"file_address", "file://{T}/notes-2027.txt - Firefox", ""}, TitleCase{"file_name_alone", "notes-2027.txt - Mousepad", ""},
+        TitleCase{"root", "/ - Files", ""}, TitleCase{"empty", "", ""}, TitleCase{"only_a_star", "*", ""},
         // Links: to a regular file allowed, to a folder or to nothing not.
         TitleCase{"link_to_a_file", "{T}/link-to-file.txt - Mousepad", "{T}/link-to-file.txt"},
-        TitleCase{"link_to_a_folder", "{T}/link-to-folder - Mousepad", ""},
-        TitleCase{"dangling_link", "{T}/dangling.txt - Mousepad", ""}),
+        TitleCase{"link_to_a_folder", "{T}/link-to-folder - Mousepad", ""}, TitleCase{"dangling_link", "{T}/dangling.txt - Mousepad", ""}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST(WindowTitleDocumentFileAddressTest, FileAddressOfTheNamedFile)

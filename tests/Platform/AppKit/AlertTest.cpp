@@ -106,9 +106,7 @@ TEST_F(ScriptedAlertTest, SheetCompletionSeesTheAnswerAndCanReadTheAlert)
     std::optional<std::pair<ModalResponse, bool>> result;
     {
         Alert alert = quitAlert();
-        alert.beginSheetModal(&window, [alert, &result](ModalResponse response) {
-            result = {response, alert.suppressionButtonState()};
-        });
+        alert.beginSheetModal(&window, [alert, &result](ModalResponse response) { result = {response, alert.suppressionButtonState()}; });
     }
     // The alert went out of scope; the completion's handle keeps it alive.
     EXPECT_FALSE(result);

@@ -153,9 +153,7 @@ TEST_F(ApplicationTest, RunLeavesTheEventLoopAfterAnOrderlyTermination)
 {
     delegate.reply = TerminateReply::TerminateLater;
     delegate.onDidFinish = [](Application &a) { QTimer::singleShot(0, &a, [&a] { a.terminate(); }); };
-    delegate.onShouldTerminate = [](Application &a) {
-        QTimer::singleShot(0, &a, [&a] { a.replyToApplicationShouldTerminate(true); });
-    };
+    delegate.onShouldTerminate = [](Application &a) { QTimer::singleShot(0, &a, [&a] { a.replyToApplicationShouldTerminate(true); }); };
     EXPECT_EQ(app.run(), 0);
     EXPECT_EQ(delegate.log, QStringList({"willFinish", "didFinish", "shouldTerminate", "willTerminate"}));
 }

@@ -49,11 +49,15 @@ protected:
 
     DesktopWorkspace workspace()
     {
-        return DesktopWorkspace([this](const QUrl &url) { opened << url; return true; },
-                                [this](const QString &program, const QStringList &arguments) {
-                                    launched << (QStringList{program} + arguments);
-                                    return true;
-                                });
+        return DesktopWorkspace(
+            [this](const QUrl &url) {
+                opened << url;
+                return true;
+            },
+            [this](const QString &program, const QStringList &arguments) {
+                launched << (QStringList{program} + arguments);
+                return true;
+            });
     }
 
     void writeDesktopFile(const QString &id, const QByteArray &contents)

@@ -67,8 +67,8 @@ protected:
 TEST_F(MenuTest, OpeningUpdatesThenValidatesThenReportsTheVisibleItems)
 {
     const auto states = menu->simulateOpen();
-    EXPECT_EQ(controller.log, QStringList({"needsUpdate", "willOpen", "validate:startTask:", "validate:stopTask:",
-                                           "validate:toggleAskAfterIdle:"}));
+    EXPECT_EQ(controller.log,
+              QStringList({"needsUpdate", "willOpen", "validate:startTask:", "validate:stopTask:", "validate:toggleAskAfterIdle:"}));
     // The stop item hides itself while no timer runs; the separator stays.
     ASSERT_EQ(states.size(), 4);
     EXPECT_EQ(states[0].title, "Start Timer…");
@@ -177,7 +177,7 @@ TEST_F(MenuTest, ValidatorPrecedenceIsItemThenMenuThenApplicationDelegate)
 {
     struct Fixed : MenuItemValidation {
         bool answer;
-        explicit Fixed(bool a) : answer(a) {}
+        explicit Fixed(bool a) : answer(a) { }
         bool validateMenuItem(MenuItem &) override { return answer; }
     };
     struct ValidatingDelegate : ApplicationDelegate, MenuItemValidation {
@@ -260,7 +260,8 @@ TEST_F(MenuTest, MenuBarShowsTheTopLevelItemsAndFollowsChanges)
     Menu main;
     auto file = main.addItem("File");
     auto fileMenu = Menu::create("File");
-    fileMenu->addItem("Import Backup…", "importBackup:", [](MenuItem &) {}, "o");
+    fileMenu->addItem(
+        "Import Backup…", "importBackup:", [](MenuItem &) {}, "o");
     file->setSubmenu(fileMenu);
     QMenuBar bar;
     main.attachToMenuBar(&bar);

@@ -11,8 +11,7 @@ namespace {
 
 class LoggingViewController : public ViewController {
 public:
-    explicit LoggingViewController(QStringList &log, QString name = "vc")
-        : m_log(log), m_name(std::move(name)) {}
+    explicit LoggingViewController(QStringList &log, QString name = "vc") : m_log(log), m_name(std::move(name)) { }
 
 protected:
     void loadView() override
@@ -56,8 +55,7 @@ TEST(ViewControllerTest, ShowAndHideDriveTheAppearanceHooksInOrder)
     view->hide();
     view->hide();
     view->show();
-    EXPECT_EQ(log, QStringList({"vc:willAppear", "vc:didAppear", "vc:willDisappear", "vc:didDisappear",
-                                "vc:willAppear", "vc:didAppear"}));
+    EXPECT_EQ(log, QStringList({"vc:willAppear", "vc:didAppear", "vc:willDisappear", "vc:didDisappear", "vc:willAppear", "vc:didAppear"}));
     view->hide();
 }
 

@@ -112,12 +112,13 @@ TEST(WindowControllerTest, AutosavedFrameComesBackForTheSameName)
 TEST(WindowControllerTest, FrameStoreCanBeReplaced)
 {
     QHash<QString, QRect> store{{"Prefs", QRect(10, 20, 300, 200)}};
-    WindowController::setFrameStore([&](const QString &name) -> std::optional<QRect> {
-        if (store.contains(name))
-            return store.value(name);
-        return std::nullopt;
-    },
-                                    [&](const QString &name, const QRect &frame) { store.insert(name, frame); });
+    WindowController::setFrameStore(
+        [&](const QString &name) -> std::optional<QRect> {
+            if (store.contains(name))
+                return store.value(name);
+            return std::nullopt;
+        },
+        [&](const QString &name, const QRect &frame) { store.insert(name, frame); });
     {
         WindowController controller;
         controller.setFrameAutosaveName("Prefs");

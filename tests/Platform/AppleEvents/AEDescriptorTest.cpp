@@ -33,7 +33,7 @@ struct KindCase {
     QString canonical;
 };
 
-class AEDescriptorKinds : public testing::TestWithParam<KindCase> {};
+class AEDescriptorKinds : public testing::TestWithParam<KindCase> { };
 
 TEST_P(AEDescriptorKinds, HaveTheirTypeAndCanonicalText)
 {
@@ -50,21 +50,18 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"Text", AEDescriptor::text(QStringLiteral("say \"hi\"\n")), AEDescriptor::Kind::Text, "utxt",
                  QStringLiteral("\"say \\\"hi\\\"\\n\"")},
         KindCase{"Integer32", AEDescriptor::integer(-7), AEDescriptor::Kind::Integer, "long", QStringLiteral("-7")},
-        KindCase{"Integer64", AEDescriptor::integer(1LL << 40), AEDescriptor::Kind::Integer, "comp",
-                 QStringLiteral("1099511627776")},
+        KindCase{"Integer64", AEDescriptor::integer(1LL << 40), AEDescriptor::Kind::Integer, "comp", QStringLiteral("1099511627776")},
         KindCase{"Real", AEDescriptor::real(2), AEDescriptor::Kind::Real, "doub", QStringLiteral("2.0")},
         KindCase{"Boolean", AEDescriptor::boolean(true), AEDescriptor::Kind::Boolean, "bool", QStringLiteral("true")},
-        KindCase{"List", AEDescriptor::list({AEDescriptor::integer(1), AEDescriptor::text(QStringLiteral("a"))}),
-                 AEDescriptor::Kind::List, "list", QStringLiteral("{1, \"a\"}")},
-        KindCase{"Record", AEDescriptor::record({{"pnam", AEDescriptor::text(QStringLiteral("x"))}}),
-                 AEDescriptor::Kind::Record, "reco", QStringLiteral("{'pnam': \"x\"}")},
-        KindCase{"Enumerated", AEDescriptor::enumerated("firs"), AEDescriptor::Kind::Enumerated, "enum",
-                 QStringLiteral("enum 'firs'")},
+        KindCase{"List", AEDescriptor::list({AEDescriptor::integer(1), AEDescriptor::text(QStringLiteral("a"))}), AEDescriptor::Kind::List,
+                 "list", QStringLiteral("{1, \"a\"}")},
+        KindCase{"Record", AEDescriptor::record({{"pnam", AEDescriptor::text(QStringLiteral("x"))}}), AEDescriptor::Kind::Record, "reco",
+                 QStringLiteral("{'pnam': \"x\"}")},
+        KindCase{"Enumerated", AEDescriptor::enumerated("firs"), AEDescriptor::Kind::Enumerated, "enum", QStringLiteral("enum 'firs'")},
         KindCase{"Type", AEDescriptor::typeCode("pnam"), AEDescriptor::Kind::Type, "type", QStringLiteral("type 'pnam'")},
-        KindCase{"MissingValue", AEDescriptor::missingValue(), AEDescriptor::Kind::Type, "type",
-                 QStringLiteral("missing value")},
-        KindCase{"FileURL", AEDescriptor::fileURL(QUrl::fromLocalFile(QStringLiteral("/tmp/a b"))),
-                 AEDescriptor::Kind::FileURL, "furl", QStringLiteral("file \"file:///tmp/a b\"")},
+        KindCase{"MissingValue", AEDescriptor::missingValue(), AEDescriptor::Kind::Type, "type", QStringLiteral("missing value")},
+        KindCase{"FileURL", AEDescriptor::fileURL(QUrl::fromLocalFile(QStringLiteral("/tmp/a b"))), AEDescriptor::Kind::FileURL, "furl",
+                 QStringLiteral("file \"file:///tmp/a b\"")},
         KindCase{"Data", AEDescriptor::data("tdta", QByteArray("\x0a\x0b", 2)), AEDescriptor::Kind::Data, "tdta",
                  QStringLiteral("data 'tdta' 0a0b")}),
     [](const testing::TestParamInfo<KindCase> &testCase) { return std::string(testCase.param.name); });
@@ -125,8 +122,7 @@ TEST(AEDescriptor, RecordsKeepOrderAndOneValuePerKey)
 TEST(AEDescriptor, EqualityIsDeepAndTypeSensitive)
 {
     auto build = [](const QString &last) {
-        return AEDescriptor::list({AEDescriptor::record({{"pnam", AEDescriptor::text(QStringLiteral("a"))}}),
-                                   AEDescriptor::text(last)});
+        return AEDescriptor::list({AEDescriptor::record({{"pnam", AEDescriptor::text(QStringLiteral("a"))}}), AEDescriptor::text(last)});
     };
     EXPECT_EQ(build(QStringLiteral("z")), build(QStringLiteral("z")));
     EXPECT_NE(build(QStringLiteral("z")), build(QStringLiteral("y")));

@@ -18,7 +18,7 @@ struct EntryCase {
     bool declared;
 };
 
-class DesktopEntryOptIn : public testing::TestWithParam<EntryCase> {};
+class DesktopEntryOptIn : public testing::TestWithParam<EntryCase> { };
 
 TEST_P(DesktopEntryOptIn, ReadsTheKeyOfTheMainGroupOnly)
 {
@@ -35,12 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"Absent", "[Desktop Entry]\nName=Plain\n", false},
         EntryCase{"Commented", "[Desktop Entry]\n#X-VNTYSupportsAppleEventsBasedTracking=true\n", false},
         EntryCase{"Localized", "[Desktop Entry]\nX-VNTYSupportsAppleEventsBasedTracking[de]=true\n", false},
-        EntryCase{"OtherGroup",
-                  "[Desktop Entry]\nName=A\n[Desktop Action new]\nX-VNTYSupportsAppleEventsBasedTracking=true\n", false},
+        EntryCase{"OtherGroup", "[Desktop Entry]\nName=A\n[Desktop Action new]\nX-VNTYSupportsAppleEventsBasedTracking=true\n", false},
         EntryCase{"BeforeAnyGroup", "X-VNTYSupportsAppleEventsBasedTracking=true\n[Desktop Entry]\n", false},
         EntryCase{"FirstWins",
-                  "[Desktop Entry]\nX-VNTYSupportsAppleEventsBasedTracking=false\nX-VNTYSupportsAppleEventsBasedTracking=true\n",
-                  false},
+                  "[Desktop Entry]\nX-VNTYSupportsAppleEventsBasedTracking=false\nX-VNTYSupportsAppleEventsBasedTracking=true\n", false},
         EntryCase{"Empty", "", false}),
     [](const testing::TestParamInfo<EntryCase> &testCase) { return std::string(testCase.param.name); });
 
@@ -97,8 +95,7 @@ TEST(ProcessEnvironment, FindsValuesInAnEnvironBlock)
 {
     static const char raw[] = "A=1\0GIO_LAUNCHED_DESKTOP_FILE=/x/a.desktop\0AB=2\0EMPTY=\0";
     const QByteArray block(raw, sizeof raw - 1);
-    EXPECT_EQ(ProcessEnvironment::valueIn(block, QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE")),
-              QStringLiteral("/x/a.desktop"));
+    EXPECT_EQ(ProcessEnvironment::valueIn(block, QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE")), QStringLiteral("/x/a.desktop"));
     EXPECT_EQ(ProcessEnvironment::valueIn(block, QStringLiteral("A")), QStringLiteral("1"));
     EXPECT_EQ(ProcessEnvironment::valueIn(block, QStringLiteral("EMPTY")), QString());
     EXPECT_FALSE(ProcessEnvironment::valueIn(block, QStringLiteral("B")));

@@ -51,10 +51,7 @@ protected:
         return window;
     }
 
-    std::optional<AppleEventResult> ask(const ObjectSpecifier &specifier)
-    {
-        return events.answer(getEvent(pid, specifier), pid, 250ms);
-    }
+    std::optional<AppleEventResult> ask(const ObjectSpecifier &specifier) { return events.answer(getEvent(pid, specifier), pid, 250ms); }
 
     // Asks for the front window; the reference it answers, or the application root on failure.
     ObjectSpecifier frontWindow()
@@ -89,8 +86,7 @@ TEST_F(BrowserAccessibilityEventsTest, AnswersTheFrontWindowsActiveTab)
 
     EXPECT_EQ(text(ask(window.property("mode"))), QStringLiteral("normal"));
     EXPECT_EQ(text(ask(window.property("acTa").property("pnam"))), QStringLiteral("Alpha Page"));
-    EXPECT_EQ(text(ask(window.property("acTa").property("URL "))),
-              QStringLiteral("http://127.0.0.1:8080/alpha.html?q=a%20b"));
+    EXPECT_EQ(text(ask(window.property("acTa").property("URL "))), QStringLiteral("http://127.0.0.1:8080/alpha.html?q=a%20b"));
 }
 
 TEST_F(BrowserAccessibilityEventsTest, IncognitoWindowAnswersItsModeAndNothingOfItsPage)
@@ -131,8 +127,7 @@ TEST_F(BrowserAccessibilityEventsTest, WithoutAnActiveWindowTheWindowServersFron
     };
     const Case cases[] = {
         {"normal window", QStringLiteral("Alpha Page - Chromium"), pid, QStringLiteral("normal")},
-        {"incognito window, title without the mark", QStringLiteral("Secret Page - Chromium"), pid,
-         QStringLiteral("incognito")},
+        {"incognito window, title without the mark", QStringLiteral("Secret Page - Chromium"), pid, QStringLiteral("incognito")},
         {"a window of another process", QStringLiteral("Alpha Page - Chromium"), pid + 1, std::nullopt},
         {"a title no frame has", QStringLiteral("Other - Chromium"), pid, std::nullopt},
         {"a window without a name", std::nullopt, pid, std::nullopt},

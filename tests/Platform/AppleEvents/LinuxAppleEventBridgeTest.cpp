@@ -82,16 +82,15 @@ AppleEventResult getPaths(LinuxAppleEventBridge &bridge, qint32 pid, Millisecond
 
 TEST(LinuxAppleEventBridge, AnOptedInApplicationAnswersGetPathsOverTheBus)
 {
-    const auto peer = startPeer(QStringLiteral("info.example.Writer"), optedIn,
-                                {QStringLiteral("--paths"), QStringLiteral("Library"), QStringLiteral("Novel"),
-                                 QStringLiteral("Chapter 3")});
+    const auto peer = startPeer(
+        QStringLiteral("info.example.Writer"), optedIn,
+        {QStringLiteral("--paths"), QStringLiteral("Library"), QStringLiteral("Novel"), QStringLiteral("Chapter 3")});
     ASSERT_TRUE(peer);
     LinuxAppleEventBridge bridge;
 
     const AppleEventResult first = getPaths(bridge, peer->pid, Milliseconds(5000));
     ASSERT_TRUE(first.succeeded()) << AppleEventError::describe(first.error()).toStdString();
-    EXPECT_EQ(first.value()->toTextList(),
-              (QStringList{QStringLiteral("Library"), QStringLiteral("Novel"), QStringLiteral("Chapter 3")}));
+    EXPECT_EQ(first.value()->toTextList(), (QStringList{QStringLiteral("Library"), QStringLiteral("Novel"), QStringLiteral("Chapter 3")}));
     EXPECT_EQ(getPaths(bridge, peer->pid, Milliseconds(5000)), first) << "the second ask uses the known bus names";
 }
 
@@ -125,8 +124,7 @@ TEST(LinuxAppleEventBridge, ATextReplyIsTheDocumentPath)
 TEST(LinuxAppleEventBridge, RepliesOfAnotherShapeAreNotValid)
 {
     EXPECT_EQ(LinuxAppleEventBridge::resultFromPathsReply(QVariant(42)).error(), AppleEventError::errAEReplyNotValid);
-    EXPECT_EQ(LinuxAppleEventBridge::resultFromPathsReply(QString(4097, QLatin1Char('x'))).error(),
-              AppleEventError::errAEReplyNotValid);
+    EXPECT_EQ(LinuxAppleEventBridge::resultFromPathsReply(QString(4097, QLatin1Char('x'))).error(), AppleEventError::errAEReplyNotValid);
     EXPECT_EQ(LinuxAppleEventBridge::resultFromPathsReply(QStringList()).value(), AEDescriptor::list({}));
 
     const auto peer = startPeer(QStringLiteral("info.example.Wrong"), optedIn, {QStringLiteral("--wrong")});
@@ -154,7 +152,7 @@ struct UnansweredCase {
     FourCharCode eventID;
 };
 
-class LinuxAppleEventBridgeUnanswered : public testing::TestWithParam<UnansweredCase> {};
+class LinuxAppleEventBridgeUnanswered : public testing::TestWithParam<UnansweredCase> { };
 
 TEST_P(LinuxAppleEventBridgeUnanswered, IsNotHandledWithoutAskingTheApplication)
 {
@@ -163,19 +161,18 @@ TEST_P(LinuxAppleEventBridgeUnanswered, IsNotHandledWithoutAskingTheApplication)
                                 c.launchedFromDesktopFile);
     ASSERT_TRUE(peer);
     LinuxAppleEventBridge bridge;
-    const AppleEventResult result = bridge.sendEvent(AppleEventTarget::forProcess(peer->pid), c.eventClass, c.eventID,
-                                                     AEDescriptor(), Milliseconds(5000));
+    const AppleEventResult result = bridge.sendEvent(AppleEventTarget::forProcess(peer->pid), c.eventClass, c.eventID, AEDescriptor(),
+                                                     Milliseconds(5000));
     EXPECT_EQ(result.error(), AppleEventError::errAEEventNotHandled) << AppleEventError::describe(result.error()).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, LinuxAppleEventBridgeUnanswered,
-    testing::Values(UnansweredCase{"NoOptIn", notOptedIn, true, AE::trackingSuite, AE::getPaths},
-                    UnansweredCase{"NotLaunchedFromItsDesktopFile", optedIn, false, AE::trackingSuite, AE::getPaths},
-                    UnansweredCase{"GetEvent", optedIn, true, AE::coreSuite, AE::getData},
-                    UnansweredCase{"OtherGetPathsEvent", optedIn, true, "Ulys", AE::getPaths},
-                    UnansweredCase{"CustomEvent", optedIn, true, "Note", "Titl"}),
-    [](const testing::TestParamInfo<UnansweredCase> &testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, LinuxAppleEventBridgeUnanswered,
+                         testing::Values(UnansweredCase{"NoOptIn", notOptedIn, true, AE::trackingSuite, AE::getPaths},
+                                         UnansweredCase{"NotLaunchedFromItsDesktopFile", optedIn, false, AE::trackingSuite, AE::getPaths},
+                                         UnansweredCase{"GetEvent", optedIn, true, AE::coreSuite, AE::getData},
+                                         UnansweredCase{"OtherGetPathsEvent", optedIn, true, "Ulys", AE::getPaths},
+                                         UnansweredCase{"CustomEvent", optedIn, true, "Note", "Titl"}),
+                         [](const testing::TestParamInfo<UnansweredCase> &testCase) { return std::string(testCase.param.name); });
 
 TEST(LinuxAppleEventBridge, AnOptedInApplicationWithoutTheObjectDoesNotHandleIt)
 {
@@ -200,13 +197,11 @@ TEST(LinuxAppleEventBridge, RunningTargetsAreAllowedAndOthersNotFound)
     EXPECT_EQ(bridge.determinePermissionToAutomate(byPid, AE::anyEvent, AE::anyEvent, false), AppleEventError::noErr);
     EXPECT_EQ(bridge.determinePermissionToAutomate(byBundle, AE::anyEvent, AE::anyEvent, false), AppleEventError::noErr);
     EXPECT_EQ(bridge.determinePermissionToAutomate(unknown, AE::anyEvent, AE::anyEvent, false), AppleEventError::procNotFound);
-    EXPECT_EQ(bridge.determinePermissionToAutomate(AppleEventTarget(), AE::anyEvent, AE::anyEvent, false),
-              AppleEventError::paramErr);
+    EXPECT_EQ(bridge.determinePermissionToAutomate(AppleEventTarget(), AE::anyEvent, AE::anyEvent, false), AppleEventError::paramErr);
 
     // A resolver from elsewhere (the window server's identities) replaces the scan.
-    bridge.setProcessResolver([&](const QString &id) {
-        return id == QLatin1String("com.example.Alias") ? QList<qint32>{peer->pid} : QList<qint32>{};
-    });
+    bridge.setProcessResolver(
+        [&](const QString &id) { return id == QLatin1String("com.example.Alias") ? QList<qint32>{peer->pid} : QList<qint32>{}; });
     EXPECT_TRUE(bridge.isRunning(AppleEventTarget::forBundleIdentifier(QStringLiteral("com.example.Alias"))));
     EXPECT_FALSE(bridge.isRunning(byBundle));
 

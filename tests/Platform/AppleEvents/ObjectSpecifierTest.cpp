@@ -13,7 +13,10 @@ namespace {
 const ObjectSpecifier app = ObjectSpecifier::application();
 const ObjectSpecifier its = ObjectSpecifier::examinedObject();
 
-AEDescriptor text(const char *t) { return AEDescriptor::text(QString::fromUtf8(t)); }
+AEDescriptor text(const char *t)
+{
+    return AEDescriptor::text(QString::fromUtf8(t));
+}
 
 } // namespace
 
@@ -45,7 +48,7 @@ struct FormCase {
     ObjectSpecifier container;
 };
 
-class ObjectSpecifierForms : public testing::TestWithParam<FormCase> {};
+class ObjectSpecifierForms : public testing::TestWithParam<FormCase> { };
 
 TEST_P(ObjectSpecifierForms, SelectInTheSameContainerAsTheirElements)
 {
@@ -61,22 +64,20 @@ const ObjectSpecifier mailbox = app.elements("mbxp").byName(QStringLiteral("Work
 
 INSTANTIATE_TEST_SUITE_P(
     Glue, ObjectSpecifierForms,
-    testing::Values(
-        FormCase{"Property", mailbox.property("pnam"), "prop", "prop", AEDescriptor::typeCode("pnam"), mailbox},
-        FormCase{"Elements", mailbox.elements("mssg"), "mssg", "indx", AEDescriptor::enumerated("all "), mailbox},
-        FormCase{"At", mailbox.elements("mssg").at(3), "mssg", "indx", AEDescriptor::integer(3), mailbox},
-        FormCase{"AtNegative", mailbox.elements("mssg").at(-1), "mssg", "indx", AEDescriptor::integer(-1), mailbox},
-        FormCase{"ByName", app.elements("mbxp").byName(QStringLiteral("Work")), "mbxp", "name", text("Work"), app},
-        FormCase{"ByIDText", app.elements("cwin").byID(text("w-7")), "cwin", "ID  ", text("w-7"), app},
-        FormCase{"ByIDNumber", app.elements("cwin").byID(AEDescriptor::integer(7)), "cwin", "ID  ",
-                 AEDescriptor::integer(7), app},
-        FormCase{"Last", app.elements("docu").last(), "docu", "indx", AEDescriptor::enumerated("last"), app},
-        FormCase{"First", app.elements("docu").first(), "docu", "indx", AEDescriptor::enumerated("firs"), app},
-        FormCase{"Any", app.elements("docu").any(), "docu", "indx", AEDescriptor::enumerated("any "), app},
-        FormCase{"Next", mailbox.next("mbxp"), "mbxp", "rele", AEDescriptor::enumerated("next"), mailbox},
-        // Selecting inside a property (a list-valued one, say) selects objects of any class in it.
-        FormCase{"AtOnProperty", app.property("slct").at(1), "cobj", "indx", AEDescriptor::integer(1),
-                 app.property("slct")}),
+    testing::Values(FormCase{"Property", mailbox.property("pnam"), "prop", "prop", AEDescriptor::typeCode("pnam"), mailbox},
+                    FormCase{"Elements", mailbox.elements("mssg"), "mssg", "indx", AEDescriptor::enumerated("all "), mailbox},
+                    FormCase{"At", mailbox.elements("mssg").at(3), "mssg", "indx", AEDescriptor::integer(3), mailbox},
+                    FormCase{"AtNegative", mailbox.elements("mssg").at(-1), "mssg", "indx", AEDescriptor::integer(-1), mailbox},
+                    FormCase{"ByName", app.elements("mbxp").byName(QStringLiteral("Work")), "mbxp", "name", text("Work"), app},
+                    FormCase{"ByIDText", app.elements("cwin").byID(text("w-7")), "cwin", "ID  ", text("w-7"), app},
+                    FormCase{"ByIDNumber", app.elements("cwin").byID(AEDescriptor::integer(7)), "cwin", "ID  ", AEDescriptor::integer(7),
+                             app},
+                    FormCase{"Last", app.elements("docu").last(), "docu", "indx", AEDescriptor::enumerated("last"), app},
+                    FormCase{"First", app.elements("docu").first(), "docu", "indx", AEDescriptor::enumerated("firs"), app},
+                    FormCase{"Any", app.elements("docu").any(), "docu", "indx", AEDescriptor::enumerated("any "), app},
+                    FormCase{"Next", mailbox.next("mbxp"), "mbxp", "rele", AEDescriptor::enumerated("next"), mailbox},
+                    // Selecting inside a property (a list-valued one, say) selects objects of any class in it.
+                    FormCase{"AtOnProperty", app.property("slct").at(1), "cobj", "indx", AEDescriptor::integer(1), app.property("slct")}),
     [](const testing::TestParamInfo<FormCase> &testCase) { return std::string(testCase.param.name); });
 
 TEST(ObjectSpecifier, ReadsBackKeyContainerAndElementClass)
@@ -100,7 +101,7 @@ struct TextCase {
     const char16_t *text;
 };
 
-class ObjectSpecifierTexts : public testing::TestWithParam<TextCase> {};
+class ObjectSpecifierTexts : public testing::TestWithParam<TextCase> { };
 
 TEST_P(ObjectSpecifierTexts, AreCanonicalAndSurviveTheirDescriptor)
 {
@@ -114,33 +115,30 @@ TEST_P(ObjectSpecifierTexts, AreCanonicalAndSurviveTheirDescriptor)
 
 INSTANTIATE_TEST_SUITE_P(
     All, ObjectSpecifierTexts,
-    testing::Values(
-        TextCase{"Application", app, u"application"},
-        TextCase{"Every", app.elements("docu"), u"every 'docu' of application"},
-        TextCase{"Index", app.elements("docu").at(-2), u"'docu' -2 of application"},
-        TextCase{"Ordinals", app.elements("docu").middle().elements("cpar").any(),
-                 u"some 'cpar' of middle 'docu' of application"},
-        TextCase{"ByName", app.elements("brow").byName(QStringLiteral("Desk \"top\"")),
-                 u"'brow' named \"Desk \\\"top\\\"\" of application"},
-        TextCase{"ByID", app.elements("mssg").byID(text("x://a/B#1")), u"'mssg' id \"x://a/B#1\" of application"},
-        TextCase{"Chain", app.elements("brow").at(1).property("fvtg").property("pURL"),
-                 u"property 'pURL' of property 'fvtg' of 'brow' 1 of application"},
-        TextCase{"Range", app.elements("cwin").range(2, 4),
-                 u"'cwin' from ('cwin' 2 of container) to ('cwin' 4 of container) of application"},
-        TextCase{"RangeByName", app.elements("cwin").byRange(text("a"), AEDescriptor::integer(3)),
-                 u"'cwin' from ('cwin' named \"a\" of container) to ('cwin' 3 of container) of application"},
-        TextCase{"Relative", app.elements("cwin").at(1).previous("cwin"), u"'cwin' before 'cwin' 1 of application"},
-        TextCase{"Test", app.elements("docu").byTest(its.property("pnam").equals(text("a"))),
-                 u"'docu' where (property 'pnam' of it = \"a\") of application"},
-        TextCase{"TestCombined",
-                 app.elements("docu").byTest(its.property("pnam").beginsWith(text("a"))
-                                                 .logicalAnd(its.property("imod").notEquals(AEDescriptor::boolean(true)))),
-                 u"'docu' where ((property 'pnam' of it begins with \"a\") and (not (property 'imod' of it = true)))"
-                 u" of application"},
-        TextCase{"InsertionEnd", app.elements("docu").at(1).end(), u"end of 'docu' 1 of application"},
-        TextCase{"InsertionBefore", app.elements("docu").at(1).before(), u"before 'docu' 1 of application"},
-        TextCase{"CustomRoot", ObjectSpecifier::customRoot(text("r")).property("pnam"),
-                 u"property 'pnam' of root \"r\""}),
+    testing::Values(TextCase{"Application", app, u"application"}, TextCase{"Every", app.elements("docu"), u"every 'docu' of application"},
+                    TextCase{"Index", app.elements("docu").at(-2), u"'docu' -2 of application"},
+                    TextCase{"Ordinals", app.elements("docu").middle().elements("cpar").any(),
+                             u"some 'cpar' of middle 'docu' of application"},
+                    TextCase{"ByName", app.elements("brow").byName(QStringLiteral("Desk \"top\"")),
+                             u"'brow' named \"Desk \\\"top\\\"\" of application"},
+                    TextCase{"ByID", app.elements("mssg").byID(text("x://a/B#1")), u"'mssg' id \"x://a/B#1\" of application"},
+                    TextCase{"Chain", app.elements("brow").at(1).property("fvtg").property("pURL"),
+                             u"property 'pURL' of property 'fvtg' of 'brow' 1 of application"},
+                    TextCase{"Range", app.elements("cwin").range(2, 4),
+                             u"'cwin' from ('cwin' 2 of container) to ('cwin' 4 of container) of application"},
+                    TextCase{"RangeByName", app.elements("cwin").byRange(text("a"), AEDescriptor::integer(3)),
+                             u"'cwin' from ('cwin' named \"a\" of container) to ('cwin' 3 of container) of application"},
+                    TextCase{"Relative", app.elements("cwin").at(1).previous("cwin"), u"'cwin' before 'cwin' 1 of application"},
+                    TextCase{"Test", app.elements("docu").byTest(its.property("pnam").equals(text("a"))),
+                             u"'docu' where (property 'pnam' of it = \"a\") of application"},
+                    TextCase{"TestCombined",
+                             app.elements("docu").byTest(its.property("pnam").beginsWith(text("a")).logicalAnd(
+                                 its.property("imod").notEquals(AEDescriptor::boolean(true)))),
+                             u"'docu' where ((property 'pnam' of it begins with \"a\") and (not (property 'imod' of it = true)))"
+                             u" of application"},
+                    TextCase{"InsertionEnd", app.elements("docu").at(1).end(), u"end of 'docu' 1 of application"},
+                    TextCase{"InsertionBefore", app.elements("docu").at(1).before(), u"before 'docu' 1 of application"},
+                    TextCase{"CustomRoot", ObjectSpecifier::customRoot(text("r")).property("pnam"), u"property 'pnam' of root \"r\""}),
     [](const testing::TestParamInfo<TextCase> &testCase) { return std::string(testCase.param.name); });
 
 TEST(ObjectSpecifier, TestClausesKeepOperandsInOrder)
@@ -168,10 +166,10 @@ TEST(ObjectSpecifier, MalformedDescriptorsAreNotSpecifiers)
 {
     EXPECT_FALSE(ObjectSpecifier::fromDescriptor(text("window 1")));
     EXPECT_FALSE(ObjectSpecifier::fromDescriptor(AEDescriptor::record({})));
-    EXPECT_FALSE(ObjectSpecifier::fromDescriptor(AEDescriptor::record(
-        {{AE::keyDesiredClass, AEDescriptor::typeCode("cwin")}, {AE::keyKeyData, AEDescriptor::integer(1)},
-         {AE::keyContainer, AEDescriptor()}},
-        AE::typeObjectSpecifier)))
+    EXPECT_FALSE(ObjectSpecifier::fromDescriptor(AEDescriptor::record({{AE::keyDesiredClass, AEDescriptor::typeCode("cwin")},
+                                                                       {AE::keyKeyData, AEDescriptor::integer(1)},
+                                                                       {AE::keyContainer, AEDescriptor()}},
+                                                                      AE::typeObjectSpecifier)))
         << "no key form";
     EXPECT_FALSE(ObjectSpecifier::fromDescriptor(AEDescriptor::record(
         {{AE::keyLogicalOperator, AEDescriptor::enumerated("AND ")}, {AE::keyLogicalTerms, AEDescriptor::list({text("x")})}},
@@ -182,10 +180,11 @@ TEST(ObjectSpecifier, MalformedDescriptorsAreNotSpecifiers)
     EXPECT_FALSE(app.elements("cwin").at(1).end().descriptor().isObjectSpecifier());
 
     // A container that is no specifier is a custom root.
-    const auto odd = ObjectSpecifier::fromDescriptor(AEDescriptor::record(
-        {{AE::keyDesiredClass, AEDescriptor::typeCode("prop")}, {AE::keyKeyForm, AEDescriptor::enumerated("prop")},
-         {AE::keyKeyData, AEDescriptor::typeCode("pnam")}, {AE::keyContainer, text("holder")}},
-        AE::typeObjectSpecifier));
+    const auto odd = ObjectSpecifier::fromDescriptor(AEDescriptor::record({{AE::keyDesiredClass, AEDescriptor::typeCode("prop")},
+                                                                           {AE::keyKeyForm, AEDescriptor::enumerated("prop")},
+                                                                           {AE::keyKeyData, AEDescriptor::typeCode("pnam")},
+                                                                           {AE::keyContainer, text("holder")}},
+                                                                          AE::typeObjectSpecifier));
     ASSERT_TRUE(odd);
     EXPECT_EQ(odd->container()->kind(), ObjectSpecifier::Kind::CustomRoot);
 }
@@ -231,8 +230,7 @@ TEST(SpecifierRenderer, ByNameStepEndsWithTheNameUnchanged)
 {
     const FinderRenderer renderer;
     const ObjectSpecifier desktop = app.property("pins").elements("cfol").byName(QStringLiteral("Desktop"));
-    EXPECT_TRUE(renderer.render(desktop).endsWith(QStringLiteral(" byName: @\"Desktop\"]")))
-        << renderer.render(desktop).toStdString();
+    EXPECT_TRUE(renderer.render(desktop).endsWith(QStringLiteral(" byName: @\"Desktop\"]"))) << renderer.render(desktop).toStdString();
 
     const QString odd = QStringLiteral("My \"Desk\\top\"");
     EXPECT_TRUE(renderer.render(app.elements("cfol").byName(odd)).endsWith(QStringLiteral(" byName: @\"") + odd + QStringLiteral("\"]")));

@@ -15,11 +15,14 @@ const ObjectSpecifier app = ObjectSpecifier::application();
 const ObjectSpecifier frontWindow = app.elements("cwin").at(1);
 const AppleEventTarget mail = AppleEventTarget::forProcess(501, QStringLiteral("com.apple.mail"));
 
-AEDescriptor text(const char *t) { return AEDescriptor::text(QString::fromUtf8(t)); }
+AEDescriptor text(const char *t)
+{
+    return AEDescriptor::text(QString::fromUtf8(t));
+}
 
 class SimulatedAppleEventsTest : public testing::Test {
 protected:
-    SimulatedAppleEventsTest() : mailApp(bridge.addApplication(501, QStringLiteral("com.apple.mail"))) {}
+    SimulatedAppleEventsTest() : mailApp(bridge.addApplication(501, QStringLiteral("com.apple.mail"))) { }
 
     SimulatedAppleEvents bridge;
     SimulatedScriptableApplication &mailApp;
@@ -49,9 +52,9 @@ TEST_F(SimulatedAppleEventsTest, AnswersGetEventsBySpecifierAndLogsThem)
     EXPECT_EQ(sent[1].eventClass, FourCharCode("core"));
     EXPECT_EQ(sent[1].eventID, FourCharCode("getd"));
     EXPECT_EQ(sent[1].timeout, AppleEventBridge::defaultTimeout);
-    EXPECT_EQ(bridge.sentSpecifiers(), (QStringList{QStringLiteral("'cwin' 1 of application"),
-                                                    QStringLiteral("property 'pnam' of 'cwin' 1 of application"),
-                                                    QStringLiteral("property 'subj' of 'cwin' 1 of application")}));
+    EXPECT_EQ(bridge.sentSpecifiers(),
+              (QStringList{QStringLiteral("'cwin' 1 of application"), QStringLiteral("property 'pnam' of 'cwin' 1 of application"),
+                           QStringLiteral("property 'subj' of 'cwin' 1 of application")}));
     EXPECT_EQ(sent[2].result.error(), AppleEventError::errAENoSuchObject);
 }
 
@@ -71,8 +74,7 @@ TEST_F(SimulatedAppleEventsTest, FixedAnswersComeBeforeTheHandlerAndInjectedErro
     EXPECT_EQ(asked, 1);
 
     mailApp.forget(frontWindow.property("pnam"));
-    EXPECT_EQ(bridge.sendGetEvent(mail, frontWindow.property("pnam")).value(),
-              text("property 'pnam' of 'cwin' 1 of application"));
+    EXPECT_EQ(bridge.sendGetEvent(mail, frontWindow.property("pnam")).value(), text("property 'pnam' of 'cwin' 1 of application"));
 }
 
 TEST_F(SimulatedAppleEventsTest, TargetsThatDoNotRunGetProcNotFoundAndAreStillLogged)
@@ -154,9 +156,7 @@ TEST_F(SimulatedAppleEventsTest, BundleTargetsPreferARunningProcess)
     old.answer(app.property("pnam"), text("old"));
     current.answer(app.property("pnam"), text("current"));
 
-    EXPECT_EQ(bridge.sendGetEvent(AppleEventTarget::forBundleIdentifier(QStringLiteral("com.example.Dup")),
-                                  app.property("pnam"))
-                  .value(),
+    EXPECT_EQ(bridge.sendGetEvent(AppleEventTarget::forBundleIdentifier(QStringLiteral("com.example.Dup")), app.property("pnam")).value(),
               text("current"));
 }
 
@@ -168,7 +168,7 @@ struct PermissionCase {
     OSStatus expected;
 };
 
-class SimulatedPermission : public testing::TestWithParam<PermissionCase> {};
+class SimulatedPermission : public testing::TestWithParam<PermissionCase> { };
 
 TEST_P(SimulatedPermission, AnswersThePlatformsStatus)
 {
@@ -189,18 +189,17 @@ const AppleEventTarget safariBundle = AppleEventTarget::forBundleIdentifier(QStr
 
 INSTANTIATE_TEST_SUITE_P(
     All, SimulatedPermission,
-    testing::Values(PermissionCase{"Allowed", AppleEventError::noErr, true, safariBundle, AppleEventError::noErr},
-                    PermissionCase{"Denied", AppleEventError::errAEEventNotPermitted, true, safariBundle,
-                                   AppleEventError::errAEEventNotPermitted},
-                    PermissionCase{"ConsentRequired", AppleEventError::errAEEventWouldRequireUserConsent, true,
-                                   safariBundle, AppleEventError::errAEEventWouldRequireUserConsent},
-                    PermissionCase{"ByProcess", AppleEventError::errAEEventNotPermitted, true,
-                                   AppleEventTarget::forProcess(42), AppleEventError::errAEEventNotPermitted},
-                    PermissionCase{"NotRunning", AppleEventError::noErr, false, safariBundle, AppleEventError::procNotFound},
-                    PermissionCase{"Unknown", AppleEventError::noErr, true,
-                                   AppleEventTarget::forBundleIdentifier(QStringLiteral("com.example.None")),
-                                   AppleEventError::procNotFound},
-                    PermissionCase{"NoTarget", AppleEventError::noErr, true, AppleEventTarget(), AppleEventError::paramErr}),
+    testing::Values(
+        PermissionCase{"Allowed", AppleEventError::noErr, true, safariBundle, AppleEventError::noErr},
+        PermissionCase{"Denied", AppleEventError::errAEEventNotPermitted, true, safariBundle, AppleEventError::errAEEventNotPermitted},
+        PermissionCase{"ConsentRequired", AppleEventError::errAEEventWouldRequireUserConsent, true, safariBundle,
+                       AppleEventError::errAEEventWouldRequireUserConsent},
+        PermissionCase{"ByProcess", AppleEventError::errAEEventNotPermitted, true, AppleEventTarget::forProcess(42),
+                       AppleEventError::errAEEventNotPermitted},
+        PermissionCase{"NotRunning", AppleEventError::noErr, false, safariBundle, AppleEventError::procNotFound},
+        PermissionCase{"Unknown", AppleEventError::noErr, true, AppleEventTarget::forBundleIdentifier(QStringLiteral("com.example.None")),
+                       AppleEventError::procNotFound},
+        PermissionCase{"NoTarget", AppleEventError::noErr, true, AppleEventTarget(), AppleEventError::paramErr}),
     [](const testing::TestParamInfo<PermissionCase> &testCase) { return std::string(testCase.param.name); });
 
 TEST(SimulatedAppleEvents, HeldPermissionChecksBlockTheirThreadUntilReleased)
@@ -209,9 +208,7 @@ TEST(SimulatedAppleEvents, HeldPermissionChecksBlockTheirThreadUntilReleased)
     bridge.addApplication(42, QStringLiteral("com.apple.Safari"));
     bridge.holdPermissionChecks();
 
-    auto check = std::async(std::launch::async, [&] {
-        return bridge.determinePermissionToAutomate(safariBundle, "****", "****", true);
-    });
+    auto check = std::async(std::launch::async, [&] { return bridge.determinePermissionToAutomate(safariBundle, "****", "****", true); });
     ASSERT_TRUE(VantryTest::waitFor([&] { return bridge.heldPermissionCheckCount() == 1; }));
     EXPECT_EQ(check.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
     EXPECT_EQ(bridge.permissionCheckCount(), 0);

@@ -34,7 +34,7 @@ QStringList boundedCase()
 
 class Tracking final : public QDBusVirtualObject {
 public:
-    explicit Tracking(QStringList arguments) : m_arguments(std::move(arguments)) {}
+    explicit Tracking(QStringList arguments) : m_arguments(std::move(arguments)) { }
 
     QString introspect(const QString &) const override
     {
@@ -86,8 +86,7 @@ int main(int argc, char **argv)
         arguments.remove(own, 2);
     }
     Tracking tracking(arguments);
-    if (arguments.value(0) != QLatin1String("--no-object")
-        && !bus.registerVirtualObject(kPath, &tracking, QDBusConnection::SingleNode))
+    if (arguments.value(0) != QLatin1String("--no-object") && !bus.registerVirtualObject(kPath, &tracking, QDBusConnection::SingleNode))
         return 4;
 
     std::printf("READY %s\n", qPrintable(bus.baseService()));

@@ -59,10 +59,8 @@ class SimulatedDesk final : public Desk {
 public:
     QString start(Windows *windows) override
     {
-        sim.addApplication(SimulatedWindowServer::application(4101, QStringLiteral("org.xfce.mousepad"),
-                                                              QStringLiteral("Mousepad")));
-        sim.addApplication(SimulatedWindowServer::application(4102, QStringLiteral("org.xfce.mousepad"),
-                                                              QStringLiteral("Mousepad")));
+        sim.addApplication(SimulatedWindowServer::application(4101, QStringLiteral("org.xfce.mousepad"), QStringLiteral("Mousepad")));
+        sim.addApplication(SimulatedWindowServer::application(4102, QStringLiteral("org.xfce.mousepad"), QStringLiteral("Mousepad")));
         list = {SimulatedWindowServer::window(0x201, 4102, QStringLiteral("gamma.txt - Mousepad"), QRect(0, 0, 640, 480)),
                 SimulatedWindowServer::window(0x102, 4101, QStringLiteral("beta.txt - Mousepad"), QRect(0, 0, 640, 480)),
                 SimulatedWindowServer::window(0x101, 4101, QStringLiteral("alpha.txt - Mousepad"), QRect(0, 0, 640, 480))};

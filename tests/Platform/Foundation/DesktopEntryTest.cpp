@@ -46,7 +46,10 @@ TEST(DesktopEntryTest, FieldCodesExpandToFilesNamesOrNothing)
         {"app %c %k 100%%", {}, {}, QStringList{"app", "Vantry", "/apps/vantry.desktop", "100%"}},
         {"app %i %d %m", {}, {}, QStringList{"app", "--icon", "vantry", "", ""}},
         // No file code: files and arguments follow the command.
-        {"app --minimized", {file}, {"--fromCrashRecovery"}, QStringList{"app", "--minimized", "/home/u/My Backup.vantrysbackup", "--fromCrashRecovery"}},
+        {"app --minimized",
+         {file},
+         {"--fromCrashRecovery"},
+         QStringList{"app", "--minimized", "/home/u/My Backup.vantrysbackup", "--fromCrashRecovery"}},
         {"app %U", {}, {"--x"}, QStringList{"app", "--x"}},
         {"%f", {}, {}, std::nullopt},
     };
@@ -80,9 +83,14 @@ TEST(DesktopEntryTest, BooleansAndTranslationsFollowTheFormat)
         bool fallback;
         bool value;
     } cases[] = {
-        {"A", false, true}, {"B", false, true}, {"C", true, false},
+        {"A", false, true},
+        {"B", false, true},
+        {"C", true, false},
         // Neither word: the caller's default holds.
-        {"D", false, false}, {"D", true, true}, {"E", true, true}, {"Missing", true, true},
+        {"D", false, false},
+        {"D", true, true},
+        {"E", true, true},
+        {"Missing", true, true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(entry->boolean(QString::fromLatin1(c.key), c.fallback), c.value) << c.key << " " << c.fallback;

@@ -132,8 +132,7 @@ TEST(DistributedNotificationCenter, SignalsOfAnotherShapeAreIgnored)
     const QString name = uniqueName("shape");
     center.addObserver(QString(), &owner, received.callback());
 
-    QDBusMessage wrong = QDBusMessage::createSignal(DistributedNotificationCenter::ObjectPath,
-                                                    DistributedNotificationCenter::Interface,
+    QDBusMessage wrong = QDBusMessage::createSignal(DistributedNotificationCenter::ObjectPath, DistributedNotificationCenter::Interface,
                                                     DistributedNotificationCenter::SignalName);
     wrong << name << 5;
     ASSERT_TRUE(QDBusConnection::sessionBus().send(wrong));

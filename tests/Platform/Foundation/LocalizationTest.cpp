@@ -62,7 +62,6 @@ TEST(Localized, LooksTextsUpInTheVantryContextWithTheirComment)
     EXPECT_EQ(VTR("Pause Tracking", "Status Menu: Title of the pause item."), QStringLiteral("Erfassung pausieren"));
     EXPECT_EQ(translator.seen, (QStringList{QStringLiteral("Vantry"), QStringLiteral("Pause Tracking"),
                                             QStringLiteral("Status Menu: Title of the pause item.")}));
-    EXPECT_EQ(VTRF("%@ of %@", "Reports: Page counter.", QStringLiteral("1"), QStringLiteral("%@")),
-              QStringLiteral("%@ von 1"));
+    EXPECT_EQ(VTRF("%@ of %@", "Reports: Page counter.", QStringLiteral("1"), QStringLiteral("%@")), QStringLiteral("%@ von 1"));
     QCoreApplication::removeTranslator(&translator);
 }

@@ -80,7 +80,7 @@ TEST(Log, WritesPriorityPrefixesOnlyWhenStderrIsTheJournal)
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         }
-        struct stat st {};
+        struct stat st { };
         ASSERT_EQ(::stat(QFile::encodeName(c.stream == Stream::Journal ? errPath : otherPath).constData(), &st), 0);
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -22,9 +22,8 @@ TEST(NotificationCenter, DeliversToMatchingObserversInRegistrationOrder)
     center.addObserver(kName, &owner, [&](const Notification &) { calls << QStringLiteral("first"); });
     center.addObserver(QStringLiteral("Other.name"), &owner, [&](const Notification &) { calls << QStringLiteral("other"); });
     center.addObserver(QString(), &owner, [&](const Notification &n) { calls << QStringLiteral("any:") + n.name; });
-    center.addObserver(kName, &owner, [&](const Notification &n) {
-        calls << QStringLiteral("last:") + n.userInfo.value(QStringLiteral("v")).toString();
-    });
+    center.addObserver(kName, &owner,
+                       [&](const Notification &n) { calls << QStringLiteral("last:") + n.userInfo.value(QStringLiteral("v")).toString(); });
 
     center.post(kName, nullptr, {{QStringLiteral("v"), QStringLiteral("1")}});
 
@@ -36,10 +35,13 @@ TEST(NotificationCenter, AnObjectFilterAdmitsOnlyThatSender)
     NotificationCenter center;
     QObject owner, senderA, senderB;
     int fromA = 0, fromAnyone = 0;
-    center.addObserver(kName, &owner, [&](const Notification &n) {
-        EXPECT_EQ(n.object, &senderA);
-        ++fromA;
-    }, &senderA);
+    center.addObserver(
+        kName, &owner,
+        [&](const Notification &n) {
+            EXPECT_EQ(n.object, &senderA);
+            ++fromA;
+        },
+        &senderA);
     center.addObserver(kName, &owner, [&](const Notification &) { ++fromAnyone; });
 
     center.post(kName, &senderA);
@@ -83,8 +85,8 @@ TEST(NotificationCenter, RemovingByTokenOrByOwnerStopsDelivery)
     center.removeObserver(&a);
     center.post(kName);
 
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("a2"), QStringLiteral("b"), QStringLiteral("ownerless"),
-                                  QStringLiteral("b"), QStringLiteral("ownerless")}));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("a2"), QStringLiteral("b"), QStringLiteral("ownerless"), QStringLiteral("b"),
+                                  QStringLiteral("ownerless")}));
 }
 
 TEST(NotificationCenter, ChangesDuringDeliveryAreSafe)

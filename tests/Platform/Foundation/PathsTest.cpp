@@ -73,11 +73,9 @@ TEST(Paths, OurFoldersAreCreatedOnDemandForTheOwnerOnly)
     QTemporaryDir root;
     const QByteArray base = root.path().toLocal8Bit();
     const QByteArray config = base + "/config", data = base + "/data", state = base + "/state", cache = base + "/cache";
-    ScopedEnvironment c("XDG_CONFIG_HOME", &config), d("XDG_DATA_HOME", &data), s("XDG_STATE_HOME", &state),
-        k("XDG_CACHE_HOME", &cache);
+    ScopedEnvironment c("XDG_CONFIG_HOME", &config), d("XDG_DATA_HOME", &data), s("XDG_STATE_HOME", &state), k("XDG_CACHE_HOME", &cache);
 
-    const QStringList folders{Paths::vantryConfigDir(), Paths::vantryDataDir(), Paths::vantryStateDir(),
-                              Paths::vantryCacheDir()};
+    const QStringList folders{Paths::vantryConfigDir(), Paths::vantryDataDir(), Paths::vantryStateDir(), Paths::vantryCacheDir()};
     EXPECT_EQ(folders, (QStringList{QString::fromLocal8Bit(config + "/Vantry"), QString::fromLocal8Bit(data + "/Vantry"),
                                     QString::fromLocal8Bit(state + "/Vantry"), QString::fromLocal8Bit(cache + "/Vantry")}));
     for (const QString &folder : folders) {

@@ -19,7 +19,7 @@ TEST(PlatformInfo, ReportsTheNewestBranchUnlessATestSetsAnother)
         int majorVersion, minorVersion, patchVersion;
         bool atLeast;
     } cases[] = {
-        {12, 0, 0, true}, {13, 0, 0, true}, {13, 4, 0, true}, {13, 4, 1, true},
+        {12, 0, 0, true},  {13, 0, 0, true},  {13, 4, 0, true},  {13, 4, 1, true},
         {13, 4, 2, false}, {13, 5, 0, false}, {14, 0, 0, false}, {26, 0, 0, false},
     };
     for (const auto &c : cases)

@@ -64,9 +64,8 @@ TEST(PreferenceValue, KindsThatLookAlikeStayApart)
 
 TEST(PreferenceValue, FormsNotWrittenByUsAreRejected)
 {
-    for (const char *json : {R"({"v":null})", R"({"v":{"$colour":1}})", R"({"v":{"$date":5}})",
-                             R"({"v":{"$date":"not a date"}})", R"({"v":{"$data":"@@"}})", R"({"v":{"$real":"many"}})",
-                             R"({"v":{"a":1,"$b":2}})", R"({"v":[1,null]})"})
+    for (const char *json : {R"({"v":null})", R"({"v":{"$colour":1}})", R"({"v":{"$date":5}})", R"({"v":{"$date":"not a date"}})",
+                             R"({"v":{"$data":"@@"}})", R"({"v":{"$real":"many"}})", R"({"v":{"a":1,"$b":2}})", R"({"v":[1,null]})"})
         EXPECT_FALSE(decoded(json).has_value()) << json;
 }
 

@@ -263,9 +263,8 @@ TEST(UserDefaults, AnObserverMayWriteTheDomainFromItsCallback)
 {
     UserDefaults defaults(freshDomain());
     QObject owner;
-    defaults.observe(QStringLiteral("k"), &owner, [&](std::optional<QVariant> v) {
-        defaults.setValue(QStringLiteral("echo"), v.value_or(QVariant()));
-    });
+    defaults.observe(QStringLiteral("k"), &owner,
+                     [&](std::optional<QVariant> v) { defaults.setValue(QStringLiteral("echo"), v.value_or(QVariant())); });
     defaults.setValue(QStringLiteral("k"), QStringLiteral("x"));
     EXPECT_EQ(defaults.stringForKey(QStringLiteral("echo")), QStringLiteral("x"));
 }
@@ -385,8 +384,7 @@ TEST(UserDefaults, AnOversizedFileIsNotReadAndIsKeptAsideLikeADamagedOne)
     const QStringList copies = damagedCopies(defaults.filePath());
     ASSERT_EQ(copies.size(), 1);
     EXPECT_TRUE(copies.first().endsWith(QStringLiteral(".damaged-20260203-040506"))) << "named by the shared clock";
-    EXPECT_EQ(QFileInfo(QFileInfo(defaults.filePath()).absolutePath() + QLatin1Char('/') + copies.first()).size(),
-              bytes.size());
+    EXPECT_EQ(QFileInfo(QFileInfo(defaults.filePath()).absolutePath() + QLatin1Char('/') + copies.first()).size(), bytes.size());
     EXPECT_EQ(QJsonDocument::fromJson(readAll(defaults.filePath())).object().keys(), QStringList{QStringLiteral("fresh")});
 }
 

@@ -35,7 +35,8 @@ protected:
     void TearDown() override
     {
         // The next test claims the name again.
-        VantryTest::waitFor([] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(LogindInhibitorReader::ServiceName); });
+        VantryTest::waitFor(
+            [] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(LogindInhibitorReader::ServiceName); });
     }
 };
 
@@ -50,8 +51,8 @@ TEST_F(LogindInhibitorReaderTest, ReadsEveryLockWithItsFields)
     const auto inhibitors = LogindInhibitorReader(sessionBusOptions()).readInhibitors();
     ASSERT_TRUE(inhibitors);
     ASSERT_EQ(inhibitors->size(), 3);
-    EXPECT_EQ(inhibitors->at(0), (LogindInhibitor{QStringLiteral("sleep:idle"), QStringLiteral("fakecall"), QStringLiteral("Video call in progress"),
-                                                   QStringLiteral("block"), 1000, 4242}));
+    EXPECT_EQ(inhibitors->at(0), (LogindInhibitor{QStringLiteral("sleep:idle"), QStringLiteral("fakecall"),
+                                                  QStringLiteral("Video call in progress"), QStringLiteral("block"), 1000, 4242}));
     EXPECT_EQ(inhibitors->at(1).mode, QStringLiteral("delay"));
     EXPECT_EQ(inhibitors->at(2).whatList(), QStringList{QStringLiteral("handle-lid-switch")});
 }

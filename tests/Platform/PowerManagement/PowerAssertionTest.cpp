@@ -53,10 +53,11 @@ TEST(PowerAssertion, TypedFieldsTakeOnlyValuesOfTheirOwnKind)
         SCOPED_TRACE(c.label);
         const PowerAssertion assertion = PowerAssertion::fromDictionary(300, {{c.key, c.value}});
         const bool present = (c.key == PowerAssertion::LevelKey && assertion.level) || (c.key == PowerAssertion::TypeKey && assertion.type)
-            || (c.key == PowerAssertion::NameKey && assertion.name) || (c.key == PowerAssertion::StartDateKey && assertion.startDate)
-            || (c.key == PowerAssertion::ResourcesKey && assertion.resources)
-            || (c.key == PowerAssertion::OnBehalfOfPidKey && assertion.onBehalfOfPid)
-            || (c.key == PowerAssertion::ProcessNameKey && assertion.processName);
+                             || (c.key == PowerAssertion::NameKey && assertion.name)
+                             || (c.key == PowerAssertion::StartDateKey && assertion.startDate)
+                             || (c.key == PowerAssertion::ResourcesKey && assertion.resources)
+                             || (c.key == PowerAssertion::OnBehalfOfPidKey && assertion.onBehalfOfPid)
+                             || (c.key == PowerAssertion::ProcessNameKey && assertion.processName);
         EXPECT_EQ(present, c.present);
         EXPECT_EQ(assertion.pid, 300);
     }
@@ -91,29 +92,29 @@ TEST(PowerAssertion, SurvivesTheRawFormAndAttributesToTheProcessItIsHeldFor)
 TEST(PowerAssertionSource, DescribesTheRawFormReadably)
 {
     const AssertionDictionariesByProcess dictionaries{
-        {12, {QVariantMap{{PowerAssertion::LevelKey, 255},
-                          {PowerAssertion::NameKey, QStringLiteral("Audio input: \"Meet\"")},
-                          {PowerAssertion::ResourcesKey, QStringList{QStringLiteral("audio-in")}},
-                          {PowerAssertion::StartDateKey, kMorning},
-                          {PowerAssertion::TypeKey, PowerAssertion::PreventUserIdleSystemSleep}}}},
+        {12,
+         {QVariantMap{{PowerAssertion::LevelKey, 255},
+                      {PowerAssertion::NameKey, QStringLiteral("Audio input: \"Meet\"")},
+                      {PowerAssertion::ResourcesKey, QStringList{QStringLiteral("audio-in")}},
+                      {PowerAssertion::StartDateKey, kMorning},
+                      {PowerAssertion::TypeKey, PowerAssertion::PreventUserIdleSystemSleep}}}},
         {40, {}},
     };
-    const QString expected = QStringLiteral(
-        "{\n"
-        "    12 = (\n"
-        "        {\n"
-        "            AssertLevel = 255;\n"
-        "            AssertName = \"Audio input: \\\"Meet\\\"\";\n"
-        "            AssertStartWhen = 2026-01-05 08:30:00 +0000;\n"
-        "            AssertType = PreventUserIdleSystemSleep;\n"
-        "            ResourcesUsed = (\n"
-        "                audio-in\n"
-        "            );\n"
-        "        }\n"
-        "    );\n"
-        "    40 = (\n"
-        "    );\n"
-        "}");
+    const QString expected = QStringLiteral("{\n"
+                                            "    12 = (\n"
+                                            "        {\n"
+                                            "            AssertLevel = 255;\n"
+                                            "            AssertName = \"Audio input: \\\"Meet\\\"\";\n"
+                                            "            AssertStartWhen = 2026-01-05 08:30:00 +0000;\n"
+                                            "            AssertType = PreventUserIdleSystemSleep;\n"
+                                            "            ResourcesUsed = (\n"
+                                            "                audio-in\n"
+                                            "            );\n"
+                                            "        }\n"
+                                            "    );\n"
+                                            "    40 = (\n"
+                                            "    );\n"
+                                            "}");
     EXPECT_EQ(PowerAssertionSource::describe(dictionaries), expected);
     EXPECT_EQ(PowerAssertionSource::describe({}), QStringLiteral("{\n}"));
 }
@@ -222,11 +223,16 @@ TEST(LinuxPowerAssertionSource, StreamsBecomeAudioAssertionsOfTheirProcess)
         int level;
         QString name;
     } cases[] = {
-        {"recording", stream(D::Capture, 40, false, true, false), true, QStringLiteral("audio-in"), 255, QStringLiteral("Audio input: Meet")},
-        {"playing", stream(D::Playback, 40, false, true, false), true, QStringLiteral("audio-out"), 255, QStringLiteral("Audio output: Meet")},
-        {"paused playback", stream(D::Playback, 40, true, true, false), true, QStringLiteral("audio-out"), 0, QStringLiteral("Audio output: Meet")},
-        {"recording not linked yet", stream(D::Capture, 40, false, false, false), true, QStringLiteral("audio-in"), 0, QStringLiteral("Audio input: Meet")},
-        {"recording a monitor", stream(D::Capture, 40, false, true, true), true, QStringLiteral("audio-monitor"), 255, QStringLiteral("Audio monitor capture: Meet")},
+        {"recording", stream(D::Capture, 40, false, true, false), true, QStringLiteral("audio-in"), 255,
+         QStringLiteral("Audio input: Meet")},
+        {"playing", stream(D::Playback, 40, false, true, false), true, QStringLiteral("audio-out"), 255,
+         QStringLiteral("Audio output: Meet")},
+        {"paused playback", stream(D::Playback, 40, true, true, false), true, QStringLiteral("audio-out"), 0,
+         QStringLiteral("Audio output: Meet")},
+        {"recording not linked yet", stream(D::Capture, 40, false, false, false), true, QStringLiteral("audio-in"), 0,
+         QStringLiteral("Audio input: Meet")},
+        {"recording a monitor", stream(D::Capture, 40, false, true, true), true, QStringLiteral("audio-monitor"), 255,
+         QStringLiteral("Audio monitor capture: Meet")},
         {"no process", stream(D::Capture, std::nullopt, false, true, false), false, {}, 0, {}},
     };
     for (const auto &c : cases) {
@@ -261,13 +267,23 @@ TEST(LinuxPowerAssertionSource, InhibitorLocksBecomeSleepAssertions)
         QStringList types;
         int level;
     } cases[] = {
-        {"idle and sleep, blocking", {QStringLiteral("sleep:idle"), QStringLiteral("fakecall"), QStringLiteral("Video call in progress"), QStringLiteral("block"), 1000, 4242},
-         {PowerAssertion::PreventSystemSleep, PowerAssertion::PreventUserIdleSystemSleep}, 255},
-        {"idle, delaying", {QStringLiteral("idle"), QStringLiteral("player"), QStringLiteral("Playing"), QStringLiteral("delay"), 1000, 4242},
-         {PowerAssertion::PreventUserIdleSystemSleep}, 0},
-        {"repeated kind", {QStringLiteral("idle:idle"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("block"), 1000, 4242},
-         {PowerAssertion::PreventUserIdleSystemSleep}, 255},
-        {"kinds without counterpart", {QStringLiteral("shutdown:handle-lid-switch"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("block"), 0, 4242}, {}, 0},
+        {"idle and sleep, blocking",
+         {QStringLiteral("sleep:idle"), QStringLiteral("fakecall"), QStringLiteral("Video call in progress"), QStringLiteral("block"), 1000,
+          4242},
+         {PowerAssertion::PreventSystemSleep, PowerAssertion::PreventUserIdleSystemSleep},
+         255},
+        {"idle, delaying",
+         {QStringLiteral("idle"), QStringLiteral("player"), QStringLiteral("Playing"), QStringLiteral("delay"), 1000, 4242},
+         {PowerAssertion::PreventUserIdleSystemSleep},
+         0},
+        {"repeated kind",
+         {QStringLiteral("idle:idle"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("block"), 1000, 4242},
+         {PowerAssertion::PreventUserIdleSystemSleep},
+         255},
+        {"kinds without counterpart",
+         {QStringLiteral("shutdown:handle-lid-switch"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("block"), 0, 4242},
+         {},
+         0},
         {"no process", {QStringLiteral("idle"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("block"), 0, 0}, {}, 0},
     };
     for (const auto &c : cases) {
@@ -348,7 +364,8 @@ TEST(LinuxPowerAssertionSource, AStreamIsAsOldAsItsCurrentStateAndAPlaceThatFail
     ScriptedLinuxSource scripted;
     scripted.streams = QList<AudioStream>{playing(1, 40)};
     scripted.streams->first().corked = true;
-    scripted.inhibitors = QList<LogindInhibitor>{{QStringLiteral("idle"), QStringLiteral("meet"), QStringLiteral("Call in progress"), QStringLiteral("block"), 1000, 40}};
+    scripted.inhibitors = QList<LogindInhibitor>{
+        {QStringLiteral("idle"), QStringLiteral("meet"), QStringLiteral("Call in progress"), QStringLiteral("block"), 1000, 40}};
     const QDateTime t0 = clock.now();
     const auto startOf = [&](qsizetype i) { return scripted.source.copyAssertionsByProcess()->value(40).at(i).startDate; };
     EXPECT_EQ(startOf(0), t0);
@@ -389,7 +406,8 @@ TEST(LinuxPowerAssertionSource, ListsStreamsAndLocksByProcessWithTheirDetails)
     AudioStream anonymous = playing(4, 0);
     anonymous.pid.reset();
     scripted.streams = QList<AudioStream>{capture, playing(5, 40), playing(6, 41), anonymous};
-    scripted.inhibitors = QList<LogindInhibitor>{{QStringLiteral("sleep"), QStringLiteral("updater"), QStringLiteral("Installing"), QStringLiteral("delay"), 0, 41}};
+    scripted.inhibitors = QList<LogindInhibitor>{
+        {QStringLiteral("sleep"), QStringLiteral("updater"), QStringLiteral("Installing"), QStringLiteral("delay"), 0, 41}};
 
     const auto raw = scripted.source.copyAssertionDictionariesByProcess();
     ASSERT_TRUE(raw);

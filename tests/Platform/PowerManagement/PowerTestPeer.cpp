@@ -37,12 +37,14 @@ int holdAudioCall(const char *captureDevice)
 {
     const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, 8000, 1};
     int error = 0;
-    pa_simple *capture = pa_simple_new(nullptr, "PowerTestPeer", PA_STREAM_RECORD, captureDevice, "capture", &sampleFormat, nullptr, nullptr, &error);
+    pa_simple *capture = pa_simple_new(nullptr, "PowerTestPeer", PA_STREAM_RECORD, captureDevice, "capture", &sampleFormat, nullptr,
+                                       nullptr, &error);
     if (!capture) {
         std::fprintf(stderr, "capture stream: %s\n", pa_strerror(error));
         return 1;
     }
-    pa_simple *playback = pa_simple_new(nullptr, "PowerTestPeer", PA_STREAM_PLAYBACK, nullptr, "playback", &sampleFormat, nullptr, nullptr, &error);
+    pa_simple *playback = pa_simple_new(nullptr, "PowerTestPeer", PA_STREAM_PLAYBACK, nullptr, "playback", &sampleFormat, nullptr, nullptr,
+                                        &error);
     if (!playback) {
         std::fprintf(stderr, "playback stream: %s\n", pa_strerror(error));
         pa_simple_free(capture);
@@ -55,18 +57,15 @@ int holdAudioCall(const char *captureDevice)
     std::thread reader([&] {
         char buffer[320];
         int e = 0;
-        while (!stop && pa_simple_read(capture, buffer, sizeof buffer, &e) >= 0) {
-        }
+        while (!stop && pa_simple_read(capture, buffer, sizeof buffer, &e) >= 0) { }
     });
     std::thread writer([&] {
         const char silence[320] = {};
         int e = 0;
-        while (!stop && pa_simple_write(playback, silence, sizeof silence, &e) >= 0) {
-        }
+        while (!stop && pa_simple_write(playback, silence, sizeof silence, &e) >= 0) { }
     });
     char byte;
-    while (read(STDIN_FILENO, &byte, 1) > 0) {
-    }
+    while (read(STDIN_FILENO, &byte, 1) > 0) { }
     stop = true;
     reader.join();
     writer.join();
@@ -77,7 +76,7 @@ int holdAudioCall(const char *captureDevice)
 
 class FakeLoginManager : public QDBusVirtualObject {
 public:
-    FakeLoginManager(QString mode, QList<LogindInhibitor> inhibitors) : m_mode(std::move(mode)), m_inhibitors(std::move(inhibitors)) {}
+    FakeLoginManager(QString mode, QList<LogindInhibitor> inhibitors) : m_mode(std::move(mode)), m_inhibitors(std::move(inhibitors)) { }
 
     QString introspect(const QString &) const override { return {}; }
 

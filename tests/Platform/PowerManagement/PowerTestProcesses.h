@@ -53,7 +53,8 @@ struct Peer {
     qint64 pid() const { return process->processId(); }
 };
 
-inline std::unique_ptr<Peer> startPeer(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+inline std::unique_ptr<Peer> startPeer(const QStringList &arguments,
+                                       const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     auto peer = std::make_unique<Peer>();
     peer->process->setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/PowerTestPeer"));
@@ -86,15 +87,15 @@ public:
                                QStringLiteral("--use-pid-file=no"), QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
                                QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=error"),
                                // The devices first, so they exist once the socket does.
-                               QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=nullsink"),
-                               QStringLiteral("-L"), QStringLiteral("module-null-source source_name=nullmic"),
-                               QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + m_socket});
+                               QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=nullsink"), QStringLiteral("-L"),
+                               QStringLiteral("module-null-source source_name=nullmic"), QStringLiteral("-L"),
+                               QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + m_socket});
         m_server.setProcessEnvironment(clientEnvironment());
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         dieWithParent(m_server);
         m_server.start();
         m_ready = VantryTest::waitFor([&] { return QFile::exists(m_socket) || m_server.state() == QProcess::NotRunning; }, 10000)
-            && m_server.state() == QProcess::Running;
+                  && m_server.state() == QProcess::Running;
     }
 
     ~PrivateSoundServer() { stop(m_server); }

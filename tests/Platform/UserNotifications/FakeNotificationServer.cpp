@@ -30,7 +30,7 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 
 class Server : public QDBusVirtualObject {
 public:
-    explicit Server(QStringList capabilities) : m_capabilities(std::move(capabilities)) {}
+    explicit Server(QStringList capabilities) : m_capabilities(std::move(capabilities)) { }
 
     QString introspect(const QString &) const override { return {}; }
 

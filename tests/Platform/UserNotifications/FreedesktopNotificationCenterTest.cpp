@@ -166,7 +166,8 @@ TEST_F(FreedesktopNotificationCenterTest, PermissionIsGrantedOnlyWhileTheServerA
     makeCenter();
     const auto ask = [&] {
         std::optional<bool> granted;
-        center->requestAuthorization(UserNotificationCenter::AuthorizationOption::Alert, [&](bool g, const std::optional<QString> &) { granted = g; });
+        center->requestAuthorization(UserNotificationCenter::AuthorizationOption::Alert,
+                                     [&](bool g, const std::optional<QString> &) { granted = g; });
         EXPECT_TRUE(VantryTest::waitFor([&] { return granted.has_value(); }));
         return granted.value_or(false);
     };
@@ -201,7 +202,8 @@ TEST_F(FreedesktopNotificationCenterTest, NotifySendsTheTextsButtonsAndHints)
     EXPECT_EQ(first[QStringLiteral("actions")].toArray(),
               QJsonArray::fromStringList({QStringLiteral("default"), QStringLiteral("Open"), QStringLiteral("createTaskForCall"),
                                           QStringLiteral("Create Time Entry"), QStringLiteral("reportFalsePositive"),
-                                          QStringLiteral("Report False Positive"), QStringLiteral("doNotAskAgain"), QStringLiteral("Don’t Ask Again")}));
+                                          QStringLiteral("Report False Positive"), QStringLiteral("doNotAskAgain"),
+                                          QStringLiteral("Don’t Ask Again")}));
     EXPECT_EQ(first[QStringLiteral("expire")].toInt(), -1);
     const QJsonObject hints = first[QStringLiteral("hints")].toObject();
     EXPECT_EQ(hints[QStringLiteral("desktop-entry")].toString(), QStringLiteral("QString:info.norvaxel.VantryHelper"));

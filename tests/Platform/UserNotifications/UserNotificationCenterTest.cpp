@@ -119,8 +119,8 @@ TEST_F(UserNotificationCenterTest, AnswersReachTheDelegateOnceWithTheNotificatio
 
 TEST_F(UserNotificationCenterTest, ClosingIsAnAnswerOnlyForCategoriesThatAskForIt)
 {
-    center.setNotificationCategories({callEnded(NotificationCategory::Option::CustomDismissAction),
-                                      NotificationCategory{QStringLiteral("quiet"), {}, {}}});
+    center.setNotificationCategories(
+        {callEnded(NotificationCategory::Option::CustomDismissAction), NotificationCategory{QStringLiteral("quiet"), {}, {}}});
     ASSERT_EQ(add(request(QStringLiteral("asks"))), std::nullopt);
     ASSERT_EQ(add(request(QStringLiteral("expires"))), std::nullopt);
     ASSERT_EQ(add(request(QStringLiteral("quiet"), QStringLiteral("quiet"))), std::nullopt);
@@ -216,7 +216,8 @@ TEST_F(UserNotificationCenterTest, PermissionFollowsWhetherTheServerCanBeReached
         EXPECT_EQ(error.has_value(), !available);
         std::optional<UserNotificationCenter::AuthorizationStatus> status;
         center.getAuthorizationStatus([&](UserNotificationCenter::AuthorizationStatus s) { status = s; });
-        const auto expected = available ? UserNotificationCenter::AuthorizationStatus::Authorized : UserNotificationCenter::AuthorizationStatus::Denied;
+        const auto expected = available ? UserNotificationCenter::AuthorizationStatus::Authorized
+                                        : UserNotificationCenter::AuthorizationStatus::Denied;
         EXPECT_EQ(status, expected);
         EXPECT_EQ(center.lastKnownAuthorizationStatus(), expected);
     }

@@ -46,9 +46,15 @@ protected:
         world.add({201, "/usr/lib/firefox-esr/firefox-esr", {"firefox-esr"}, env(terminalFile, 200)});
         world.add({202, "/usr/local/bin/mystery", {"mystery"}, env(terminalFile, 200)});
         world.add({300, "/app/lib/firefox/firefox", {"/app/lib/firefox/firefox"}, {}, {}, "org.mozilla.firefox"});
-        world.add({301, "/app/slack/slack", {"/app/slack/slack"}, {},
+        world.add({301,
+                   "/app/slack/slack",
+                   {"/app/slack/slack"},
+                   {},
                    "/user.slice/user-1000.slice/user@1000.service/app.slice/app-flatpak-com.slack.Slack-4242.scope"});
-        world.add({400, "/snap/firefox/5000/usr/lib/firefox/firefox", {"/snap/firefox/5000/usr/lib/firefox/firefox"}, {},
+        world.add({400,
+                   "/snap/firefox/5000/usr/lib/firefox/firefox",
+                   {"/snap/firefox/5000/usr/lib/firefox/firefox"},
+                   {},
                    "/user.slice/user-1000.slice/user@1000.service/app.slice/snap.firefox.firefox-9b1c7b1e.scope"});
         world.add({500, "/opt/Signal/signal-desktop-bin", {"/opt/Signal/signal-desktop-bin"}});
         world.add({600, "/opt/foo/bin/footool", {"/opt/foo/bin/footool", "--x"}});

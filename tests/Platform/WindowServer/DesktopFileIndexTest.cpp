@@ -22,14 +22,8 @@ TEST(DesktopFileEntryTest, NameFollowsTheLocaleFromMostToLeastSpecific)
         QString name;
     };
     const Case cases[] = {
-        {"de_AT.UTF-8", "Editor AT"},
-        {"de_CH.UTF-8", "Editor DE"},
-        {"de", "Editor DE"},
-        {"sr_RS@latin", "Urednik"},
-        {"sr_RS", "Уредник"},
-        {"fr_FR.UTF-8", "Editor"},
-        {"C", "Editor"},
-        {"", "Editor"},
+        {"de_AT.UTF-8", "Editor AT"}, {"de_CH.UTF-8", "Editor DE"}, {"de", "Editor DE"}, {"sr_RS@latin", "Urednik"},
+        {"sr_RS", "Уредник"},         {"fr_FR.UTF-8", "Editor"},    {"C", "Editor"},     {"", "Editor"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(parse(names, c.locale)->name, c.name) << c.locale.toStdString();
@@ -99,7 +93,8 @@ TEST(DesktopFileIndexTest, WindowClassMatchesStartupClassBeforeIds)
     const QString apps = world.systemApplications();
     world.addDesktopFile(apps, "org.gnome.Nautilus.desktop", "Name=Files\nExec=nautilus\n");
     world.addDesktopFile(apps, "code.desktop", "Name=Code\nExec=/usr/share/code/code\nStartupWMClass=Code\n");
-    world.addDesktopFile(apps, "code-url-handler.desktop", "Name=Code URL\nExec=/usr/share/code/code --open-url\nStartupWMClass=Code\nNoDisplay=true\n");
+    world.addDesktopFile(apps, "code-url-handler.desktop",
+                         "Name=Code URL\nExec=/usr/share/code/code --open-url\nStartupWMClass=Code\nNoDisplay=true\n");
     world.addDesktopFile(apps, "gimp.desktop", "Name=GIMP\nExec=gimp-2.10\n");
 
     DesktopFileIndex index(world.dataDirs());
@@ -109,8 +104,8 @@ TEST(DesktopFileIndexTest, WindowClassMatchesStartupClassBeforeIds)
         QString desktopId;
     };
     const Case cases[] = {
-        {"code", "Code", "code"},             // the visible one of two entries with that class
-        {"code", "code", "code"},             // letter case aside
+        {"code", "Code", "code"}, // the visible one of two entries with that class
+        {"code", "code", "code"}, // letter case aside
         {"org.gnome.Nautilus", "Org.gnome.Nautilus", "org.gnome.Nautilus"},
         {"nautilus", "Nautilus", "org.gnome.Nautilus"}, // the last part of a reverse-DNS id
         {"gimp", "Gimp-2.10", "gimp"},

@@ -13,19 +13,18 @@ public:
     static constexpr qint64 kBootTime = 1'767'600'000; // 2026-01-05 08:00:00 UTC
 
     struct Process {
-        Process(qint32 pid, QString executable, QStringList commandLine, QStringList environment = {},
-                QString cgroup = {}, QString flatpakName = {}, quint64 startTicks = 1000)
-            : pid(pid), executable(std::move(executable)), commandLine(std::move(commandLine)),
-              environment(std::move(environment)), cgroup(std::move(cgroup)), flatpakName(std::move(flatpakName)),
-              startTicks(startTicks)
+        Process(qint32 pid, QString executable, QStringList commandLine, QStringList environment = {}, QString cgroup = {},
+                QString flatpakName = {}, quint64 startTicks = 1000)
+            : pid(pid), executable(std::move(executable)), commandLine(std::move(commandLine)), environment(std::move(environment)),
+              cgroup(std::move(cgroup)), flatpakName(std::move(flatpakName)), startTicks(startTicks)
         {
         }
         qint32 pid;
         QString executable;
         QStringList commandLine;
-        QStringList environment;  // "NAME=value"
-        QString cgroup;           // the unified-hierarchy path, "/user.slice/..."
-        QString flatpakName;      // [Application] name of .flatpak-info
+        QStringList environment; // "NAME=value"
+        QString cgroup;          // the unified-hierarchy path, "/user.slice/..."
+        QString flatpakName;     // [Application] name of .flatpak-info
         quint64 startTicks;
     };
 
@@ -55,10 +54,12 @@ public:
             QFile::link(process.executable, dir + "/exe");
         write(dir + "/cmdline", process.commandLine.join(QChar(0)).toUtf8() + QByteArray(1, '\0'));
         write(dir + "/environ", process.environment.join(QChar(0)).toUtf8() + QByteArray(1, '\0'));
-        write(dir + "/cgroup", "0::" + (process.cgroup.isEmpty() ? QByteArray("/user.slice/session-2.scope") : process.cgroup.toUtf8()) + "\n");
+        write(dir + "/cgroup",
+              "0::" + (process.cgroup.isEmpty() ? QByteArray("/user.slice/session-2.scope") : process.cgroup.toUtf8()) + "\n");
         if (!process.flatpakName.isEmpty()) {
             QDir().mkpath(dir + "/root");
-            write(dir + "/root/.flatpak-info", "[Application]\nname=" + process.flatpakName.toUtf8() + "\nruntime=runtime/org.x/x86_64/1\n");
+            write(dir + "/root/.flatpak-info",
+                  "[Application]\nname=" + process.flatpakName.toUtf8() + "\nruntime=runtime/org.x/x86_64/1\n");
         }
     }
 

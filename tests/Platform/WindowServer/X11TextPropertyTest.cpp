@@ -52,7 +52,9 @@ TEST(X11TextPropertyTest, CompoundTextSwitchesBetweenItsSets)
         {"\x1b$(B\x30\x21\x30\x22\x1b(B!", QStringLiteral("\ufffd\ufffd!")},
         {"\x1b-B\xa1x", QStringLiteral("\ufffdx")},
         // Direction marks carry no text; an escape cut short ends the text.
-        {"\x9b" "1]abc\x9b]", "abc"},
+        {"\x9b"
+         "1]abc\x9b]",
+         "abc"},
         {"end\x1b(", "end"},
         {QByteArray("\x1b%/1\x80", 5), ""},
     };

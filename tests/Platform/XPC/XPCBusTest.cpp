@@ -73,8 +73,7 @@ TEST(XPCBus, AServiceThatIsNotThereAnswersNullopt)
     Answers answers;
     client.getDetails(sampleRecord(QStringLiteral("x")), noSuchProcess, Milliseconds(10'000), answers.callback());
     EXPECT_TRUE(answers.received.empty());
-    ASSERT_TRUE(VantryTest::waitFor([&] { return !answers.received.empty(); }, 20000))
-        << "the bus says at once that nobody owns the name";
+    ASSERT_TRUE(VantryTest::waitFor([&] { return !answers.received.empty(); }, 20000)) << "the bus says at once that nobody owns the name";
     EXPECT_FALSE(answers.received[0]);
 }
 

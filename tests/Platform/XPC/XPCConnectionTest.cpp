@@ -43,15 +43,11 @@ protected:
         });
     }
 
-    std::unique_ptr<XPCConnection> connect()
-    {
-        return std::make_unique<XPCConnection>(std::make_shared<InProcessXPCTransport>(listener));
-    }
+    std::unique_ptr<XPCConnection> connect() { return std::make_unique<XPCConnection>(std::make_shared<InProcessXPCTransport>(listener)); }
     // Runs the main queue until nothing more is due now.
     void settle()
     {
-        while (scheduler.runPending() > 0) {
-        }
+        while (scheduler.runPending() > 0) { }
     }
 
     FakeScheduler scheduler;

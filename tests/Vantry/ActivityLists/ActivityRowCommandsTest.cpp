@@ -66,8 +66,8 @@ protected:
         GroupingListTest::TearDown();
     }
 
-    static AppActivity app(DatabaseMutator &m, Identifier<Application> application, QDateTime start, QDateTime end,
-                           const char *title, std::optional<Identifier<Project>> project)
+    static AppActivity app(DatabaseMutator &m, Identifier<Application> application, QDateTime start, QDateTime end, const char *title,
+                           std::optional<Identifier<Project>> project)
     {
         AppActivity activity;
         activity.startDate = start;
@@ -227,9 +227,13 @@ TEST_F(ActivityRowCommandsTest, RowsOfEveryGroupingShowNamesNeverIdentifiers)
 {
     using Flat = VantryUI::FlatAppActivityGroupingMode;
     const std::vector<NamingCase> cases{
-        {"unified", [] { return std::make_shared<VantryUI::UnifiedGrouping>(false); }, {},
+        {"unified",
+         [] { return std::make_shared<VantryUI::UnifiedGrouping>(false); },
+         {},
          {"No Project", "Client Work", "Website", "Admin", "Editor", "Browser", "notes.txt", "Standup", "Review"}},
-        {"unified, time entries wrapped", [] { return std::make_shared<VantryUI::UnifiedGrouping>(true); }, {},
+        {"unified, time entries wrapped",
+         [] { return std::make_shared<VantryUI::UnifiedGrouping>(true); },
+         {},
          {"Admin", "Time Entries", "Standup", "Editor"}},
         {"split", [] { return std::make_shared<VantryUI::SplitGrouping>(); }, {}, {"No Project", "Website", "Editor", "Browser"}},
         {"chronological", [] { return std::make_shared<VantryUI::ChronologicalGrouping>(); }, {}, {}},
@@ -270,9 +274,8 @@ TEST_F(ActivityRowCommandsTest, ARowCarriesWhatItContainsAndCopiesItsIdentifiers
     EXPECT_FALSE(row.representedProject);
     EXPECT_TRUE(row.activities.empty()) << "a group row holds its children, not records";
     ASSERT_EQ(row.containedActivities.size(), 2u) << "notes.txt and the Review entry";
-    EXPECT_EQ(row.batchDeletables, (std::vector<ActivityBatchDeletable>{
-                                       {ActivityBatchDeletable::Kind::AppActivity, notes.rawValue},
-                                       {ActivityBatchDeletable::Kind::TaskActivity, review.rawValue}}));
+    EXPECT_EQ(row.batchDeletables, (std::vector<ActivityBatchDeletable>{{ActivityBatchDeletable::Kind::AppActivity, notes.rawValue},
+                                                                        {ActivityBatchDeletable::Kind::TaskActivity, review.rawValue}}));
 
     const auto admins = *holder->displayable(rowTitled(*holder, QStringLiteral("Admin")));
     EXPECT_EQ(admins.representedProject, admin);
@@ -286,11 +289,9 @@ TEST_F(ActivityRowCommandsTest, ARowCarriesWhatItContainsAndCopiesItsIdentifiers
     QMimeData data;
     ASSERT_TRUE(holder->writeItems({unassigned, rowTitled(*holder, QStringLiteral("notes.txt"))}, data));
     EXPECT_TRUE(data.text().startsWith(QStringLiteral("No Project\t")));
-    EXPECT_EQ(PasteboardIDWrapper::identifiers(PasteboardIDWrapper::Kind::AppActivity, data),
-              std::vector<qint64>{notes.rawValue})
+    EXPECT_EQ(PasteboardIDWrapper::identifiers(PasteboardIDWrapper::Kind::AppActivity, data), std::vector<qint64>{notes.rawValue})
         << "a record under two copied rows travels once";
-    EXPECT_EQ(PasteboardIDWrapper::identifiers(PasteboardIDWrapper::Kind::TaskActivity, data),
-              std::vector<qint64>{review.rawValue});
+    EXPECT_EQ(PasteboardIDWrapper::identifiers(PasteboardIDWrapper::Kind::TaskActivity, data), std::vector<qint64>{review.rawValue});
 
     auto flat = flatHolder(VantryUI::FlatAppActivityGroupingMode::byApplication);
     QMimeData flatData;
@@ -346,8 +347,7 @@ TEST_F(ActivityRowCommandsTest, TheContextMenuOffersWhatAppliesToEachKindOfRow)
     showList(treeHolder(std::make_shared<VantryUI::UnifiedGrouping>(false)));
     const std::vector<MenuCase> cases{
         {"app activity", {"notes.txt"}, "Assign to Project | Create Time Entries | Delete, Copy"},
-        {"time entry", {"Standup"},
-         "Start Timer… | Assign to Project, Set Billing Status | Edit, Rename, Delete, Copy"},
+        {"time entry", {"Standup"}, "Start Timer… | Assign to Project, Set Billing Status | Edit, Rename, Delete, Copy"},
         {"project group", {"Admin"}, "Start Timer… | Assign to Project, Set Billing Status | Edit, Delete, Copy"},
         {"application group", {"Browser"}, "Assign to Project | Create Time Entries | Delete, Copy"},
         {"mixed", {"Admin", "notes.txt"}, "Assign to Project, Set Billing Status | Create Time Entries | Delete, Copy"},
@@ -551,9 +551,8 @@ TEST_F(ActivityRowCommandsTest, AHiddenKeywordLeavesTheListAndJoinsTheSortedStor
     list->hideClickedOrSelectedKeywords();
     list->hideClickedOrSelectedKeywords();
     QStringList expected{QStringLiteral("Alpha"), QStringLiteral("zeta"), keyword.toLower()};
-    std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
-        return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0;
-    });
+    std::sort(expected.begin(), expected.end(),
+              [](const QString &a, const QString &b) { return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0; });
     EXPECT_EQ(preferences.ignoredActivityKeywords(), expected) << "once, sorted regardless of case";
     const auto again = makeList();
     for (const auto &row : allRows(*again))
@@ -575,7 +574,7 @@ TEST_F(ActivityRowCommandsTest, TheBillingSubmenuShowsTheEntriesStatusesAndSetsO
         for (const auto &item : submenu(QStringLiteral("Set Billing Status"))->items())
             result.append(item->state() == ControlStateValue::On      ? QStringLiteral("on")
                           : item->state() == ControlStateValue::Mixed ? QStringLiteral("mixed")
-                                                                       : QStringLiteral("off"));
+                                                                      : QStringLiteral("off"));
         return result.join(u' ');
     };
     select({rowTitled(*holder, QStringLiteral("Standup")), rowTitled(*holder, QStringLiteral("Review"))});

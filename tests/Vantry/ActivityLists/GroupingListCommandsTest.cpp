@@ -2,7 +2,6 @@
 
 #include "Vantry/ActivityLists/GroupingListViewController.h"
 
-
 #include "Frameworks/VantryDatabase/DatabaseMutator.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
@@ -35,11 +34,10 @@ protected:
             preferences.removeObject(GroupingListOutlineView::autosaveKey(QStringLiteral("GroupingListViewControllerOutlineView.") + name));
         }
         preferences.removeObject(QStringLiteral("GroupingListViewController_sortArchivedLast"));
-        VantryLegacy::AnalyticsWrapper::setRecorderForTesting(
-            [this](const VantryLegacy::AnalyticsEvent &event) {
-                events << event.name;
-                attributes << event.attributes;
-            });
+        VantryLegacy::AnalyticsWrapper::setRecorderForTesting([this](const VantryLegacy::AnalyticsEvent &event) {
+            events << event.name;
+            attributes << event.attributes;
+        });
         VantryUI::HintCriteria::numberOfDropsOntoGroupingItem = 0;
         VantryUI::HintCriteria::numberOfOptionDropsOntoGroupingItem = 0;
     }
@@ -105,9 +103,9 @@ TEST_F(GroupingListCommandsTest, TheMenuOffersWhatTheClickedProjectAllows)
     write([&](DatabaseMutator &m) { insert(m, std::nullopt, QStringLiteral("Billing"), clientWork, 2); });
     configure();
     rightClick(project(clientWork));
-    EXPECT_EQ(menuTitles(), (QStringList{"New Sub-Project…", "Rename…", "Edit…", "Duplicate", "Archive",
-                                         "Order Sub-Projects Alphabetically", "Delete", "---", "Start Timer…", "---",
-                                         "Migrate to Acme", "---", "Show Archived Projects"}));
+    EXPECT_EQ(menuTitles(),
+              (QStringList{"New Sub-Project…", "Rename…", "Edit…", "Duplicate", "Archive", "Order Sub-Projects Alphabetically", "Delete",
+                           "---", "Start Timer…", "---", "Migrate to Acme", "---", "Show Archived Projects"}));
     const auto states = list->contextMenu()->simulateOpen();
     EXPECT_EQ(states[0].symbolName, QStringLiteral("custom.folder.badge.plus"));
     EXPECT_EQ(states[4].symbolName, QStringLiteral("tray.and.arrow.down"));
@@ -209,7 +207,8 @@ TEST_F(GroupingListCommandsTest, ArchivingSwapsEachTargetAndDuplicatingKeepsTheT
     EXPECT_EQ(events.count(QStringLiteral("GroupingListViewController.duplicateClickedItem")), 1);
     ASSERT_EQ(projectCount(), before + 1);
     const auto all = Project::fetchAll(*db);
-    const auto copy = std::max_element(all.begin(), all.end(), [](const Project &a, const Project &b) { return a.id.rawValue < b.id.rawValue; });
+    const auto copy = std::max_element(all.begin(), all.end(),
+                                       [](const Project &a, const Project &b) { return a.id.rawValue < b.id.rawValue; });
     EXPECT_EQ(copy->membershipID, std::optional(acmeID));
 
     // Filters are not duplicated.
@@ -388,8 +387,8 @@ TEST_F(GroupingListCommandsTest, DropsAreCountedAndHintedAndOpenTheirTarget)
     EXPECT_TRUE(outline.isItemExpanded(project(website)));
     EXPECT_EQ(events, QStringList{"GroupingListViewController.DropActivity"});
 
-    VantryUI::GroupingListDropResult both{true, false, {GroupingListDropType::activity, GroupingListDropType::predicate,
-                                                        GroupingListDropType::url}, {}};
+    VantryUI::GroupingListDropResult both{
+        true, false, {GroupingListDropType::activity, GroupingListDropType::predicate, GroupingListDropType::url}, {}};
     for (int i = 0; i < 3; ++i)
         list->handleDropResult(both, project(admin));
     EXPECT_EQ(hints.size(), 1u);
@@ -438,8 +437,7 @@ TEST_F(GroupingListCommandsTest, TheGroupAddButtonsChooseParentAndTeamFromTheSel
 
     // Which project is selected, which header's button is clicked, and where the new project goes.
     const auto check = [&](const char *name, Identifier<Project> selected, QAbstractButton *button,
-                           std::optional<Identifier<Project>> expectedParent,
-                           std::optional<Identifier<TeamMembership>> expectedTeam) {
+                           std::optional<Identifier<Project>> expectedParent, std::optional<Identifier<TeamMembership>> expectedTeam) {
         SCOPED_TRACE(name);
         list->reveal({project(selected)});
         editorRequests.clear();
@@ -454,8 +452,7 @@ TEST_F(GroupingListCommandsTest, TheGroupAddButtonsChooseParentAndTeamFromTheSel
         EXPECT_EQ(created.membershipID, expectedTeam);
         ASSERT_FALSE(attributes.isEmpty());
         EXPECT_EQ(attributes.front().value(QStringLiteral("eventSource")), QStringLiteral("sidebar"));
-        EXPECT_EQ(attributes.front().value(QStringLiteral("team")),
-                  expectedTeam ? QStringLiteral("team") : QStringLiteral("personal"));
+        EXPECT_EQ(attributes.front().value(QStringLiteral("team")), expectedTeam ? QStringLiteral("team") : QStringLiteral("personal"));
         // The buttons survive the reload the new project brings.
         personal = list->addButton(projectList.headerElements()[0]);
         acme = list->addButton(projectList.headerElements()[1]);
@@ -480,8 +477,8 @@ TEST_F(GroupingListCommandsTest, TheFilterListInItsPopoverAddsFiltersAndKeepsIts
 {
     model = std::shared_ptr<CombinedGroupingListViewModel>(&filterList, [](auto *) {});
     list = std::make_unique<GroupingListViewController>();
-    list->configure(db.get(), model, Rx::Observable<bool>::just(true), GroupingListViewController::ContentType::filters,
-                    nullptr, QStringLiteral("Filters"), true);
+    list->configure(db.get(), model, Rx::Observable<bool>::just(true), GroupingListViewController::ContentType::filters, nullptr,
+                    QStringLiteral("Filters"), true);
     list->setGroupingEditorPresenter([this](const GroupingListViewController::GroupingEditorRequest &request) {
         editorRequests.push_back(request);
         return nullptr;

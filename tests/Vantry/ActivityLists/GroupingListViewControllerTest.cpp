@@ -21,8 +21,8 @@ protected:
     void configure()
     {
         list = std::make_unique<GroupingListViewController>();
-        list->configure(db.get(), model, Rx::Observable<bool>::just(true), GroupingListViewController::ContentType::projects,
-                        nullptr, QStringLiteral("TaskList"), false);
+        list->configure(db.get(), model, Rx::Observable<bool>::just(true), GroupingListViewController::ContentType::projects, nullptr,
+                        QStringLiteral("TaskList"), false);
     }
     void TearDown() override
     {

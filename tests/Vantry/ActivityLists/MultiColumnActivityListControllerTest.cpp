@@ -111,8 +111,8 @@ TEST(MultiColumnActivityListMeasuring, TheVisibleRowsAndFiftyOnEitherSideAreMeas
     struct Case {
         int first, count, rows, from, to;
     };
-    for (const Case &c : std::vector<Case>{{500, 20, 1000, 450, 570}, {0, 10, 10, 0, 10}, {0, 20, 1000, 0, 70},
-                                           {990, 10, 1000, 940, 1000}, {0, 0, 0, 0, 0}}) {
+    for (const Case &c : std::vector<Case>{
+             {500, 20, 1000, 450, 570}, {0, 10, 10, 0, 10}, {0, 20, 1000, 0, 70}, {990, 10, 1000, 940, 1000}, {0, 0, 0, 0, 0}}) {
         EXPECT_EQ(MultiColumnActivityListController::measuredRowRange(c.first, c.count, c.rows), std::make_pair(c.from, c.to))
             << c.first << " " << c.count << " " << c.rows;
     }
@@ -149,8 +149,7 @@ TEST_F(MultiColumnActivityListControllerTest, AutomaticWidthsCanBeTurnedOffInThe
     VantryLegacy::MainAppPreferences::sharedInstance().removeObject(autoResizeKey);
     list.autoResizeColumns();
     const int duration = column(VantryUI::ReportColumnType::duration);
-    EXPECT_EQ(list.outlineView()->columnWidth(duration), list.contentWidthOfColumn(duration))
-        << "the duration column follows its content";
+    EXPECT_EQ(list.outlineView()->columnWidth(duration), list.contentWidthOfColumn(duration)) << "the duration column follows its content";
     EXPECT_NE(widths(), before);
 }
 

@@ -20,7 +20,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QDateTime at(int hour, int minute = 0) { return QDateTime(QDate(2026, 1, 5), QTime(hour, minute), Qt::UTC); }
+QDateTime at(int hour, int minute = 0)
+{
+    return QDateTime(QDate(2026, 1, 5), QTime(hour, minute), Qt::UTC);
+}
 
 AppActivityWithStrings app(qint64 id, QDateTime start, double minutes, qint64 applicationID, const QString &application)
 {
@@ -82,8 +85,7 @@ TEST_F(AppListAndPieChartControllerTest, PieAndListShowTheDaysApplicationsAndThe
 {
     card.configure(*db, holder, queue);
     // The pie left of the list, the share button in the title row, the list in the Stats layout's usage events.
-    EXPECT_EQ(card.stackView()->arrangedViews(),
-              (QList<QWidget *>{card.pieChartController().view(), card.appListController()->view()}));
+    EXPECT_EQ(card.stackView()->arrangedViews(), (QList<QWidget *>{card.pieChartController().view(), card.appListController()->view()}));
     EXPECT_EQ(card.accessoryView(), card.shareButton());
     EXPECT_EQ(card.appListController()->contentIdentifier, QStringLiteral("Overview.appList"));
     EXPECT_TRUE(card.appListController()->durationRightAligned);
@@ -138,8 +140,7 @@ TEST_F(AppListAndPieChartControllerTest, SharingIsOfferedOnlyWhileTheListHasRows
 TEST_F(AppListAndPieChartControllerTest, ShareButtonLogsAndSharesThePieWithItsMessage)
 {
     std::vector<QString> events;
-    VantryLegacy::AnalyticsWrapper::setRecorderForTesting(
-        [&](const VantryLegacy::AnalyticsEvent &event) { events.push_back(event.name); });
+    VantryLegacy::AnalyticsWrapper::setRecorderForTesting([&](const VantryLegacy::AnalyticsEvent &event) { events.push_back(event.name); });
     int shared = 0;
     card.setChartSharer([&](PieChartView &chart, const QString &kind, const QString &message, QWidget *anchor) {
         ++shared;

@@ -16,8 +16,7 @@ using Size = ChartStyle::Size;
 
 const QDateTime monday(QDate(2026, 3, 2), QTime(0, 0), QTimeZone::utc());
 
-GraphDataHolder<DateComponentGrouper> dateComponentHolder(DateComponentGroupingMode mode,
-                                                          const std::vector<std::optional<double>> &values)
+GraphDataHolder<DateComponentGrouper> dateComponentHolder(DateComponentGroupingMode mode, const std::vector<std::optional<double>> &values)
 {
     const DateComponentGrouper grouper(mode, 0, Qt::Monday, false);
     const auto groups = grouper.groups();
@@ -74,23 +73,20 @@ TEST(BarChartDataTest, GroupsBecomeOneBarEachWithGapsAsZero)
     const Case cases[] = {
         {"hour of day",
          [&](Kind k) {
-             return chartEntriesForDateComponentGroups(dateComponentHolder(DateComponentGroupingMode::hourOfDay, values),
-                                                       {k, Size::small}, ChartDataMakers::bar());
+             return chartEntriesForDateComponentGroups(dateComponentHolder(DateComponentGroupingMode::hourOfDay, values), {k, Size::small},
+                                                       ChartDataMakers::bar());
          }},
         {"weekday",
          [&](Kind k) {
-             return barChartDataForDateComponentGroups(dateComponentHolder(DateComponentGroupingMode::dayOfWeek, values),
-                                                       {k, Size::large});
+             return barChartDataForDateComponentGroups(dateComponentHolder(DateComponentGroupingMode::dayOfWeek, values), {k, Size::large});
          }},
         {"per day",
          [&](Kind k) {
-             return chartEntriesForTimeGroups(timeHolder(TimeGroupingMode::day, values), {k, Size::small},
-                                              ChartDataMakers::bar());
+             return chartEntriesForTimeGroups(timeHolder(TimeGroupingMode::day, values), {k, Size::small}, ChartDataMakers::bar());
          }},
         {"per month",
          [&](Kind k) {
-             return chartEntriesForTimeGroups(timeHolder(TimeGroupingMode::month, values), {k, Size::large},
-                                              ChartDataMakers::bar());
+             return chartEntriesForTimeGroups(timeHolder(TimeGroupingMode::month, values), {k, Size::large}, ChartDataMakers::bar());
          }},
     };
     for (const Case &c : cases) {
@@ -117,12 +113,10 @@ TEST(BarChartDataTest, GroupsBecomeOneBarEachWithGapsAsZero)
 TEST(BarChartDataTest, ProductivityBarsAreColouredByTheirOwnScore)
 {
     const Applied applied = apply(chartEntriesForTimeGroups(timeHolder(TimeGroupingMode::day, {0.8, std::nullopt, -0.5}),
-                                                            {Kind::productivityScore, Size::large},
-                                                            ChartDataMakers::bar()));
+                                                            {Kind::productivityScore, Size::large}, ChartDataMakers::bar()));
     ASSERT_TRUE(applied.set());
     EXPECT_EQ(applied.set()->colors,
-              (std::vector<QColor>{DashboardAppearance::colorForProductivityScore(0.8),
-                                   DashboardAppearance::colorForProductivityScore(0),
+              (std::vector<QColor>{DashboardAppearance::colorForProductivityScore(0.8), DashboardAppearance::colorForProductivityScore(0),
                                    DashboardAppearance::colorForProductivityScore(-0.5)}));
     EXPECT_EQ(applied.ys(), (std::vector<double>{0.8, 0, -0.5}));
 }
@@ -169,24 +163,33 @@ TEST(BarChartDataTest, StylesPlaceLabelsValuesAndRangesBySizeAndContent)
         bool zeroLine;
     };
     auto week = [](Kind k, Size s) {
-        return chartEntriesForTimeGroups(timeHolder(TimeGroupingMode::day, std::vector<std::optional<double>>(7, 0.5)),
-                                         {k, s}, ChartDataMakers::bar());
+        return chartEntriesForTimeGroups(timeHolder(TimeGroupingMode::day, std::vector<std::optional<double>>(7, 0.5)), {k, s},
+                                         ChartDataMakers::bar());
     };
     const auto days = TimeGrouper(TimeGroupingMode::day, QTimeZone::utc()).groups(DateRange(monday, monday.addDays(7)));
     const Case cases[] = {
         {"small week of time: first and last only",
          week(Kind::time, Size::small),
          {days[0].axisLabel(), "", "", "", "", "", days[6].axisLabel()},
-         false, 0.0, std::nullopt, true},
+         false,
+         0.0,
+         std::nullopt,
+         true},
         {"large week of scores: every day, values, wider range",
          week(Kind::productivityScore, Size::large),
-         {days[0].axisLabel(), days[1].axisLabel(), days[2].axisLabel(), days[3].axisLabel(), days[4].axisLabel(),
-          days[5].axisLabel(), days[6].axisLabel()},
-         true, -1.1, 1.1, true},
+         {days[0].axisLabel(), days[1].axisLabel(), days[2].axisLabel(), days[3].axisLabel(), days[4].axisLabel(), days[5].axisLabel(),
+          days[6].axisLabel()},
+         true,
+         -1.1,
+         1.1,
+         true},
         {"small week of scores",
          week(Kind::productivityScore, Size::small),
          {days[0].axisLabel(), "", "", "", "", "", days[6].axisLabel()},
-         false, -1.0, 1.0, true},
+         false,
+         -1.0,
+         1.0,
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,9 +209,8 @@ TEST(BarChartDataTest, StylesPlaceLabelsValuesAndRangesBySizeAndContent)
 TEST(BarChartDataTest, HourlyChartsAreLabelledByHourOfDay)
 {
     // 24 bars of a day's hours in a small chart: hour labels at both ends, unclipped.
-    const Applied hours = apply(chartEntriesForTimeGroups(
-        timeHolder(TimeGroupingMode::hour, std::vector<std::optional<double>>(24, 60.0)), {Kind::time, Size::small},
-        ChartDataMakers::bar()));
+    const Applied hours = apply(chartEntriesForTimeGroups(timeHolder(TimeGroupingMode::hour, std::vector<std::optional<double>>(24, 60.0)),
+                                                          {Kind::time, Size::small}, ChartDataMakers::bar()));
     const DateComponentValueFormatter hourOfDay(DateComponentGroupingMode::hourOfDay);
     QStringList expected(24, QString());
     expected[0] = hourOfDay.stringForAxisValue(0, true);
@@ -220,9 +222,8 @@ TEST(BarChartDataTest, HourlyChartsAreLabelledByHourOfDay)
     GraphDataHolder<TimeGrouper>::Data morning;
     for (const auto &group : grouper.groups(DateRange(monday.addSecs(9 * 3600), monday.addSecs(17 * 3600))))
         morning.groups.push_back({group, 60.0});
-    const Applied fromNine = apply(chartEntriesForTimeGroups(
-        {grouper, GraphDataHolder<TimeGrouper>::Contents::loaded(morning)}, {Kind::time, Size::small},
-        ChartDataMakers::bar()));
+    const Applied fromNine = apply(chartEntriesForTimeGroups({grouper, GraphDataHolder<TimeGrouper>::Contents::loaded(morning)},
+                                                             {Kind::time, Size::small}, ChartDataMakers::bar()));
     const QStringList labels = fromNine.chart->xAxisLabels();
     ASSERT_EQ(labels.size(), 8);
     EXPECT_EQ(labels.front(), labelForComponent(DateComponentGroupingMode::hourOfDay, 9, false, localeUsesAMPMHourFormat()));
@@ -251,12 +252,9 @@ TEST(BarChartDataTest, HourlyChartsAreLabelledByHourOfDay)
     for (int i = 0; i < 24; ++i)
         shiftedHours.push_back((4 + i) % 24);
     const Case cases[] = {
-        {"weekdays from Monday", DateComponentGrouper(DateComponentGroupingMode::dayOfWeek, 0, Qt::Monday, ampm),
-         {1, 2, 3, 4, 5, 6, 7}},
-        {"weekdays from Sunday", DateComponentGrouper(DateComponentGroupingMode::dayOfWeek, 0, Qt::Sunday, ampm),
-         {7, 1, 2, 3, 4, 5, 6}},
-        {"hours of a day starting at 4", DateComponentGrouper(DateComponentGroupingMode::hourOfDay, 4, Qt::Monday, ampm),
-         shiftedHours},
+        {"weekdays from Monday", DateComponentGrouper(DateComponentGroupingMode::dayOfWeek, 0, Qt::Monday, ampm), {1, 2, 3, 4, 5, 6, 7}},
+        {"weekdays from Sunday", DateComponentGrouper(DateComponentGroupingMode::dayOfWeek, 0, Qt::Sunday, ampm), {7, 1, 2, 3, 4, 5, 6}},
+        {"hours of a day starting at 4", DateComponentGrouper(DateComponentGroupingMode::hourOfDay, 4, Qt::Monday, ampm), shiftedHours},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,9 +267,7 @@ TEST(BarChartDataTest, HourlyChartsAreLabelledByHourOfDay)
         ASSERT_EQ(drawn.size(), qsizetype(c.shown.size()));
         const int every = c.grouper.mode() == DateComponentGroupingMode::hourOfDay ? 6 : 1;
         for (size_t i = 0; i < c.shown.size(); ++i)
-            EXPECT_EQ(drawn[qsizetype(i)],
-                      i % every ? QString() : labelForComponent(c.grouper.mode(), c.shown[i], false, ampm))
-                << i;
+            EXPECT_EQ(drawn[qsizetype(i)], i % every ? QString() : labelForComponent(c.grouper.mode(), c.shown[i], false, ampm)) << i;
     }
 }
 
@@ -338,11 +334,9 @@ TEST(BarChartDataTest, StackedApplicationSegmentsFallBackToExecutableThenEmpty)
     QImage icon(4, 4, QImage::Format_ARGB32);
     icon.fill(Qt::red);
     const auto holder = stackedDays({{{Item::entity(7), 3600.0}, {Item::entity(8), 1800.0}, {Item::entity(99), 900.0}}});
-    const Applied applied =
-        apply(makeStackedBarChartData(holder, StackedChartKind::perApplication, false, {}, applications,
-                                      [&](const Application &app) -> std::optional<QImage> {
-                                          return app.id == editor.id ? std::optional<QImage>(icon) : std::nullopt;
-                                      }));
+    const Applied applied = apply(makeStackedBarChartData(
+        holder, StackedChartKind::perApplication, false, {}, applications,
+        [&](const Application &app) -> std::optional<QImage> { return app.id == editor.id ? std::optional<QImage>(icon) : std::nullopt; }));
     auto *set = dynamic_cast<BarChartDataSetWithImages *>(applied.set());
     ASSERT_TRUE(set);
     EXPECT_EQ(set->stackLabels, (std::vector<QString>{"editor", "Browser", "", "(Other)"}));
@@ -366,8 +360,8 @@ TEST(BarChartDataTest, StackedApplicationSegmentsFallBackToExecutableThenEmpty)
 
 TEST(BarChartDataTest, AnUpdateAppliedTwiceStylesEachChartOnItsOwn)
 {
-    const auto update = barChartDataForDateComponentGroups(
-        dateComponentHolder(DateComponentGroupingMode::dayOfWeek, {1, 2, 3}), {Kind::time, Size::large});
+    const auto update = barChartDataForDateComponentGroups(dateComponentHolder(DateComponentGroupingMode::dayOfWeek, {1, 2, 3}),
+                                                           {Kind::time, Size::large});
     BarChartView first, second;
     update(first);
     update(second);

@@ -29,8 +29,7 @@ protected:
 
 void moveTo(QAbstractScrollArea &chart, const QPointF &point)
 {
-    QMouseEvent event(QEvent::MouseMove, point, chart.viewport()->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
-                      Qt::NoModifier);
+    QMouseEvent event(QEvent::MouseMove, point, chart.viewport()->mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(chart.viewport(), &event);
 }
 
@@ -66,8 +65,8 @@ struct BarFixture {
             ApplicationsTable apps;
             for (qint64 id : {1, 2, 3})
                 apps.insert(VantryDatabase::Identifier<VantryDatabase::Application>(id),
-                            {VantryDatabase::Identifier<VantryDatabase::Application>(id), std::nullopt,
-                             QStringLiteral("App %1").arg(id), std::nullopt, QStringLiteral("#3366cc")});
+                            {VantryDatabase::Identifier<VantryDatabase::Application>(id), std::nullopt, QStringLiteral("App %1").arg(id),
+                             std::nullopt, QStringLiteral("#3366cc")});
             makeStackedBarChartData({grouper, StackedGraphDataHolder<TimeGrouper>::Contents::loaded(groups)},
                                     StackedChartKind::perApplication, true, {}, apps)(chart);
         } else {
@@ -91,7 +90,10 @@ struct BarFixture {
     bool popoverShown() { return handler().popover() && handler().popover()->isVisible(); }
 };
 
-QString fullDuration(double seconds) { return DurationValueFormatter(false).stringForValue(seconds, false); }
+QString fullDuration(double seconds)
+{
+    return DurationValueFormatter(false).stringForValue(seconds, false);
+}
 
 TEST_F(ChartOverlayTest, APlainBarShowsItsDayAndFullValue)
 {

@@ -80,7 +80,8 @@ struct LargeFixture {
     Rx::BehaviorRelay<std::shared_ptr<const ApplicationsHolder>> applications{applicationsNamed("Editor")};
     LargeChartProvider provider{chartType.asObservable(),
                                 {perProject.asObservable(), perApp.asObservable(), score.asObservable()},
-                                projects.asObservable(), applications.asObservable()};
+                                projects.asObservable(),
+                                applications.asObservable()};
 };
 
 TEST(ChartProvidersTest, LargeChartDrawsTheChosenTypeForEveryTimeGrouping)
@@ -185,7 +186,8 @@ struct AverageFixture {
     Rx::BehaviorRelay<GraphDataHolder<DateComponentGrouper>> scoreHours{averages(DateComponentGroupingMode::hourOfDay, 0.3)};
     Rx::BehaviorRelay<GraphDataHolder<DateComponentGrouper>> scoreDays{averages(DateComponentGroupingMode::dayOfWeek, -0.4)};
     Provider provider{{timeHours.asObservable(), timeDays.asObservable(), scoreHours.asObservable(), scoreDays.asObservable()},
-                      chartType.asObservable(), timeMode.asObservable()};
+                      chartType.asObservable(),
+                      timeMode.asObservable()};
 };
 
 TEST(ChartProvidersTest, AverageChartChartsTheSourceOfEachPairSmall)
@@ -297,11 +299,12 @@ TEST(ChartProvidersTest, AveragesPerWeekdayDivideByTheWeekdaysInTheRange)
         const auto result = TimeGroupedActivityList::compute(*TimeGroupingSource::make(input));
 
         Rx::BehaviorRelay<GraphDataHolder<DateComponentGrouper>> days{result.timePerDayOfWeek};
-        AveragePerUnitProvider provider({Rx::Observable<GraphDataHolder<DateComponentGrouper>>::never(), days.asObservable(),
-                                         Rx::Observable<GraphDataHolder<DateComponentGrouper>>::never(),
-                                         Rx::Observable<GraphDataHolder<DateComponentGrouper>>::never()},
-                                        Rx::Observable<AveragePerUnitProvider::ChartType>::just(AveragePerUnitProvider::ChartType::time),
-                                        Rx::Observable<AveragePerUnitProvider::TimeMode>::just(AveragePerUnitProvider::TimeMode::dayOfWeek));
+        AveragePerUnitProvider provider(
+            {Rx::Observable<GraphDataHolder<DateComponentGrouper>>::never(), days.asObservable(),
+             Rx::Observable<GraphDataHolder<DateComponentGrouper>>::never(),
+             Rx::Observable<GraphDataHolder<DateComponentGrouper>>::never()},
+            Rx::Observable<AveragePerUnitProvider::ChartType>::just(AveragePerUnitProvider::ChartType::time),
+            Rx::Observable<AveragePerUnitProvider::TimeMode>::just(AveragePerUnitProvider::TimeMode::dayOfWeek));
         Recorder recorder(provider.chartData());
         ASSERT_EQ(recorder.updates, 1);
         const auto &entries = recorder.set().entries;

@@ -110,8 +110,8 @@ TEST(ChartRenderingTest, StackedBarsOfAWeekAreDrawnInTheOrderOfTheirTotals)
     }
     BarChartView chart;
     configureDashboardChart(chart);
-    makeStackedBarChartData({grouper, StackedGraphDataHolder<TimeGrouper>::Contents::loaded(groups)},
-                            StackedChartKind::perProject, true, projects, {})(chart);
+    makeStackedBarChartData({grouper, StackedGraphDataHolder<TimeGrouper>::Contents::loaded(groups)}, StackedChartKind::perProject, true,
+                            projects, {})(chart);
     const QImage image = render(chart);
     std::vector<int> first, second;
     for (size_t i = 0; i < week.size(); ++i) {
@@ -143,8 +143,7 @@ TEST(ChartRenderingTest, PieSlicesAreDrawnInProportionToTheirDurations)
     }
     projects = std::make_shared<CombinedProjectsHolder>(list);
     PieChartView pie;
-    PieChartSlices::fromProjects(projects, ItemDurations({{1, 3600}, {2, 7200}, {3, 1800}}, 12600, std::nullopt), 50,
-                                 0.005)(pie);
+    PieChartSlices::fromProjects(projects, ItemDurations({{1, 3600}, {2, 7200}, {3, 1800}}, 12600, std::nullopt), 50, 0.005)(pie);
     const QImage image = render(pie);
     std::vector<int> areas;
     for (const char *color : colors) {
@@ -170,8 +169,7 @@ TEST(ChartRenderingTest, AnEmptyWeekShowsTheMessageInsteadOfBars)
     messageHolder.contents = GraphDataHolder<TimeGrouper>::Contents::message(QStringLiteral("Nothing this week"));
     const Case cases[] = {
         {"holder with a message",
-         chartEntriesForTimeGroups(messageHolder, {ChartStyle::ContentType::time, ChartStyle::Size::large},
-                                   ChartDataMakers::bar()),
+         chartEntriesForTimeGroups(messageHolder, {ChartStyle::ContentType::time, ChartStyle::Size::large}, ChartDataMakers::bar()),
          "Nothing this week"},
         {"a week of zeros",
          chartEntriesForTimeGroups(weekHolder(std::vector<double>(7, 0)), {ChartStyle::ContentType::time, ChartStyle::Size::small},
@@ -202,8 +200,7 @@ TEST(ChartRenderingTest, AFrameObservingChartFillsItsNewFrameOnTheSamePass)
 {
     FrameObservingBarChartView chart;
     configureDashboardChart(chart);
-    chartEntriesForTimeGroups(weekHolder(week), {ChartStyle::ContentType::time, ChartStyle::Size::large},
-                              ChartDataMakers::bar())(chart);
+    chartEntriesForTimeGroups(weekHolder(week), {ChartStyle::ContentType::time, ChartStyle::Size::large}, ChartDataMakers::bar())(chart);
     render(chart);
     int frames = 0;
     QObject::connect(&chart, &BarLineChartViewBase::frameChanged, [&] { ++frames; });
@@ -231,8 +228,7 @@ TEST(ChartRenderingTest, LabelsFollowTheLightAndTheDarkPalette)
     const QPalette light = QApplication::palette();
     BarChartView chart;
     configureDashboardChart(chart);
-    chartEntriesForTimeGroups(weekHolder(week), {ChartStyle::ContentType::time, ChartStyle::Size::large},
-                              ChartDataMakers::bar())(chart);
+    chartEntriesForTimeGroups(weekHolder(week), {ChartStyle::ContentType::time, ChartStyle::Size::large}, ChartDataMakers::bar())(chart);
     auto axisLabelColor = [&] { return chart.chart()->axes(Qt::Horizontal).front()->labelsBrush().color(); };
     const QColor lightLabel = axisLabelColor();
     EXPECT_EQ(lightLabel, DashboardAppearance::chartLabel());

@@ -23,8 +23,7 @@ protected:
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         VantryLegacy::MainAppPreferences::sharedInstance().set(false, removeKey);
-        VantryLegacy::AnalyticsWrapper::setRecorderForTesting(
-            [this](const VantryLegacy::AnalyticsEvent &event) { events << event.name; });
+        VantryLegacy::AnalyticsWrapper::setRecorderForTesting([this](const VantryLegacy::AnalyticsEvent &event) { events << event.name; });
         ChartSharing::shared().setPresenterForTesting([this](const ChartSharing::Items &items, QWidget *anchor) {
             presented.push_back(items);
             anchors.push_back(anchor);
@@ -172,14 +171,12 @@ TEST_F(ChartSharingTest, SharingLogsAndPresentsTheMessageAndPictureLater)
     PieChartView chart;
     PieChartSlices::withData(slices({{3, "A"}, {1, "B"}}))(chart);
     QWidget anchor;
-    ChartSharing::shared().share(chart, "ProjectListAndPieChartController.shareButtonClicked",
-                                 "My most important projects:", &anchor);
+    ChartSharing::shared().share(chart, "ProjectListAndPieChartController.shareButtonClicked", "My most important projects:", &anchor);
     EXPECT_EQ(events, QStringList{"ChartSharing.share.ProjectListAndPieChartController.shareButtonClicked"});
     EXPECT_TRUE(presented.empty()); // in a later turn of the main loop
     QApplication::processEvents();
     ASSERT_EQ(presented.size(), 1u);
-    EXPECT_EQ(presented[0].message,
-              "My most important projects: 75% A, 25% B" + ChartSharing::attributionText());
+    EXPECT_EQ(presented[0].message, "My most important projects: 75% A, 25% B" + ChartSharing::attributionText());
     EXPECT_TRUE(presented[0].image.has_value());
     EXPECT_EQ(anchors[0], &anchor);
 }
@@ -234,8 +231,7 @@ TEST_F(ChartSharingTest, TheProductivityScoreSentenceCarriesTheAttribution)
     card.update(VantryDatabase::ItemDurations({{1, 3600}}, 3600, std::nullopt), &holder->projectsByID());
     card.shareButtonClicked();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "I am spending " + formatProductivityScore(1) + " of my time productively."
-                               + ChartSharing::attributionText());
+    EXPECT_EQ(messages[0], "I am spending " + formatProductivityScore(1) + " of my time productively." + ChartSharing::attributionText());
 }
 
 } // namespace

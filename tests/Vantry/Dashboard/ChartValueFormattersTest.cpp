@@ -41,15 +41,14 @@ TEST(ChartValueFormattersTest, EmptyValuesDrawnInAChartHaveNoLabelButReadAsZeroO
 
 TEST(ChartValueFormattersTest, TimeGroupPositionsTruncateAndStayInsideTheGroups)
 {
-    const XAxisDateFormatter formatter({std::make_shared<Group>("a"), std::make_shared<Group>("b"),
-                                        std::make_shared<Group>("c")});
+    const XAxisDateFormatter formatter({std::make_shared<Group>("a"), std::make_shared<Group>("b"), std::make_shared<Group>("c")});
     struct Case {
         double position;
         bool hasAxis;
         QString text;
     };
     const Case cases[] = {
-        {2.0, true, "c"}, {2.9, true, "c"}, {3.0, true, ""}, {-1.0, true, ""},
+        {2.0, true, "c"},         {2.9, true, "c"},  {3.0, true, ""},          {-1.0, true, ""},
         {1.0, false, "b (long)"}, {-0.5, true, "a"}, {std::nan(""), true, ""}, {1e12, true, ""},
     };
     for (const auto &c : cases)

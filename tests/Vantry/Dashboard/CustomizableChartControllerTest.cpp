@@ -138,7 +138,9 @@ TEST(CustomizableChartControllerTest, AMetricCardHidesAnEmptyFigureAndFeedsItsCh
         EXPECT_EQ(!card.textField()->isHidden(), c.shown) << c.figure.toStdString();
         EXPECT_EQ(card.stackView()->edgeInsets(), QMargins(c.leftInset, 0, 0, 0)) << c.figure.toStdString();
     }
-    chart.onNext(barChartDataForDateComponentGroups(VantryUI::GraphDataHolder<VantryUI::DateComponentGrouper>{VantryUI::DateComponentGrouper()}, {ChartStyle::ContentType::time, ChartStyle::Size::small}));
+    chart.onNext(
+        barChartDataForDateComponentGroups(VantryUI::GraphDataHolder<VantryUI::DateComponentGrouper>{VantryUI::DateComponentGrouper()},
+                                           {ChartStyle::ContentType::time, ChartStyle::Size::small}));
     EXPECT_EQ(card.chartController().chartView()->noDataText(), VantryUI::GraphEmptyMessage::noData());
 }
 

@@ -40,11 +40,11 @@ TEST(DashboardItemSizingTest, FillWidthPutsAsManyItemsInARowAsStayWiderThanTheMi
         int expected;
     };
     const Case cases[] = {
-        {1000, Width::fill(300, 500, 4), 326}, // three of (1000 - 20) / 3
-        {590, Width::fill(300, 500, 4), 500},  // one, limited by the maximum
-        {600, Width::fill(300, 600, 2), 600},  // two would be 295, not above 300
+        {1000, Width::fill(300, 500, 4), 326},  // three of (1000 - 20) / 3
+        {590, Width::fill(300, 500, 4), 500},   // one, limited by the maximum
+        {600, Width::fill(300, 600, 2), 600},   // two would be 295, not above 300
         {2000, Width::fill(100, 1000, 2), 995}, // at most two in a row
-        {50, Width::fill(300, 500, 4), 50},    // never fewer than one
+        {50, Width::fill(300, 500, 4), 50},     // never fewer than one
     };
     for (const auto &c : cases)
         EXPECT_EQ(dashboardItemSize(item(c.mode), 0, space(c.W)).width(), c.expected) << c.W;
@@ -76,8 +76,7 @@ TEST(DashboardItemSizingTest, FractionOfContainerHeightsAreClampedWithTheMaximum
         {"fixed bypasses clamping", Height::fixed(-20), 0, 0},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(dashboardItemSize(item(Width::fixed(1), c.mode), c.header, space(1000, 600)).height(), c.expected)
-            << c.name;
+        EXPECT_EQ(dashboardItemSize(item(Width::fixed(1), c.mode), c.header, space(1000, 600)).height(), c.expected) << c.name;
 }
 
 TEST(DashboardItemSizingTest, NestedWidthBreakpointsResolveToAConcreteHeight)

@@ -22,8 +22,7 @@ std::shared_ptr<Platform::ViewController> titled(const QString &title)
     return vc;
 }
 
-Item card(std::shared_ptr<Platform::ViewController> vc, Width width, Height height = Height::fixed(100),
-          bool fullWidth = false)
+Item card(std::shared_ptr<Platform::ViewController> vc, Width width, Height height = Height::fixed(100), bool fullWidth = false)
 {
     return Item{Item::Kind::viewController(std::move(vc)), std::move(width), std::move(height), fullWidth};
 }
@@ -42,8 +41,8 @@ struct Grid {
 TEST(DashboardViewControllerTest, FullWidthFirstItemDropsTheMarginsOfEverySection)
 {
     Grid grid;
-    grid.dashboard.setSections({{{card(titled("a"), Width::fixed(100), Height::fixed(50), true)}, nullptr},
-                                {{card(titled("b"), Width::fixed(100))}, nullptr}});
+    grid.dashboard.setSections(
+        {{{card(titled("a"), Width::fixed(100), Height::fixed(50), true)}, nullptr}, {{card(titled("b"), Width::fixed(100))}, nullptr}});
     EXPECT_EQ(grid.dashboard.collectionViewLayout().sectionInset, QMarginsF(0, 0, 0, 0));
     EXPECT_EQ(grid.dashboard.itemFrame(0, 0).topLeft(), QPoint(0, 0));
     EXPECT_EQ(grid.dashboard.itemFrame(1, 0).topLeft(), QPoint(0, 50));
@@ -97,8 +96,7 @@ TEST(DashboardViewControllerTest, CellsGiveTheirControllersBackAndAReloadShowsTh
     auto vc = titled("Projects");
     auto view = std::make_shared<QWidget>();
     const std::vector<DashboardSection> sections{
-        {{card(vc, Width::fixed(200)), Item{Item::Kind::simpleView(view), Width::fixed(50), Height::fixed(50), false}},
-         nullptr}};
+        {{card(vc, Width::fixed(200)), Item{Item::Kind::simpleView(view), Width::fixed(50), Height::fixed(50), false}}, nullptr}};
     grid.dashboard.setSections(sections);
     auto *first = qobject_cast<DashboardViewItem *>(grid.dashboard.cell(0, 0));
     ASSERT_TRUE(first);

@@ -72,10 +72,8 @@ TEST(DashboardViewItemTest, FullWidthCardsDropTheLabelButKeepElementViews)
     element->accessory = std::make_shared<QPushButton>();
     card.show(element);
     ASSERT_TRUE(card.hasTitleRow());
-    EXPECT_EQ(card.item.titleStackView()->views(DashboardStackView::Gravity::leading),
-              QList<QWidget *>{element->title.get()});
-    EXPECT_EQ(card.item.titleStackView()->views(DashboardStackView::Gravity::trailing),
-              QList<QWidget *>{element->accessory.get()});
+    EXPECT_EQ(card.item.titleStackView()->views(DashboardStackView::Gravity::leading), QList<QWidget *>{element->title.get()});
+    EXPECT_EQ(card.item.titleStackView()->views(DashboardStackView::Gravity::trailing), QList<QWidget *>{element->accessory.get()});
 }
 
 TEST(DashboardViewItemTest, AnUntitledControllerFillsTheCardWithoutATitleRow)
@@ -89,8 +87,7 @@ TEST(DashboardViewItemTest, AnUntitledControllerFillsTheCardWithoutATitleRow)
 
 TEST(DashboardViewItemTest, EmptiesForNothingSimpleViewsAndForeignValuesAndGivesTheControllerBack)
 {
-    const QVariant values[] = {QVariant(), QVariant::fromValue(Kind::simpleView(std::make_shared<QWidget>())),
-                               QVariant(42)};
+    const QVariant values[] = {QVariant(), QVariant::fromValue(Kind::simpleView(std::make_shared<QWidget>())), QVariant(42)};
     for (const QVariant &value : values) {
         Card card;
         auto vc = titled("Projects");

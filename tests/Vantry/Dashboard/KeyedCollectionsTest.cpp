@@ -25,9 +25,7 @@ TEST(KeyedCollectionsTest, KeyedDictionaryKeepsTheLaterValueOfARepeatedKey)
 TEST(KeyedCollectionsTest, SeparatingUnkeyedReturnsTheLastUnkeyedValue)
 {
     const QList<Pair> pairs{{"a", 1}, {"", 2}, {"b", 3}, {"", 4}};
-    auto keyOf = [](const Pair &p) {
-        return std::pair{p.item.isEmpty() ? std::nullopt : std::optional<QString>(p.item), p.seconds};
-    };
+    auto keyOf = [](const Pair &p) { return std::pair{p.item.isEmpty() ? std::nullopt : std::optional<QString>(p.item), p.seconds}; };
     auto [byItem, unkeyed] = keyedDictionarySeparatingUnkeyed(pairs, keyOf);
     EXPECT_EQ(byItem, (QHash<QString, double>{{"a", 1}, {"b", 3}}));
     EXPECT_EQ(unkeyed, 4);

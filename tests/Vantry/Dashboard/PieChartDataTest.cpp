@@ -92,9 +92,7 @@ TEST(PieChartDataTest, IconSizesFollowTheSlicesShare)
 
     PieChartSlices::ActivityLookups lookups;
     lookups.icons = [](const auto &) { return QList<QImage>{QImage(64, 64, QImage::Format_ARGB32)}; };
-    lookups.applicationColor = [](Identifier<Application> id) {
-        return id.rawValue == 1 ? std::optional<QColor>(Qt::red) : std::nullopt;
-    };
+    lookups.applicationColor = [](Identifier<Application> id) { return id.rawValue == 1 ? std::optional<QColor>(Qt::red) : std::nullopt; };
     auto set = applyUpdate(PieChartSlices::fromActivityHolder(listOf({90, 10}), {}, 50, 0.005, lookups));
     ASSERT_TRUE(set);
     ASSERT_TRUE(set->entries[0].icon);

@@ -29,8 +29,7 @@ TEST(ProjectListAndPieChartControllerTest, ShowsThePieBesideTheOutlineAndOffersS
     auto list = std::make_shared<Platform::ViewController>();
     card.setProjectListController(list, [](const Node &) { return false; });
     card.loadViewIfNeeded();
-    EXPECT_EQ(card.stackView()->arrangedViews(),
-              (QList<QWidget *>{card.pieChartController().view(), list->view()}));
+    EXPECT_EQ(card.stackView()->arrangedViews(), (QList<QWidget *>{card.pieChartController().view(), list->view()}));
     EXPECT_EQ(card.accessoryView(), card.shareButton());
     EXPECT_FALSE(card.shareButton()->isEnabled());
     EXPECT_EQ(card.pieChartController().pieChartView()->noDataText(), GraphEmptyMessage::noData());

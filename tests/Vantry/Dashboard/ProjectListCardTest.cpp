@@ -54,9 +54,8 @@ protected:
     {
         clock.install();
         card.configure(nullptr,
-                       {projects.asObservable(), Rx::Observable<DateRange>::just(DateRange(day, day.addDays(1))),
-                        apps.asObservable(), tasks.asObservable(), tasks.asObservable(),
-                        Rx::Observable<VantryUI::ProjectSelection>::just(std::nullopt),
+                       {projects.asObservable(), Rx::Observable<DateRange>::just(DateRange(day, day.addDays(1))), apps.asObservable(),
+                        tasks.asObservable(), tasks.asObservable(), Rx::Observable<VantryUI::ProjectSelection>::just(std::nullopt),
                         Rx::Observable<std::chrono::milliseconds>::just(0ms), Rx::Observable<bool>::just(true)},
                        queue);
         settle();
@@ -104,8 +103,8 @@ protected:
     Platform::FakeScheduler clock;
     Platform::DispatchQueue queue{QStringLiteral("Data processing queue"), Platform::QualityOfService::UserInitiated};
     // Writing (60 min) holds Drafts (20 min); Mail 30 min; 10 min without a project.
-    Rx::BehaviorRelay<std::shared_ptr<const CombinedProjectsHolder>> projects{std::make_shared<CombinedProjectsHolder>(
-        std::vector<Project>{project(1, "Writing"), project(2, "Drafts", 1), project(3, "Mail")})};
+    Rx::BehaviorRelay<std::shared_ptr<const CombinedProjectsHolder>> projects{
+        std::make_shared<CombinedProjectsHolder>(std::vector<Project>{project(1, "Writing"), project(2, "Drafts", 1), project(3, "Mail")})};
     Rx::BehaviorRelay<VantryUI::AppActivityList> apps{std::make_shared<const std::vector<AppActivityWithStrings>>(
         std::vector<AppActivityWithStrings>{app(1, 9, 40, 1), app(2, 10, 20, 2), app(3, 11, 30, 3), app(4, 12, 10, std::nullopt)})};
     Rx::BehaviorRelay<VantryUI::TaskActivityList> tasks{std::make_shared<const std::vector<TaskActivity>>()};

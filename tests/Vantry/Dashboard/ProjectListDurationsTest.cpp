@@ -28,8 +28,7 @@ struct Tree {
     }
     Node::Pointer project(const Node::Pointer &parent, std::optional<qint64> id, double minutes)
     {
-        return add(parent, DetailedGroupSpecifier::project(id ? std::optional(Identifier<Project>(*id)) : std::nullopt),
-                   minutes);
+        return add(parent, DetailedGroupSpecifier::project(id ? std::optional(Identifier<Project>(*id)) : std::nullopt), minutes);
     }
     void setRootDuration(double minutes) { root->setContent(root->children(), {}, qint64(minutes * 60000), 0, 0, 1); }
     ProjectListDurations::IsExpanded isExpanded() const

@@ -58,12 +58,12 @@ protected:
         // Two projects; 01:00–01:30 writing the plan for the client, then reading release notes
         // and a build log unassigned; a time entry for the client's stand-up at 02:00.
         ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [&](DatabaseMutator &m) {
-            const auto client = m.insertProject(std::nullopt, QStringLiteral("Client Work"), std::nullopt, 1,
-                                                QStringLiteral("#3366cc"), 1.0, false, std::nullopt, {});
-            m.insertProject(std::nullopt, QStringLiteral("Internal"), std::nullopt, 2, QStringLiteral("#33cc66"), 0.5, false,
-                            std::nullopt, {});
-            const auto insert = [&](const QString &bundle, const QString &application, const QString &title, QDateTime start,
-                                    int minutes, std::optional<Identifier<Project>> project) {
+            const auto client = m.insertProject(std::nullopt, QStringLiteral("Client Work"), std::nullopt, 1, QStringLiteral("#3366cc"),
+                                                1.0, false, std::nullopt, {});
+            m.insertProject(std::nullopt, QStringLiteral("Internal"), std::nullopt, 2, QStringLiteral("#33cc66"), 0.5, false, std::nullopt,
+                            {});
+            const auto insert = [&](const QString &bundle, const QString &application, const QString &title, QDateTime start, int minutes,
+                                    std::optional<Identifier<Project>> project) {
                 AppActivity a;
                 a.applicationID = m.applicationID(bundle, std::nullopt, application);
                 a.windowTitle = title;
@@ -72,12 +72,12 @@ protected:
                 a.projectID = project;
                 return m.insertAppActivity(a).id;
             };
-            insert(QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), QStringLiteral("Quarterly Plan"), dayAt(1, 0),
-                   30, client.id);
-            releaseNotes = insert(QStringLiteral("org.example.Browser"), QStringLiteral("Browser"),
-                                  QStringLiteral("Release Notes"), dayAt(1, 30), 20, std::nullopt);
-            buildLog = insert(QStringLiteral("org.example.Terminal"), QStringLiteral("Terminal"), QStringLiteral("Build Log"),
-                              dayAt(1, 50), 10, std::nullopt);
+            insert(QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), QStringLiteral("Quarterly Plan"), dayAt(1, 0), 30,
+                   client.id);
+            releaseNotes = insert(QStringLiteral("org.example.Browser"), QStringLiteral("Browser"), QStringLiteral("Release Notes"),
+                                  dayAt(1, 30), 20, std::nullopt);
+            buildLog = insert(QStringLiteral("org.example.Terminal"), QStringLiteral("Terminal"), QStringLiteral("Build Log"), dayAt(1, 50),
+                              10, std::nullopt);
             TaskActivity standup;
             standup.startDate = dayAt(2, 0);
             standup.endDate = dayAt(2, 15);
@@ -90,9 +90,8 @@ protected:
     // The list of that accessible name once it shows.
     AXElement list(const QString &name)
     {
-        return waitForElement(app, [&](const AXElement &element) {
-            return isList(element) && read(element, AXAttribute::Title).toString() == name;
-        });
+        return waitForElement(
+            app, [&](const AXElement &element) { return isList(element) && read(element, AXAttribute::Title).toString() == name; });
     }
     // The texts of a list's cells by row (cells at the same height), top to bottom, each row's
     // cells joined by " | " in column order.
@@ -118,22 +117,23 @@ protected:
     // Waits until the list shows a row of each of these texts.
     bool showsRows(const QString &listName, const QStringList &expected, QStringList *seen)
     {
-        return VantryTest::waitFor([&] {
-            const AXElement table = list(listName);
-            *seen = table.isValid() ? rows(table) : QStringList();
-            for (const QString &row : expected)
-                if (!seen->contains(row))
-                    return false;
-            return true;
-        }, 30000);
+        return VantryTest::waitFor(
+            [&] {
+                const AXElement table = list(listName);
+                *seen = table.isValid() ? rows(table) : QStringList();
+                for (const QString &row : expected)
+                    if (!seen->contains(row))
+                        return false;
+                return true;
+            },
+            30000);
     }
     // The cell of a list showing text, found by its place on screen.
     AXElement cell(const QString &listName, const QString &text)
     {
         const QRectF area = read(list(listName), AXAttribute::Frame).toRect();
         return waitForElement(app, [&](const AXElement &element) {
-            return read(element, AXAttribute::Role).toString() == AXRole::Cell
-                   && read(element, AXAttribute::Title).toString() == text
+            return read(element, AXAttribute::Role).toString() == AXRole::Cell && read(element, AXAttribute::Title).toString() == text
                    && area.contains(read(element, AXAttribute::Frame).toRect().center());
         });
     }
@@ -180,13 +180,15 @@ protected:
     bool choose(const QStringList &path)
     {
         for (const QString &title : path) {
-            const AXElement item = waitForElement(app, [&](const AXElement &element) {
-                const QString role = read(element, AXAttribute::Role).toString();
-                const QRectF frame = read(element, AXAttribute::Frame).toRect();
-                return (role == AXRole::MenuItem || role == AXRole::MenuBarItem) && !frame.isEmpty()
-                       && read(element, AXAttribute::Title).toString() == title
-                       && read(element, AXAttribute::Enabled).toBool();
-            }, 10000);
+            const AXElement item = waitForElement(
+                app,
+                [&](const AXElement &element) {
+                    const QString role = read(element, AXAttribute::Role).toString();
+                    const QRectF frame = read(element, AXAttribute::Frame).toRect();
+                    return (role == AXRole::MenuItem || role == AXRole::MenuBarItem) && !frame.isEmpty()
+                           && read(element, AXAttribute::Title).toString() == title && read(element, AXAttribute::Enabled).toBool();
+                },
+                10000);
             if (!item.isValid() || !click(item)) {
                 ADD_FAILURE() << "could not choose " << title.toStdString();
                 return false;
@@ -198,13 +200,11 @@ protected:
     // Clicks the grouping mode's segment in the toolbar.
     bool chooseMode(const QString &title)
     {
-        const AXElement segments = waitForElement(app, [](const AXElement &element) {
-            return read(element, AXAttribute::Role).toString() == AXRole::TabGroup;
-        });
+        const AXElement segments = waitForElement(
+            app, [](const AXElement &element) { return read(element, AXAttribute::Role).toString() == AXRole::TabGroup; });
         const QRectF area = read(segments, AXAttribute::Frame).toRect();
         const AXElement segment = waitForElement(app, [&](const AXElement &element) {
-            return read(element, AXAttribute::Role).toString() != AXRole::TabGroup
-                   && read(element, AXAttribute::Title).toString() == title
+            return read(element, AXAttribute::Role).toString() != AXRole::TabGroup && read(element, AXAttribute::Title).toString() == title
                    && area.contains(read(element, AXAttribute::Frame).toRect().center());
         });
         return segment.isValid() && click(segment);
@@ -236,13 +236,12 @@ TEST_F(DetailLayoutEndToEndTest, EachGroupingModeListsTheDaysApplicationsTitlesA
     QStringList seen;
 
     // Unified: projects, their applications and titles, and the time entry by its title.
-    EXPECT_TRUE(showsRows(QStringLiteral("Unified"),
-                          {row(QStringLiteral("Client Work"), 45), row(QStringLiteral("Editor"), 30),
-                           row(QStringLiteral("Quarterly Plan"), 30), row(QStringLiteral("Standup"), 15),
-                           row(QStringLiteral("No Project"), 30), row(QStringLiteral("Browser"), 20),
-                           row(QStringLiteral("Release Notes"), 20), row(QStringLiteral("Terminal"), 10),
-                           row(QStringLiteral("Build Log"), 10)},
-                          &seen))
+    EXPECT_TRUE(
+        showsRows(QStringLiteral("Unified"),
+                  {row(QStringLiteral("Client Work"), 45), row(QStringLiteral("Editor"), 30), row(QStringLiteral("Quarterly Plan"), 30),
+                   row(QStringLiteral("Standup"), 15), row(QStringLiteral("No Project"), 30), row(QStringLiteral("Browser"), 20),
+                   row(QStringLiteral("Release Notes"), 20), row(QStringLiteral("Terminal"), 10), row(QStringLiteral("Build Log"), 10)},
+                  &seen))
         << seen.join(QLatin1Char('\n')).toStdString();
 
     // Rows to drag bring the hint that says where to drag them; it goes when the user has read it.
@@ -251,8 +250,7 @@ TEST_F(DetailLayoutEndToEndTest, EachGroupingModeListsTheDaysApplicationsTitlesA
     const AXElement gotIt = waitForElement(app, titled(QStringLiteral("Got It"), AXRole::Button));
     ASSERT_TRUE(gotIt.isValid());
     ASSERT_EQ(Accessibility::performAction(gotIt, AXAction::Press), AXError::Success);
-    EXPECT_TRUE(VantryTest::waitFor(
-        [&] { return findAll(app, titled(VantryUI::Hint::dragElementOntoProject().title)).isEmpty(); }, 10000));
+    EXPECT_TRUE(VantryTest::waitFor([&] { return findAll(app, titled(VantryUI::Hint::dragElementOntoProject().title)).isEmpty(); }, 10000));
 
     // Split: four cards of the recorded activities alone.
     // From the main menu,
@@ -261,25 +259,27 @@ TEST_F(DetailLayoutEndToEndTest, EachGroupingModeListsTheDaysApplicationsTitlesA
                           {row(QStringLiteral("Editor"), 30), row(QStringLiteral("Browser"), 20), row(QStringLiteral("Terminal"), 10)},
                           &seen))
         << seen.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(showsRows(QStringLiteral("Window Titles"),
-                          {row(QStringLiteral("Quarterly Plan"), 30), row(QStringLiteral("Release Notes"), 20),
-                           row(QStringLiteral("Build Log"), 10)},
-                          &seen))
+    EXPECT_TRUE(showsRows(
+        QStringLiteral("Window Titles"),
+        {row(QStringLiteral("Quarterly Plan"), 30), row(QStringLiteral("Release Notes"), 20), row(QStringLiteral("Build Log"), 10)}, &seen))
         << seen.join(QLatin1Char('\n')).toStdString();
 
     // Chronological: the hours, each with what happened in it.
     // and from the grouping control.
     ASSERT_TRUE(chooseMode(QStringLiteral("Chronological")));
-    EXPECT_TRUE(VantryTest::waitFor([&] {
-        const AXElement table = list(QStringLiteral("Chronological"));
-        seen = table.isValid() ? rows(table) : QStringList();
-        const auto hour = [&](int count) {
-            return std::any_of(seen.begin(), seen.end(), [&](const QString &r) {
-                return r.contains(QStringLiteral(" | ") + minutes(count) + QStringLiteral(" | "));
-            });
-        };
-        return hour(60) && hour(15);
-    }, 30000)) << seen.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(VantryTest::waitFor(
+        [&] {
+            const AXElement table = list(QStringLiteral("Chronological"));
+            seen = table.isValid() ? rows(table) : QStringList();
+            const auto hour = [&](int count) {
+                return std::any_of(seen.begin(), seen.end(), [&](const QString &r) {
+                    return r.contains(QStringLiteral(" | ") + minutes(count) + QStringLiteral(" | "));
+                });
+            };
+            return hour(60) && hour(15);
+        },
+        30000))
+        << seen.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(DetailLayoutEndToEndTest, SelectedRowsAreAssignedFromTheMainMenuAndTurnIntoTimeEntries)
@@ -294,11 +294,11 @@ TEST_F(DetailLayoutEndToEndTest, SelectedRowsAreAssignedFromTheMainMenuAndTurnIn
     // Rows: Client Work, Editor, Quarterly Plan, Standup, No Project, Browser, Release Notes,
     // Terminal, Build Log.
     ASSERT_TRUE(selectRowsBelowTheFirst({6, 8}));
-    EXPECT_TRUE(VantryTest::waitFor([&] { return isSelected(QStringLiteral("Release Notes")) && isSelected(QStringLiteral("Build Log")); }, 5000));
+    EXPECT_TRUE(
+        VantryTest::waitFor([&] { return isSelected(QStringLiteral("Release Notes")) && isSelected(QStringLiteral("Build Log")); }, 5000));
     ASSERT_TRUE(choose({QStringLiteral("Activity"), QStringLiteral("Assign to Project"), QStringLiteral("Internal")}));
     const auto internal = [] { return storedProject(QStringLiteral("Internal"))->id; };
-    EXPECT_TRUE(VantryTest::waitFor([&] { return projectOf(releaseNotes) == internal() && projectOf(buildLog) == internal(); },
-                                    20000))
+    EXPECT_TRUE(VantryTest::waitFor([&] { return projectOf(releaseNotes) == internal() && projectOf(buildLog) == internal(); }, 20000))
         << "the selected rows were not assigned";
     // The list regroups them under their project.
     EXPECT_TRUE(showsRows(QStringLiteral("Unified"), {minutes(30) + QStringLiteral(" | Internal")}, &seen))
@@ -313,13 +313,16 @@ TEST_F(DetailLayoutEndToEndTest, SelectedRowsAreAssignedFromTheMainMenuAndTurnIn
     ASSERT_TRUE(create.isValid()) << "the time entries were not offered";
     ASSERT_EQ(Accessibility::performAction(create, AXAction::Press), AXError::Success);
     std::vector<TaskActivity> made;
-    EXPECT_TRUE(VantryTest::waitFor([&] {
-        made.clear();
-        for (const TaskActivity &entry : entries())
-            if (entry.title != QStringLiteral("Standup"))
-                made.push_back(entry);
-        return entries().size() == before + 1 && made.size() == 1;
-    }, 20000)) << "no time entry was written";
+    EXPECT_TRUE(VantryTest::waitFor(
+        [&] {
+            made.clear();
+            for (const TaskActivity &entry : entries())
+                if (entry.title != QStringLiteral("Standup"))
+                    made.push_back(entry);
+            return entries().size() == before + 1 && made.size() == 1;
+        },
+        20000))
+        << "no time entry was written";
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made.front().startDate, dayAt(1, 30));
     EXPECT_EQ(made.front().endDate, dayAt(1, 50));

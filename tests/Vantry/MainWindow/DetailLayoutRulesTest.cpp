@@ -30,8 +30,7 @@ DashboardSection sectionOf(const char *name)
     DashboardSection section;
     auto view = std::make_shared<QWidget>();
     view->setObjectName(QString::fromLatin1(name));
-    section.items.push_back(Item{Item::Kind::simpleView(view), Item::WidthSizingMode::fixed(10),
-                                 Item::HeightSizingMode::fixed(10), false});
+    section.items.push_back(Item{Item::Kind::simpleView(view), Item::WidthSizingMode::fixed(10), Item::HeightSizingMode::fixed(10), false});
     return section;
 }
 
@@ -150,10 +149,9 @@ ActivityTree fixtureTree(std::shared_ptr<const GroupingMode> mode)
 {
     ActivityTreeBuilder::Input input;
     input.dateRange = DateRange(at(0), at(0).addDays(1));
-    input.appActivities = std::make_shared<const std::vector<AppActivityWithStrings>>(std::vector{
-        app(1, at(9), 30, 1, QStringLiteral("Report.odt")), app(2, at(10), 20, 2, QStringLiteral("News"))});
-    input.taskActivities =
-        std::make_shared<const std::vector<TaskActivity>>(std::vector{entry(3, at(11), 45, QStringLiteral("Review"))});
+    input.appActivities = std::make_shared<const std::vector<AppActivityWithStrings>>(
+        std::vector{app(1, at(9), 30, 1, QStringLiteral("Report.odt")), app(2, at(10), 20, 2, QStringLiteral("News"))});
+    input.taskActivities = std::make_shared<const std::vector<TaskActivity>>(std::vector{entry(3, at(11), 45, QStringLiteral("Review"))});
     input.groupingMode = std::move(mode);
     input.projects = std::make_shared<const CombinedProjectsHolder>(std::vector<Project>{});
     input.now = at(23);
@@ -215,17 +213,16 @@ TEST(DetailLayoutRules, RevealsTheClosestActivityStrictlyWithinTheLimit)
         const char *expected;
     };
     const Case cases[] = {
-        {at(9, 10), 600, "Report.odt"},        // inside it
-        {at(9, 35), 600, "Report.odt"},        // 5 minutes after its end
-        {at(9, 40), 600, "(none)"},            // exactly the limit after the report
-        {at(9, 56), 600, "News"},              // 4 minutes before it starts
-        {at(11, 10), 600, "Review"},           // a time entry
-        {at(15), 600, "(none)"},               // far from everything
-        {at(9, 10), 0, "(none)"},              // no limit: no data source
+        {at(9, 10), 600, "Report.odt"}, // inside it
+        {at(9, 35), 600, "Report.odt"}, // 5 minutes after its end
+        {at(9, 40), 600, "(none)"},     // exactly the limit after the report
+        {at(9, 56), 600, "News"},       // 4 minutes before it starts
+        {at(11, 10), 600, "Review"},    // a time entry
+        {at(15), 600, "(none)"},        // far from everything
+        {at(9, 10), 0, "(none)"},       // no limit: no data source
     };
     for (const Case &c : cases)
-        EXPECT_EQ(titleOf(DetailLayout::revealTarget(tree.root.get(), c.moment, c.limitSeconds, now)),
-                  QString::fromLatin1(c.expected))
+        EXPECT_EQ(titleOf(DetailLayout::revealTarget(tree.root.get(), c.moment, c.limitSeconds, now)), QString::fromLatin1(c.expected))
             << c.moment.toString().toStdString() << " limit " << c.limitSeconds;
     EXPECT_EQ(DetailLayout::revealTarget(nullptr, at(9), 600, now), nullptr);
 }

@@ -58,8 +58,8 @@ protected:
         options.observeExternalChanges = false;
         db = std::make_unique<PotentiallyMutableDatabase>(options);
         ASSERT_TRUE(db->mutateOrPresentError(__FILE__, __LINE__, [this](DatabaseMutator &m) {
-            project = m.insertProject(std::nullopt, QStringLiteral("Report"), std::nullopt, std::nullopt,
-                                      QStringLiteral("#d02020"), 0, false, std::nullopt, {})
+            project = m.insertProject(std::nullopt, QStringLiteral("Report"), std::nullopt, std::nullopt, QStringLiteral("#d02020"), 0,
+                                      false, std::nullopt, {})
                           .id;
             const auto writer = m.applicationID(QStringLiteral("org.example.Writer"), std::nullopt, QStringLiteral("Writer"));
             const auto browser = m.applicationID(QStringLiteral("org.example.Browser"), std::nullopt, QStringLiteral("Browser"));
@@ -84,8 +84,7 @@ protected:
             m.insertTaskActivity(entry);
         }));
         unfiltered = std::make_unique<UnfilteredActivityListViewModel>(
-            *db, range.asObservable(), Rx::Observable<UnfilteredActivityListViewModel::DeviceFilter>::just(std::nullopt),
-            queue);
+            *db, range.asObservable(), Rx::Observable<UnfilteredActivityListViewModel::DeviceFilter>::just(std::nullopt), queue);
         activityList.prepare(unfiltered->normalAppActivities().asObservable(), unfiltered->normalTaskActivities().asObservable(),
                              db->applicationsHolderRelay().asObservable(), search.asObservable(),
                              Rx::Observable<std::optional<Predicate>>::just(std::nullopt),
@@ -187,15 +186,13 @@ TEST_F(DetailLayoutTest, EachModeShowsItsListsWithNamesAndDurations)
     const Case cases[] = {
         {DetailLayout::unifiedMode,
          1,
-         {QStringLiteral("Report 150"), QStringLiteral("  Writer 90"), QStringLiteral("    Report.odt 90"),
-          QStringLiteral("  Review 60"), QStringLiteral("No Project 30"), QStringLiteral("  Browser 30"),
-          QStringLiteral("    News of the day 30")},
+         {QStringLiteral("Report 150"), QStringLiteral("  Writer 90"), QStringLiteral("    Report.odt 90"), QStringLiteral("  Review 60"),
+          QStringLiteral("No Project 30"), QStringLiteral("  Browser 30"), QStringLiteral("    News of the day 30")},
          180},
         {DetailLayout::splitMode, 4, {}, 120},
         {DetailLayout::chronologicalMode,
          1,
-         {QStringLiteral("10 Mar 2026 09:00:00 60"), QStringLiteral("10 Mar 2026 10:00:00 60"),
-          QStringLiteral("10 Mar 2026 13:00:00 60")},
+         {QStringLiteral("10 Mar 2026 09:00:00 60"), QStringLiteral("10 Mar 2026 10:00:00 60"), QStringLiteral("10 Mar 2026 13:00:00 60")},
          180},
     };
     for (const Case &c : cases) {
@@ -208,8 +205,7 @@ TEST_F(DetailLayoutTest, EachModeShowsItsListsWithNamesAndDurations)
             const auto &list = layout->hierarchicalActivityListControllers()[c.mode];
             EXPECT_EQ(layout->containerController()->viewController(), list);
             EXPECT_EQ(layout->activeController(), list.get());
-            EXPECT_EQ(rows(*list).mid(0, c.firstRows.size()).join(QLatin1Char('|')), c.firstRows.join(QLatin1Char('|')))
-                << c.mode;
+            EXPECT_EQ(rows(*list).mid(0, c.firstRows.size()).join(QLatin1Char('|')), c.firstRows.join(QLatin1Char('|'))) << c.mode;
             EXPECT_EQ(list->contentIdentifier, QStringLiteral("Details.") + layout->groupingModes()[c.mode]->identifier());
         } else {
             EXPECT_EQ(layout->activeController(), nullptr) << "no card has the focus yet";
@@ -238,9 +234,7 @@ TEST_F(DetailLayoutTest, OnlyTheSelectedModesHoldersPrepareWhileTheLayoutIsActiv
             .value();
     };
     const auto reviewData = [&] {
-        return std::dynamic_pointer_cast<FlatActivityListHolder>(layout->byAppController()->activityHolder())
-            ->holder()
-            ->activityListValue();
+        return std::dynamic_pointer_cast<FlatActivityListHolder>(layout->byAppController()->activityHolder())->holder()->activityListValue();
     };
     EXPECT_EQ(layout->activeGroupingMode(), 2) << "the stored chronological mode";
     EXPECT_TRUE(treeOf(DetailLayout::chronologicalMode));
@@ -300,8 +294,8 @@ TEST_F(DetailLayoutTest, SplitModeFollowsTheFocusedCard)
     for (const auto &event : events)
         if (event.name == QLatin1String("DetailLayout.fourCardLayout.controllerSelected"))
             identifiers << event.attributes.value(QStringLiteral("contentIdentifier")).toString();
-    EXPECT_EQ(identifiers, (QStringList{QStringLiteral("(nil)"), QStringLiteral("Review.byApplication"),
-                                        QStringLiteral("Review.byKeyword")}));
+    EXPECT_EQ(identifiers,
+              (QStringList{QStringLiteral("(nil)"), QStringLiteral("Review.byApplication"), QStringLiteral("Review.byKeyword")}));
     VantryLegacy::AnalyticsWrapper::setRecorderForTesting({});
     window.hide();
 }

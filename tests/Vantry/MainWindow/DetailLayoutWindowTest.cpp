@@ -55,11 +55,11 @@ protected:
         options.observeExternalChanges = false;
         wrapper = VantryUI::DatabaseWrapper::open(options);
         db().mutate([this](DatabaseMutator &m) {
-            report = m.insertProject(std::nullopt, QStringLiteral("Report"), std::nullopt, std::nullopt,
-                                     QStringLiteral("#d02020"), 0, false, std::nullopt, {})
+            report = m.insertProject(std::nullopt, QStringLiteral("Report"), std::nullopt, std::nullopt, QStringLiteral("#d02020"), 0,
+                                     false, std::nullopt, {})
                          .id;
-            client = m.insertProject(std::nullopt, QStringLiteral("Client"), std::nullopt, std::nullopt,
-                                     QStringLiteral("#2020d0"), 1, false, std::nullopt, {})
+            client = m.insertProject(std::nullopt, QStringLiteral("Client"), std::nullopt, std::nullopt, QStringLiteral("#2020d0"), 1,
+                                     false, std::nullopt, {})
                          .id;
             const auto writer = m.applicationID(QStringLiteral("org.example.Writer"), std::nullopt, QStringLiteral("Writer"));
             const auto browser = m.applicationID(QStringLiteral("org.example.Browser"), std::nullopt, QStringLiteral("Browser"));
@@ -135,10 +135,7 @@ protected:
                     }
         return nullptr;
     }
-    std::optional<Identifier<Project>> projectOf(Identifier<AppActivity> id) const
-    {
-        return AppActivity::fetch(db(), id)->projectID;
-    }
+    std::optional<Identifier<Project>> projectOf(Identifier<AppActivity> id) const { return AppActivity::fetch(db(), id)->projectID; }
     VantryUI::GroupingListElement sidebarProject(Identifier<Project> id) const
     {
         const auto element = controller->projectListModel()->item(QStringLiteral("project:%1").arg(id.rawValue));

@@ -41,8 +41,7 @@ TEST(DateCommands, StandForTheirRanges)
              {"selectPreviousDateRange:", 0, std::nullopt},
              {"", 0, std::nullopt},
          })
-        EXPECT_EQ(MainWindowCommands::dateRangeForCommand(QString::fromLatin1(c.action), c.tag, 3), c.expected)
-            << c.action << " " << c.tag;
+        EXPECT_EQ(MainWindowCommands::dateRangeForCommand(QString::fromLatin1(c.action), c.tag, 3), c.expected) << c.action << " " << c.tag;
 }
 
 class CommandsTest : public ::testing::Test {

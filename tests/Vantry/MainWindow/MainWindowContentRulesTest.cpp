@@ -7,7 +7,6 @@
 #include "Vantry/MainWindow/ReportsLayout.h"
 #include "Vantry/MainWindow/TeamsLayout.h"
 
-
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -84,8 +83,7 @@ TEST(TimelineDimension, AddsTheRowsToTheBase)
              {TimelineOrientation::horizontal, {single, triple}, 0, 36 + 28 + 36},
              {TimelineOrientation::vertical, {triple}, 12, 34 + 36 + 12},
          })
-        EXPECT_DOUBLE_EQ(MainWindowContentViewController::recommendedTimelineDimension(c.orientation, c.rows, c.scroller),
-                         c.expected);
+        EXPECT_DOUBLE_EQ(MainWindowContentViewController::recommendedTimelineDimension(c.orientation, c.rows, c.scroller), c.expected);
 }
 
 TEST(TimelineWidth, IsAShareOfTheContentRoundedDown)
@@ -102,7 +100,10 @@ TEST(TimelineWidth, IsAShareOfTheContentRoundedDown)
     }
 }
 
-QDateTime at(int hour, int minute = 0) { return QDateTime(QDate(2026, 3, 10), QTime(hour, minute), Qt::UTC); }
+QDateTime at(int hour, int minute = 0)
+{
+    return QDateTime(QDate(2026, 3, 10), QTime(hour, minute), Qt::UTC);
+}
 
 TEST(NewTaskRange, TakesTheSelectionElseTheChosenActivitiesElseNow)
 {
@@ -154,19 +155,54 @@ TEST(TimelineAnchor, HangsFromTheRangeAndScrollsToItWhenItIsOutOfSight)
     const QRectF visibleTall(0, 2000, 120, 600);
     for (const Case &c : std::vector<Case>{
              {"in sight", h, QRectF(1200, 40, 50, 20), bounds, visible, none, {std::nullopt, QRectF(1200, 0, 50, 100), PopoverEdge::maxY}},
-             {"an empty range is a point wide", h, QRectF(1200, 40, 0, 20), bounds, visible, none,
+             {"an empty range is a point wide",
+              h,
+              QRectF(1200, 40, 0, 20),
+              bounds,
+              visible,
+              none,
               {std::nullopt, QRectF(1200, 0, 1, 100), PopoverEdge::maxY}},
-             {"far right: its start goes to the middle", h, QRectF(3000.5, 40, 50, 20), bounds, visible, none,
+             {"far right: its start goes to the middle",
+              h,
+              QRectF(3000.5, 40, 50, 20),
+              bounds,
+              visible,
+              none,
               {QRectF(2600, 0, 800, 100), QRectF(3000.5, 0, 50, 100), PopoverEdge::maxY}},
-             {"ending at the left edge counts as out of sight", h, QRectF(950, 40, 50, 20), bounds, visible, none,
+             {"ending at the left edge counts as out of sight",
+              h,
+              QRectF(950, 40, 50, 20),
+              bounds,
+              visible,
+              none,
               {QRectF(550, 0, 800, 100), QRectF(950, 0, 50, 100), PopoverEdge::maxY}},
-             {"near the start: never before the inset", h, QRectF(100, 40, 50, 20), bounds, visible, QMarginsF(20, 0, 0, 0),
+             {"near the start: never before the inset",
+              h,
+              QRectF(100, 40, 50, 20),
+              bounds,
+              visible,
+              QMarginsF(20, 0, 0, 0),
               {QRectF(-20, 0, 800, 100), QRectF(100, 0, 50, 100), PopoverEdge::maxY}},
-             {"near the end: clipped to the bounds", h, QRectF(3900, 40, 50, 20), bounds, visible, none,
+             {"near the end: clipped to the bounds",
+              h,
+              QRectF(3900, 40, 50, 20),
+              bounds,
+              visible,
+              none,
               {QRectF(3500, 0, 500, 100), QRectF(3900, 0, 50, 100), PopoverEdge::maxY}},
-             {"vertical, in sight", v, QRectF(10, 2100, 30, 40), tall, visibleTall, none,
+             {"vertical, in sight",
+              v,
+              QRectF(10, 2100, 30, 40),
+              tall,
+              visibleTall,
+              none,
               {std::nullopt, QRectF(0, 2100, 120, 40), PopoverEdge::minX}},
-             {"vertical, far above", v, QRectF(10, 500, 30, 40), tall, visibleTall, QMarginsF(0, 10, 0, 0),
+             {"vertical, far above",
+              v,
+              QRectF(10, 500, 30, 40),
+              tall,
+              visibleTall,
+              QMarginsF(0, 10, 0, 0),
               {QRectF(0, 195, 120, 600), QRectF(0, 500, 120, 40), PopoverEdge::minX}},
          })
         EXPECT_EQ(C::timelineAnchor(c.orientation, c.range, c.bounds, c.visible, c.visible, c.insets), c.expected) << c.name;

@@ -28,10 +28,7 @@ namespace {
 
 class FlushRecorder final : public Platform::ApplicationDelegate, public DatabaseFlushRequesting {
 public:
-    void requestDatabaseFlush(std::optional<std::chrono::milliseconds> minimumInterval) override
-    {
-        requests << minimumInterval;
-    }
+    void requestDatabaseFlush(std::optional<std::chrono::milliseconds> minimumInterval) override { requests << minimumInterval; }
     QList<std::optional<std::chrono::milliseconds>> requests;
 };
 
@@ -43,8 +40,7 @@ protected:
         for (const QString &key : preferences.defaults().allKeys())
             preferences.removeObject(key);
         PendingInitialDateRange::resetForTesting();
-        VantryLegacy::AnalyticsWrapper::setRecorderForTesting(
-            [this](const VantryLegacy::AnalyticsEvent &event) { events << event; });
+        VantryLegacy::AnalyticsWrapper::setRecorderForTesting([this](const VantryLegacy::AnalyticsEvent &event) { events << event; });
     }
     void TearDown() override { VantryLegacy::AnalyticsWrapper::setRecorderForTesting({}); }
 
@@ -63,7 +59,7 @@ struct InitialRangeCase {
     DateRangePicker::PickedDateRange expected;
 };
 
-class InitialRange : public MainWindowControllerTest, public ::testing::WithParamInterface<InitialRangeCase> {};
+class InitialRange : public MainWindowControllerTest, public ::testing::WithParamInterface<InitialRangeCase> { };
 
 TEST_P(InitialRange, ComesFromTheLinkTheStoredRangeOrToday)
 {
@@ -80,18 +76,17 @@ TEST_P(InitialRange, ComesFromTheLinkTheStoredRangeOrToday)
     EXPECT_EQ(PendingInitialDateRange::value(), GetParam().pending);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MainWindowController, InitialRange,
-    ::testing::Values(
-        InitialRangeCase{"Nothing", std::nullopt, std::nullopt, range(0, 16, 3)},
-        InitialRangeCase{"Pending", PendingInitialDateRange::Value{8192, -1}, std::nullopt, range(-1, 8192, 3)},
-        InitialRangeCase{"PendingWinsOverStored", PendingInitialDateRange::Value{16, 0}, range(-4, 8, 0).encode(),
-                         range(0, 16, 3)},
-        InitialRangeCase{"Stored", std::nullopt, range(-4, 8, 5).encode(), range(-4, 8, 5)},
-        InitialRangeCase{"StoredGarbage", std::nullopt, QByteArray("{not json"), range(0, 16, 3)},
-        InitialRangeCase{"StoredUnknownUnit", std::nullopt, QByteArray(R"({"kind":"relative","offset":1,"unit":32})"),
-                         range(0, 16, 3)}),
-    [](const auto &testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(MainWindowController, InitialRange,
+                         ::testing::Values(InitialRangeCase{"Nothing", std::nullopt, std::nullopt, range(0, 16, 3)},
+                                           InitialRangeCase{"Pending", PendingInitialDateRange::Value{8192, -1}, std::nullopt,
+                                                            range(-1, 8192, 3)},
+                                           InitialRangeCase{"PendingWinsOverStored", PendingInitialDateRange::Value{16, 0},
+                                                            range(-4, 8, 0).encode(), range(0, 16, 3)},
+                                           InitialRangeCase{"Stored", std::nullopt, range(-4, 8, 5).encode(), range(-4, 8, 5)},
+                                           InitialRangeCase{"StoredGarbage", std::nullopt, QByteArray("{not json"), range(0, 16, 3)},
+                                           InitialRangeCase{"StoredUnknownUnit", std::nullopt,
+                                                            QByteArray(R"({"kind":"relative","offset":1,"unit":32})"), range(0, 16, 3)}),
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MainWindowControllerTest, AStoredAbsoluteRangeIsShownAsStored)
 {
@@ -112,7 +107,7 @@ struct LayoutCase {
     std::optional<int> expectedSidebar;
 };
 
-class LayoutSelection : public MainWindowControllerTest, public ::testing::WithParamInterface<LayoutCase> {};
+class LayoutSelection : public MainWindowControllerTest, public ::testing::WithParamInterface<LayoutCase> { };
 
 TEST_P(LayoutSelection, SelectsVisibleLayoutsInTheSidebarAndHiddenOnesDirectly)
 {
@@ -126,13 +121,12 @@ TEST_P(LayoutSelection, SelectsVisibleLayoutsInTheSidebarAndHiddenOnesDirectly)
     EXPECT_EQ(controller.sidebarSelection(), GetParam().expectedSidebar);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MainWindowController, LayoutSelection,
-    ::testing::Values(LayoutCase{"Detail", 0, {}, 0, 0}, LayoutCase{"Teams", 3, {}, 3, 3},
-                      LayoutCase{"BelowRange", -1, {}, 1, 1}, LayoutCase{"AboveRange", 4, {}, 1, 1},
-                      LayoutCase{"HiddenLayout", 2, {QStringLiteral("ReportsLayout")}, 2, std::nullopt},
-                      LayoutCase{"OtherLayoutHidden", 0, {QStringLiteral("ReportsLayout")}, 0, 0}),
-    [](const auto &testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(MainWindowController, LayoutSelection,
+                         ::testing::Values(LayoutCase{"Detail", 0, {}, 0, 0}, LayoutCase{"Teams", 3, {}, 3, 3},
+                                           LayoutCase{"BelowRange", -1, {}, 1, 1}, LayoutCase{"AboveRange", 4, {}, 1, 1},
+                                           LayoutCase{"HiddenLayout", 2, {QStringLiteral("ReportsLayout")}, 2, std::nullopt},
+                                           LayoutCase{"OtherLayoutHidden", 0, {QStringLiteral("ReportsLayout")}, 0, 0}),
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MainWindowControllerTest, CommandsReachTheContentArea)
 {
@@ -184,7 +178,7 @@ struct SegmentCase {
     int expected;
 };
 
-class StoredSegment : public MainWindowControllerTest, public ::testing::WithParamInterface<SegmentCase> {};
+class StoredSegment : public MainWindowControllerTest, public ::testing::WithParamInterface<SegmentCase> { };
 
 TEST_P(StoredSegment, StartsTheDetailLayoutInItsMode)
 {
@@ -196,9 +190,8 @@ TEST_P(StoredSegment, StartsTheDetailLayoutInItsMode)
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindowController, StoredSegment,
-                         ::testing::Values(SegmentCase{"Unset", std::nullopt, 0}, SegmentCase{"Zero", 0, 0},
-                                           SegmentCase{"One", 1, 1}, SegmentCase{"Two", 2, 2},
-                                           SegmentCase{"Five", 5, 0}, SegmentCase{"Negative", -1, 0}),
+                         ::testing::Values(SegmentCase{"Unset", std::nullopt, 0}, SegmentCase{"Zero", 0, 0}, SegmentCase{"One", 1, 1},
+                                           SegmentCase{"Two", 2, 2}, SegmentCase{"Five", 5, 0}, SegmentCase{"Negative", -1, 0}),
                          [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MainWindowControllerTest, ChoosingASegmentStoresAndLogsTheMode)

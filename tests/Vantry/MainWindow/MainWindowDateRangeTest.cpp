@@ -38,7 +38,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QDateTime utc(int day, int hour, int minute = 0) { return QDateTime(QDate(2026, 1, day), QTime(hour, minute), Qt::UTC); }
+QDateTime utc(int day, int hour, int minute = 0)
+{
+    return QDateTime(QDate(2026, 1, day), QTime(hour, minute), Qt::UTC);
+}
 
 class DateRangeTest : public ::testing::Test {
 protected:
@@ -46,8 +49,7 @@ protected:
     {
         clock.install();
         resetWindowSettings(VantryLegacy::MainAppPreferences::sharedInstance());
-        VantryLegacy::AnalyticsWrapper::setRecorderForTesting(
-            [this](const VantryLegacy::AnalyticsEvent &event) { events << event; });
+        VantryLegacy::AnalyticsWrapper::setRecorderForTesting([this](const VantryLegacy::AnalyticsEvent &event) { events << event; });
     }
     void TearDown() override
     {
@@ -136,9 +138,8 @@ TEST_F(DateRangeTest, ANewRangeGivesUpQueuedWorkThenIsStored)
     std::vector<Gate> gates(4);
     for (Gate &gate : gates)
         queue.async([&gate] { gate.pass(); });
-    ASSERT_TRUE(VantryTest::waitFor([&] {
-        return std::all_of(gates.begin(), gates.end(), [](const Gate &gate) { return gate.entered.load(); });
-    }));
+    ASSERT_TRUE(
+        VantryTest::waitFor([&] { return std::all_of(gates.begin(), gates.end(), [](const Gate &gate) { return gate.entered.load(); }); }));
     std::atomic<int> oldWork{0};
     std::atomic<int> newWork{0};
     queue.async([&] { ++oldWork; });
@@ -161,9 +162,8 @@ TEST_F(DateRangeTest, ANewRangeGivesUpQueuedWorkThenIsStored)
     }
     for (Gate &gate : gates)
         queue.async([&gate] { gate.pass(); });
-    ASSERT_TRUE(VantryTest::waitFor([&] {
-        return std::all_of(gates.begin(), gates.end(), [](const Gate &gate) { return gate.entered.load(); });
-    }));
+    ASSERT_TRUE(
+        VantryTest::waitFor([&] { return std::all_of(gates.begin(), gates.end(), [](const Gate &gate) { return gate.entered.load(); }); }));
     queue.async([&] { ++oldWork; });
     const auto [weekStart, weekEnd] = lastWeek.bounds(clock.now(), QTimeZone::systemTimeZone());
     const auto sameWeek = PickedDateRange::absolute(weekStart.toTimeZone(QTimeZone::systemTimeZone()).date(),
@@ -232,7 +232,7 @@ struct RestoreCase {
     int expectedLayout;
 };
 
-class LayoutRestore : public DateRangeTest, public ::testing::WithParamInterface<RestoreCase> {};
+class LayoutRestore : public DateRangeTest, public ::testing::WithParamInterface<RestoreCase> { };
 
 TEST_P(LayoutRestore, OpensTheMostRecentVisibleLayout)
 {
@@ -253,16 +253,14 @@ TEST_P(LayoutRestore, OpensTheMostRecentVisibleLayout)
         EXPECT_EQ(static_cast<MainWindowLayoutBase *>(layout)->active().value(), layout == current);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MainWindowController, LayoutRestore,
-    ::testing::Values(RestoreCase{"Unset", std::nullopt, std::nullopt, {}, 0},
-                      RestoreCase{"Stored", std::nullopt, 2, {}, 2},
-                      RestoreCase{"StoredZero", true, 0, {}, 0},
-                      RestoreCase{"RestoringOff", false, 2, {}, 0},
-                      RestoreCase{"IndexOfAHiddenLayout", std::nullopt, 3, {QStringLiteral("TeamsLayout")}, 0},
-                      RestoreCase{"IndexAfterAHiddenOne", std::nullopt, 2, {QStringLiteral("OverviewLayout")}, 3},
-                      RestoreCase{"Negative", std::nullopt, -1, {}, 0}),
-    [](const auto &testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(MainWindowController, LayoutRestore,
+                         ::testing::Values(RestoreCase{"Unset", std::nullopt, std::nullopt, {}, 0},
+                                           RestoreCase{"Stored", std::nullopt, 2, {}, 2}, RestoreCase{"StoredZero", true, 0, {}, 0},
+                                           RestoreCase{"RestoringOff", false, 2, {}, 0},
+                                           RestoreCase{"IndexOfAHiddenLayout", std::nullopt, 3, {QStringLiteral("TeamsLayout")}, 0},
+                                           RestoreCase{"IndexAfterAHiddenOne", std::nullopt, 2, {QStringLiteral("OverviewLayout")}, 3},
+                                           RestoreCase{"Negative", std::nullopt, -1, {}, 0}),
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(DateRangeTest, ChoosingALayoutIsRememberedAndHidingItLeavesTheSidebar)
 {
@@ -284,8 +282,7 @@ TEST_F(DateRangeTest, ChoosingALayoutIsRememberedAndHidingItLeavesTheSidebar)
         controller.hideLayout(*controller.allLayouts().at(0));
         EXPECT_EQ(rows->count(), 4);
         controller.hideLayout(*controller.allLayouts().at(3));
-        EXPECT_EQ(preferences.getStringArray(MainWindowController::hiddenLayoutIdentifiersKey),
-                  QStringList{QStringLiteral("TeamsLayout")});
+        EXPECT_EQ(preferences.getStringArray(MainWindowController::hiddenLayoutIdentifiersKey), QStringList{QStringLiteral("TeamsLayout")});
         ASSERT_EQ(rows->count(), 3);
         EXPECT_EQ(content->layout()->layoutIdentifier(), QStringLiteral("DetailLayout"));
         ASSERT_EQ(events.size(), 1);

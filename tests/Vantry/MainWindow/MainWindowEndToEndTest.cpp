@@ -65,7 +65,10 @@ using AtSpiTest::read;
 using AtSpiTest::titled;
 using AtSpiTest::waitForElement;
 
-QDateTime startOfToday() { return QDateTime(QDate::currentDate(), QTime(0, 0)).toUTC(); }
+QDateTime startOfToday()
+{
+    return QDateTime(QDate::currentDate(), QTime(0, 0)).toUTC();
+}
 
 // A record on the timeline, by its window or application title.
 std::function<bool(const AXElement &)> timelineElement(const QString &windowTitle, const QString &application)
@@ -125,12 +128,11 @@ TEST_F(MainWindowEndToEndTest, NewProjectOpensTheEditorAndTheSavedProjectJoinsTh
     // The editor opens beside the new row, its name field holding the default name.
     const AXElement name = waitForElement(app, [](const AXElement &element) {
         return read(element, AXAttribute::Role).toString() == AXRole::TextField
-            && read(element, AXAttribute::Title).toString() == QStringLiteral("Name");
+               && read(element, AXAttribute::Title).toString() == QStringLiteral("Name");
     });
     ASSERT_TRUE(name.isValid()) << "the project editor did not open";
     EXPECT_EQ(read(name, AXAttribute::Value).toString(), QStringLiteral("Project"));
-    ASSERT_EQ(Accessibility::setAttributeValue(name, AXAttribute::Value, AXValue(QStringLiteral("Website Redesign"))),
-              AXError::Success);
+    ASSERT_EQ(Accessibility::setAttributeValue(name, AXAttribute::Value, AXValue(QStringLiteral("Website Redesign"))), AXError::Success);
     const AXElement create = waitForElement(app, titled(QStringLiteral("Create"), AXRole::Button));
     ASSERT_TRUE(create.isValid());
     ASSERT_EQ(Accessibility::performAction(create, AXAction::Press), AXError::Success);
@@ -139,8 +141,7 @@ TEST_F(MainWindowEndToEndTest, NewProjectOpensTheEditorAndTheSavedProjectJoinsTh
     EXPECT_TRUE(VantryTest::waitFor([] { return storedProject(QStringLiteral("Website Redesign")).has_value(); }, 20000));
     EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Website Redesign"))).isValid())
         << "the saved project did not appear in the list";
-    EXPECT_FALSE(waitForElement(app, titled(QStringLiteral("Name"), AXRole::TextField), 2000).isValid())
-        << "the editor stayed open";
+    EXPECT_FALSE(waitForElement(app, titled(QStringLiteral("Name"), AXRole::TextField), 2000).isValid()) << "the editor stayed open";
 }
 
 // A window of this process that starts a drag of recorded activities when pressed, as an
@@ -198,9 +199,9 @@ TEST_F(MainWindowEndToEndTest, ADropFromAnotherProgramOntoAProjectShowsItsHintIn
     QProcess pointer;
     pointer.setProcessChannelMode(QProcess::ForwardedChannels);
     // Small steps with pauses: both programs see every position of the drag.
-    QStringList steps{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()), QStringLiteral("sleep"),
-                      QStringLiteral("0.3"), QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
-                      QStringLiteral("0.5")};
+    QStringList steps{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                      QStringLiteral("sleep"),     QStringLiteral("0.3"),     QStringLiteral("mousedown"),
+                      QStringLiteral("1"),         QStringLiteral("sleep"),   QStringLiteral("0.5")};
     for (int i = 1; i <= 8; ++i) {
         const QPoint at = from + (to - from) * i / 8;
         steps << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y()) << QStringLiteral("sleep")
@@ -213,14 +214,18 @@ TEST_F(MainWindowEndToEndTest, ADropFromAnotherProgramOntoAProjectShowsItsHintIn
     ASSERT_TRUE(VantryTest::waitFor([&] { return pointer.state() == QProcess::NotRunning; }, 30000));
     EXPECT_TRUE(source.started) << "the pointer never pressed the drag source";
 
-    EXPECT_TRUE(VantryTest::waitFor([&] {
-        VantryDatabase::Database::Options options;
-        options.path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
-        VantryDatabase::PotentiallyMutableDatabase db(options);
-        const auto project = storedProject(QStringLiteral("Client Work"));
-        const auto activity = VantryDatabase::AppActivity::fetch(db, VantryDatabase::Identifier<VantryDatabase::AppActivity>(*activityID));
-        return project && activity && activity->projectID == project->id;
-    }, 20000)) << "the drop did not reach the project";
+    EXPECT_TRUE(VantryTest::waitFor(
+        [&] {
+            VantryDatabase::Database::Options options;
+            options.path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
+            VantryDatabase::PotentiallyMutableDatabase db(options);
+            const auto project = storedProject(QStringLiteral("Client Work"));
+            const auto activity = VantryDatabase::AppActivity::fetch(db,
+                                                                     VantryDatabase::Identifier<VantryDatabase::AppActivity>(*activityID));
+            return project && activity && activity->projectID == project->id;
+        },
+        20000))
+        << "the drop did not reach the project";
     EXPECT_TRUE(waitForElement(app, titled(VantryUI::Hint::optionDragElementOntoProject().title)).isValid())
         << "the hint did not appear in Vantry's window";
 }
@@ -243,12 +248,14 @@ TEST_F(MainWindowEndToEndTest, ADropOntoAProjectShowsItsHintThroughTheInstalledP
         ASSERT_TRUE(list);
         GroupingListOutlineView *outline = list->outlineView();
         std::optional<GroupingListElement> target;
-        ASSERT_TRUE(VantryTest::waitFor([&] {
-            for (int row = 0; row < outline->numberOfRows() && !target; ++row)
-                if (const auto item = outline->itemAtRow(row); item && item->title() == QStringLiteral("Client Work"))
-                    target = item;
-            return target.has_value();
-        }, 10000));
+        ASSERT_TRUE(VantryTest::waitFor(
+            [&] {
+                for (int row = 0; row < outline->numberOfRows() && !target; ++row)
+                    if (const auto item = outline->itemAtRow(row); item && item->title() == QStringLiteral("Client Work"))
+                        target = item;
+                return target.has_value();
+            },
+            10000));
         auto recorded = VantryDatabase::AppActivity::fetchLatest(wrapper->db());
         ASSERT_TRUE(recorded);
         // Another test may have assigned it already.
@@ -274,17 +281,21 @@ TEST_F(MainWindowEndToEndTest, ADropOntoAProjectShowsItsHintThroughTheInstalledP
         // The activity now belongs to the project, and the Option-drag hint points at its row.
         const auto project = storedProject(QStringLiteral("Client Work"));
         ASSERT_TRUE(project);
-        EXPECT_TRUE(VantryTest::waitFor([&] {
-            const auto refreshed = VantryDatabase::AppActivity::fetch(wrapper->db(), recorded->id);
-            return refreshed && refreshed->projectID == project->id;
-        }, 10000));
+        EXPECT_TRUE(VantryTest::waitFor(
+            [&] {
+                const auto refreshed = VantryDatabase::AppActivity::fetch(wrapper->db(), recorded->id);
+                return refreshed && refreshed->projectID == project->id;
+            },
+            10000));
         QWidget *bubble = nullptr;
-        EXPECT_TRUE(VantryTest::waitFor([&] {
-            for (QWidget *window : QApplication::topLevelWidgets())
-                if (window->objectName() == QStringLiteral("hintBubble") && window->isVisible())
-                    bubble = window;
-            return bubble != nullptr;
-        }, 10000));
+        EXPECT_TRUE(VantryTest::waitFor(
+            [&] {
+                for (QWidget *window : QApplication::topLevelWidgets())
+                    if (window->objectName() == QStringLiteral("hintBubble") && window->isVisible())
+                        bubble = window;
+                return bubble != nullptr;
+            },
+            10000));
         ASSERT_TRUE(bubble);
         EXPECT_EQ(bubble->accessibleName(), VantryUI::Hint::optionDragElementOntoProject().title);
         EXPECT_EQ(VantryUI::HintQueue::shared().current()->identifier, QStringLiteral("optionDragElementOntoProject"));
@@ -317,8 +328,8 @@ TEST_F(MainWindowEndToEndTest, TheSidebarListsTheLayoutsAndTheTimelineFollowsThe
     EXPECT_TRUE(VantryTest::waitFor([&] { return findAll(app, today).isEmpty(); }, 10000));
 
     // With the tracker Vantry started running, Start Timer opens the timer editor.
-    ASSERT_TRUE(VantryTest::waitFor(
-        [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(helperBusName).value(); }, 30000));
+    ASSERT_TRUE(
+        VantryTest::waitFor([] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(helperBusName).value(); }, 30000));
     const AXElement startTimer = waitForElement(app, titled(QStringLiteral("Start Timer"), AXRole::Button));
     ASSERT_TRUE(startTimer.isValid());
     ASSERT_EQ(Accessibility::performAction(startTimer, AXAction::Press), AXError::Success);
@@ -336,9 +347,15 @@ TEST_F(MainWindowEndToEndTest, TheSidebarListsTheLayoutsAndTheTimelineFollowsThe
     const AXElement back = waitForElement(app, titled(QStringLiteral("Previous"), AXRole::Button));
     ASSERT_TRUE(back.isValid());
     ASSERT_EQ(Accessibility::performAction(back, AXAction::Press), AXError::Success);
-    EXPECT_TRUE(waitForElement(app, [](const AXElement &element) {
-        return read(element, AXAttribute::Title).toString().contains(NoDataExplanation::noActivitiesInCurrentDateRangeMessage());
-    }, 30000).isValid()) << "an empty day shows no explanation";
+    EXPECT_TRUE(
+        waitForElement(
+            app,
+            [](const AXElement &element) {
+                return read(element, AXAttribute::Title).toString().contains(NoDataExplanation::noActivitiesInCurrentDateRangeMessage());
+            },
+            30000)
+            .isValid())
+        << "an empty day shows no explanation";
     EXPECT_TRUE(findAll(app, yesterday).isEmpty());
 }
 
@@ -368,17 +385,16 @@ TEST_F(MainWindowEndToEndTest, TheToolbarShowsTheRunningTimerAndItsLinkOpensTheE
     environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     link.setProcessEnvironment(environment);
     link.setProcessChannelMode(QProcess::ForwardedChannels);
-    link.start(VantryTest::programPath(QStringLiteral("Vantry")),
-               {QStringLiteral("vantry2://editTimeEntry/%1").arg(running->id.rawValue)});
+    link.start(VantryTest::programPath(QStringLiteral("Vantry")), {QStringLiteral("vantry2://editTimeEntry/%1").arg(running->id.rawValue)});
     ASSERT_TRUE(link.waitForFinished(30000));
     EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Edit Running Timer"))).isValid()) << "the link did not open the editor";
 
     // The timer stops as the tracker stops it; the window follows the database's change.
     VantryDatabase::PotentiallyMutableDatabase db(options);
-    ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
-        m.stopRunningTaskActivity(QDateTime::currentDateTimeUtc());
-    }));
-    Platform::DistributedNotificationCenter::defaultCenter().post(VantryUI::OngoingTaskActivityManagerUpdatedNotification::notificationName);
+    ASSERT_TRUE(db.mutateOrPresentError(
+        __FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) { m.stopRunningTaskActivity(QDateTime::currentDateTimeUtc()); }));
+    Platform::DistributedNotificationCenter::defaultCenter().post(
+        VantryUI::OngoingTaskActivityManagerUpdatedNotification::notificationName);
     EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Start Timer"), AXRole::Button)).isValid()) << "the timer still shows";
 }
 
@@ -393,7 +409,8 @@ TEST_F(MainWindowEndToEndTest, MenuCommandsReapplyTheRulesAndANewRangeWinsOverOn
         VantryDatabase::PotentiallyMutableDatabase db(options);
         const auto client = storedProject(QStringLiteral("Client Work"));
         ASSERT_TRUE(client);
-        for (const auto &a : VantryDatabase::AppActivityWithStrings::fetch(db, VantryDatabase::DateRange(startOfToday(), startOfToday().addDays(1))))
+        for (const auto &a :
+             VantryDatabase::AppActivityWithStrings::fetch(db, VantryDatabase::DateRange(startOfToday(), startOfToday().addDays(1))))
             if (a.activity.windowTitle == QLatin1String("Quarterly Plan"))
                 plan = a.activity.id;
         ASSERT_TRUE(plan);
@@ -406,8 +423,8 @@ TEST_F(MainWindowEndToEndTest, MenuCommandsReapplyTheRulesAndANewRangeWinsOverOn
                             {});
             VantryDatabase::AppActivity::SetProjectID(client->id, {*plan}).apply(m);
             // A busy day three days ago: the past week takes a while to prepare.
-            const auto application =
-                m.applicationID(QStringLiteral("org.example.Busy"), QStringLiteral("/usr/bin/busy"), QStringLiteral("Busy"));
+            const auto application = m.applicationID(QStringLiteral("org.example.Busy"), QStringLiteral("/usr/bin/busy"),
+                                                     QStringLiteral("Busy"));
             const QDateTime day = startOfToday().addDays(-3);
             for (int i = 0; i < 80000; ++i) {
                 VantryDatabase::AppActivity a;
@@ -438,8 +455,7 @@ TEST_F(MainWindowEndToEndTest, MenuCommandsReapplyTheRulesAndANewRangeWinsOverOn
     const AXElement reapply = menuItem(QStringLiteral("Reapply Rules"));
     ASSERT_TRUE(reapply.isValid()) << "no menu item to reapply the rules";
     ASSERT_EQ(Accessibility::performAction(reapply, AXAction::Press), AXError::Success);
-    EXPECT_TRUE(VantryTest::waitFor([&] { return !projectOfPlan().has_value(); }, 20000))
-        << "the plan was not handed back to the rules";
+    EXPECT_TRUE(VantryTest::waitFor([&] { return !projectOfPlan().has_value(); }, 20000)) << "the plan was not handed back to the rules";
 
     // The busy indicator shows only while the window's queue has been at work a while. It is
     // in the tree while hidden; only its frame tells whether it shows.

@@ -23,8 +23,7 @@ using VantryDatabase::DateRange;
 
 namespace {
 
-const DateRange someRange(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC),
-                          QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC));
+const DateRange someRange(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC), QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC));
 
 struct DetermineCase {
     const char *name;
@@ -48,7 +47,7 @@ NoDataExplanation::State with(NoDataExplanation::State s, F change)
     return s;
 }
 
-class Determine : public ::testing::TestWithParam<DetermineCase> {};
+class Determine : public ::testing::TestWithParam<DetermineCase> { };
 
 TEST_P(Determine, PicksTheFirstReasonThatApplies)
 {
@@ -72,18 +71,15 @@ INSTANTIATE_TEST_SUITE_P(
         DetermineCase{"DataWithSearch", with(state(0.5, true), [](auto &s) { s.searchQuery = QStringLiteral("a"); }), std::nullopt},
         DetermineCase{"NaNTotalIsData", state(std::nan(""), false), std::nullopt},
         DetermineCase{"NoCompleteDataWins", with(state(0, false), everything), NoDataExplanation::noActivitiesInCurrentDateRange},
-        DetermineCase{"SelectionBeforeSearch",
-                      with(with(state(0, true), everything), [](auto &s) { s.selectedTimeRange = someRange; }),
+        DetermineCase{"SelectionBeforeSearch", with(with(state(0, true), everything), [](auto &s) { s.selectedTimeRange = someRange; }),
                       NoDataExplanation::hasSelectedTimeRange},
         DetermineCase{"SearchBeforeBilling", with(state(0, true), everything), NoDataExplanation::hasSearchQuery},
-        DetermineCase{"EmptySearchIsNoSearch",
-                      with(with(state(0, true), everything), [](auto &s) { s.searchQuery = QString(); }),
+        DetermineCase{"EmptySearchIsNoSearch", with(with(state(0, true), everything), [](auto &s) { s.searchQuery = QString(); }),
                       NoDataExplanation::hasBillingStatusFilter},
         DetermineCase{"FiltersBeforeProjects",
                       with(state(0, true), [](auto &s) { s.hasFilterPredicate = s.hasProjectPredicate = s.hasDeviceFilter = true; }),
                       NoDataExplanation::hasSelectedFilters},
-        DetermineCase{"ProjectsBeforeDevices",
-                      with(state(0, true), [](auto &s) { s.hasProjectPredicate = s.hasDeviceFilter = true; }),
+        DetermineCase{"ProjectsBeforeDevices", with(state(0, true), [](auto &s) { s.hasProjectPredicate = s.hasDeviceFilter = true; }),
                       NoDataExplanation::hasSelectedProjects},
         DetermineCase{"Devices", with(state(0, true), [](auto &s) { s.hasDeviceFilter = true; }), NoDataExplanation::hasDeviceFilter},
         DetermineCase{"NothingRestricted", state(0, true), NoDataExplanation::unknown}),
@@ -104,7 +100,8 @@ TEST(NoDataExplanation, TextsEndInTheirLinks)
     EXPECT_TRUE(nothing.message.endsWith(QStringLiteral("why not "))) << nothing.message.toStdString();
     EXPECT_TRUE(nothing.message.startsWith(u'\n' + NoDataExplanation::noActivitiesInCurrentDateRangeMessage() + QStringLiteral("\n\n\n")));
     EXPECT_EQ(nothing.linkText, QStringLiteral("read our quick start guide to get started?"));
-    EXPECT_TRUE(nothing.markdown().endsWith(QStringLiteral("[read our quick start guide to get started?](https://example.org/help/quickStart)")))
+    EXPECT_TRUE(
+        nothing.markdown().endsWith(QStringLiteral("[read our quick start guide to get started?](https://example.org/help/quickStart)")))
         << nothing.markdown().toStdString();
 
     const auto unknown = NoDataExplanation(NoDataExplanation::unknown).text(guide);
@@ -139,10 +136,7 @@ TEST(SummedChildDuration, AddsTheTopLevelOnly)
 
 class MainWindowLayoutTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        resetWindowSettings(VantryLegacy::MainAppPreferences::sharedInstance());
-    }
+    void SetUp() override { resetWindowSettings(VantryLegacy::MainAppPreferences::sharedInstance()); }
 };
 
 TEST_F(MainWindowLayoutTest, LayoutsNameThemselvesByTheirClass)
@@ -211,7 +205,7 @@ TEST_F(MainWindowLayoutTest, AGroupingModeChangeTellsTheDelegateOfTheNewScreenNa
 
 class Item final : public SidebarItem {
 public:
-    Item(QString title, bool hideable) : m_title(std::move(title)), m_hideable(hideable) {}
+    Item(QString title, bool hideable) : m_title(std::move(title)), m_hideable(hideable) { }
     QString title() const override { return m_title; }
     QIcon tabBarIcon() const override { return {}; }
     bool canBeHidden() const override { return m_hideable; }

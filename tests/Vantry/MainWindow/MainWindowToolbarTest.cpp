@@ -60,8 +60,8 @@ TEST(TimerButtonState, NamesTheRunningTimerAndTintsForItsProject)
              {"NoTimer", std::nullopt, true, A::start, QStringLiteral("Start Timer"), std::nullopt},
              {"Titled", running(QStringLiteral("Write report"), QStringLiteral("Client Work")), true, A::stop,
               QStringLiteral("Stop 'Write report'"), blue},
-             {"ProjectOnly", running(std::nullopt, QStringLiteral("Client Work")), false, A::stop,
-              QStringLiteral("Stop 'Client Work'"), std::nullopt},
+             {"ProjectOnly", running(std::nullopt, QStringLiteral("Client Work")), false, A::stop, QStringLiteral("Stop 'Client Work'"),
+              std::nullopt},
              {"EmptyTitle", running(QString(), QStringLiteral("Client Work")), true, A::stop, QStringLiteral("Stop 'Client Work'"), blue},
              {"Nothing", running(std::nullopt, std::nullopt), true, A::stop, QStringLiteral("Stop Timer"), std::nullopt},
              {"TitleWithMarks", running(QStringLiteral("50%@home"), std::nullopt), true, A::stop, QStringLiteral("Stop '50%@home'"),
@@ -89,7 +89,7 @@ TEST(DeviceFilterState, AllDevicesReadEverythingAndAChoiceOnlyKnownDevices)
     const Device laptop = device(1, "A", QStringLiteral("Laptop"));
     const Device desk = device(2, "B", std::nullopt);
     const auto holder = std::make_shared<const VantryDatabase::DevicesHolder>(std::vector<Device>{laptop, desk},
-                                                                             VantryDatabase::Identifier<Device>(2));
+                                                                              VantryDatabase::Identifier<Device>(2));
     struct Case {
         const char *name;
         DeviceSelection selection;
@@ -169,8 +169,8 @@ TEST(FiltersButtonState, NamesOneFilterAndCountsSeveral)
         const auto state = FiltersButtonState::make(c.selected);
         EXPECT_EQ(state.title, c.title) << c.name;
         EXPECT_EQ(state.active, c.active) << c.name;
-        EXPECT_EQ(state.imageName, c.active ? QStringLiteral("line.horizontal.3.decrease.circle.fill")
-                                            : QStringLiteral("line.horizontal.3.decrease.circle"))
+        EXPECT_EQ(state.imageName,
+                  c.active ? QStringLiteral("line.horizontal.3.decrease.circle.fill") : QStringLiteral("line.horizontal.3.decrease.circle"))
             << c.name;
     }
 }
@@ -181,8 +181,7 @@ protected:
     {
         resetWindowSettings(MainAppPreferences::sharedInstance());
         resetWindowSettings(VantryLegacy::HelperPreferences::sharedInstance());
-        VantryLegacy::AnalyticsWrapper::setRecorderForTesting(
-            [this](const VantryLegacy::AnalyticsEvent &event) { events << event.name; });
+        VantryLegacy::AnalyticsWrapper::setRecorderForTesting([this](const VantryLegacy::AnalyticsEvent &event) { events << event.name; });
     }
     void TearDown() override { VantryLegacy::AnalyticsWrapper::setRecorderForTesting({}); }
     QStringList events;

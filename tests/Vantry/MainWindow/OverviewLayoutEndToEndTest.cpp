@@ -26,7 +26,10 @@ using AtSpiTest::waitForElement;
 
 namespace {
 
-QDateTime startOfToday() { return QDateTime(QDate::currentDate(), QTime(0, 0)).toUTC(); }
+QDateTime startOfToday()
+{
+    return QDateTime(QDate::currentDate(), QTime(0, 0)).toUTC();
+}
 
 // An element that test accepts, lying inside container.
 AtSpiTest::ElementTest inside(const AXElement &container, const AtSpiTest::ElementTest &test)
@@ -62,8 +65,8 @@ protected:
         options.path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
         VantryDatabase::PotentiallyMutableDatabase db(options);
         ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
-            const auto project = m.insertProject(std::nullopt, QStringLiteral("Client Work"), std::nullopt, 1,
-                                                 QStringLiteral("#3366cc"), 1.0, false, std::nullopt, {});
+            const auto project = m.insertProject(std::nullopt, QStringLiteral("Client Work"), std::nullopt, 1, QStringLiteral("#3366cc"),
+                                                 1.0, false, std::nullopt, {});
             const QDateTime start = std::max(QDateTime::currentDateTimeUtc().addSecs(-3600), startOfToday().addSecs(60));
             VantryDatabase::AppActivity editor;
             editor.applicationID = m.applicationID(QStringLiteral("org.example.Editor"), QStringLiteral("/usr/bin/editor"),
@@ -74,8 +77,8 @@ protected:
             editor.projectID = project.id;
             m.insertAppActivity(editor);
             VantryDatabase::AppActivity terminal;
-            terminal.applicationID = m.applicationID(QStringLiteral("org.example.Terminal"),
-                                                     QStringLiteral("/usr/bin/terminal"), QStringLiteral("Terminal"));
+            terminal.applicationID = m.applicationID(QStringLiteral("org.example.Terminal"), QStringLiteral("/usr/bin/terminal"),
+                                                     QStringLiteral("Terminal"));
             terminal.windowTitle = QStringLiteral("Build Log");
             terminal.startDate = editor.endDate;
             terminal.endDate = terminal.startDate.addSecs(600);
@@ -104,14 +107,20 @@ TEST_F(OverviewLayoutEndToEndTest, StatsShowsItsCardsAndTheApplicationsCardNames
 
     // The window is titled after the layout it shows.
     EXPECT_TRUE(VantryTest::waitFor(
-        [&] { return !findAll(app, [](const AXElement &e) {
-                          return read(e, AXAttribute::Role).toString() == AXRole::Window
-                                 && read(e, AXAttribute::Title).toString() == QStringLiteral("Stats");
-                      }, 1).isEmpty(); },
+        [&] {
+            return !findAll(
+                        app,
+                        [](const AXElement &e) {
+                            return read(e, AXAttribute::Role).toString() == AXRole::Window
+                                   && read(e, AXAttribute::Title).toString() == QStringLiteral("Stats");
+                        },
+                        1)
+                        .isEmpty();
+        },
         20000))
         << "the window does not show the Stats layout";
-    for (const char *card : {"Total time", "Productivity score", "Most active weekdays", "Most productive hours",
-                             "Applications", "Projects & Time Entries"})
+    for (const char *card :
+         {"Total time", "Productivity score", "Most active weekdays", "Most productive hours", "Applications", "Projects & Time Entries"})
         EXPECT_TRUE(waitForElement(app, titled(QString::fromUtf8(card))).isValid()) << card << " is not on the dashboard";
 
     const AXElement applications = waitForElement(app, [](const AXElement &e) {

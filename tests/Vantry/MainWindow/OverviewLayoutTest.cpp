@@ -50,15 +50,19 @@ TEST_F(OverviewLayoutTest, StoredChartModeChoosesTheAverageCards)
         ChartMode mode;
         std::vector<Card> cards;
     } cases[] = {
-        {std::nullopt, ChartMode::manySmallCharts,
+        {std::nullopt,
+         ChartMode::manySmallCharts,
          {Card::totals, Card::perWeekday, Card::perHour, Card::largeChart, Card::applications, Card::projects}},
         {0, ChartMode::oneSmallChart, {Card::totals, Card::averagePerUnit, Card::largeChart, Card::applications, Card::projects}},
-        {1, ChartMode::manySmallCharts,
+        {1,
+         ChartMode::manySmallCharts,
          {Card::totals, Card::perWeekday, Card::perHour, Card::largeChart, Card::applications, Card::projects}},
         {2, ChartMode::oneLargeChart, {Card::totals, Card::largeChart, Card::applications, Card::projects}},
-        {3, ChartMode::manySmallCharts,
+        {3,
+         ChartMode::manySmallCharts,
          {Card::totals, Card::perWeekday, Card::perHour, Card::largeChart, Card::applications, Card::projects}},
-        {-1, ChartMode::manySmallCharts,
+        {-1,
+         ChartMode::manySmallCharts,
          {Card::totals, Card::perWeekday, Card::perHour, Card::largeChart, Card::applications, Card::projects}},
     };
     for (const auto &c : cases) {
@@ -127,8 +131,8 @@ TEST_F(OverviewLayoutTest, CardSizesSwitchAtNineHundredPoints)
         {Card::projects, ChartMode::manySmallCharts, 899, {899, 300}},
     };
     for (const auto &c : cases) {
-        DashboardSection::Item item{DashboardSection::Item::Kind::simpleView(nullptr),
-                                    OverviewLayout::widthSizing(c.card, c.mode), OverviewLayout::heightSizing(c.card), false};
+        DashboardSection::Item item{DashboardSection::Item::Kind::simpleView(nullptr), OverviewLayout::widthSizing(c.card, c.mode),
+                                    OverviewLayout::heightSizing(c.card), false};
         EXPECT_EQ(dashboardItemSize(item, 0, DashboardSizingSpace{c.width, H, 0, std::nullopt}), c.expected)
             << int(c.card) << " in mode " << int(c.mode) << " at " << c.width;
     }
@@ -145,8 +149,8 @@ TEST_F(OverviewLayoutTest, RangeLengthChoosesTheLargeChartsGrouping)
     const struct {
         int days;
         TimeGroupingMode mode;
-    } cases[] = {{1, TimeGroupingMode::hour}, {2, TimeGroupingMode::day},    {8, TimeGroupingMode::day},
-                 {9, TimeGroupingMode::week}, {35, TimeGroupingMode::week},  {36, TimeGroupingMode::month}};
+    } cases[] = {{1, TimeGroupingMode::hour}, {2, TimeGroupingMode::day},   {8, TimeGroupingMode::day},
+                 {9, TimeGroupingMode::week}, {35, TimeGroupingMode::week}, {36, TimeGroupingMode::month}};
     for (const auto &c : cases) {
         const DateRange range(start.toUTC(), start.addDays(c.days).toUTC());
         EXPECT_EQ(OverviewLayout::timeGroupingModeFor(range), c.mode) << c.days << " days";
@@ -275,8 +279,8 @@ protected:
         options.observeExternalChanges = false;
         db = std::make_unique<VantryDatabase::PotentiallyMutableDatabase>(options);
         ASSERT_TRUE(db->mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
-            const auto project = m.insertProject(std::nullopt, QStringLiteral("Client Work"), std::nullopt, 1,
-                                                 QStringLiteral("#3366cc"), 1.0, false, std::nullopt, {});
+            const auto project = m.insertProject(std::nullopt, QStringLiteral("Client Work"), std::nullopt, 1, QStringLiteral("#3366cc"),
+                                                 1.0, false, std::nullopt, {});
             const auto writer = m.applicationID(QStringLiteral("org.example.Writer"), QStringLiteral("/usr/bin/writer"),
                                                 QStringLiteral("Writer"));
             const auto browser = m.applicationID(QStringLiteral("org.example.Browser"), QStringLiteral("/usr/bin/browser"),
@@ -296,12 +300,11 @@ protected:
             record(writer, at(10), 20, false);
         }));
         unfiltered = std::make_unique<VantryUI::UnfilteredActivityListViewModel>(
-            *db, dateRange.asObservable(),
-            Rx::Observable<VantryUI::UnfilteredActivityListViewModel::DeviceFilter>::just(std::nullopt), queue);
+            *db, dateRange.asObservable(), Rx::Observable<VantryUI::UnfilteredActivityListViewModel::DeviceFilter>::just(std::nullopt),
+            queue);
         activityList.prepare(unfiltered->normalAppActivities().asObservable().filter([](const auto &l) { return bool(l); }),
                              unfiltered->normalTaskActivities().asObservable().filter([](const auto &l) { return bool(l); }),
-                             db->applicationsHolderRelay().asObservable(),
-                             Rx::Observable<std::optional<QString>>::just(std::nullopt),
+                             db->applicationsHolderRelay().asObservable(), Rx::Observable<std::optional<QString>>::just(std::nullopt),
                              Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
                              Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt), queue);
     }
@@ -432,8 +435,7 @@ TEST_F(OverviewLayoutSetUpTest, OnlyTheCardsOfTheChartModeAreFed)
         settle();
         EXPECT_EQ(bool(mode.averagePerUnitController().chartView()->data()), c.average) << c.stored;
         EXPECT_EQ(bool(mode.timePerDayOfWeekController().chartController().chartView()->data()), c.smallCharts) << c.stored;
-        EXPECT_EQ(bool(mode.productivityScorePerHourOfDayController().chartController().chartView()->data()), c.smallCharts)
-            << c.stored;
+        EXPECT_EQ(bool(mode.productivityScorePerHourOfDayController().chartController().chartView()->data()), c.smallCharts) << c.stored;
         // Without the small charts, the score is shared over the empty hours' chart.
         EXPECT_EQ(mode.productivityScoreShareImageInput().title,
                   c.smallCharts ? QStringLiteral("Most productive weekdays:") : QStringLiteral("Most productive hours:"));
@@ -452,8 +454,8 @@ TEST_F(OverviewLayoutSetUpTest, TheNoDataExplanationStandsInForTheStatistics)
     });
     DashboardSection explanation;
     explanation.items.push_back({DashboardSection::Item::Kind::simpleView(std::make_shared<QWidget>()),
-                                 DashboardSection::Item::WidthSizingMode::fixed(100),
-                                 DashboardSection::Item::HeightSizingMode::fixed(100), true});
+                                 DashboardSection::Item::WidthSizingMode::fixed(100), DashboardSection::Item::HeightSizingMode::fixed(100),
+                                 true});
     noData.accept({explanation});
     noData.accept({});
     EXPECT_EQ(isFirstSection, (std::vector<bool>{true, false, true}));

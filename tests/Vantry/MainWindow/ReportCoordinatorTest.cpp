@@ -32,7 +32,7 @@ struct NormalizeCase {
     std::vector<Prototype> expected;
 };
 
-class Normalize : public ::testing::TestWithParam<NormalizeCase> {};
+class Normalize : public ::testing::TestWithParam<NormalizeCase> { };
 
 TEST_P(Normalize, KeepsIncludedColumnsAndAlwaysDecidesByDuration)
 {
@@ -45,13 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
         NormalizeCase{"Empty", {}, defaultColumns, {durationDown}},
         NormalizeCase{"DefaultUnchanged", {durationDown, projectUp, titleUp}, defaultColumns, {durationDown, projectUp, titleUp}},
         NormalizeCase{"DurationAppended", {titleUp, projectUp}, defaultColumns, {titleUp, projectUp, durationDown}},
-        NormalizeCase{"AscendingDurationKept", {{ReportColumnType::duration, false}, titleUp}, defaultColumns,
+        NormalizeCase{"AscendingDurationKept",
+                      {{ReportColumnType::duration, false}, titleUp},
+                      defaultColumns,
                       {{ReportColumnType::duration, false}, titleUp}},
         NormalizeCase{"ColumnNotShownDropped", {notesUp}, defaultColumns, {durationDown}},
-        NormalizeCase{"ColumnNotShownDroppedInTheMiddle", {projectUp, notesUp, titleUp}, defaultColumns,
-                      {projectUp, titleUp, durationDown}},
-        NormalizeCase{"RepeatedColumnDropped", {projectUp, {ReportColumnType::project, true}}, defaultColumns,
-                      {projectUp, durationDown}},
+        NormalizeCase{"ColumnNotShownDroppedInTheMiddle", {projectUp, notesUp, titleUp}, defaultColumns, {projectUp, titleUp, durationDown}},
+        NormalizeCase{"RepeatedColumnDropped", {projectUp, {ReportColumnType::project, true}}, defaultColumns, {projectUp, durationDown}},
         NormalizeCase{"OnlyDurationShown", {projectUp, titleUp}, {ReportColumnType::duration}, {durationDown}}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
@@ -61,8 +61,7 @@ TEST(ReportCoordinatorSortOrder, HeaderDescriptorsBecomePrototypesAndAClickPutsI
                                     {QString(), true},
                                     {QStringLiteral("noSuchColumn"), false},
                                     {QStringLiteral("report_project"), false}};
-    EXPECT_EQ(ReportCoordinator::prototypes(header),
-              (std::vector<Prototype>{titleUp, {ReportColumnType::project, true}}));
+    EXPECT_EQ(ReportCoordinator::prototypes(header), (std::vector<Prototype>{titleUp, {ReportColumnType::project, true}}));
     const auto clicked = ReportCoordinator::afterHeaderClick(
         {{QStringLiteral("report_duration"), false}, {QStringLiteral("report_title"), true}}, QStringLiteral("report_title"), false);
     EXPECT_EQ(clicked, (std::vector<Table>{{QStringLiteral("report_title"), false}, {QStringLiteral("report_duration"), false}}));
@@ -151,7 +150,7 @@ TEST_F(ReportCoordinatorTest, TheHeaderTheSettingsAndThePreferenceAgree)
 
     // A preset's own order goes through the same rule; an update without one changes nothing.
     coordinator->reportColumnSettingsControllerDidUpdate(coordinator->reportColumnSettingsController(),
-                                                        {settings, std::vector<Prototype>{projectUp, titleUp}});
+                                                         {settings, std::vector<Prototype>{projectUp, titleUp}});
     EXPECT_EQ(coordinator->sortDescriptors().value(), (std::vector<Prototype>{projectUp, durationDown}));
     coordinator->reportColumnSettingsControllerDidUpdate(coordinator->reportColumnSettingsController(), {settings, std::nullopt});
     EXPECT_EQ(coordinator->sortDescriptors().value(), (std::vector<Prototype>{projectUp, durationDown}));

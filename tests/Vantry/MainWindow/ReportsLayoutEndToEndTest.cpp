@@ -86,17 +86,18 @@ QStringList readWorkbook(const QString &path)
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QStringLiteral("import sys, datetime, openpyxl\n"
-                                                       "sheet = openpyxl.load_workbook(sys.argv[1], data_only=True).worksheets[0]\n"
-                                                       "for row in sheet.iter_rows(values_only=True):\n"
-                                                       "    cells = []\n"
-                                                       "    for v in row:\n"
-                                                       "        if isinstance(v, datetime.timedelta): v = v.total_seconds() / 86400\n"
-                                                       "        if isinstance(v, datetime.time): v = (v.hour * 3600 + v.minute * 60 + v.second) / 86400\n"
-                                                       "        if isinstance(v, (int, float)): cells.append(str(round(v * 86400)))\n"
-                                                       "        elif v is None: cells.append('')\n"
-                                                       "        else: cells.append(str(v))\n"
-                                                       "    print('\\t'.join(cells))\n"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, datetime, openpyxl\n"
+                                 "sheet = openpyxl.load_workbook(sys.argv[1], data_only=True).worksheets[0]\n"
+                                 "for row in sheet.iter_rows(values_only=True):\n"
+                                 "    cells = []\n"
+                                 "    for v in row:\n"
+                                 "        if isinstance(v, datetime.timedelta): v = v.total_seconds() / 86400\n"
+                                 "        if isinstance(v, datetime.time): v = (v.hour * 3600 + v.minute * 60 + v.second) / 86400\n"
+                                 "        if isinstance(v, (int, float)): cells.append(str(round(v * 86400)))\n"
+                                 "        elif v is None: cells.append('')\n"
+                                 "        else: cells.append(str(v))\n"
+                                 "    print('\\t'.join(cells))\n"),
                   path});
     if (!python.waitForFinished(60000) || python.exitCode() != 0)
         return {QStringLiteral("openpyxl failed: ") + QString::fromUtf8(python.readAllStandardError())};
@@ -127,10 +128,10 @@ protected:
         ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
             if (!VantryDatabase::Project::fetchAll(db).empty())
                 return;
-            const auto client = m.insertProject(std::nullopt, QStringLiteral("Client Work"), std::nullopt, 1,
-                                                QStringLiteral("#3366cc"), 1.0, false, std::nullopt, {});
-            const auto internal = m.insertProject(std::nullopt, QStringLiteral("Internal"), std::nullopt, 2,
-                                                  QStringLiteral("#cc6633"), 1.0, false, std::nullopt, {});
+            const auto client = m.insertProject(std::nullopt, QStringLiteral("Client Work"), std::nullopt, 1, QStringLiteral("#3366cc"),
+                                                1.0, false, std::nullopt, {});
+            const auto internal = m.insertProject(std::nullopt, QStringLiteral("Internal"), std::nullopt, 2, QStringLiteral("#cc6633"), 1.0,
+                                                  false, std::nullopt, {});
             const QDate first = firstDayOfLastMonth();
             for (int day = 0; day < 20; ++day) {
                 const QDateTime morning(first.addDays(day), QTime(9, 0));
@@ -168,8 +169,8 @@ protected:
     {
         return waitForElement(app, [&](const AXElement &element) {
             return read(element, AXAttribute::Role).toString() == role
-                && (value.isEmpty() || read(element, AXAttribute::Value).toString() == value
-                    || read(element, AXAttribute::Title).toString() == value);
+                   && (value.isEmpty() || read(element, AXAttribute::Value).toString() == value
+                       || read(element, AXAttribute::Title).toString() == value);
         });
     }
 
@@ -180,8 +181,9 @@ protected:
         if (!types.isValid())
             return false;
         // The window takes the keyboard (there is no window manager to give it).
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                                     QString::number(vantry.processId()), QStringLiteral("windowfocus"), QStringLiteral("--sync")});
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                           QString::number(vantry.processId()), QStringLiteral("windowfocus"), QStringLiteral("--sync")});
         if (Accessibility::performAction(types, AXAction::Press) != AXError::Success)
             return false;
         QThread::msleep(500);
@@ -197,7 +199,7 @@ protected:
         ASSERT_EQ(Accessibility::performAction(button, AXAction::Press), AXError::Success);
         const AXElement name = waitForElement(app, [&](const AXElement &element) {
             return read(element, AXAttribute::Role).toString() == AXRole::TextField
-                && read(element, AXAttribute::Value).toString() == proposedName;
+                   && read(element, AXAttribute::Value).toString() == proposedName;
         });
         ASSERT_TRUE(name.isValid()) << "the save dialog does not propose " << proposedName.toStdString();
         ASSERT_EQ(Accessibility::setAttributeValue(name, AXAttribute::Value, AXValue(path)), AXError::Success);
@@ -267,7 +269,7 @@ TEST_F(ReportsLayoutEndToEndTest, TheMonthsReportIsShownExportedAndPrinted)
     ASSERT_EQ(Accessibility::performAction(button, AXAction::Press), AXError::Success);
     const AXElement file = waitForElement(app, [](const AXElement &element) {
         return read(element, AXAttribute::Role).toString() == AXRole::TextField
-            && read(element, AXAttribute::Value).toString().endsWith(QStringLiteral(".pdf"));
+               && read(element, AXAttribute::Value).toString().endsWith(QStringLiteral(".pdf"));
     });
     ASSERT_TRUE(file.isValid()) << "the print dialog offers no file output";
     ASSERT_EQ(Accessibility::setAttributeValue(file, AXAttribute::Value, AXValue(pdf)), AXError::Success);

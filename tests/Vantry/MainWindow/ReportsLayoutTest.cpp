@@ -60,9 +60,8 @@ protected:
                       Rx::Observable<DateRangePicker::PickedDateRange>::just(
                           DateRangePicker::PickedDateRange::absolute(QDate(2026, 3, 2), QDate(2026, 3, 2))),
                       *list, Rx::Observable<VantryUI::TaskActivityList>::just(data.tasks),
-                      Rx::Observable<std::chrono::milliseconds>::just(std::chrono::milliseconds(0)),
-                      selectedProjects.asObservable(), nullptr, noData.asObservable(),
-                      data.queue);
+                      Rx::Observable<std::chrono::milliseconds>::just(std::chrono::milliseconds(0)), selectedProjects.asObservable(),
+                      nullptr, noData.asObservable(), data.queue);
         window.resize(300, 800);
         layout->settingsViewController()->view()->setParent(&window);
         window.show();
@@ -133,10 +132,9 @@ TEST(ReportsLayoutRules, ExportIsEnabledForAReportWithRows)
         bool enabled;
         std::optional<double> total;
     };
-    for (const TreeCase &c : {TreeCase{"NoTree", std::nullopt, false, std::nullopt},
-                              TreeCase{"NoRoot", VantryUI::ActivityTree{}, false, std::nullopt},
-                              TreeCase{"RootWithoutChildren", withChildren(0), false, 0.0},
-                              TreeCase{"RootWithAChild", withChildren(1), true, 0.0}}) {
+    for (const TreeCase &c :
+         {TreeCase{"NoTree", std::nullopt, false, std::nullopt}, TreeCase{"NoRoot", VantryUI::ActivityTree{}, false, std::nullopt},
+          TreeCase{"RootWithoutChildren", withChildren(0), false, 0.0}, TreeCase{"RootWithAChild", withChildren(1), true, 0.0}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ReportsLayout::exportEnabled(c.tree), c.enabled);
         if (c.tree && !c.tree->root)
@@ -210,8 +208,7 @@ TEST_F(ReportsLayoutTest, SwitchingToAdvancedSwitchesEverythingWithIt)
     EXPECT_EQ(layout->reportMode().value(), ReportMode::legacy);
     EXPECT_EQ(layout->screenName(), QStringLiteral("ReportsLayout.legacy"));
     ASSERT_EQ(events.count(modeSetEvent), 1);
-    EXPECT_EQ(events.events[events.names().indexOf(modeSetEvent)].attributes.value(QStringLiteral("reportMode")),
-              QStringLiteral("legacy"));
+    EXPECT_EQ(events.events[events.names().indexOf(modeSetEvent)].attributes.value(QStringLiteral("reportMode")), QStringLiteral("legacy"));
     EXPECT_EQ(MainAppPreferences::sharedInstance().getInt(QStringLiteral("ReportsLayout_lastReportMode")), 1);
     EXPECT_FALSE(layout->reportCoordinator().reportColumnSettingsController().isVisible());
     EXPECT_TRUE(layout->reportSettingsController().isVisible());
@@ -275,11 +272,10 @@ TEST_F(ReportsLayoutTest, ExportingACsvSendsItsEventsProposesTheTitleAndWritesTh
     chooseExportType(ExportSettings::ExportType::csv);
     QString proposed;
     const QString path = output.filePath(QStringLiteral("report.csv"));
-    ReportsLayout::setSaveLocationChooserForTesting(
-        [&](QWidget *, const QString &name, std::function<void(std::optional<QString>)> done) {
-            proposed = name;
-            done(path);
-        });
+    ReportsLayout::setSaveLocationChooserForTesting([&](QWidget *, const QString &name, std::function<void(std::optional<QString>)> done) {
+        proposed = name;
+        done(path);
+    });
     events.clear();
     exportButton()->click();
     EXPECT_EQ(events.names(), (QStringList{QStringLiteral("ReportsLayout.exportButtonPressed"),
@@ -305,11 +301,10 @@ TEST_F(ReportsLayoutTest, TheProposedNameComesFromTheSelectionAndIsAFileName)
     ASSERT_TRUE(waitForEasyList());
     chooseExportType(ExportSettings::ExportType::json);
     QStringList proposed;
-    ReportsLayout::setSaveLocationChooserForTesting(
-        [&](QWidget *, const QString &name, std::function<void(std::optional<QString>)> done) {
-            proposed << name;
-            done(std::nullopt);
-        });
+    ReportsLayout::setSaveLocationChooserForTesting([&](QWidget *, const QString &name, std::function<void(std::optional<QString>)> done) {
+        proposed << name;
+        done(std::nullopt);
+    });
     selectedProjects.accept({VantryUI::GroupingListElement::synthetic(QStringLiteral("a"), QStringLiteral("Client Work"))});
     exportButton()->click();
     // A title with a path separator must not name a file elsewhere.
@@ -333,11 +328,10 @@ TEST_F(ReportsLayoutTest, TheAdvancedReportIsWrittenWithItsSettingsEvents)
         [&](QWidget *, const QString &, std::function<void(std::optional<QString>)> done) { done(path); });
     events.clear();
     exportButton()->click();
-    EXPECT_EQ(events.names(), (QStringList{QStringLiteral("ReportsLayout.exportButtonPressed"),
-                                           QStringLiteral("ReportsLayout.Export.ExportSettings"),
-                                           QStringLiteral("ReportsLayout.Export.csv.ExportSettings"),
-                                           QStringLiteral("ReportsLayout.Export.ReportSettings"),
-                                           QStringLiteral("ReportsLayout.Export.csv.ReportSettings")}));
+    EXPECT_EQ(events.names(),
+              (QStringList{QStringLiteral("ReportsLayout.exportButtonPressed"), QStringLiteral("ReportsLayout.Export.ExportSettings"),
+                           QStringLiteral("ReportsLayout.Export.csv.ExportSettings"), QStringLiteral("ReportsLayout.Export.ReportSettings"),
+                           QStringLiteral("ReportsLayout.Export.csv.ReportSettings")}));
     EXPECT_EQ(events.events[0].attributes.value(QStringLiteral("reportMode")), QStringLiteral("legacy"));
     EXPECT_EQ(events.events[3].attributes.value(QStringLiteral("title")), QStringLiteral("(nil)"));
     QFile file(path);

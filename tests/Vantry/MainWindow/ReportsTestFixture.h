@@ -25,8 +25,7 @@ struct RecordedEvents {
     QList<VantryLegacy::AnalyticsEvent> events;
     RecordedEvents()
     {
-        VantryLegacy::AnalyticsWrapper::setRecorderForTesting(
-            [this](const VantryLegacy::AnalyticsEvent &event) { events.append(event); });
+        VantryLegacy::AnalyticsWrapper::setRecorderForTesting([this](const VantryLegacy::AnalyticsEvent &event) { events.append(event); });
     }
     ~RecordedEvents() { VantryLegacy::AnalyticsWrapper::setRecorderForTesting({}); }
     QStringList names() const
@@ -44,8 +43,7 @@ struct ReportsDatabase {
     QTemporaryDir dir;
     std::unique_ptr<VantryDatabase::PotentiallyMutableDatabase> db;
     Platform::DispatchQueue queue{QStringLiteral("Reports test queue"), Platform::QualityOfService::UserInitiated, 2};
-    VantryDatabase::DateRange range{QDateTime(QDate(2026, 3, 2), QTime(0, 0), Qt::UTC),
-                                    QDateTime(QDate(2026, 3, 3), QTime(0, 0), Qt::UTC)};
+    VantryDatabase::DateRange range{QDateTime(QDate(2026, 3, 2), QTime(0, 0), Qt::UTC), QDateTime(QDate(2026, 3, 3), QTime(0, 0), Qt::UTC)};
     std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> clientWork;
     std::shared_ptr<std::vector<VantryDatabase::TaskActivity>> tasks = std::make_shared<std::vector<VantryDatabase::TaskActivity>>();
 
@@ -84,13 +82,13 @@ struct ReportsDatabase {
     std::unique_ptr<VantryUI::ActivityListViewModel> activityList() const
     {
         auto model = std::make_unique<VantryUI::ActivityListViewModel>();
-        model->prepare(Rx::Observable<VantryUI::AppActivityList>::just(std::make_shared<const std::vector<VantryDatabase::AppActivityWithStrings>>()),
-                       Rx::Observable<VantryUI::TaskActivityList>::just(tasks),
-                       Rx::Observable<std::shared_ptr<const VantryDatabase::ApplicationsHolder>>::just(nullptr),
-                       Rx::Observable<std::optional<QString>>::just(std::nullopt),
-                       Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
-                       Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
-                       const_cast<Platform::DispatchQueue &>(queue));
+        model->prepare(
+            Rx::Observable<VantryUI::AppActivityList>::just(std::make_shared<const std::vector<VantryDatabase::AppActivityWithStrings>>()),
+            Rx::Observable<VantryUI::TaskActivityList>::just(tasks),
+            Rx::Observable<std::shared_ptr<const VantryDatabase::ApplicationsHolder>>::just(nullptr),
+            Rx::Observable<std::optional<QString>>::just(std::nullopt),
+            Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
+            Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt), const_cast<Platform::DispatchQueue &>(queue));
         return model;
     }
 };

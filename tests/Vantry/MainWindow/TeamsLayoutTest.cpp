@@ -41,7 +41,7 @@ struct VariantCase {
     Variant expected;
 };
 
-class TeamsVariant : public ::testing::TestWithParam<VariantCase> {};
+class TeamsVariant : public ::testing::TestWithParam<VariantCase> { };
 
 TEST_P(TeamsVariant, FollowsSignInAndMemberships)
 {
@@ -55,10 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
                       VariantCase{"AvailabilityUnreadable", std::nullopt, {}, Variant::signedOut},
                       VariantCase{"SignedInWithoutTeams", Availability::loggedIn, {}, Variant::noTeam},
                       VariantCase{"StoredAccountWithoutService", Availability::loggedInWithoutService, {}, Variant::noTeam},
-                      VariantCase{"ThirdMembershipManages", Availability::loggedIn,
-                                  {membership(false), membership(false), membership(true)}, Variant::teamManager},
-                      VariantCase{"NoMembershipManages", Availability::loggedIn, {membership(false), membership(false)},
-                                  Variant::teamMember}),
+                      VariantCase{"ThirdMembershipManages",
+                                  Availability::loggedIn,
+                                  {membership(false), membership(false), membership(true)},
+                                  Variant::teamManager},
+                      VariantCase{
+                          "NoMembershipManages", Availability::loggedIn, {membership(false), membership(false)}, Variant::teamMember}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 // The rows as kinds and the start of each text: "T:" text, "S" gap, "I" image.
@@ -93,11 +95,11 @@ TEST(TeamsPage, RowsOfEachVariant)
          {description, QStringLiteral("S"), QStringLiteral("T:You can create your "), QStringLiteral("S"),
           QStringLiteral("T:And to learn more ab")}},
         {Variant::teamManager,
-         {QStringLiteral("T:Your team is ready t"), QStringLiteral("S"), QStringLiteral("T:Use the sidebar to m"),
-          QStringLiteral("S"), QStringLiteral("T:And to learn more ab")}},
+         {QStringLiteral("T:Your team is ready t"), QStringLiteral("S"), QStringLiteral("T:Use the sidebar to m"), QStringLiteral("S"),
+          QStringLiteral("T:And to learn more ab")}},
         {Variant::teamMember,
-         {QStringLiteral("T:You are all set!"), QStringLiteral("S"), QStringLiteral("T:Simply use your new "),
-          QStringLiteral("S"), QStringLiteral("T:We have also prepare")}},
+         {QStringLiteral("T:You are all set!"), QStringLiteral("S"), QStringLiteral("T:Simply use your new "), QStringLiteral("S"),
+          QStringLiteral("T:We have also prepare")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.variant));
@@ -112,12 +114,12 @@ TEST(TeamsPage, TextsCarryTheirLinksAndTheReason)
     };
     const auto unavailable = TeamsLayoutController::elements(Variant::syncUnavailable, QStringLiteral("No sync service is configured."));
     EXPECT_TRUE(text(unavailable, 6).endsWith(QStringLiteral("not available on this computer. No sync service is configured.")));
-    EXPECT_TRUE(text(unavailable, 4).contains(QStringLiteral("[here](") + TeamsLayoutController::siteAddress()
-                                               + QStringLiteral("/appHelp/teamsGeneral)")));
+    EXPECT_TRUE(text(unavailable, 4)
+                    .contains(QStringLiteral("[here](") + TeamsLayoutController::siteAddress() + QStringLiteral("/appHelp/teamsGeneral)")));
     const auto manager = TeamsLayoutController::elements(Variant::teamManager);
     EXPECT_TRUE(text(manager, 6).contains(QStringLiteral("team’s projects")));
-    EXPECT_TRUE(text(manager, 6).contains(QStringLiteral("[Vantry web app](") + TeamsLayoutController::webAppAddress()
-                                          + QStringLiteral("/teams)")));
+    EXPECT_TRUE(
+        text(manager, 6).contains(QStringLiteral("[Vantry web app](") + TeamsLayoutController::webAppAddress() + QStringLiteral("/teams)")));
     EXPECT_EQ(std::get<VantryUI::TextElement>(manager.at(4)).attributes.fontSize, 17);
 }
 

@@ -176,19 +176,20 @@ TEST_F(TimelineEndToEndTest, TheDaysActivitiesAndTimeEntriesAreOnTheTimeline)
     const AXElement application = Accessibility::createApplication(vantry.processId());
     AXElement timeline;
     // Rows are read and prepared in the background; the list fills once they arrive.
-    const bool found = VantryTest::waitFor([&] {
-        for (const AXElement &window : read(application, AXAttribute::Windows).toElements()) {
-            timeline = find(window, [](const AXElement &e) {
-                return read(e, AXAttribute::Title).toString() == QLatin1String("Timeline")
-                       && read(e, AXAttribute::Children).toElements().size() >= 4;
-            });
-            if (timeline.isValid())
-                return true;
-        }
-        return false;
-    }, 60000);
-    ASSERT_TRUE(found) << "no timeline with items in the main window's accessibility tree:\n"
-                       << dump(application, 12).toStdString();
+    const bool found = VantryTest::waitFor(
+        [&] {
+            for (const AXElement &window : read(application, AXAttribute::Windows).toElements()) {
+                timeline = find(window, [](const AXElement &e) {
+                    return read(e, AXAttribute::Title).toString() == QLatin1String("Timeline")
+                           && read(e, AXAttribute::Children).toElements().size() >= 4;
+                });
+                if (timeline.isValid())
+                    return true;
+            }
+            return false;
+        },
+        60000);
+    ASSERT_TRUE(found) << "no timeline with items in the main window's accessibility tree:\n" << dump(application, 12).toStdString();
 
     std::vector<std::pair<QString, QString>> items;
     for (const AXElement &child : read(timeline, AXAttribute::Children).toElements()) {

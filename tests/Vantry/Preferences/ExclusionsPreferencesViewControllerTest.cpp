@@ -115,10 +115,10 @@ TEST_F(Exclusions, EditorHandsEachCompleteChangeToTheHolder)
 
 TEST_F(Exclusions, RulesTheEditorCannotShowAreLeftAlone)
 {
-    const StoredPredicate nested = Predicate::compound(
-        Predicate::Operator::Not, {Predicate::comparison(Key::WindowTitle, Comparison::Contains, QStringLiteral("x"))}).toStored();
-    const StoredPredicate numeric =
-        Predicate::comparison(Key::ProductivityScore, Comparison::GreaterThan, 2.0).toStored();
+    const StoredPredicate nested = Predicate::compound(Predicate::Operator::Not,
+                                                       {Predicate::comparison(Key::WindowTitle, Comparison::Contains, QStringLiteral("x"))})
+                                       .toStored();
+    const StoredPredicate numeric = Predicate::comparison(Key::ProductivityScore, Comparison::GreaterThan, 2.0).toStored();
     for (const StoredPredicate &predicate : {nested, numeric}) {
         HelperPreferences::sharedInstance().setExclusionsPredicate(predicate.json());
         PredicateEditorViewController editor(nullptr);

@@ -29,8 +29,8 @@ protected:
         VantryLegacy::VQHelper::setHelperExecutablePathForTesting(QStringLiteral("/opt/vantry/bin/VantryHelper"));
         VQStartupManager::setShouldStartAtLogin(false);
         removeKeys(MainAppPreferences::sharedInstance(),
-                   {GeneralPreferencesViewController::workingHoursStartHour.key,
-                    GeneralPreferencesViewController::workingHoursEndHour.key, QStringLiteral("inAppNotificationsEnabled")});
+                   {GeneralPreferencesViewController::workingHoursStartHour.key, GeneralPreferencesViewController::workingHoursEndHour.key,
+                    QStringLiteral("inAppNotificationsEnabled")});
         removeKeys(HelperPreferences::sharedInstance(), {QStringLiteral("statusItemVisible")});
     }
 

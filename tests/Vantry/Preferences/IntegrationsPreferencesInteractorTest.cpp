@@ -63,9 +63,12 @@ TEST(IntegrationRows, SortedByRankThenNameAndStable)
         std::vector<IntegrationsViewModel> rows;
         std::vector<qint64> order;
     } cases[] = {
-        {"mac-side statuses share a rank", {row(1, "B", Status::functional()), row(2, "A", Status::requiresMacOSUpdate({14, 0, 0}))}, {2, 1}},
+        {"mac-side statuses share a rank",
+         {row(1, "B", Status::functional()), row(2, "A", Status::requiresMacOSUpdate({14, 0, 0}))},
+         {2, 1}},
         {"web after mac, unrecognized last",
-         {row(1, "Aardvark", Status::unrecognized()), row(2, "Asana", Status::managedByWebApp()), row(3, "Zoom", Status::permissionMissing())},
+         {row(1, "Aardvark", Status::unrecognized()), row(2, "Asana", Status::managedByWebApp()),
+          row(3, "Zoom", Status::permissionMissing())},
          {3, 2, 1}},
         {"capitals before small letters", {row(1, "asana", Status::functional()), row(2, "Zapier", Status::functional())}, {2, 1}},
         {"ties keep their order",
@@ -114,7 +117,11 @@ struct FakePane : DisplaysIntegrations, IntegrationsListDisplay, IntegrationsDet
     IntegrationsActionsDisplay *actionsViewController() override { return this; }
     void updateViewModel(const std::vector<IntegrationsViewModel> &r) override { rows = r; }
     void selectRow(Identifier<Integration> id) override { selected = id; }
-    void setContents(const IntegrationsDetailContents &c) override { contents = c; ++contentChanges; }
+    void setContents(const IntegrationsDetailContents &c) override
+    {
+        contents = c;
+        ++contentChanges;
+    }
     void updateButtons() override { ++buttonUpdates; }
 
     std::vector<IntegrationsViewModel> rows;
@@ -146,8 +153,8 @@ protected:
             if (const auto *mac = std::get_if<MacManagedIntegrationBlueprint>(&blueprint))
                 summary << mac->descriptor.rawValue() + u' ' + mac->actionTitle();
             else
-                summary << std::get<WebManagedIntegrationBlueprint>(blueprint).title + u' ' +
-                               std::get<WebManagedIntegrationBlueprint>(blueprint).actionTitle();
+                summary << std::get<WebManagedIntegrationBlueprint>(blueprint).title + u' '
+                               + std::get<WebManagedIntegrationBlueprint>(blueprint).actionTitle();
         }
         return summary;
     }
@@ -186,9 +193,11 @@ TEST_F(IntegrationsInteractor, OffersEveryKindByTitleWithItsAction)
 
 TEST_F(IntegrationsInteractor, RowsCarryTheirStatusAndComeSorted)
 {
-    add(QStringLiteral("com.example.Tracker"), QStringLiteral("Web tracker"), {{QStringLiteral("webAppURL"), QStringLiteral("https://app.example/i/4")}});
+    add(QStringLiteral("com.example.Tracker"), QStringLiteral("Web tracker"),
+        {{QStringLiteral("webAppURL"), QStringLiteral("https://app.example/i/4")}});
     add(QStringLiteral("com.example.Unknown"), QStringLiteral("Mystery"));
-    add(QStringLiteral("com.example.Unsafe"), QStringLiteral("Bad link"), {{QStringLiteral("webAppURL"), QStringLiteral("javascript:alert(1)")}});
+    add(QStringLiteral("com.example.Unsafe"), QStringLiteral("Bad link"),
+        {{QStringLiteral("webAppURL"), QStringLiteral("javascript:alert(1)")}});
     add(screenTime, QStringLiteral("Screen Time"), {{QStringLiteral("formatVersion"), 9}});
     add(reminders, QStringLiteral("Reminders"));
     interactor->hasRequiredPermissions = [](IntegrationDescriptor d) { return d.kind() != IntegrationDescriptor::Kind::screenTime; };
@@ -222,8 +231,8 @@ TEST_F(IntegrationsInteractor, ShowingOneIntegration)
     EXPECT_TRUE(std::holds_alternative<IntegrationsDetailContents::UnrecognizedIntegration>(pane.contents->value));
     EXPECT_FALSE(pane.selected.has_value()) << "the selection is left alone";
 
-    for (const std::optional<Identifier<Integration>> &id : {std::optional<Identifier<Integration>>(),
-                                                               std::optional<Identifier<Integration>>(Identifier<Integration>(999))}) {
+    for (const std::optional<Identifier<Integration>> &id :
+         {std::optional<Identifier<Integration>>(), std::optional<Identifier<Integration>>(Identifier<Integration>(999))}) {
         interactor->showIntegration(id);
         EXPECT_TRUE(std::holds_alternative<IntegrationsDetailContents::AddIntegration>(pane.contents->value));
     }
@@ -257,11 +266,12 @@ TEST_F(IntegrationsInteractor, SetUpChangesSelectTheNewIntegrationAndStartOneUpd
     const int changes = pane.contentChanges;
 
     // A configuration change that adds nothing: the rows are rebuilt, the detail area stays.
-    interactor->refreshIntegrations({VantryDatabase::EntityMutation(QStringLiteral("Rename"), [&](VantryDatabase::DatabaseMutator &m, bool) {
-        Integration renamed = *Integration::fetch(*db, existing.id);
-        renamed.title = QStringLiteral("Renamed");
-        m.updateIntegration(renamed);
-    })});
+    interactor->refreshIntegrations(
+        {VantryDatabase::EntityMutation(QStringLiteral("Rename"), [&](VantryDatabase::DatabaseMutator &m, bool) {
+            Integration renamed = *Integration::fetch(*db, existing.id);
+            renamed.title = QStringLiteral("Renamed");
+            m.updateIntegration(renamed);
+        })});
     ASSERT_EQ(pane.rows.size(), 1u);
     EXPECT_EQ(pane.rows[0].name, QStringLiteral("Renamed"));
     EXPECT_EQ(pane.contentChanges, changes);
@@ -269,12 +279,13 @@ TEST_F(IntegrationsInteractor, SetUpChangesSelectTheNewIntegrationAndStartOneUpd
 
     // A set-up that adds one: its row is selected, its settings shown and one update started.
     qint64 created = 0;
-    interactor->refreshIntegrations({VantryDatabase::EntityMutation(QStringLiteral("Create"), [&](VantryDatabase::DatabaseMutator &m, bool) {
-        Integration integration;
-        integration.descriptor = callHistory;
-        integration.title = QStringLiteral("Calls");
-        created = m.insertIntegration(integration).id.rawValue;
-    })});
+    interactor->refreshIntegrations(
+        {VantryDatabase::EntityMutation(QStringLiteral("Create"), [&](VantryDatabase::DatabaseMutator &m, bool) {
+            Integration integration;
+            integration.descriptor = callHistory;
+            integration.title = QStringLiteral("Calls");
+            created = m.insertIntegration(integration).id.rawValue;
+        })});
     EXPECT_EQ(pane.rows.size(), 2u);
     ASSERT_TRUE(pane.selected.has_value());
     EXPECT_EQ(pane.selected->rawValue, created);

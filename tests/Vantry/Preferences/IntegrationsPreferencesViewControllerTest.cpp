@@ -104,7 +104,8 @@ TEST_F(IntegrationsPane, SaysWhenSyncIsUnavailableAndKeepsTheWebAppRowFromActing
         const char *name;
         QString address;
         bool available;
-    } cases[] = {{"no address", QString(), false}, {"service address", QStringLiteral("http://127.0.0.1:9/service"), true},
+    } cases[] = {{"no address", QString(), false},
+                 {"service address", QStringLiteral("http://127.0.0.1:9/service"), true},
                  {"address removed", QString(), false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,7 +161,8 @@ TEST_F(IntegrationsPane, OpeningOnAKind)
 
 TEST_F(IntegrationsPane, WithoutADatabaseItShowsThePlaceholderAndDoesNothing)
 {
-    pane = std::make_unique<IntegrationsPreferencesViewController>([] { return static_cast<VantryDatabase::PotentiallyMutableDatabase *>(nullptr); });
+    pane = std::make_unique<IntegrationsPreferencesViewController>(
+        [] { return static_cast<VantryDatabase::PotentiallyMutableDatabase *>(nullptr); });
     pane->view()->show();
     EXPECT_EQ(pane->interactor(), nullptr);
     EXPECT_TRUE(shows<C::NoAvailableBlueprints>());
@@ -179,7 +181,10 @@ TEST_F(IntegrationsPane, TheUnrecognizedScreenLinksOnlyToAWebAppAddress)
     } cases[] = {
         {"no address", {}, "You cannot edit this integration", false},
         {"web app", {{QStringLiteral("webAppURL"), QStringLiteral("https://app.example/i/4")}}, "managed by the Vantry web app", true},
-        {"not a web address", {{QStringLiteral("webAppURL"), QStringLiteral("file:///etc/passwd")}}, "You cannot edit this integration", false},
+        {"not a web address",
+         {{QStringLiteral("webAppURL"), QStringLiteral("file:///etc/passwd")}},
+         "You cannot edit this integration",
+         false},
     };
     IntegrationsPreferencesDetailViewController detail(nullptr);
     for (const auto &c : cases) {

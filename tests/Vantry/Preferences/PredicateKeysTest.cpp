@@ -22,9 +22,8 @@ struct FixedHolder final : PredicateHolder {
 
 StoredPredicate textRule(const QString &key, const QString &value = QStringLiteral("x"))
 {
-    return StoredPredicate(QJsonObject{{QStringLiteral("key"), key},
-                                       {QStringLiteral("comparison"), QStringLiteral("contains")},
-                                       {QStringLiteral("value"), value}});
+    return StoredPredicate(QJsonObject{
+        {QStringLiteral("key"), key}, {QStringLiteral("comparison"), QStringLiteral("contains")}, {QStringLiteral("value"), value}});
 }
 
 // Which stored keys the two rule editors take as editable rows: the project and filter rules

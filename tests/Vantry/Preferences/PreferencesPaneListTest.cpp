@@ -23,7 +23,7 @@
 
 namespace {
 
-class PreferencesPaneList : public ShellTestFixture {};
+class PreferencesPaneList : public ShellTestFixture { };
 
 struct PaneIdentity {
     QString identifier;

@@ -55,9 +55,8 @@ protected:
     {
         Platform::Scheduler::setShared(&clock);
         SyncPreferencesController::setAIApprovalSwitch(true);
-        SyncPreferencesController::setErrorPresenter([this](const SyncError &, const QString &prefix, QWidget *) {
-            shownErrors << prefix;
-        });
+        SyncPreferencesController::setErrorPresenter(
+            [this](const SyncError &, const QString &prefix, QWidget *) { shownErrors << prefix; });
         service.answer("/service/api/v1/login", {200, R"({"token":"t-1","username":"ada@example.org"})"});
         service.answer("/service/api/v1/logout", {204, {}});
         service.answer("/service/api/v1/dataAnalysisConsent", {200, R"({"consentsToDataAnalysis":true,"aiApproval":2})"});
@@ -112,8 +111,8 @@ protected:
     // Both boxes settled (enabled, not mixed) after the read.
     bool consentsLoaded() const
     {
-        return pane->dataAnalysisConsentCheckbox()->isEnabled() &&
-               pane->dataAnalysisConsentCheckbox()->checkState() != Qt::PartiallyChecked;
+        return pane->dataAnalysisConsentCheckbox()->isEnabled()
+               && pane->dataAnalysisConsentCheckbox()->checkState() != Qt::PartiallyChecked;
     }
 
     QTemporaryDir dir;

@@ -107,11 +107,10 @@ TEST_F(AboutWindowControllerTest, VersionLineShowsNAForMissingBundleTexts)
 
 TEST_F(AboutWindowControllerTest, CreditsLinkOnlyPeopleWithAPageAndEscapeTheirNames)
 {
-    CreditView linked(Person{QUuid::createUuid(), QStringLiteral("A <b>&</b> B"), QStringLiteral("Role"),
-                             QUrl(QStringLiteral("https://example.org/a"))});
+    CreditView linked(
+        Person{QUuid::createUuid(), QStringLiteral("A <b>&</b> B"), QStringLiteral("Role"), QUrl(QStringLiteral("https://example.org/a"))});
     EXPECT_EQ(linked.nameLabel()->textFormat(), Qt::RichText);
-    EXPECT_EQ(linked.nameLabel()->text(),
-              QStringLiteral("<a href=\"https://example.org/a\">A &lt;b&gt;&amp;&lt;/b&gt; B</a>"));
+    EXPECT_EQ(linked.nameLabel()->text(), QStringLiteral("<a href=\"https://example.org/a\">A &lt;b&gt;&amp;&lt;/b&gt; B</a>"));
     EXPECT_EQ(linked.roleLabel()->width(), 140);
     EXPECT_TRUE(linked.roleLabel()->alignment().testFlag(Qt::AlignRight));
 

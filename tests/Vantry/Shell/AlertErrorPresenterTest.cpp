@@ -46,9 +46,8 @@ protected:
     }
     bool failWith(const QString &message)
     {
-        return db->mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &) {
-            throw DatabaseError(DatabaseError::Kind::Other, message);
-        });
+        return db->mutateOrPresentError(
+            __FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &) { throw DatabaseError(DatabaseError::Kind::Other, message); });
     }
 
     QTemporaryDir folder;

@@ -141,7 +141,7 @@ struct HelperStartCase {
     QStringList expectedCalls;              // terminate and start calls, in order
 };
 
-class HelperStart : public ShellTestFixture, public ::testing::WithParamInterface<HelperStartCase> {};
+class HelperStart : public ShellTestFixture, public ::testing::WithParamInterface<HelperStartCase> { };
 
 TEST_P(HelperStart, StartsOrRestartsTheCurrentGeneration)
 {
@@ -160,27 +160,26 @@ TEST_P(HelperStart, StartsOrRestartsTheCurrentGeneration)
     EXPECT_EQ(helperCalls, c.expectedCalls);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AppDelegateLaunch, HelperStart,
-    ::testing::Values(
-        HelperStartCase{"NoneRunning", false, {}, {QStringLiteral("startHelper")}},
-        HelperStartCase{"OnlyFirstGeneration", false, {QStringLiteral("1.8.3")}, {QStringLiteral("startHelper")}},
-        HelperStartCase{"CurrentGenerationRuns", false, {QStringLiteral("2024.3")}, {}},
-        HelperStartCase{"VersionUnknown", false, {std::nullopt}, {QStringLiteral("startHelper")}},
-        HelperStartCase{"MigratedWithNoneRunning", true, {}, {QStringLiteral("startHelper")}},
-        HelperStartCase{"MigratedRestartsOnlyCurrentGeneration",
-                        true,
-                        {QStringLiteral("2024.3"), QStringLiteral("1.8.3"), QStringLiteral("2.0.0")},
-                        {QStringLiteral("terminateHelper:101"), QStringLiteral("terminateHelper:103"),
-                         QStringLiteral("startHelper")}}),
-    [](const auto &testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(AppDelegateLaunch, HelperStart,
+                         ::testing::Values(HelperStartCase{"NoneRunning", false, {}, {QStringLiteral("startHelper")}},
+                                           HelperStartCase{
+                                               "OnlyFirstGeneration", false, {QStringLiteral("1.8.3")}, {QStringLiteral("startHelper")}},
+                                           HelperStartCase{"CurrentGenerationRuns", false, {QStringLiteral("2024.3")}, {}},
+                                           HelperStartCase{"VersionUnknown", false, {std::nullopt}, {QStringLiteral("startHelper")}},
+                                           HelperStartCase{"MigratedWithNoneRunning", true, {}, {QStringLiteral("startHelper")}},
+                                           HelperStartCase{"MigratedRestartsOnlyCurrentGeneration",
+                                                           true,
+                                                           {QStringLiteral("2024.3"), QStringLiteral("1.8.3"), QStringLiteral("2.0.0")},
+                                                           {QStringLiteral("terminateHelper:101"), QStringLiteral("terminateHelper:103"),
+                                                            QStringLiteral("startHelper")}}),
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(AppDelegateLaunch, CurrentGenerationHelpersNeedAnExistingExecutableAndAVersion)
 {
     runningHelpers << runningHelper(1, QStringLiteral("2.0.0"))
                    << VantryLegacy::RunningHelper{2, QStringLiteral("/nonexistent/VantryHelper"), QStringLiteral("2.0.0")}
-                   << VantryLegacy::RunningHelper{3, QString(), QStringLiteral("2.0.0")}
-                   << runningHelper(4, QStringLiteral("1.")) << runningHelper(5, QStringLiteral("10.1"));
+                   << VantryLegacy::RunningHelper{3, QString(), QStringLiteral("2.0.0")} << runningHelper(4, QStringLiteral("1."))
+                   << runningHelper(5, QStringLiteral("10.1"));
     QList<qint64> pids;
     for (const auto &helper : delegate().findCurrentGenerationHelpers())
         pids << helper.processIdentifier;
@@ -198,7 +197,7 @@ struct FirstWindowCase {
     FirstWindow expected;
 };
 
-class FirstWindowChoice : public ShellTestFixture, public ::testing::WithParamInterface<FirstWindowCase> {};
+class FirstWindowChoice : public ShellTestFixture, public ::testing::WithParamInterface<FirstWindowCase> { };
 
 TEST_P(FirstWindowChoice, FollowsTheRunCount)
 {
@@ -244,23 +243,26 @@ TEST_P(FirstWindowChoice, FollowsTheRunCount)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AppDelegateLaunch, FirstWindowChoice,
-    ::testing::Values(FirstWindowCase{"SecondLaunchShowsTheAIWindow", 1, false, true, true, FirstWindow::aiWindow},
-                      FirstWindowCase{"SecondLaunchWithoutAIWindow", 1, false, false, true, FirstWindow::main},
-                      FirstWindowCase{"ThirdLaunchShowsScreenTime", 2, false, true, true, FirstWindow::screenTimeOnboarding},
-                      FirstWindowCase{"ThirdLaunchWithoutPage", 2, false, true, false, FirstWindow::main},
-                      FirstWindowCase{"FourthLaunch", 3, false, true, true, FirstWindow::main},
-                      FirstWindowCase{"PendingIntegrationOnSecondLaunch", 1, true, true, true, FirstWindow::main},
-                      FirstWindowCase{"PendingIntegrationOnThirdLaunch", 2, true, true, true, FirstWindow::main}),
-    [](const auto &testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(AppDelegateLaunch, FirstWindowChoice,
+                         ::testing::Values(FirstWindowCase{"SecondLaunchShowsTheAIWindow", 1, false, true, true, FirstWindow::aiWindow},
+                                           FirstWindowCase{"SecondLaunchWithoutAIWindow", 1, false, false, true, FirstWindow::main},
+                                           FirstWindowCase{"ThirdLaunchShowsScreenTime", 2, false, true, true,
+                                                           FirstWindow::screenTimeOnboarding},
+                                           FirstWindowCase{"ThirdLaunchWithoutPage", 2, false, true, false, FirstWindow::main},
+                                           FirstWindowCase{"FourthLaunch", 3, false, true, true, FirstWindow::main},
+                                           FirstWindowCase{"PendingIntegrationOnSecondLaunch", 1, true, true, true, FirstWindow::main},
+                                           FirstWindowCase{"PendingIntegrationOnThirdLaunch", 2, true, true, true, FirstWindow::main}),
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(AppDelegateLaunch, WhatsNewPagesWinOverTheLaterLaunchWindows)
 {
     markOnboardingCompleted();
     setStoredRunCount(1);
     bool aiAsked = false;
-    services().makeAIOnboardingWindowController = [&]() -> ClosableWindowController * { aiAsked = true; return new AIWindow; };
+    services().makeAIOnboardingWindowController = [&]() -> ClosableWindowController * {
+        aiAsked = true;
+        return new AIWindow;
+    };
     services().whatsNewController = [] {
         return std::optional(WhatsNewController{QList<Platform::ViewController *>{new PageController, new PageController}});
     };
@@ -305,12 +307,12 @@ TEST_F(AppDelegateLaunch, CompletingTheFirstOnboardingShowsTheMainWindow)
 
     onboarding->complete();
 
-    EXPECT_EQ(eventNames(), (QStringList{QStringLiteral("AppDelegate.initialOnboardingClosed"),
-                                         QStringLiteral("AppDelegate.initialOnboardingCompleted"),
-                                         QStringLiteral("AppDelegate.showMainWindow")}));
-    EXPECT_EQ(eventsNamed(QStringLiteral("AppDelegate.initialOnboardingClosed")).constFirst().attributes.value(
-                  QStringLiteral("invocationPoint")),
-              QStringLiteral("initialOnboarding"));
+    EXPECT_EQ(eventNames(),
+              (QStringList{QStringLiteral("AppDelegate.initialOnboardingClosed"), QStringLiteral("AppDelegate.initialOnboardingCompleted"),
+                           QStringLiteral("AppDelegate.showMainWindow")}));
+    EXPECT_EQ(
+        eventsNamed(QStringLiteral("AppDelegate.initialOnboardingClosed")).constFirst().attributes.value(QStringLiteral("invocationPoint")),
+        QStringLiteral("initialOnboarding"));
     EXPECT_TRUE(MainAppPreferences::sharedInstance().onboardingHasCompleted());
     EXPECT_TRUE(calls.contains(QStringLiteral("tryUploadingEvents")));
     EXPECT_NE(delegate().mainWindowController(), nullptr);
@@ -374,9 +376,7 @@ TEST_F(AppDelegateLaunch, AMainWindowThatCannotBeMadeLeavesNone)
 {
     markOnboardingCompleted();
     setStoredRunCount(9);
-    services().instantiateMainWindowController = []() -> Platform::WindowController * {
-        return new Platform::WindowController;
-    };
+    services().instantiateMainWindowController = []() -> Platform::WindowController * { return new Platform::WindowController; };
     launch();
     EXPECT_EQ(delegate().mainWindowController(), nullptr);
 }
@@ -465,7 +465,8 @@ TEST_F(AppDelegateLaunch, AFailedIntegrationResumeOpensNothing)
     markOnboardingCompleted();
     setStoredRunCount(9);
     int processed = 0;
-    services().processResumableIntegrationSetup = [&](VantryDatabase::PotentiallyMutableDatabase &) -> std::optional<IntegrationDescriptor> {
+    services().processResumableIntegrationSetup =
+        [&](VantryDatabase::PotentiallyMutableDatabase &) -> std::optional<IntegrationDescriptor> {
         ++processed;
         throw std::runtime_error("network gone");
     };

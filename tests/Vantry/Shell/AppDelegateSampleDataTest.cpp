@@ -28,8 +28,7 @@ protected:
         ShellTestFixture::SetUp();
         static int counter = 0;
         VantryUI::DatabaseWrapper::Options options;
-        options.path = QDir(qEnvironmentVariable("VANTRY_TEST_ROOT"))
-                           .filePath(QStringLiteral("launch-sample-%1.sqlite").arg(++counter));
+        options.path = QDir(qEnvironmentVariable("VANTRY_TEST_ROOT")).filePath(QStringLiteral("launch-sample-%1.sqlite").arg(++counter));
         options.observeExternalChanges = false;
         wrapper = VantryUI::DatabaseWrapper::open(options);
         // The launch path as the program runs it, on the shared wrapper.
@@ -110,8 +109,8 @@ TEST_F(AppDelegateSampleData, ADatabaseInUseGetsNoSampleData)
          }},
         {"one project of the user's",
          [](VantryDatabase::DatabaseMutator &mutator) {
-             mutator.insertProject(std::nullopt, QStringLiteral("Thesis"), std::nullopt, std::nullopt,
-                                   QStringLiteral("#112233"), 0.0, false, std::nullopt, {});
+             mutator.insertProject(std::nullopt, QStringLiteral("Thesis"), std::nullopt, std::nullopt, QStringLiteral("#112233"), 0.0,
+                                   false, std::nullopt, {});
          }},
     };
     for (const auto &c : cases) {

@@ -24,12 +24,12 @@ protected:
     {
         ShellTestFixture::SetUp();
         services().flushRequestedNotificationName = QStringLiteral("Test.FlushRequested");
-        m_token = Platform::NotificationCenter::defaultCenter().addObserver(
-            QStringLiteral("Test.FlushRequested"), nullptr, [this](const Platform::Notification &notification) {
-                EXPECT_EQ(notification.object, nullptr);
-                EXPECT_TRUE(notification.userInfo.isEmpty());
-                flushPosts << scheduler.now();
-            });
+        m_token = Platform::NotificationCenter::defaultCenter().addObserver(QStringLiteral("Test.FlushRequested"), nullptr,
+                                                                            [this](const Platform::Notification &notification) {
+                                                                                EXPECT_EQ(notification.object, nullptr);
+                                                                                EXPECT_TRUE(notification.userInfo.isEmpty());
+                                                                                flushPosts << scheduler.now();
+                                                                            });
     }
     void TearDown() override
     {
@@ -57,7 +57,7 @@ struct FlushCase {
     int expectedPosts;
 };
 
-class FlushSpacing : public AppDelegateTermination, public ::testing::WithParamInterface<FlushCase> {};
+class FlushSpacing : public AppDelegateTermination, public ::testing::WithParamInterface<FlushCase> { };
 
 TEST_P(FlushSpacing, PostsAtMostEveryThirtySeconds)
 {
@@ -99,11 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
                   2},
         FlushCase{"MainWindowIgnoresTheSpacing", {{FlushStep::becomeActive, 0ms}, {FlushStep::mainWindowCreated, 1'000ms}}, 2},
         FlushCase{"ClockSetBackHoldsSpacedRequests",
-                  {{FlushStep::becomeActive, 0ms}, {FlushStep::clockSetBack, 60'000ms}, {FlushStep::becomeActive, 45'000ms},
-                   {FlushStep::becomeActive, 44'000ms}, {FlushStep::becomeActive, 1'000ms}},
+                  {{FlushStep::becomeActive, 0ms},
+                   {FlushStep::clockSetBack, 60'000ms},
+                   {FlushStep::becomeActive, 45'000ms},
+                   {FlushStep::becomeActive, 44'000ms},
+                   {FlushStep::becomeActive, 1'000ms}},
                   2},
         FlushCase{"ClockSetBackDoesNotHoldUnspacedPosts",
-                  {{FlushStep::becomeActive, 0ms}, {FlushStep::clockSetBack, 60'000ms}, {FlushStep::terminate, 1'000ms},
+                  {{FlushStep::becomeActive, 0ms},
+                   {FlushStep::clockSetBack, 60'000ms},
+                   {FlushStep::terminate, 1'000ms},
                    {FlushStep::becomeActive, 30'000ms}},
                   3},
         FlushCase{"QuittingPostsOnceMore", {{FlushStep::becomeActive, 0ms}, {FlushStep::terminate, 1'000ms}}, 2}),
@@ -194,7 +199,7 @@ struct ValidationCase {
     bool expectedHidden;
 };
 
-class MenuValidation : public AppDelegateTermination, public ::testing::WithParamInterface<ValidationCase> {};
+class MenuValidation : public AppDelegateTermination, public ::testing::WithParamInterface<ValidationCase> { };
 
 TEST_P(MenuValidation, EnablesAndShowsItemsByTheApplicationsState)
 {
@@ -223,8 +228,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ValidationCase{"NoAction", QString(), {}, false, true, true, true, true},
         ValidationCase{"StartHelperWithNoneRunning", QStringLiteral("startHelper:"), {}, false, true, true, true, true},
-        ValidationCase{"StartHelperWithFirstGeneration", QStringLiteral("startHelper:"), {QStringLiteral("1.8.3")}, false, true, true, true, true},
-        ValidationCase{"StartHelperWithCurrentGeneration", QStringLiteral("startHelper:"), {QStringLiteral("2024.3")}, false, true, true, false, true},
+        ValidationCase{
+            "StartHelperWithFirstGeneration", QStringLiteral("startHelper:"), {QStringLiteral("1.8.3")}, false, true, true, true, true},
+        ValidationCase{
+            "StartHelperWithCurrentGeneration", QStringLiteral("startHelper:"), {QStringLiteral("2024.3")}, false, true, true, false, true},
         ValidationCase{"CheckForUpdates", QStringLiteral("checkForUpdates:"), {}, false, true, true, true, false},
         ValidationCase{"CheckForUpdatesWithoutUpdater", QStringLiteral("checkForUpdates:"), {}, false, false, true, false, false},
         ValidationCase{"CheckForUpdatesWithoutUserDriver", QStringLiteral("checkForUpdates:"), {}, false, true, false, true, true},

@@ -46,8 +46,7 @@ protected:
         clock.install();
         alerts.install();
         ErrorLogger::sharedInstance().setPresenter(&errors);
-        VantryLegacy::AnalyticsWrapper::setRecorderForTesting(
-            [this](const VantryLegacy::AnalyticsEvent &event) { events.append(event); });
+        VantryLegacy::AnalyticsWrapper::setRecorderForTesting([this](const VantryLegacy::AnalyticsEvent &event) { events.append(event); });
         db = openDatabase(path(QStringLiteral("Vantry.sqlite")));
         addProjects(*db, {QStringLiteral("Live 1")});
     }
@@ -229,9 +228,11 @@ TEST_F(BackupImportControllerTest, HandlesOnlyTheFirstPathWithTheExactSuffix)
         QStringList paths;
         std::optional<QString> chosen;
     } cases[] = {
-        {"backup after a text file", {QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.vantrysbackup")},
+        {"backup after a text file",
+         {QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.vantrysbackup")},
          QStringLiteral("/tmp/b.vantrysbackup")},
-        {"two backups", {QStringLiteral("/tmp/1.vantrysbackup"), QStringLiteral("/tmp/2.vantrysbackup")},
+        {"two backups",
+         {QStringLiteral("/tmp/1.vantrysbackup"), QStringLiteral("/tmp/2.vantrysbackup")},
          QStringLiteral("/tmp/1.vantrysbackup")},
         {"capital suffix", {QStringLiteral("/tmp/c.VANTRYSBACKUP")}, std::nullopt},
         {"suffix inside the name", {QStringLiteral("/tmp/d.vantrysbackup.txt")}, std::nullopt},

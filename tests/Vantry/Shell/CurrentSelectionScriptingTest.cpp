@@ -45,10 +45,10 @@ protected:
     {
         ShellTestFixture::SetUp();
         holder = std::make_shared<CombinedProjectsHolder>(std::vector<Project>{
-            project(3, QStringLiteral("Admin")), project(12, QStringLiteral("Client Work")),
-            project(57, QStringLiteral("Website"), 12), project(58, QStringLiteral("Mock-ups"), 57),
-            project(70, QStringLiteral("Writing"))});
-        filters = std::make_shared<VantryDatabase::FiltersHolder>(std::vector<VantryDatabase::Filter>{filter(1, QStringLiteral("Meetings"))});
+            project(3, QStringLiteral("Admin")), project(12, QStringLiteral("Client Work")), project(57, QStringLiteral("Website"), 12),
+            project(58, QStringLiteral("Mock-ups"), 57), project(70, QStringLiteral("Writing"))});
+        filters = std::make_shared<VantryDatabase::FiltersHolder>(
+            std::vector<VantryDatabase::Filter>{filter(1, QStringLiteral("Meetings"))});
         services().combinedProjectsHolder = [this] { return holder; };
         openDatabase();
     }
@@ -159,7 +159,7 @@ struct SelectCase {
     QList<qint64> expectedProjects; // empty: the all-activities row
 };
 
-class SelectProjectsLinks : public CurrentSelection, public ::testing::WithParamInterface<SelectCase> {};
+class SelectProjectsLinks : public CurrentSelection, public ::testing::WithParamInterface<SelectCase> { };
 
 TEST_P(SelectProjectsLinks, SelectWhatTheyName)
 {

@@ -50,7 +50,7 @@ struct PaneLinkCase {
     QString expectedPane; // the pane name after the prefix; empty: the window stays on its pane
 };
 
-class PreferencePaneLinks : public GetURLCommandTest, public ::testing::WithParamInterface<PaneLinkCase> {};
+class PreferencePaneLinks : public GetURLCommandTest, public ::testing::WithParamInterface<PaneLinkCase> { };
 
 TEST_P(PreferencePaneLinks, OpenThePaneTheyName)
 {
@@ -93,7 +93,7 @@ struct IntegrationLinkCase {
     std::optional<IntegrationDescriptor::Kind> expectedKind;
 };
 
-class IntegrationLinks : public GetURLCommandTest, public ::testing::WithParamInterface<IntegrationLinkCase> {};
+class IntegrationLinks : public GetURLCommandTest, public ::testing::WithParamInterface<IntegrationLinkCase> { };
 
 TEST_P(IntegrationLinks, ShowOrStartTheNamedIntegration)
 {
@@ -113,16 +113,15 @@ TEST_P(IntegrationLinks, ShowOrStartTheNamedIntegration)
 
 INSTANTIATE_TEST_SUITE_P(
     GetURLCommand, IntegrationLinks,
-    ::testing::Values(
-        IntegrationLinkCase{"ScreenTime", QStringLiteral("vantry2://showPreferencePane/integrations/com.apple.ScreenTime"),
-                            IntegrationDescriptor::Kind::screenTime},
-        IntegrationLinkCase{"Reminders", QStringLiteral("vantry2://showPreferencePane/integrations/com.apple.Reminders"),
-                            IntegrationDescriptor::Kind::reminders},
-        IntegrationLinkCase{"CallHistory", QStringLiteral("vantry2://showPreferencePane/integrations/com.apple.CallHistory"),
-                            IntegrationDescriptor::Kind::callHistory},
-        IntegrationLinkCase{"LowerCaseKindIsUnknown",
-                            QStringLiteral("vantry2://showPreferencePane/integrations/com.apple.screentime"), std::nullopt},
-        IntegrationLinkCase{"EmptyKind", QStringLiteral("vantry2://showPreferencePane/integrations/"), std::nullopt}),
+    ::testing::Values(IntegrationLinkCase{"ScreenTime", QStringLiteral("vantry2://showPreferencePane/integrations/com.apple.ScreenTime"),
+                                          IntegrationDescriptor::Kind::screenTime},
+                      IntegrationLinkCase{"Reminders", QStringLiteral("vantry2://showPreferencePane/integrations/com.apple.Reminders"),
+                                          IntegrationDescriptor::Kind::reminders},
+                      IntegrationLinkCase{"CallHistory", QStringLiteral("vantry2://showPreferencePane/integrations/com.apple.CallHistory"),
+                                          IntegrationDescriptor::Kind::callHistory},
+                      IntegrationLinkCase{"LowerCaseKindIsUnknown",
+                                          QStringLiteral("vantry2://showPreferencePane/integrations/com.apple.screentime"), std::nullopt},
+                      IntegrationLinkCase{"EmptyKind", QStringLiteral("vantry2://showPreferencePane/integrations/"), std::nullopt}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(GetURLCommandTest, AConfiguredIntegrationIsSelectedRatherThanAdded)
@@ -147,7 +146,7 @@ struct RecapCase {
     qint64 expectedOffset;
 };
 
-class RecapLinks : public GetURLCommandTest, public ::testing::WithParamInterface<RecapCase> {};
+class RecapLinks : public GetURLCommandTest, public ::testing::WithParamInterface<RecapCase> { };
 
 TEST_P(RecapLinks, SetThePendingRangeFromTheQuery)
 {
@@ -159,28 +158,28 @@ TEST_P(RecapLinks, SetThePendingRangeFromTheQuery)
     EXPECT_EQ(pending->offset, GetParam().expectedOffset);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    GetURLCommand, RecapLinks,
-    ::testing::Values(RecapCase{"NoQuery", QString(), 8192, -1},
-                      RecapCase{"UnitAndOffset", QStringLiteral("?unit=8&offset=-3"), 8, -3},
-                      RecapCase{"PlusSignedOffset", QStringLiteral("?offset=+2"), 8192, 2},
-                      RecapCase{"UnitNotANumber", QStringLiteral("?unit=abc"), 8192, -1},
-                      RecapCase{"NegativeUnit", QStringLiteral("?unit=-1"), 8192, -1},
-                      RecapCase{"UnknownCalendarUnitRefused", QStringLiteral("?unit=32"), 8192, -1},
-                      RecapCase{"HugeUnitRefused", QStringLiteral("?unit=18446744073709551616"), 8192, -1},
-                      RecapCase{"EmptyValues", QStringLiteral("?unit=&offset="), 8192, -1},
-                      RecapCase{"OffsetOutOfRange", QStringLiteral("?offset=9223372036854775808"), 8192, -1},
-                      RecapCase{"OffsetWithSpace", QStringLiteral("?offset=%201"), 8192, -1},
-                      RecapCase{"FirstItemCounts", QStringLiteral("?unit=4&unit=16&offset=1&offset=2"), 4, 1},
-                      RecapCase{"NamesAreExact", QStringLiteral("?Unit=4&OFFSET=5"), 8192, -1}),
-    [](const auto &testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(GetURLCommand, RecapLinks,
+                         ::testing::Values(RecapCase{"NoQuery", QString(), 8192, -1},
+                                           RecapCase{"UnitAndOffset", QStringLiteral("?unit=8&offset=-3"), 8, -3},
+                                           RecapCase{"PlusSignedOffset", QStringLiteral("?offset=+2"), 8192, 2},
+                                           RecapCase{"UnitNotANumber", QStringLiteral("?unit=abc"), 8192, -1},
+                                           RecapCase{"NegativeUnit", QStringLiteral("?unit=-1"), 8192, -1},
+                                           RecapCase{"UnknownCalendarUnitRefused", QStringLiteral("?unit=32"), 8192, -1},
+                                           RecapCase{"HugeUnitRefused", QStringLiteral("?unit=18446744073709551616"), 8192, -1},
+                                           RecapCase{"EmptyValues", QStringLiteral("?unit=&offset="), 8192, -1},
+                                           RecapCase{"OffsetOutOfRange", QStringLiteral("?offset=9223372036854775808"), 8192, -1},
+                                           RecapCase{"OffsetWithSpace", QStringLiteral("?offset=%201"), 8192, -1},
+                                           RecapCase{"FirstItemCounts", QStringLiteral("?unit=4&unit=16&offset=1&offset=2"), 4, 1},
+                                           RecapCase{"NamesAreExact", QStringLiteral("?Unit=4&OFFSET=5"), 8192, -1}),
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(GetURLCommandTest, RecapLinkMovesAnOpenMainWindowToo)
 {
     MainAppPreferences::sharedInstance().setHourShift(4);
     launchToMainWindow();
     GetURLCommand::handleVantryURL(services().showRecapURL + QStringLiteral("?unit=16&offset=-2"));
-    EXPECT_EQ(delegate().mainWindowController()->dateRangePicker()->dateRange(), DateRangePicker::PickedDateRange::relative(-2, DateRangePicker::CalendarUnit::Day, 4));
+    EXPECT_EQ(delegate().mainWindowController()->dateRangePicker()->dateRange(),
+              DateRangePicker::PickedDateRange::relative(-2, DateRangePicker::CalendarUnit::Day, 4));
 }
 
 TEST_F(GetURLCommandTest, ScreenTimeLinkShowsTodayInTheFirstGroupingMode)
@@ -256,7 +255,10 @@ TEST_F(GetURLCommandTest, MalformedLinksDoNothingAndSayWhy)
             logged << line.message;
     });
     int offered = 0;
-    services().handleFrameworkURL = [&](const QString &) { ++offered; return false; };
+    services().handleFrameworkURL = [&](const QString &) {
+        ++offered;
+        return false;
+    };
     launchToMainWindow();
     const QStringList ignored{QStringLiteral("VANTRY2://showPreferencePane/general"), QStringLiteral("vantry2:showOnboarding"),
                               QStringLiteral("https://example.com"), QString()};

@@ -12,7 +12,7 @@ struct ArgumentsCase {
     QStringList files;
 };
 
-class LaunchArgumentsParsing : public ::testing::TestWithParam<ArgumentsCase> {};
+class LaunchArgumentsParsing : public ::testing::TestWithParam<ArgumentsCase> { };
 
 TEST_P(LaunchArgumentsParsing, SplitsLinksFromFiles)
 {
@@ -25,20 +25,24 @@ INSTANTIATE_TEST_SUITE_P(
     LaunchArguments, LaunchArgumentsParsing,
     ::testing::Values(
         ArgumentsCase{"NoArguments", {}, {}, {}},
-        ArgumentsCase{"LinkKeptLetterForLetter", {QStringLiteral("vantry2://SELECTPROJECTS/12")},
-                      {QStringLiteral("vantry2://SELECTPROJECTS/12")}, {}},
+        ArgumentsCase{
+            "LinkKeptLetterForLetter", {QStringLiteral("vantry2://SELECTPROJECTS/12")}, {QStringLiteral("vantry2://SELECTPROJECTS/12")}, {}},
         ArgumentsCase{"LinkWithoutSlashes", {QStringLiteral("vantry2:showOnboarding")}, {QStringLiteral("vantry2:showOnboarding")}, {}},
-        ArgumentsCase{"RelativeFileMadeAbsolute", {QStringLiteral("backups/old.vantrysbackup")}, {},
+        ArgumentsCase{"RelativeFileMadeAbsolute",
+                      {QStringLiteral("backups/old.vantrysbackup")},
+                      {},
                       {QStringLiteral("/home/user/work/backups/old.vantrysbackup")}},
-        ArgumentsCase{"FileURL", {QStringLiteral("file:///tmp/My%20Data.vantrysbackup")}, {},
-                      {QStringLiteral("/tmp/My Data.vantrysbackup")}},
-        ArgumentsCase{"AbsolutePathWithColon", {QStringLiteral("/tmp/a:b.vantrysbackup")}, {},
-                      {QStringLiteral("/tmp/a:b.vantrysbackup")}},
-        ArgumentsCase{"OptionsSkipped", {QStringLiteral("--verbose"), QStringLiteral("-x"), QStringLiteral("vantry2://a")},
-                      {QStringLiteral("vantry2://a")}, {}},
+        ArgumentsCase{
+            "FileURL", {QStringLiteral("file:///tmp/My%20Data.vantrysbackup")}, {}, {QStringLiteral("/tmp/My Data.vantrysbackup")}},
+        ArgumentsCase{"AbsolutePathWithColon", {QStringLiteral("/tmp/a:b.vantrysbackup")}, {}, {QStringLiteral("/tmp/a:b.vantrysbackup")}},
+        ArgumentsCase{"OptionsSkipped",
+                      {QStringLiteral("--verbose"), QStringLiteral("-x"), QStringLiteral("vantry2://a")},
+                      {QStringLiteral("vantry2://a")},
+                      {}},
         ArgumentsCase{"MixedInOrder",
                       {QStringLiteral("vantry2://b"), QStringLiteral("/x/y.txt"), QStringLiteral("vantry2://a")},
-                      {QStringLiteral("vantry2://b"), QStringLiteral("vantry2://a")}, {QStringLiteral("/x/y.txt")}}),
+                      {QStringLiteral("vantry2://b"), QStringLiteral("vantry2://a")},
+                      {QStringLiteral("/x/y.txt")}}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -53,13 +53,14 @@ TEST(LayoutHelpersTest, PinEdgesMakesOnePinPerChosenEdgeAndFollowsTheOtherView)
     } cases[] = {
         {"empty mask", EdgeMask(), {}, {}, QRect(0, 0, 50, 20)},
         {"bit above bottom", EdgeMask(16), {}, {}, QRect(0, 0, 50, 20)},
-        {"all", EdgeMask::all(), {}, {{Edge::leading, 0}, {Edge::trailing, 0}, {Edge::top, 0}, {Edge::bottom, 0}},
-         QRect(0, 0, 200, 100)},
-        {"leading and trailing", EdgeMask(3), {0, 8, 0, 8}, {{Edge::leading, 8}, {Edge::trailing, -8}},
-         QRect(8, 0, 184, 20)},
+        {"all", EdgeMask::all(), {}, {{Edge::leading, 0}, {Edge::trailing, 0}, {Edge::top, 0}, {Edge::bottom, 0}}, QRect(0, 0, 200, 100)},
+        {"leading and trailing", EdgeMask(3), {0, 8, 0, 8}, {{Edge::leading, 8}, {Edge::trailing, -8}}, QRect(8, 0, 184, 20)},
         {"top and bottom", EdgeMask(12), {4, 0, 4, 0}, {{Edge::top, 4}, {Edge::bottom, -4}}, QRect(0, 4, 50, 92)},
-        {"trailing, top and bottom", EdgeMask(14), {1, 2, 3, 4},
-         {{Edge::trailing, -4}, {Edge::top, 1}, {Edge::bottom, -3}}, QRect(146, 1, 50, 96)},
+        {"trailing, top and bottom",
+         EdgeMask(14),
+         {1, 2, 3, 4},
+         {{Edge::trailing, -4}, {Edge::top, 1}, {Edge::bottom, -3}},
+         QRect(146, 1, 50, 96)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,14 +108,12 @@ TEST(LayoutHelpersTest, ScrollEventsGoToTheTargetWhileItLives)
     ScrollEventForwardingView view;
     auto *target = new WheelCounter;
     view.setScrollEventTarget(target);
-    QWheelEvent event(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent event(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&view, &event);
     EXPECT_EQ(target->wheels, 1);
     delete target;
     EXPECT_EQ(view.scrollEventTarget(), nullptr);
-    QWheelEvent again(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent again(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&view, &again); // base handling, no crash
     EXPECT_TRUE(FlippedView().isFlipped());
 }

@@ -50,7 +50,7 @@ struct WebCommandCase {
     QString expectedURL;
 };
 
-class WebCommands : public MenuCommands, public ::testing::WithParamInterface<WebCommandCase> {};
+class WebCommands : public MenuCommands, public ::testing::WithParamInterface<WebCommandCase> { };
 
 TEST_P(WebCommands, OpenTheirPage)
 {
@@ -60,14 +60,13 @@ TEST_P(WebCommands, OpenTheirPage)
 
 INSTANTIATE_TEST_SUITE_P(
     MenuCommands, WebCommands,
-    ::testing::Values(
-        WebCommandCase{"Website", &AppDelegate::openWebsite,
-                       QStringLiteral("https://site.test/?utm_source=app&utm_campaign=openWebsite&utm_medium=link")},
-        WebCommandCase{"Help", &AppDelegate::showHelp,
-                       QStringLiteral("https://site.test/help?utm_source=app&utm_campaign=showHelp&utm_medium=link")},
-        WebCommandCase{"WebAppHelp", &AppDelegate::showWebAppHelp, QStringLiteral("https://site.test/appHelp/webApp")},
-        WebCommandCase{"WebAPIHelp", &AppDelegate::showWebAPIHelp, QStringLiteral("https://site.test/appHelp/webAPI")},
-        WebCommandCase{"ZapierHelp", &AppDelegate::showZapierHelp, QStringLiteral("https://site.test/appHelp/zapier")}),
+    ::testing::Values(WebCommandCase{"Website", &AppDelegate::openWebsite,
+                                     QStringLiteral("https://site.test/?utm_source=app&utm_campaign=openWebsite&utm_medium=link")},
+                      WebCommandCase{"Help", &AppDelegate::showHelp,
+                                     QStringLiteral("https://site.test/help?utm_source=app&utm_campaign=showHelp&utm_medium=link")},
+                      WebCommandCase{"WebAppHelp", &AppDelegate::showWebAppHelp, QStringLiteral("https://site.test/appHelp/webApp")},
+                      WebCommandCase{"WebAPIHelp", &AppDelegate::showWebAPIHelp, QStringLiteral("https://site.test/appHelp/webAPI")},
+                      WebCommandCase{"ZapierHelp", &AppDelegate::showZapierHelp, QStringLiteral("https://site.test/appHelp/zapier")}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MenuCommands, AnAddressThatDoesNotParseIsNotOpened)
@@ -92,7 +91,8 @@ TEST_F(MenuCommands, ContactingSupportChecksForUpdatesFirstUnlessToldNotTo)
     EXPECT_EQ(eventsNamed(QStringLiteral("AppDelegate.createSupportRequest")).size(), 2);
 
     services().updater = [] { return static_cast<SoftwareUpdate::Updater *>(nullptr); };
-    VantryLegacy::MainAppPreferences::sharedInstance().removeObject(QStringLiteral("AppDelegate.doNotCheckForUpdatesWhenContactingSupport"));
+    VantryLegacy::MainAppPreferences::sharedInstance().removeObject(
+        QStringLiteral("AppDelegate.doNotCheckForUpdatesWhenContactingSupport"));
     delegate().contactSupport();
     EXPECT_EQ(callsStartingWith(QStringLiteral("createSupportRequest")).size(), 3);
 }

@@ -15,7 +15,10 @@ struct Alphas {
     friend bool operator==(const Alphas &, const Alphas &) = default;
 };
 
-void PrintTo(const Alphas &a, std::ostream *os) { *os << "top " << a.top << ", bottom " << a.bottom; }
+void PrintTo(const Alphas &a, std::ostream *os)
+{
+    *os << "top " << a.top << ", bottom " << a.bottom;
+}
 
 Alphas alphas(const OverflowIndicatingScrollView &view)
 {
@@ -42,10 +45,8 @@ TEST(OverflowIndicatingScrollViewTest, ShadowsShowWhereContentLiesBeyondTheVisib
         int offset;
         Alphas expected;
     } steps[] = {
-        {0, {0, 1}},   // at the very top: the top shadow stays hidden
-        {1, {1, 1}},
-        {120, {1, 1}},
-        {200, {1, 0}}, // at the very bottom
+        {0, {0, 1}},                               // at the very top: the top shadow stays hidden
+        {1, {1, 1}}, {120, {1, 1}}, {200, {1, 0}}, // at the very bottom
         {0, {0, 1}},
     };
     for (const auto &step : steps) {

@@ -39,8 +39,7 @@ QDBusConnection clientConnection()
     return connection;
 }
 
-QDBusMessage callAndWait(const QString &interface, const QString &member, const QVariantList &arguments,
-                         const QString &service = kService)
+QDBusMessage callAndWait(const QString &interface, const QString &member, const QVariantList &arguments, const QString &service = kService)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(service, kPath, interface, member);
     message.setArguments(arguments);
@@ -112,9 +111,9 @@ TEST_F(ScriptingOverTheBus, PropertiesDescribeTheSelection)
 
 TEST_F(ScriptingOverTheBus, PropertiesAreReadOnly)
 {
-    const QDBusMessage reply = callAndWait(kProperties, QStringLiteral("Set"),
-                                           {kInterface, QStringLiteral("linkToCurrentSelection"),
-                                            QVariant::fromValue(QDBusVariant(QStringLiteral("x")))});
+    const QDBusMessage reply = callAndWait(
+        kProperties, QStringLiteral("Set"),
+        {kInterface, QStringLiteral("linkToCurrentSelection"), QVariant::fromValue(QDBusVariant(QStringLiteral("x")))});
     EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
     EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly"));
     const QDBusMessage unknown = callAndWait(kProperties, QStringLiteral("Get"), {kInterface, QStringLiteral("nothing")});
@@ -128,8 +127,7 @@ TEST_F(ScriptingOverTheBus, GetURLRunsAtOnceWhileOpenedLinksWaitForLaunching)
         handled << link;
         return true;
     };
-    EXPECT_EQ(callAndWait(kInterface, QStringLiteral("GetURL"), {QStringLiteral("vantry2://scripted")}).type(),
-              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(callAndWait(kInterface, QStringLiteral("GetURL"), {QStringLiteral("vantry2://scripted")}).type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(callAndWait(kInterface, QStringLiteral("OpenURLs"), {QStringList{QStringLiteral("vantry2://opened")}}).type(),
               QDBusMessage::ReplyMessage);
     EXPECT_EQ(handled, QStringList{QStringLiteral("vantry2://scripted")});
@@ -188,8 +186,7 @@ TEST(ScriptingProgram, ASecondStartHandsItsLinkToTheRunningOne)
 
     EXPECT_EQ(propertyOf(QStringLiteral("linkToCurrentSelection")), QStringLiteral("vantry2://selectProjects"));
     EXPECT_EQ(propertyOf(QStringLiteral("titleOfCurrentSelection")), QStringLiteral("(Unknown)"));
-    EXPECT_EQ(callAndWait(kInterface, QStringLiteral("GetURL"), {QStringLiteral("vantry2://nothing")}).type(),
-              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(callAndWait(kInterface, QStringLiteral("GetURL"), {QStringLiteral("vantry2://nothing")}).type(), QDBusMessage::ReplyMessage);
 
     // Quitting during the first-run onboarding takes its two seconds, then ends normally.
     first.terminate();

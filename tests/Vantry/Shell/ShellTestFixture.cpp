@@ -31,8 +31,7 @@ void ShellTestFixture::SetUp()
 {
     scheduler.install();
     workspace.install();
-    VantryLegacy::AnalyticsWrapper::setRecorderForTesting(
-        [this](const VantryLegacy::AnalyticsEvent &event) { events.append(event); });
+    VantryLegacy::AnalyticsWrapper::setRecorderForTesting([this](const VantryLegacy::AnalyticsEvent &event) { events.append(event); });
     VantryLegacy::MainAppPreferences &preferences = VantryLegacy::MainAppPreferences::sharedInstance();
     for (const QString &key : preferences.defaults().allKeys())
         preferences.removeObject(key);
@@ -41,14 +40,26 @@ void ShellTestFixture::SetUp()
     SampleCategories::sampleFiltersCreated = false;
 
     MainApplicationServices s = MainApplicationServices::standard();
-    s.registerHelper = [this] { calls << QStringLiteral("registerHelper"); return true; };
-    s.startHelper = [this] { calls << QStringLiteral("startHelper"); return true; };
-    s.runningHelpers = [this] { calls << QStringLiteral("runningHelpers"); return runningHelpers; };
+    s.registerHelper = [this] {
+        calls << QStringLiteral("registerHelper");
+        return true;
+    };
+    s.startHelper = [this] {
+        calls << QStringLiteral("startHelper");
+        return true;
+    };
+    s.runningHelpers = [this] {
+        calls << QStringLiteral("runningHelpers");
+        return runningHelpers;
+    };
     s.terminateHelper = [this](const VantryLegacy::RunningHelper &helper) {
         calls << QStringLiteral("terminateHelper:%1").arg(helper.processIdentifier);
         return true;
     };
-    s.migrateInvalidHelperLoginItems = [this] { calls << QStringLiteral("migrateLoginItems"); return migrationResult; };
+    s.migrateInvalidHelperLoginItems = [this] {
+        calls << QStringLiteral("migrateLoginItems");
+        return migrationResult;
+    };
     s.activateLogging = [this] { calls << QStringLiteral("activateLogging"); };
     s.activateRetentionHeartbeat = [this] { calls << QStringLiteral("activateRetentionHeartbeat"); };
     s.installDateRangeErrorLogger = [this] { calls << QStringLiteral("installDateRangeErrorLogger"); };
@@ -60,7 +71,9 @@ void ShellTestFixture::SetUp()
     s.tryUploadingEvents = [this] { calls << QStringLiteral("tryUploadingEvents"); };
     s.touchUpdateHandler = [this] { calls << QStringLiteral("touchUpdateHandler"); };
     s.prepareInAppNotificationCheck = [](const QString &) { return MainApplicationServices::InAppNotificationInputs{}; };
-    s.setNotificationsListURL = [this](const QUrl &url) { calls << QStringLiteral("notificationsList:") + url.toString(QUrl::FullyEncoded); };
+    s.setNotificationsListURL = [this](const QUrl &url) {
+        calls << QStringLiteral("notificationsList:") + url.toString(QUrl::FullyEncoded);
+    };
     s.setShowsNotificationsOnFirstLaunch = [](bool) {};
     s.checkForNotifications = [this] { calls << QStringLiteral("checkForNotifications"); };
     s.createSupportRequest = [this](const std::optional<QString> &, const std::optional<QString> &, const QStringList &,

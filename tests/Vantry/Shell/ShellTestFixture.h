@@ -21,7 +21,6 @@
 #include <memory>
 #include <optional>
 
-
 // A running shell in a test: the application with an AppDelegate, a fake clock, a recording
 // workspace and usage-event recorder, and services that write every call into `calls`. Each test
 // starts from empty main-application settings and a fresh process state.

@@ -77,8 +77,8 @@ TEST(UnusableDatabase, SaysWhyAFileCannotBeOpenedAndLeavesItAsItWas)
         EXPECT_EQ(failure->path, c.path);
         EXPECT_EQ(failure->reason, c.reason);
         EXPECT_EQ(failure->messageText(), QStringLiteral("Vantry cannot open its database"));
-        EXPECT_TRUE(failure->informativeText().startsWith(QStringLiteral("The database “") + c.path
-                                                          + QStringLiteral("” cannot be opened. ") + c.reason))
+        EXPECT_TRUE(failure->informativeText().startsWith(QStringLiteral("The database “") + c.path + QStringLiteral("” cannot be opened. ")
+                                                          + c.reason))
             << failure->informativeText().toStdString();
         EXPECT_EQ(readAll(c.path), before);
         EXPECT_FALSE(QFile::exists(c.path + QStringLiteral("-wal")));

@@ -37,8 +37,7 @@ struct Delivery {
 
 Rx::Disposable record(const Rx::Observable<std::shared_ptr<WelcomeView>> &stream, Delivery &into)
 {
-    return stream.subscribe([&into](const std::shared_ptr<WelcomeView> &view) { into.values << view; },
-                            [&into] { into.completed = true; });
+    return stream.subscribe([&into](const std::shared_ptr<WelcomeView> &view) { into.values << view; }, [&into] { into.completed = true; });
 }
 
 // Folders and one plain file under a temporary directory.
@@ -89,7 +88,7 @@ bool deliverDrag(QWidget &target, QEvent::Type type, const QList<QUrl> &urls)
     return event.isAccepted();
 }
 
-class WelcomeViewTest : public ShellTestFixture {};
+class WelcomeViewTest : public ShellTestFixture { };
 
 struct OfferCase {
     const char *name;
@@ -98,7 +97,7 @@ struct OfferCase {
     bool offered;
 };
 
-class WelcomeOffer : public WelcomeViewTest, public ::testing::WithParamInterface<OfferCase> {};
+class WelcomeOffer : public WelcomeViewTest, public ::testing::WithParamInterface<OfferCase> { };
 
 TEST_P(WelcomeOffer, DependsOnTheLaunchCounterAndTheDismissal)
 {
@@ -119,18 +118,14 @@ TEST_P(WelcomeOffer, DependsOnTheLaunchCounterAndTheDismissal)
     subscription.dispose();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WelcomeView, WelcomeOffer,
-    ::testing::Values(OfferCase{"unsetCount", std::nullopt, std::nullopt, true},
-                      OfferCase{"countZero", 0, std::nullopt, true},
-                      OfferCase{"countThreeNotHidden", 3, false, true},
-                      OfferCase{"countThreeHidden", 3, true, false},
-                      OfferCase{"unsetCountHidden", std::nullopt, true, false},
-                      OfferCase{"countFour", 4, std::nullopt, false},
-                      OfferCase{"countFourNotHidden", 4, false, false},
-                      OfferCase{"countNegative", -1, std::nullopt, true},
-                      OfferCase{"countLarge", 40, true, false}),
-    [](const auto &testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(WelcomeView, WelcomeOffer,
+                         ::testing::Values(OfferCase{"unsetCount", std::nullopt, std::nullopt, true},
+                                           OfferCase{"countZero", 0, std::nullopt, true}, OfferCase{"countThreeNotHidden", 3, false, true},
+                                           OfferCase{"countThreeHidden", 3, true, false},
+                                           OfferCase{"unsetCountHidden", std::nullopt, true, false},
+                                           OfferCase{"countFour", 4, std::nullopt, false}, OfferCase{"countFourNotHidden", 4, false, false},
+                                           OfferCase{"countNegative", -1, std::nullopt, true}, OfferCase{"countLarge", 40, true, false}),
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(WelcomeViewTest, DismissingHidesTheScreenForEverySubscriberAndALaterResetOffersItAgain)
 {
@@ -185,8 +180,8 @@ TEST_F(WelcomeViewTest, DroppedFoldersBecomeProjectsInDropOrderAndFilesAreLeftOu
     Tree tree;
     WelcomeView view;
     ProjectCreationArea &area = *view.projectCreationArea();
-    const QList<QUrl> dropped{tree.url(QStringLiteral("Gamma")), tree.url(QStringLiteral("notes.txt")),
-                              tree.url(QStringLiteral("Alpha")), tree.url(QStringLiteral("Beta"))};
+    const QList<QUrl> dropped{tree.url(QStringLiteral("Gamma")), tree.url(QStringLiteral("notes.txt")), tree.url(QStringLiteral("Alpha")),
+                              tree.url(QStringLiteral("Beta"))};
 
     EXPECT_TRUE(deliverDrag(area, QEvent::DragEnter, dropped));
     EXPECT_TRUE(area.isDragging());
@@ -244,10 +239,9 @@ TEST_F(WelcomeViewTest, CreatingAProjectManuallyGoesToTheMainWindowsNewProjectCo
 
     EXPECT_EQ(eventNames(), (QStringList{QStringLiteral("MainWindowController.WelcomeLayout.projectCreated"),
                                          QStringLiteral("GroupingListViewController.addProject")}));
-    EXPECT_EQ(eventsNamed(QStringLiteral("GroupingListViewController.addProject"))
-                  .constFirst()
-                  .attributes.value(QStringLiteral("eventSource")),
-              QStringLiteral("unknown"));
+    EXPECT_EQ(
+        eventsNamed(QStringLiteral("GroupingListViewController.addProject")).constFirst().attributes.value(QStringLiteral("eventSource")),
+        QStringLiteral("unknown"));
     EXPECT_EQ(controller->welcomeView(), view);
 
     // Dismissing takes the screen out of the window.
@@ -282,10 +276,9 @@ TEST(WelcomeViewLayoutTest, NothingOverlapsInTheContentAreaOfTheDefaultWindow)
         view.resize(size);
         view.show();
         QCoreApplication::processEvents();
-        const QList<QWidget *> parts{view.findChild<QWidget *>(QStringLiteral("applicationIcon")),
-                                     view.findChild<QWidget *>(QStringLiteral("welcomeTitle")),
-                                     view.findChild<QWidget *>(QStringLiteral("welcomeText")),
-                                     view.projectCreationArea(), view.dismissButton()};
+        const QList<QWidget *> parts{
+            view.findChild<QWidget *>(QStringLiteral("applicationIcon")), view.findChild<QWidget *>(QStringLiteral("welcomeTitle")),
+            view.findChild<QWidget *>(QStringLiteral("welcomeText")), view.projectCreationArea(), view.dismissButton()};
         for (int i = 0; i < parts.size(); ++i) {
             ASSERT_TRUE(parts[i]);
             const QString name = parts[i]->objectName();
@@ -293,8 +286,7 @@ TEST(WelcomeViewLayoutTest, NothingOverlapsInTheContentAreaOfTheDefaultWindow)
             // Inside what it is laid out in (which scrolls when the window is small), at least as
             // large as the layout promises, and clear of every other part.
             EXPECT_TRUE(parts[i]->parentWidget()->rect().contains(area)) << name.toStdString();
-            const int minimum =
-                parts[i]->minimumHeight() > 0 ? parts[i]->minimumHeight() : parts[i]->minimumSizeHint().height();
+            const int minimum = parts[i]->minimumHeight() > 0 ? parts[i]->minimumHeight() : parts[i]->minimumSizeHint().height();
             EXPECT_GE(area.height(), minimum) << name.toStdString();
             for (int j = i + 1; j < parts.size(); ++j) {
                 ASSERT_EQ(parts[j]->parentWidget(), parts[i]->parentWidget());
@@ -369,8 +361,7 @@ TEST(ProjectCreationAreaTest, ChosenFoldersGoToTheDelegateAndACancelDoesNothing)
 
     EXPECT_EQ(askedMessage, QStringLiteral("Choose folders to create projects from"));
     ASSERT_EQ(delegate.created.size(), 1);
-    EXPECT_EQ(delegate.created.constFirst(),
-              (QList<QUrl>{tree.url(QStringLiteral("Alpha")), tree.url(QStringLiteral("Gamma"))}));
+    EXPECT_EQ(delegate.created.constFirst(), (QList<QUrl>{tree.url(QStringLiteral("Alpha")), tree.url(QStringLiteral("Gamma"))}));
 
     area.createProjectManuallyButton()->click();
     EXPECT_EQ(delegate.manual, 1);

@@ -120,7 +120,8 @@ TEST_F(CallCandidateFinderTest, TeamViewerAndFaceTimeByProcessName)
     EXPECT_EQ(calls[1].bundleIdentifier, QStringLiteral("com.apple.FaceTime"));
     EXPECT_EQ(calls[1].metadata.meetingTitle, std::nullopt);
 
-    VantryLegacy::HelperPreferences::sharedInstance().set(QStringList{"TeamViewer"}, QStringLiteral("RunningCallDetector_appsWithCallTrackingDisabled"));
+    VantryLegacy::HelperPreferences::sharedInstance().set(QStringList{"TeamViewer"},
+                                                          QStringLiteral("RunningCallDetector_appsWithCallTrackingDisabled"));
     CallDetectionSettings::resetForTesting();
     EXPECT_TRUE(CallCandidateFinder::findCandidateCalls({processAssertion("TeamViewer")}, {}, nullptr).isEmpty());
 }

@@ -49,18 +49,27 @@ public:
 inline void resetCallDetectionPreferences(const QStringList &keys = {})
 {
     auto &preferences = VantryLegacy::HelperPreferences::sharedInstance();
-    static const QStringList known = {
-        "RunningCallDetector_pmAssertionBasedCallDetectionEnabled", "RunningCallDetector_browserBasedCallDetectionEnabled",
-        "RunningCallDetector_callDetectionEnabledForUnknownApps", "RunningCallDetector_callDetectionAlwaysRequiresSeparateAudioAssertions",
-        "RunningCallDetector_callDetectionRequiresSeparateAudioAssertionsIfServiceNameUnknown",
-        "RunningCallDetector_thresholdForConsideringACallToBeOver", "RunningCallDetector_appsWithCallTrackingDisabled",
-        "RunningCallDetector_appsWithCallTrackingEnabled", "RunningCallDetector_extraAppsForCallTracking",
-        "RunningCallDetector_minimumCallDurationForNotifying", "RunningCallDetector_immediatelySaveTimeEntriesForCalls",
-        "RunningCallDetector_lastDetectedCallDate", "RunningCallDetector_playSoundWhenMeetingDetected",
-        "RunningCallDetector_maximumPMAssertionAge", "PowerManagementAssertions_suppressUSBAudioDevices",
-        "PowerManagementAssertions_treatWebRTCLikeAudioInAndOutAssertions",
-        "PowerManagementAssertions_treatOnACallLikeAudioInAndOutAssertions", "PowerManagementAssertions_dumpRecordedAssertions",
-        "callNotificationMode", "AXUIElement_maxRecursionLevel", "advancedAccessibilityTrackingEnabled"};
+    static const QStringList known = {"RunningCallDetector_pmAssertionBasedCallDetectionEnabled",
+                                      "RunningCallDetector_browserBasedCallDetectionEnabled",
+                                      "RunningCallDetector_callDetectionEnabledForUnknownApps",
+                                      "RunningCallDetector_callDetectionAlwaysRequiresSeparateAudioAssertions",
+                                      "RunningCallDetector_callDetectionRequiresSeparateAudioAssertionsIfServiceNameUnknown",
+                                      "RunningCallDetector_thresholdForConsideringACallToBeOver",
+                                      "RunningCallDetector_appsWithCallTrackingDisabled",
+                                      "RunningCallDetector_appsWithCallTrackingEnabled",
+                                      "RunningCallDetector_extraAppsForCallTracking",
+                                      "RunningCallDetector_minimumCallDurationForNotifying",
+                                      "RunningCallDetector_immediatelySaveTimeEntriesForCalls",
+                                      "RunningCallDetector_lastDetectedCallDate",
+                                      "RunningCallDetector_playSoundWhenMeetingDetected",
+                                      "RunningCallDetector_maximumPMAssertionAge",
+                                      "PowerManagementAssertions_suppressUSBAudioDevices",
+                                      "PowerManagementAssertions_treatWebRTCLikeAudioInAndOutAssertions",
+                                      "PowerManagementAssertions_treatOnACallLikeAudioInAndOutAssertions",
+                                      "PowerManagementAssertions_dumpRecordedAssertions",
+                                      "callNotificationMode",
+                                      "AXUIElement_maxRecursionLevel",
+                                      "advancedAccessibilityTrackingEnabled"};
     for (const QString &key : known + keys)
         preferences.set(QVariant(), key);
     CallDetectionSettings::resetForTesting();

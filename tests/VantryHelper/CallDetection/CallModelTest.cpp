@@ -65,7 +65,8 @@ TEST_F(CallModelTest, SettingsTightenTheNamingRule)
 TEST_F(CallModelTest, OnceReadSettingsIgnoreLaterChangesUntilReloaded)
 {
     EXPECT_TRUE(CallDetectionSettings::shared().pmAssertionBasedCallDetectionEnabled);
-    VantryLegacy::HelperPreferences::sharedInstance().set(false, QStringLiteral("RunningCallDetector_pmAssertionBasedCallDetectionEnabled"));
+    VantryLegacy::HelperPreferences::sharedInstance().set(false,
+                                                          QStringLiteral("RunningCallDetector_pmAssertionBasedCallDetectionEnabled"));
     EXPECT_TRUE(CallDetectionSettings::shared().pmAssertionBasedCallDetectionEnabled);
     CallDetectionSettings::resetForTesting();
     EXPECT_FALSE(CallDetectionSettings::shared().pmAssertionBasedCallDetectionEnabled);

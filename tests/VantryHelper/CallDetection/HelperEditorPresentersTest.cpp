@@ -66,7 +66,8 @@ protected:
     {
         Project project;
         db.mutate([&](VantryDatabase::DatabaseMutator &m) {
-            project = m.insertProject(std::nullopt, title, std::nullopt, std::nullopt, QStringLiteral("#aa3300"), 0, false, std::nullopt, {});
+            project = m.insertProject(std::nullopt, title, std::nullopt, std::nullopt, QStringLiteral("#aa3300"), 0, false, std::nullopt,
+                                      {});
         });
         return project;
     }

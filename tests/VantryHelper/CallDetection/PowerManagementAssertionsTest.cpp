@@ -52,12 +52,12 @@ protected:
 
 TEST_F(PowerManagementAssertionsTest, ClassifiesAudioDirections)
 {
-    source.add(10, assertion({"audio-in", "audio-out"}));        // both in one
-    source.add(20, assertion({"audio-in"}));                     // separate in and out
+    source.add(10, assertion({"audio-in", "audio-out"})); // both in one
+    source.add(20, assertion({"audio-in"}));              // separate in and out
     source.add(20, assertion({"BuiltInSpeakerDevice"}));
-    source.add(30, assertion({"audio-in"}));                     // input only
-    source.add(40, assertion({"audio-out"}));                    // output only
-    source.add(50, assertion({"audio-in", "audio-out"}));        // both plus extra input
+    source.add(30, assertion({"audio-in"}));              // input only
+    source.add(40, assertion({"audio-out"}));             // output only
+    source.add(50, assertion({"audio-in", "audio-out"})); // both plus extra input
     source.add(50, assertion({"BuiltInMicrophoneDevice"}));
     const auto snapshot = PowerManagementAssertions::take();
     EXPECT_EQ(snapshot.assertions.size(), 7);
@@ -141,8 +141,8 @@ TEST_F(PowerManagementAssertionsTest, OnBehalfOfProcessOwnsTheAssertionAndIsDump
     EXPECT_TRUE(pieces.value(2).startsWith(QStringLiteral("\nPowerManagementAssertions\n\tassertions:\n\t\tAssertion(pid: 500")));
     EXPECT_EQ(pieces.value(3), QStringLiteral("\nInfo for *all* processes found in the assertions dictionary:\n"));
     EXPECT_EQ(pieces.mid(4), (QStringList{"PID: 300", "bundleIdentifier: (nil)", "localizedName: (nil)", "executableURL: (nil)",
-                                          "alternativeBundleIdentifier: (nil)", "alternativeLocalizedName: (nil)", "",
-                                          "PID: 500", "bundleIdentifier: (nil)", "localizedName: (nil)", "executableURL: (nil)",
+                                          "alternativeBundleIdentifier: (nil)", "alternativeLocalizedName: (nil)", "", "PID: 500",
+                                          "bundleIdentifier: (nil)", "localizedName: (nil)", "executableURL: (nil)",
                                           "alternativeBundleIdentifier: (nil)", "alternativeLocalizedName: (nil)", ""}));
 }
 
@@ -162,7 +162,8 @@ TEST_F(PowerManagementAssertionsTest, MapsProcessesToApplicationNames)
     lookup.addApplication(2, "org.example.app", QStringLiteral("Foo Helper Tool"));
     // No running application: the innermost bundle of the executable's path.
     lookup.executables.insert(3, "/opt/Outer.app/Contents/Frameworks/Inner Helper.app/Contents/MacOS/inner");
-    lookup.bundles.insert("/opt/Outer.app/Contents/Frameworks/Inner Helper.app", {QStringLiteral("org.example.inner"), QStringLiteral("Inner Helper")});
+    lookup.bundles.insert("/opt/Outer.app/Contents/Frameworks/Inner Helper.app",
+                          {QStringLiteral("org.example.inner"), QStringLiteral("Inner Helper")});
     lookup.bundles.insert("/opt/Outer.app", {QStringLiteral("org.example.outer"), QStringLiteral("Outer")});
     const auto apps = PowerManagementAssertions::runningApplications({1, 2, 3, 4}, {1});
     ASSERT_EQ(apps.size(), 4);

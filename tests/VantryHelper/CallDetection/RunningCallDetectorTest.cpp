@@ -69,9 +69,11 @@ protected:
     void holdCall(qint32 pid, const QString &bundle, const QString &name)
     {
         lookup.addApplication(pid, bundle, name);
-        source.add(pid, {{PowerAssertion::TypeKey, PowerAssertion::PreventUserIdleSystemSleep}, {PowerAssertion::LevelKey, 255},
+        source.add(pid, {{PowerAssertion::TypeKey, PowerAssertion::PreventUserIdleSystemSleep},
+                         {PowerAssertion::LevelKey, 255},
                          {PowerAssertion::ResourcesKey, QStringList{"audio-in"}}});
-        source.add(pid, {{PowerAssertion::TypeKey, PowerAssertion::PreventUserIdleSystemSleep}, {PowerAssertion::LevelKey, 255},
+        source.add(pid, {{PowerAssertion::TypeKey, PowerAssertion::PreventUserIdleSystemSleep},
+                         {PowerAssertion::LevelKey, 255},
                          {PowerAssertion::ResourcesKey, QStringList{"audio-out"}}});
     }
     void sampleAfter(std::chrono::milliseconds delta)
@@ -96,7 +98,8 @@ protected:
     std::vector<VantryDatabase::TaskActivity> entries() const
     {
         auto wrapper = VantryUI::DatabaseWrapper::sharedInstance();
-        return VantryDatabase::TaskActivity::fetch(wrapper->db(), VantryDatabase::DateRange(clock.now().addDays(-1), clock.now().addDays(1)), false);
+        return VantryDatabase::TaskActivity::fetch(wrapper->db(),
+                                                   VantryDatabase::DateRange(clock.now().addDays(-1), clock.now().addDays(1)), false);
     }
     // Runs a call of the given length through start and end.
     void runCall(std::chrono::milliseconds length, qint32 pid = 7, const QString &bundle = QStringLiteral("us.zoom.xos"))
@@ -201,7 +204,8 @@ TEST_F(RunningCallDetectorTest, MetadataOnlyGainsInformation)
     lookup.applications.clear();
     // Now without separate audio and without a name: the stored values stay.
     lookup.addApplication(7, "org.example.Foo", std::nullopt);
-    source.add(7, {{PowerAssertion::TypeKey, PowerAssertion::PreventUserIdleSystemSleep}, {PowerAssertion::LevelKey, 255},
+    source.add(7, {{PowerAssertion::TypeKey, PowerAssertion::PreventUserIdleSystemSleep},
+                   {PowerAssertion::LevelKey, 255},
                    {PowerAssertion::ResourcesKey, QStringList{"audio-in", "audio-out"}}});
     setPreference("RunningCallDetector_callDetectionEnabledForUnknownApps", true, true);
     sampleAfter(1s);
@@ -250,7 +254,8 @@ TEST_F(RunningCallDetectorTest, NotificationThenActions)
     EXPECT_EQ(editors.requests[0].headingLabel, QStringLiteral("Record Meeting Details"));
     EXPECT_EQ(editors.requests[0].start.time().msec(), 0);
 
-    editors.requests[0].saveHandler(RunningCallDetector::timeEntryDescriptor(*CallProperties::fromJsonData(content.userInfo.value("callProperties").toByteArray())));
+    editors.requests[0].saveHandler(
+        RunningCallDetector::timeEntryDescriptor(*CallProperties::fromJsonData(content.userInfo.value("callProperties").toByteArray())));
     EXPECT_EQ(eventsNamed("RunningCallDetector.createTask.saved").size(), 1);
 
     detector->handleNotificationResponse(RunningCallDetector::callEndedCategoryIdentifier, "dismiss", content.userInfo);
@@ -307,7 +312,8 @@ TEST_F(RunningCallDetectorTest, FalsePositiveReportAttachesTheDump)
     QFile body(QDir(result.folder).filePath("message.txt"));
     ASSERT_TRUE(body.open(QIODevice::ReadOnly));
     const QString message = QString::fromUtf8(body.readAll());
-    EXPECT_TRUE(message.contains(QStringLiteral("App Name: (nil)\nApp ID: (nil)\nService Name: (nil)\nMeeting Title: (nil)\nCall Duration: -1.000000 s")));
+    EXPECT_TRUE(message.contains(
+        QStringLiteral("App Name: (nil)\nApp ID: (nil)\nService Name: (nil)\nMeeting Title: (nil)\nCall Duration: -1.000000 s")));
     QFile attachment(QDir(result.folder).filePath("attachments/PMAssertions.txt"));
     ASSERT_TRUE(attachment.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(attachment.readAll()).split('\n');
@@ -318,16 +324,18 @@ TEST_F(RunningCallDetectorTest, FalsePositiveReportAttachesTheDump)
 
 TEST_F(RunningCallDetectorTest, DumpEndsWithTheDerivedCalls)
 {
-    source.add(300, {{PowerAssertion::TypeKey, PowerAssertion::PreventUserIdleSystemSleep}, {PowerAssertion::LevelKey, 255},
+    source.add(300, {{PowerAssertion::TypeKey, PowerAssertion::PreventUserIdleSystemSleep},
+                     {PowerAssertion::LevelKey, 255},
                      {PowerAssertion::ProcessNameKey, "TeamViewer"}});
     QString text;
     QTextStream out(&text);
     PowerManagementDumper::dumpPowerManagementAssertions(out);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Dump created at: 2026-01-05 10:00:00 +0000\nmacOS Version: ")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nPID: 300\n")));
-    EXPECT_TRUE(text.endsWith(QStringLiteral("\n\nCall information derived from that:\n[ApplicationAndMetadata(bundleIdentifier: \"TeamViewer\", "
-                                             "metadata: CallMetadata(serviceName: Optional(\"TeamViewer\"), appName: Optional(\"TeamViewer\"), "
-                                             "meetingTitle: nil, audioInAndOutAssertionsHaveBeenRecordedSeparately: true))]\n")))
+    EXPECT_TRUE(
+        text.endsWith(QStringLiteral("\n\nCall information derived from that:\n[ApplicationAndMetadata(bundleIdentifier: \"TeamViewer\", "
+                                     "metadata: CallMetadata(serviceName: Optional(\"TeamViewer\"), appName: Optional(\"TeamViewer\"), "
+                                     "meetingTitle: nil, audioInAndOutAssertionsHaveBeenRecordedSeparately: true))]\n")))
         << qPrintable(text);
     EXPECT_FALSE(PowerManagementDumper::runIfRequested({"VantryHelper", "--other", "--dumpPMAssertions"}));
 }

@@ -87,8 +87,7 @@ TEST_F(WindowsDumpTest, EachWindowIsListedWithItsOwnWebAreaWhileAnotherWindowIsI
     const QRectF frame(0, 0, 800, 600);
     const auto browserWindow = [&](const char *title, const char *address) {
         auto window = app.window({{"AXTitle", title}, {"AXFrame", frame}});
-        window.child("AXGroup", {{"AXFrame", frame}})
-            .child("AXWebArea", {{"AXFrame", frame}, {"AXURL", QUrl(QString::fromUtf8(address))}});
+        window.child("AXGroup", {{"AXFrame", frame}}).child("AXWebArea", {{"AXFrame", frame}, {"AXURL", QUrl(QString::fromUtf8(address))}});
         return window;
     };
     auto normal = browserWindow("Normal", "https://example.com/normal");
@@ -116,7 +115,7 @@ struct WindowRolesCase {
     const char *expected;
 };
 
-class WindowRolesTest : public WindowsDumpTest, public ::testing::WithParamInterface<WindowRolesCase> {};
+class WindowRolesTest : public WindowsDumpTest, public ::testing::WithParamInterface<WindowRolesCase> { };
 
 TEST_P(WindowRolesTest, LabelsMainFocusedAndRemainingWindows)
 {
@@ -130,23 +129,21 @@ TEST_P(WindowRolesTest, LabelsMainFocusedAndRemainingWindows)
     EXPECT_EQ(dumpBrowser(), QString::fromUtf8(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, WindowRolesTest,
-    ::testing::Values(
-        WindowRolesCase{"FocusedDiffersFromMain", 0, 2,
-                        "\n\nMain Window:\nrole='AXWindow' title='A'\n"
-                        "\n\nFocused Window:\nrole='AXWindow' title='C'\n"
-                        "\n\nWindow 1:\nrole='AXWindow' title='B'\n"},
-        WindowRolesCase{"NoMainWindowCountsAsDifferent", -1, 1,
-                        "\n\nFocused Window:\nrole='AXWindow' title='B'\n"
-                        "\n\nWindow 0:\nrole='AXWindow' title='A'\n"
-                        "\n\nWindow 2:\nrole='AXWindow' title='C'\n"},
-        WindowRolesCase{"NeitherMainNorFocused", -1, -1,
-                        "\n\nFocused Window: Same as Main Window\n"
-                        "\n\nWindow 0:\nrole='AXWindow' title='A'\n"
-                        "\n\nWindow 1:\nrole='AXWindow' title='B'\n"
-                        "\n\nWindow 2:\nrole='AXWindow' title='C'\n"}),
-    [](const auto &testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, WindowRolesTest,
+                         ::testing::Values(WindowRolesCase{"FocusedDiffersFromMain", 0, 2,
+                                                           "\n\nMain Window:\nrole='AXWindow' title='A'\n"
+                                                           "\n\nFocused Window:\nrole='AXWindow' title='C'\n"
+                                                           "\n\nWindow 1:\nrole='AXWindow' title='B'\n"},
+                                           WindowRolesCase{"NoMainWindowCountsAsDifferent", -1, 1,
+                                                           "\n\nFocused Window:\nrole='AXWindow' title='B'\n"
+                                                           "\n\nWindow 0:\nrole='AXWindow' title='A'\n"
+                                                           "\n\nWindow 2:\nrole='AXWindow' title='C'\n"},
+                                           WindowRolesCase{"NeitherMainNorFocused", -1, -1,
+                                                           "\n\nFocused Window: Same as Main Window\n"
+                                                           "\n\nWindow 0:\nrole='AXWindow' title='A'\n"
+                                                           "\n\nWindow 1:\nrole='AXWindow' title='B'\n"
+                                                           "\n\nWindow 2:\nrole='AXWindow' title='C'\n"}),
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(WindowsDumpTest, DepthLimitBoundsTheTreeButStillShowsChildrenAsBarePrefixes)
 {
@@ -190,7 +187,7 @@ struct ElementLineCase {
     const char *verbose;
 };
 
-class ElementLineTest : public WindowsDumpTest, public ::testing::WithParamInterface<ElementLineCase> {};
+class ElementLineTest : public WindowsDumpTest, public ::testing::WithParamInterface<ElementLineCase> { };
 
 TEST_P(ElementLineTest, RendersKeptEntriesInOrder)
 {
@@ -204,8 +201,7 @@ TEST_P(ElementLineTest, RendersKeptEntriesInOrder)
 INSTANTIATE_TEST_SUITE_P(
     Lines, ElementLineTest,
     ::testing::Values(
-        ElementLineCase{"Button", {{"AXRole", "AXButton"}, {"AXTitle", "OK"}}, "role='AXButton' title='OK'",
-                        "role='AXButton' title='OK'"},
+        ElementLineCase{"Button", {{"AXRole", "AXButton"}, {"AXTitle", "OK"}}, "role='AXButton' title='OK'", "role='AXButton' title='OK'"},
         ElementLineCase{"EveryEntryOfAWindow",
                         {{"AXRole", "AXWindow"},
                          {"AXRoleDescription", "standard window"},
@@ -236,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
                          {"AXSelected", false},
                          {"AXDOMClassList", AXValue(QList<AXValue>{AXValue("a"), AXValue(1)})},
                          {"AXZoomLabel", "zoom"}},
-                        "role='AXGroup'", "role='AXGroup' AXDocument='file:///tmp/b.txt' AXZoomLabel='zoom'"},
+                        "role='AXGroup'",
+                        "role='AXGroup' AXDocument='file:///tmp/b.txt' AXZoomLabel='zoom'"},
         ElementLineCase{"NoRole", {{"AXTitle", "x"}}, "title='x'", "title='x'"}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
@@ -266,8 +263,7 @@ TEST_F(WindowsDumpTest, SearchFindsEveryMatchIncludingBelowMatches)
     ASSERT_EQ(okMatches.at(2).path.size(), 2);
     EXPECT_EQ(okMatches.at(2).path.at(1).index, 2);
 
-    const auto buttons =
-        AccessibilityDumper::search(main, AccessibilityDumper::prepareQuery(QStringLiteral("role=AXButton")));
+    const auto buttons = AccessibilityDumper::search(main, AccessibilityDumper::prepareQuery(QStringLiteral("role=AXButton")));
     EXPECT_EQ(buttons.size(), 2);
     EXPECT_TRUE(AccessibilityDumper::search(main, AccessibilityDumper::prepareQuery(QStringLiteral("role=AXBut"))).isEmpty());
 
@@ -279,22 +275,18 @@ TEST_F(WindowsDumpTest, MatchPrintsItsPathAndItsSubtree)
 {
     auto main = app.window({{"AXTitle", "Mail"}});
     main.child("AXStaticText", {{"AXValue", "intro"}});
-    main.child("AXGroup")
-        .child("AXToolbar")
-        .child("AXButton", {{"AXTitle", "Send"}})
-        .child("AXStaticText", {{"AXValue", "label"}});
+    main.child("AXGroup").child("AXToolbar").child("AXButton", {{"AXTitle", "Send"}}).child("AXStaticText", {{"AXValue", "label"}});
     app.setMainWindow(main).setFocusedWindow(main);
 
-    EXPECT_EQ(dumpBrowser(QStringLiteral("title=Send")),
-              QStringLiteral("Using search query: 'title=Send'\n"
-                             "\n\nMain Window - Found 1 matches:\n"
-                             "\nMatch #1:\n"
-                             "(0) role='AXWindow' title='Mail'\n"
-                             "|\t(1) role='AXGroup'\n"
-                             "|\t|\t(0) role='AXToolbar'\n"
-                             "|\t|\t|\t(0) role='AXButton' title='Send' <--- matched element\n"
-                             "|\t|\t|\t|\t(0) role='AXStaticText' value='label'\n"
-                             "\n\nFocused Window: Same as Main Window\n"));
+    EXPECT_EQ(dumpBrowser(QStringLiteral("title=Send")), QStringLiteral("Using search query: 'title=Send'\n"
+                                                                        "\n\nMain Window - Found 1 matches:\n"
+                                                                        "\nMatch #1:\n"
+                                                                        "(0) role='AXWindow' title='Mail'\n"
+                                                                        "|\t(1) role='AXGroup'\n"
+                                                                        "|\t|\t(0) role='AXToolbar'\n"
+                                                                        "|\t|\t|\t(0) role='AXButton' title='Send' <--- matched element\n"
+                                                                        "|\t|\t|\t|\t(0) role='AXStaticText' value='label'\n"
+                                                                        "\n\nFocused Window: Same as Main Window\n"));
 }
 
 TEST_F(WindowsDumpTest, WebAreasAreSearchedOnTheirOwnAndTreesWithoutMatchesPrintNothing)
@@ -304,18 +296,17 @@ TEST_F(WindowsDumpTest, WebAreasAreSearchedOnTheirOwnAndTreesWithoutMatchesPrint
     auto other = app.window({{"AXTitle", "Empty"}});
     app.setMainWindow(main).setFocusedWindow(other);
 
-    EXPECT_EQ(dumpBrowser(QStringLiteral("title=docs")),
-              QStringLiteral("Using search query: 'title=docs'\n"
-                             "\n\nMain Window - Found 1 matches:\n"
-                             "\nMatch #1:\n"
-                             "(0) role='AXWindow' title='Docs page'\n"
-                             "|\t(0) role='AXScrollArea'\n"
-                             "|\t|\t(0) role='AXWebArea'\n"
-                             "|\t|\t|\t(0) role='AXLink' title='Docs' <--- matched element\n"
-                             "\n\nMain Window web area #0 - Found 1 matches:\n"
-                             "\nMatch #1:\n"
-                             "(0) role='AXWebArea'\n"
-                             "|\t(0) role='AXLink' title='Docs' <--- matched element\n"));
+    EXPECT_EQ(dumpBrowser(QStringLiteral("title=docs")), QStringLiteral("Using search query: 'title=docs'\n"
+                                                                        "\n\nMain Window - Found 1 matches:\n"
+                                                                        "\nMatch #1:\n"
+                                                                        "(0) role='AXWindow' title='Docs page'\n"
+                                                                        "|\t(0) role='AXScrollArea'\n"
+                                                                        "|\t|\t(0) role='AXWebArea'\n"
+                                                                        "|\t|\t|\t(0) role='AXLink' title='Docs' <--- matched element\n"
+                                                                        "\n\nMain Window web area #0 - Found 1 matches:\n"
+                                                                        "\nMatch #1:\n"
+                                                                        "(0) role='AXWebArea'\n"
+                                                                        "|\t(0) role='AXLink' title='Docs' <--- matched element\n"));
     EXPECT_EQ(dumpBrowser(QStringLiteral("nowhere")), QStringLiteral("Using search query: 'nowhere'\n"));
 }
 

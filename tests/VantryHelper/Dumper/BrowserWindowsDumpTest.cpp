@@ -94,12 +94,10 @@ protected:
     }
 
     static inline QString skipReason;
-    LocalPageServer server{{{QStringLiteral("/normal.html"),
-                             "<!doctype html><html><head><title>Normal Page</title></head>"
-                             "<body><h1>Normal</h1><p>An ordinary page.</p></body></html>"},
-                            {QStringLiteral("/private.html"),
-                             "<!doctype html><html><head><title>Private Page</title></head>"
-                             "<body><h1>Private</h1><p>A page nobody may record.</p></body></html>"}}};
+    LocalPageServer server{{{QStringLiteral("/normal.html"), "<!doctype html><html><head><title>Normal Page</title></head>"
+                                                             "<body><h1>Normal</h1><p>An ordinary page.</p></body></html>"},
+                            {QStringLiteral("/private.html"), "<!doctype html><html><head><title>Private Page</title></head>"
+                                                              "<body><h1>Private</h1><p>A page nobody may record.</p></body></html>"}}};
     AtSpiAccessibility backend;
     SimulatedWindowServer windowServer;
     DesktopPrograms programs;
@@ -117,18 +115,19 @@ TEST_P(BrowserWindowsDumpTest, EachWindowHasItsOwnPageWhileTheOtherIsActive)
 
     AXElement normal;
     AXElement secret;
-    VantryTest::waitFor([&] {
-        normal = windowTitled(application, QStringLiteral("Normal Page"));
-        secret = windowTitled(application, QStringLiteral("Private Page"));
-        return normal.isValid() && secret.isValid();
-    }, 120000);
-    ASSERT_TRUE(normal.isValid() && secret.isValid())
-        << "the browser did not show both windows; it wrote:\n" << programs.log(QString::fromUtf8(GetParam().program)).toStdString();
+    VantryTest::waitFor(
+        [&] {
+            normal = windowTitled(application, QStringLiteral("Normal Page"));
+            secret = windowTitled(application, QStringLiteral("Private Page"));
+            return normal.isValid() && secret.isValid();
+        },
+        120000);
+    ASSERT_TRUE(normal.isValid() && secret.isValid()) << "the browser did not show both windows; it wrote:\n"
+                                                      << programs.log(QString::fromUtf8(GetParam().program)).toStdString();
     // One on top of the other: at the middle of either, the screen alone cannot tell them apart.
     const QRectF normalFrame = read(normal, AXAttribute::Frame).toRect();
     const QRectF secretFrame = read(secret, AXAttribute::Frame).toRect();
-    ASSERT_TRUE(normalFrame.contains(secretFrame.center()) && secretFrame.contains(normalFrame.center()))
-        << "the windows do not overlap";
+    ASSERT_TRUE(normalFrame.contains(secretFrame.center()) && secretFrame.contains(normalFrame.center())) << "the windows do not overlap";
 
     RunningApplication running;
     running.processIdentifier = qint32(pid);
@@ -141,25 +140,25 @@ TEST_P(BrowserWindowsDumpTest, EachWindowHasItsOwnPageWhileTheOtherIsActive)
         AXElement asked;
         QString address;
     };
-    for (const Turn &turn : {Turn{"Private Page", secret, normal, normalAddress},
-                             Turn{"Normal Page", normal, secret, privateAddress}}) {
+    for (const Turn &turn : {Turn{"Private Page", secret, normal, normalAddress}, Turn{"Normal Page", normal, secret, privateAddress}}) {
         SCOPED_TRACE(turn.address.toStdString());
         ASSERT_TRUE(DesktopPrograms::focusWindowTitled(QString::fromUtf8(turn.activeTitle)));
         // Chromium marks a window active only when a window manager says so, and the test runs
         // none; the two windows overlap all the same, so a hit test of the application alone
         // answers from whichever one it looks at first.
         if (GetParam().activatesOnFocus) {
-            ASSERT_TRUE(VantryTest::waitFor(
-                [&] { return read(application, AXAttribute::FocusedWindow).toElement() == turn.active; }, 20000))
+            ASSERT_TRUE(VantryTest::waitFor([&] { return read(application, AXAttribute::FocusedWindow).toElement() == turn.active; }, 20000))
                 << "the other window did not become active";
         }
 
         // The page joins the tree a moment after its window.
         QStringList addresses;
-        VantryTest::waitFor([&] {
-            addresses = webAreaAddresses(turn.asked);
-            return !addresses.isEmpty() && !addresses.first().isEmpty();
-        }, 60000);
+        VantryTest::waitFor(
+            [&] {
+                addresses = webAreaAddresses(turn.asked);
+                return !addresses.isEmpty() && !addresses.first().isEmpty();
+            },
+            60000);
         EXPECT_EQ(addresses, QStringList{turn.address}) << addresses.join(QLatin1Char(' ')).toStdString();
         if (GetParam().activatesOnFocus) {
             EXPECT_EQ(read(application, AXAttribute::FocusedWindow).toElement(), turn.active);
@@ -168,14 +167,13 @@ TEST_P(BrowserWindowsDumpTest, EachWindowHasItsOwnPageWhileTheOtherIsActive)
         // The dump lists every window, whatever its label, with its own page only.
         QString dump;
         QTextStream out(&dump);
-        AccessibilityDumper::dumpWindowsForApplicationWithBundleIdentifier(running.bundleIdentifier.value(),
-                                                                           std::nullopt, out);
+        AccessibilityDumper::dumpWindowsForApplicationWithBundleIdentifier(running.bundleIdentifier.value(), std::nullopt, out);
         const QHash<QString, QString> sections = sectionsOf(dump);
         const AXElement mainWindow = read(application, AXAttribute::MainWindow).toElement();
         const AXElement focusedWindow = read(application, AXAttribute::FocusedWindow).toElement();
         const QList<AXElement> windows = read(application, AXAttribute::Windows).toElements();
-        for (const auto &[window, own, other] : {std::tuple{normal, normalAddress, privateAddress},
-                                                 std::tuple{secret, privateAddress, normalAddress}}) {
+        for (const auto &[window, own, other] :
+             {std::tuple{normal, normalAddress, privateAddress}, std::tuple{secret, privateAddress, normalAddress}}) {
             const QString label = window == mainWindow      ? QStringLiteral("Main Window")
                                   : window == focusedWindow ? QStringLiteral("Focused Window")
                                                             : QStringLiteral("Window ") + QString::number(windows.indexOf(window));
@@ -191,25 +189,24 @@ TEST_P(BrowserWindowsDumpTest, EachWindowHasItsOwnPageWhileTheOtherIsActive)
 
 INSTANTIATE_TEST_SUITE_P(
     Browsers, BrowserWindowsDumpTest,
-    ::testing::Values(
-        BrowserCase{"Firefox", "firefox-esr", true,
-                    [](DesktopPrograms &programs, const QString &normal, const QString &secret) {
-                        return programs.startFirefox({normal, QStringLiteral("--private-window"), secret});
-                    }},
-        BrowserCase{"Chromium", "chromium", false,
-                    [](DesktopPrograms &programs, const QString &normal, const QString &secret) -> QProcess * {
-                        QProcess *first = programs.startChromium({normal});
-                        if (!first)
-                            return nullptr;
-                        // A second start hands its window to the running browser and ends.
-                        if (!VantryTest::waitFor([] { return DesktopPrograms::focusWindowTitled(QStringLiteral("Normal Page")); },
-                                                 120000))
-                            return first;
-                        QProcess *second = programs.startChromium({QStringLiteral("--incognito"), secret});
-                        if (second)
-                            second->waitForFinished(30000);
-                        return first;
-                    }}),
+    ::testing::Values(BrowserCase{"Firefox", "firefox-esr", true,
+                                  [](DesktopPrograms &programs, const QString &normal, const QString &secret) {
+                                      return programs.startFirefox({normal, QStringLiteral("--private-window"), secret});
+                                  }},
+                      BrowserCase{"Chromium", "chromium", false,
+                                  [](DesktopPrograms &programs, const QString &normal, const QString &secret) -> QProcess * {
+                                      QProcess *first = programs.startChromium({normal});
+                                      if (!first)
+                                          return nullptr;
+                                      // A second start hands its window to the running browser and ends.
+                                      if (!VantryTest::waitFor(
+                                              [] { return DesktopPrograms::focusWindowTitled(QStringLiteral("Normal Page")); }, 120000))
+                                          return first;
+                                      QProcess *second = programs.startChromium({QStringLiteral("--incognito"), secret});
+                                      if (second)
+                                          second->waitForFinished(30000);
+                                      return first;
+                                  }}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 } // namespace

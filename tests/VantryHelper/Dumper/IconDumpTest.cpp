@@ -46,8 +46,7 @@ protected:
         Platform::ApplicationIdentity identity(root.path() + QStringLiteral("/proc"), {dataDir()});
         QString text;
         QTextStream out(&text);
-        AccessibilityDumper::dumpIconForApplicationWithPossibleBundleIdentifier(bundleIdentifier, out, identity,
-                                                                                documentsFolder);
+        AccessibilityDumper::dumpIconForApplicationWithPossibleBundleIdentifier(bundleIdentifier, out, identity, documentsFolder);
         return text;
     }
     QString dump(const QString &bundleIdentifier) { return dump(bundleIdentifier, documents()); }
@@ -96,7 +95,7 @@ struct FailureCase {
     const char *message;
 };
 
-class IconDumpFailureTest : public IconDumpTest, public ::testing::WithParamInterface<FailureCase> {};
+class IconDumpFailureTest : public IconDumpTest, public ::testing::WithParamInterface<FailureCase> { };
 
 TEST_P(IconDumpFailureTest, PrintsTheReasonAndWritesNothing)
 {
@@ -112,8 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"UnknownApplication", nullptr, "org.example.Missing", "Application 'org.example.Missing' not found."},
         FailureCase{"NoName", "Icon=org.example.Editor\n", "org.example.Broken", "Application 'org.example.Broken' not found."},
-        FailureCase{"NoIconEntry", "Name=Broken\n", "org.example.Broken",
-                    "Application icon path for 'org.example.Broken' not found."},
+        FailureCase{"NoIconEntry", "Name=Broken\n", "org.example.Broken", "Application icon path for 'org.example.Broken' not found."},
         FailureCase{"IconNotInstalled", "Name=Broken\nIcon=broken-icon\n", "org.example.Broken",
                     "Application icon for 'org.example.Broken' not found at 'broken-icon'."},
         FailureCase{"RelativeIconPathRefused", "Name=Broken\nIcon=../../icons/hicolor/48x48/apps/org.example.Editor.png\n",

@@ -35,8 +35,7 @@ protected:
     static void SetUpTestSuite()
     {
         desktop = new BrowserDesktop;
-        if (const QString reason = desktop->start({BrowserProcess::Kind::Firefox, BrowserProcess::Kind::Chromium});
-            !reason.isEmpty()) {
+        if (const QString reason = desktop->start({BrowserProcess::Kind::Firefox, BrowserProcess::Kind::Chromium}); !reason.isEmpty()) {
             skipReason = reason.toStdString();
             return;
         }
@@ -53,8 +52,7 @@ protected:
             return;
         }
         // Both windows are up before the helper samples anything.
-        if (!focusWindowNamed(QStringLiteral("^") + firefoxTitle, 60000)
-            || !focusWindowNamed(QStringLiteral("^") + chromiumTitle, 60000)) {
+        if (!focusWindowNamed(QStringLiteral("^") + firefoxTitle, 60000) || !focusWindowNamed(QStringLiteral("^") + chromiumTitle, 60000)) {
             startFailure = "a browser showed no window with its page";
             return;
         }

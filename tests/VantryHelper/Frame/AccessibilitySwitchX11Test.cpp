@@ -45,8 +45,7 @@ using VantryLegacy::VQHelper;
 
 namespace {
 
-const QString offerMessage =
-    QStringLiteral("To track your work, Vantry needs permission to use your Mac’s Accessibility features.");
+const QString offerMessage = QStringLiteral("To track your work, Vantry needs permission to use your Mac’s Accessibility features.");
 const QString confirmationMessage = QStringLiteral("Accessibility support is now on for your applications.");
 const QString pageTitle = QStringLiteral("Switch Probe Page");
 
@@ -94,9 +93,10 @@ public:
                     if (!socket->readAll().contains("\r\n\r\n"))
                         return;
                     const QByteArray body = "<!DOCTYPE html><html><head><title>" + pageTitle.toUtf8()
-                        + "</title></head><body><h1>Probe</h1><p>A page for the tracker.</p></body></html>";
+                                            + "</title></head><body><h1>Probe</h1><p>A page for the tracker.</p></body></html>";
                     socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n"
-                                  "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                                  "Content-Length: "
+                                  + QByteArray::number(body.size()) + "\r\n\r\n" + body);
                     socket->disconnectFromHost();
                 });
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -165,18 +165,9 @@ protected:
         return start;
     }
 
-    static std::optional<bool> stored(const char *schema, const char *key)
-    {
-        return PrivateDesktopSession::storedValue(schema, key);
-    }
-    static std::optional<bool> storedToolkitAccessibility()
-    {
-        return stored("org.gnome.desktop.interface", "toolkit-accessibility");
-    }
-    static std::optional<bool> storedScreenReader()
-    {
-        return stored("org.gnome.desktop.a11y.applications", "screen-reader-enabled");
-    }
+    static std::optional<bool> stored(const char *schema, const char *key) { return PrivateDesktopSession::storedValue(schema, key); }
+    static std::optional<bool> storedToolkitAccessibility() { return stored("org.gnome.desktop.interface", "toolkit-accessibility"); }
+    static std::optional<bool> storedScreenReader() { return stored("org.gnome.desktop.a11y.applications", "screen-reader-enabled"); }
 
     void startChromium(const QUrl &page)
     {
@@ -250,9 +241,8 @@ TEST_F(AccessibilitySwitchX11Test, AcceptingTheOfferLetsTheTrackerReadABrowserSt
     const bool found = VantryTest::waitFor(
         [&] {
             for (const AXElement &window : AXUIElement::windows(application)) {
-                webArea = AXUIElement::firstDescendant(window, 40, [](const AXElement &element) {
-                    return AXUIElement::role(element) == QString(Platform::AXRole::WebArea);
-                });
+                webArea = AXUIElement::firstDescendant(
+                    window, 40, [](const AXElement &element) { return AXUIElement::role(element) == QString(Platform::AXRole::WebArea); });
                 if (webArea) {
                     address = AXUIElement::url(*webArea);
                     if (address && *address == pages.url().toString())
@@ -267,11 +257,10 @@ TEST_F(AccessibilitySwitchX11Test, AcceptingTheOfferLetsTheTrackerReadABrowserSt
                        << address.value_or(QStringLiteral("(none)")).toStdString();
 
     // A sample of the browser in front goes through accessibility, and the 300 s check says so.
-    EXPECT_EQ(VantryUI::HelperHelper::checkForAccessibilitySuccessWithAccessibilityStatsProvider(&statistics()),
-              Check::neverUsed);
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                                  QString::number(chromium.processId()), QStringLiteral("windowfocus"),
-                                                  QStringLiteral("--sync")});
+    EXPECT_EQ(VantryUI::HelperHelper::checkForAccessibilitySuccessWithAccessibilityStatsProvider(&statistics()), Check::neverUsed);
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                       QString::number(chromium.processId()), QStringLiteral("windowfocus"), QStringLiteral("--sync")});
     VQInfoExtractor::registerAll();
     VantryUI::InfoLogger::sharedInstance().setShouldTrack(true);
     EXPECT_TRUE(VantryTest::waitFor(
@@ -280,8 +269,7 @@ TEST_F(AccessibilitySwitchX11Test, AcceptingTheOfferLetsTheTrackerReadABrowserSt
             return VQInfoExtractor::hasSuccessfullyFetchedAccessibilityWindow();
         },
         20000));
-    EXPECT_EQ(VantryUI::HelperHelper::checkForAccessibilitySuccessWithAccessibilityStatsProvider(&statistics()),
-              Check::working);
+    EXPECT_EQ(VantryUI::HelperHelper::checkForAccessibilitySuccessWithAccessibilityStatsProvider(&statistics()), Check::working);
     Platform::Accessibility::setBackend(nullptr);
 }
 

@@ -86,26 +86,26 @@ TEST_F(HelperStartupTest, RunsItsStepsInOrder)
 
     EXPECT_FALSE(startWith({}));
     const QStringList expected{
-        QStringLiteral("preparePreferenceHolders"),       // 1
-        QStringLiteral("activateLogging"),                // 2
-        QStringLiteral("shouldStartAtLogin"),             // 5
+        QStringLiteral("preparePreferenceHolders"),        // 1
+        QStringLiteral("activateLogging"),                 // 2
+        QStringLiteral("shouldStartAtLogin"),              // 5
         QStringLiteral("switchOnAccessibilityIfAccepted"), // 6
         QStringLiteral("accessibilityAvailable"),
-        QStringLiteral("makeStatusItem"),                 // 7
-        QStringLiteral("callDetector"),                   // 8
+        QStringLiteral("makeStatusItem"), // 7
+        QStringLiteral("callDetector"),   // 8
         QStringLiteral("installCallNotificationDelegate"),
         QStringLiteral("startSamplingEngine"),
-        QStringLiteral("startPathWatcher"),               // 10
-        QStringLiteral("makeEditTaskShortcutBinder"),     // 11
-        QStringLiteral("setUpDatabase"),                  // 12
-        QStringLiteral("searchForOtherRunningHelpers"),   // 13
+        QStringLiteral("startPathWatcher"),             // 10
+        QStringLiteral("makeEditTaskShortcutBinder"),   // 11
+        QStringLiteral("setUpDatabase"),                // 12
+        QStringLiteral("searchForOtherRunningHelpers"), // 13
         QStringLiteral("prepareQuickStartProvider"),
         QStringLiteral("logLaunchStatistics"),
-        QStringLiteral("initializeHelper"),               // 15
-        QStringLiteral("prepareUpdateHandler"),           // 17
+        QStringLiteral("initializeHelper"),     // 15
+        QStringLiteral("prepareUpdateHandler"), // 17
         QStringLiteral("maybeCheckForUpdatesAfterLaunch"),
-        QStringLiteral("schedulePeriodicRelaunch"),       // 18
-        QStringLiteral("activateRetentionHeartbeat"),     // 19
+        QStringLiteral("schedulePeriodicRelaunch"),   // 18
+        QStringLiteral("activateRetentionHeartbeat"), // 19
     };
     EXPECT_EQ(services.takeCalls(), expected);
     EXPECT_TRUE(delegate.isRunning());
@@ -145,18 +145,28 @@ TEST_F(HelperStartupTest, CommandLineSwitches)
         const char *name;
         QStringList arguments;
         std::optional<int> exitStatus;
-        QStringList calls;   // of the dumps and waits
+        QStringList calls; // of the dumps and waits
         std::optional<QString> searchQuery;
     };
     const QString safari = QStringLiteral("com.apple.Safari");
     const QList<Case> cases{
         {"power management", {QStringLiteral("--dumpPMAssertions")}, 0, {QStringLiteral("dumpPowerManagementAssertions")}, std::nullopt},
         {"windows without identifier start normally", {QStringLiteral("--dumpApplicationWindows")}, std::nullopt, {}, std::nullopt},
-        {"windows", {QStringLiteral("--dumpApplicationWindows"), safari}, 0, {QStringLiteral("wait"), QStringLiteral("dumpApplicationWindows")}, std::nullopt},
-        {"windows with a switch after", {QStringLiteral("--dumpApplicationWindows"), safari, QStringLiteral("-x")}, 0,
-         {QStringLiteral("wait"), QStringLiteral("dumpApplicationWindows")}, std::nullopt},
-        {"windows with a query", {QStringLiteral("--dumpApplicationWindows"), safari, QStringLiteral("title")}, 0,
-         {QStringLiteral("wait"), QStringLiteral("dumpApplicationWindows")}, QStringLiteral("title")},
+        {"windows",
+         {QStringLiteral("--dumpApplicationWindows"), safari},
+         0,
+         {QStringLiteral("wait"), QStringLiteral("dumpApplicationWindows")},
+         std::nullopt},
+        {"windows with a switch after",
+         {QStringLiteral("--dumpApplicationWindows"), safari, QStringLiteral("-x")},
+         0,
+         {QStringLiteral("wait"), QStringLiteral("dumpApplicationWindows")},
+         std::nullopt},
+        {"windows with a query",
+         {QStringLiteral("--dumpApplicationWindows"), safari, QStringLiteral("title")},
+         0,
+         {QStringLiteral("wait"), QStringLiteral("dumpApplicationWindows")},
+         QStringLiteral("title")},
         {"icon without identifier starts normally", {QStringLiteral("--dumpApplicationIcon")}, std::nullopt, {}, std::nullopt},
         {"icon", {QStringLiteral("--dumpApplicationIcon"), safari}, 0, {QStringLiteral("dumpApplicationIcon")}, std::nullopt},
         {"only the first argument counts", {safari, QStringLiteral("--dumpPMAssertions")}, std::nullopt, {}, std::nullopt},
@@ -209,7 +219,8 @@ TEST_F(HelperStartupTest, CrashRecoveryStartsOnlyWhenTheLastRunIsOld)
         fresh.setInfoLogger(&recording.logger);
         if (c.secondsAgo)
             recording.preferences.set(scheduler.now().addSecs(-*c.secondsAgo), VQHelperAppDelegate::currentDateKey);
-        recording.arguments_ = {QStringLiteral("VantryHelper"), QStringLiteral("--fromCrashRecovery"), QStringLiteral("--dumpPMAssertions")};
+        recording.arguments_ = {QStringLiteral("VantryHelper"), QStringLiteral("--fromCrashRecovery"),
+                                QStringLiteral("--dumpPMAssertions")};
         EXPECT_EQ(fresh.awakeFromNib(), c.ends ? std::optional<int>(0) : std::nullopt);
         EXPECT_EQ(recording.waits, QList<Platform::Milliseconds>{50000ms});
         ASSERT_EQ(recording.usageEvents.size(), 1);
@@ -324,9 +335,11 @@ TEST_F(HelperStartupTest, AccessibilityOffer)
         if (c.offered) {
             const auto &shown = presenter.presented().first();
             EXPECT_EQ(shown.style, Platform::Alert::Style::Warning);
-            EXPECT_EQ(shown.messageText, QStringLiteral("To track your work, Vantry needs permission to use your Mac’s Accessibility features."));
+            EXPECT_EQ(shown.messageText,
+                      QStringLiteral("To track your work, Vantry needs permission to use your Mac’s Accessibility features."));
             EXPECT_EQ(shown.informativeText,
-                      QStringLiteral("Would you like to launch System Settings so that you can enable \"Vantry Tracker\" in the Accessibility list?"));
+                      QStringLiteral(
+                          "Would you like to launch System Settings so that you can enable \"Vantry Tracker\" in the Accessibility list?"));
             EXPECT_EQ(shown.buttonTitles, (QStringList{QStringLiteral("Open System Settings"), QStringLiteral("Continue Anyway")}));
             EXPECT_TRUE(shown.showsSuppressionButton);
         }
@@ -338,11 +351,11 @@ TEST_F(HelperStartupTest, AccessibilityOffer)
             EXPECT_FALSE(told.showsSuppressionButton);
         }
         if (c.afterwards == confirmation) {
-            EXPECT_TRUE(presenter.last().informativeText.contains(QStringLiteral("restart")))
-                << "running applications need a restart";
+            EXPECT_TRUE(presenter.last().informativeText.contains(QStringLiteral("restart"))) << "running applications need a restart";
         }
         EXPECT_EQ(recording.calls.contains(QStringLiteral("openAccessibilityPreferencePane")), c.switchesOn);
-        EXPECT_EQ(recording.preferences.getBool(VQHelperAppDelegate::dontNotifyAboutDisabledAccessibilityAPIKey).value_or(false), c.checkBox);
+        EXPECT_EQ(recording.preferences.getBool(VQHelperAppDelegate::dontNotifyAboutDisabledAccessibilityAPIKey).value_or(false),
+                  c.checkBox);
         EXPECT_EQ(recording.accessibility, c.availableAfter);
         // The switch is renewed before the first sample.
         const QStringList &calls = recording.calls;
@@ -448,8 +461,8 @@ TEST_F(HelperStartupTest, FollowsTheThemeAndTheFrameworksNotifications)
     services.preferences.setStatusItemVisible(true);
 
     // A full state reload binds the shortcut anew.
-    services.preferences.setStartTaskShortcut(QVariantMap{{QStringLiteral("keyCode"), int(Qt::Key_T)},
-                                                          {QStringLiteral("modifierFlags"), 1 << 20}});
+    services.preferences.setStartTaskShortcut(
+        QVariantMap{{QStringLiteral("keyCode"), int(Qt::Key_T)}, {QStringLiteral("modifierFlags"), 1 << 20}});
     Platform::NotificationCenter::defaultCenter().post(VantryUI::HelperHelper::FullStateReloadNotification);
     EXPECT_EQ(services.keyboard.registeredShortcuts().size(), 2);
 }

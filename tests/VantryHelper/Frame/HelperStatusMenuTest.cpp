@@ -138,7 +138,8 @@ TEST_F(HelperStatusMenuTest, TimerItemsWithAndWithoutARunningTimer)
     {
         SCOPED_TRACE("no database");
         check({
-            {"startTask:", false, QStringLiteral("Start Timer…"), QStringLiteral("t"), shortcutModifiers, QStringLiteral("custom.clock.badge.play"), false},
+            {"startTask:", false, QStringLiteral("Start Timer…"), QStringLiteral("t"), shortcutModifiers,
+             QStringLiteral("custom.clock.badge.play"), false},
             {"stopTask:", true, {}, {}, {}, QStringLiteral("custom.clock.badge.pause"), false},
         });
         EXPECT_FALSE(validate(QStringLiteral("editRunningOrLatestTask:")).enabled);
@@ -147,7 +148,8 @@ TEST_F(HelperStatusMenuTest, TimerItemsWithAndWithoutARunningTimer)
     {
         SCOPED_TRACE("no timer");
         check({
-            {"startTask:", false, QStringLiteral("Start Timer…"), QStringLiteral("t"), shortcutModifiers, QStringLiteral("custom.clock.badge.play"), true},
+            {"startTask:", false, QStringLiteral("Start Timer…"), QStringLiteral("t"), shortcutModifiers,
+             QStringLiteral("custom.clock.badge.play"), true},
             {"stopTask:", true, {}, {}, {}, QStringLiteral("custom.clock.badge.pause"), true},
         });
     }

@@ -21,8 +21,7 @@
 class RecordingHelperServices : public HelperStartupServices {
 public:
     RecordingHelperServices()
-        : preferences(QStringLiteral("test.helper.frame.%1").arg(nextDomain()++)),
-          binder(preferences.defaults(), &keyboard)
+        : preferences(QStringLiteral("test.helper.frame.%1").arg(nextDomain()++)), binder(preferences.defaults(), &keyboard)
     {
         provider.setInfoLogger(&logger);
     }

@@ -39,7 +39,7 @@ public:
 
 class FakeService final : public IntegrationService {
 public:
-    explicit FakeService(FetchResult result) : m_result(std::move(result)) {}
+    explicit FakeService(FetchResult result) : m_result(std::move(result)) { }
     QString descriptor() const override { return QStringLiteral("tracker"); }
     FetchResult fetchProjects(const Integration &) override { return m_result; }
 
@@ -61,8 +61,8 @@ Integration integration(qint64 id, const QString &descriptor, bool sample = fals
 VantryUI::PostSyncUpdateResult runPostSyncUpdate(std::shared_ptr<FakeAdapter> adapter, IntegrationService::FetchResult fetched)
 {
     auto service = std::make_shared<FakeService>(std::move(fetched));
-    IntegrationsPostSyncUpdater updater(std::make_unique<VantryIntegrations::IntegrationsUpdater>(
-        adapter, QList<std::shared_ptr<IntegrationService>>{service}));
+    IntegrationsPostSyncUpdater updater(
+        std::make_unique<VantryIntegrations::IntegrationsUpdater>(adapter, QList<std::shared_ptr<IntegrationService>>{service}));
     int completions = 0;
     VantryUI::PostSyncUpdateResult outcome;
     updater.performPostSyncUpdate([&](const VantryUI::PostSyncUpdateResult &result) {

@@ -114,9 +114,8 @@ TEST_F(RelauncherTest, StartsTheJobWithTheInstallPathAsAParameterThenReportsAndP
 
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started[0].program, QStringLiteral("/bin/sh"));
-    EXPECT_EQ(started[0].arguments,
-              (QStringList{QStringLiteral("-c"), VQHelperRelauncher::relaunchScript(), QStringLiteral("sh"),
-                           configuration.installPath, QStringLiteral("4242"), QStringLiteral("60")}));
+    EXPECT_EQ(started[0].arguments, (QStringList{QStringLiteral("-c"), VQHelperRelauncher::relaunchScript(), QStringLiteral("sh"),
+                                                 configuration.installPath, QStringLiteral("4242"), QStringLiteral("60")}));
     EXPECT_FALSE(VQHelperRelauncher::relaunchScript().contains(QStringLiteral("helper")));
     EXPECT_EQ(eventNames(), QStringList{QStringLiteral("VQHelperAppDelegate.relaunchRequested")});
     EXPECT_EQ(events[0].attributes, attributes);
@@ -152,8 +151,9 @@ TEST_F(RelauncherTest, TheDelayIsWholeSecondsWithinADay)
     const struct {
         double seconds;
         const char *expected;
-    } cases[] = {{5, "5"}, {5.99, "5"}, {0.4, "0"}, {-3, "0"}, {std::nan(""), "0"},
-                 {std::numeric_limits<double>::infinity(), "86400"}, {1e12, "86400"}};
+    } cases[] = {{5, "5"},       {5.99, "5"},         {0.4, "0"},
+                 {-3, "0"},      {std::nan(""), "0"}, {std::numeric_limits<double>::infinity(), "86400"},
+                 {1e12, "86400"}};
     for (const auto &c : cases) {
         started.clear();
         auto relauncher = makeRelauncher();
@@ -210,8 +210,7 @@ TEST_F(RelauncherTest, TheMenuAndThePeriodicRelaunchUseTheirDelaysAndReasons)
     scheduler.advance(1s);
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started[0].arguments.last(), QStringLiteral("60"));
-    EXPECT_EQ(events[0].attributes,
-              (QVariantMap{{QStringLiteral("reason"), QStringLiteral("VQHelperAppDelegate_relaunchInterval")}}));
+    EXPECT_EQ(events[0].attributes, (QVariantMap{{QStringLiteral("reason"), QStringLiteral("VQHelperAppDelegate_relaunchInterval")}}));
 }
 
 TEST_F(RelauncherTest, ABurstOfWatcherEventsGivesOneCheckFiveSecondsAfterTheLast)
@@ -234,14 +233,12 @@ TEST_F(RelauncherTest, ABurstOfWatcherEventsGivesOneCheckFiveSecondsAfterTheLast
     scheduler.advance(1ms);
 
     // No information file: read as a new build.
-    EXPECT_TRUE(log.contains(QStringLiteral("Warning: Could not read new app build version from Info.plist at ")
-                             + configuration.infoPath));
-    EXPECT_EQ(eventNames().mid(0, 3),
-              (QStringList{QStringLiteral("VQHelperAppDelegate.relaunchForUpdate.couldNotReadNewVersion"),
-                           QStringLiteral("VQHelperAppDelegate.relaunchForUpdate"),
-                           QStringLiteral("VQHelperAppDelegate.relaunchRequested")}));
-    EXPECT_EQ(events[0].attributes, (QVariantMap{{QStringLiteral("infoPlistPath"), configuration.infoPath},
-                                                 {QStringLiteral("eventPath"), last}}));
+    EXPECT_TRUE(log.contains(QStringLiteral("Warning: Could not read new app build version from Info.plist at ") + configuration.infoPath));
+    EXPECT_EQ(eventNames().mid(0, 3), (QStringList{QStringLiteral("VQHelperAppDelegate.relaunchForUpdate.couldNotReadNewVersion"),
+                                                   QStringLiteral("VQHelperAppDelegate.relaunchForUpdate"),
+                                                   QStringLiteral("VQHelperAppDelegate.relaunchRequested")}));
+    EXPECT_EQ(events[0].attributes,
+              (QVariantMap{{QStringLiteral("infoPlistPath"), configuration.infoPath}, {QStringLiteral("eventPath"), last}}));
     const QVariantMap expected{
         {QStringLiteral("reason"), QStringLiteral("pathWatcherTriggered")},
         {QStringLiteral("eventPath"), last},
@@ -370,7 +367,10 @@ TEST_F(RelauncherTest, ARunningPauseReachesOnlyTheRelaunchedProcess)
     } cases[] = {
         {"user start", {configuration.installPath}, scheduler.now(), std::nullopt},
         {"crash recovery", {configuration.installPath, QStringLiteral("--fromCrashRecovery")}, scheduler.now(), std::nullopt},
-        {"another process's relaunch", {configuration.installPath, VQHelperRelauncher::selfRelaunchArgument, QStringLiteral("99")}, scheduler.now(), std::nullopt},
+        {"another process's relaunch",
+         {configuration.installPath, VQHelperRelauncher::selfRelaunchArgument, QStringLiteral("99")},
+         scheduler.now(),
+         std::nullopt},
         {"pause over meanwhile", relaunched, resumeAt, std::nullopt},
         {"relaunch", relaunched, scheduler.now().addSecs(60), CarriedPause{resumeAt}},
     };
@@ -450,8 +450,8 @@ TEST_F(RelaunchJobTest, EndsTheOldProcessAndStartsTheExecutableFromItsExactPath)
     relauncher->relaunchWithDelay(1, {});
     ASSERT_TRUE(relauncher->relaunchJobStarted());
     ASSERT_TRUE(VantryTest::waitFor([&] { return QFile::exists(output); }, 30'000));
-    EXPECT_EQ(startedArguments(), (QStringList{program, QStringLiteral("2"), QStringLiteral("--selfRelaunch"),
-                                               QString::number(oldProcess)}));
+    EXPECT_EQ(startedArguments(),
+              (QStringList{program, QStringLiteral("2"), QStringLiteral("--selfRelaunch"), QString::number(oldProcess)}));
     ASSERT_TRUE(VantryTest::waitFor([&] { return old.state() == QProcess::NotRunning; }, 10'000));
     EXPECT_EQ(old.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(old.exitCode(), SIGTERM);

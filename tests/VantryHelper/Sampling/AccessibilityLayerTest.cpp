@@ -55,7 +55,7 @@ struct SetStringCase {
     AXValue expected;
 };
 
-class SetStringValueTest : public AccessibilityLayerTest, public ::testing::WithParamInterface<SetStringCase> {};
+class SetStringValueTest : public AccessibilityLayerTest, public ::testing::WithParamInterface<SetStringCase> { };
 
 TEST_P(SetStringValueTest, ConvertsToTheKindOfTheCurrentValue)
 {
@@ -65,20 +65,19 @@ TEST_P(SetStringValueTest, ConvertsToTheKindOfTheCurrentValue)
     EXPECT_EQ(element.value("AXTarget"), param.expected) << param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, SetStringValueTest,
-    ::testing::Values(SetStringCase{"boolean", AXValue(false), "1", AXValue(1.0)},
-                      SetStringCase{"point", AXValue(QPointF(1, 1)), "x=10 y=20", AXValue(QPointF(10, 20))},
-                      SetStringCase{"point missing y", AXValue(QPointF(1, 1)), "x=10", AXValue(QPointF(10, 0))},
-                      SetStringCase{"size", AXValue(QSizeF(1, 1)), "w=3.5 h=4", AXValue(QSizeF(3.5, 4))},
-                      SetStringCase{"rect", AXValue(QRectF()), "x=1 y=2 w=3 h=4", AXValue(QRectF(1, 2, 3, 4))},
-                      SetStringCase{"range", AXValue(Platform::AXRange{}), "pos=5000000000 len=7",
-                                    AXValue(Platform::AXRange{5000000000LL, 7})},
-                      SetStringCase{"text", AXValue("old"), "x=%s %n", AXValue("x=%s %n")}),
-    [](const auto &testCase) {
-        QString name = QString::fromUtf8(testCase.param.name);
-        return name.replace(QLatin1Char(' '), QLatin1Char('_')).toStdString();
-    });
+INSTANTIATE_TEST_SUITE_P(Kinds, SetStringValueTest,
+                         ::testing::Values(SetStringCase{"boolean", AXValue(false), "1", AXValue(1.0)},
+                                           SetStringCase{"point", AXValue(QPointF(1, 1)), "x=10 y=20", AXValue(QPointF(10, 20))},
+                                           SetStringCase{"point missing y", AXValue(QPointF(1, 1)), "x=10", AXValue(QPointF(10, 0))},
+                                           SetStringCase{"size", AXValue(QSizeF(1, 1)), "w=3.5 h=4", AXValue(QSizeF(3.5, 4))},
+                                           SetStringCase{"rect", AXValue(QRectF()), "x=1 y=2 w=3 h=4", AXValue(QRectF(1, 2, 3, 4))},
+                                           SetStringCase{"range", AXValue(Platform::AXRange{}), "pos=5000000000 len=7",
+                                                         AXValue(Platform::AXRange{5000000000LL, 7})},
+                                           SetStringCase{"text", AXValue("old"), "x=%s %n", AXValue("x=%s %n")}),
+                         [](const auto &testCase) {
+                             QString name = QString::fromUtf8(testCase.param.name);
+                             return name.replace(QLatin1Char(' '), QLatin1Char('_')).toStdString();
+                         });
 
 TEST_F(AccessibilityLayerTest, SetStringValueNeverSetsAnUnreadableAttribute)
 {
@@ -113,7 +112,8 @@ TEST_F(AccessibilityLayerTest, TextForms)
     EXPECT_EQ(U::stringDescriptionOfAXValue(AXValue(Platform::AXRange{2, 3}), false), QStringLiteral("pos=2 len=3"));
     EXPECT_EQ(U::stringDescriptionOfAXValue(AXValue("text"), false), QStringLiteral("AXValue???"));
     EXPECT_EQ(U::descriptionOfAXDescriptionOfUIElement(ok), QStringLiteral("No Description"));
-    EXPECT_EQ(U::lineageDescriptionOfUIElement(ok), QStringLiteral("<AXApplication>\n <AXWindow: \u201CMain\u201D>\n  <AXButton: \u201COK\u201D>\n"));
+    EXPECT_EQ(U::lineageDescriptionOfUIElement(ok),
+              QStringLiteral("<AXApplication>\n <AXWindow: \u201CMain\u201D>\n  <AXButton: \u201COK\u201D>\n"));
 }
 
 TEST_F(AccessibilityLayerTest, LineageOfACyclicParentChainEnds)
@@ -134,7 +134,7 @@ struct DepthCase {
     bool findsGrandchild;
 };
 
-class FirstDescendantDepthTest : public AccessibilityLayerTest, public ::testing::WithParamInterface<DepthCase> {};
+class FirstDescendantDepthTest : public AccessibilityLayerTest, public ::testing::WithParamInterface<DepthCase> { };
 
 TEST_P(FirstDescendantDepthTest, DepthBoundsTheSearch)
 {
@@ -142,9 +142,11 @@ TEST_P(FirstDescendantDepthTest, DepthBoundsTheSearch)
     auto child = root.child("AXGroup", {{"AXIdentifier", "child"}});
     child.child("AXGroup", {{"AXIdentifier", "grandchild"}});
     const auto finds = [&](const char *id) {
-        return AXUIElement::firstDescendant(root, GetParam().depth, [&](const Platform::AXElement &e) {
-                   return AXUIElement::string(e, QStringLiteral("AXIdentifier")) == QString::fromLatin1(id);
-               }).has_value();
+        return AXUIElement::firstDescendant(root, GetParam().depth,
+                                            [&](const Platform::AXElement &e) {
+                                                return AXUIElement::string(e, QStringLiteral("AXIdentifier")) == QString::fromLatin1(id);
+                                            })
+            .has_value();
     };
     sim.resetRequestCounts();
     EXPECT_EQ(finds("root"), GetParam().findsSelf);
@@ -259,7 +261,7 @@ struct TitleCase {
     std::optional<QString> after;
 };
 
-class WebAreaTitleFillTest : public AccessibilityLayerTest, public ::testing::WithParamInterface<TitleCase> {};
+class WebAreaTitleFillTest : public AccessibilityLayerTest, public ::testing::WithParamInterface<TitleCase> { };
 
 TEST_P(WebAreaTitleFillTest, OnlyAnAbsentTitleIsFilled)
 {
@@ -309,8 +311,8 @@ TEST_F(AccessibilityLayerTest, WindowTitlesOfApplications)
     app.window();
     app.window({{"AXTitle", ""}});
     sim.application(502, QStringLiteral("com.example.empty"));
-    const auto titles = AXUIElement::windowTitles({Platform::SimulatedWindowServer::application(501, "a", "A"),
-                                                   Platform::SimulatedWindowServer::application(502, "b", "B")});
+    const auto titles = AXUIElement::windowTitles(
+        {Platform::SimulatedWindowServer::application(501, "a", "A"), Platform::SimulatedWindowServer::application(502, "b", "B")});
     EXPECT_EQ(titles, QStringList{QStringLiteral("A")});
 }
 
@@ -324,10 +326,7 @@ protected:
         AdvancedAccessibility::setHintHandler([this] { ++hints; });
         Platform::UserDefaults::suite(bundle).removeObject(AdvancedAccessibility::voiceOverOnOffKey);
     }
-    std::shared_ptr<VantryUI::VQActivity> activity(const QString &identifier)
-    {
-        return activityFor(501, identifier, {window});
-    }
+    std::shared_ptr<VantryUI::VQActivity> activity(const QString &identifier) { return activityFor(501, identifier, {window}); }
     bool keyIsSet(const QString &identifier) const
     {
         return Platform::UserDefaults::suite(identifier).boolForKey(AdvancedAccessibility::voiceOverOnOffKey).value_or(false);

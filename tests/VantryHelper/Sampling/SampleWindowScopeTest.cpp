@@ -66,8 +66,7 @@ TEST_F(SampleWindowScopeTest, WithoutAnApplicationWindowInFrontNothingIsSampled)
         {"no window at all", std::nullopt, false},
         // What a window manager focuses while no window has focus: its own unmanaged 1x1 window
         // off the screen.
-        {"a window manager's focus window",
-         window([](WindowInfo &w) {
+        {"a window manager's focus window", window([](WindowInfo &w) {
              w.layer = WindowInfo::PopUpMenuLayer;
              w.bounds = QRect(-100, -100, 1, 1);
          }),
@@ -128,7 +127,7 @@ public:
     std::shared_ptr<VantryUI::VQActivity> getCurrentActivity() override { return VQInfoExtractor::currentActivity(); }
     void callInfoExtractorFor(VantryUI::VQActivity &activity) override { VQInfoExtractor::callInfoExtractorForActivity(activity); }
     bool isStillInFront(const VantryUI::VQActivity &activity) override { return VQInfoExtractor::isStillInFront(activity); }
-    void relaunchWithDelay(double, const QVariantMap &) override {}
+    void relaunchWithDelay(double, const QVariantMap &) override { }
 };
 
 // An application whose window the user leaves while its extractor reads it.
@@ -138,7 +137,8 @@ struct WindowLeftWhileRead {
     {
         activity.details().setDocumentTitle(QStringLiteral("Read from the first window"));
         if (server)
-            server->setFrontmostWindow(SimulatedWindowServer::window(99, activity.applicationProcessIdentifier(), QStringLiteral("Just opened")));
+            server->setFrontmostWindow(
+                SimulatedWindowServer::window(99, activity.applicationProcessIdentifier(), QStringLiteral("Just opened")));
     }
     static inline SimulatedWindowServer *server = nullptr;
 };
@@ -172,7 +172,8 @@ TEST_F(SampleWindowScopeTest, TheEngineDropsASampleWhoseWindowChangedBetweenRead
 TEST_F(SampleWindowScopeTest, TheWebAreaOfAnotherWindowIsNeverTheSamples)
 {
     auto firefox = front(11, QStringLiteral("org.mozilla.firefox"), QStringLiteral("Notes \u2014 Mozilla Firefox"));
-    auto normal = firefox.window({{"AXTitle", "Notes \u2014 Mozilla Firefox"}, {"AXPosition", QPointF(0, 0)}, {"AXSize", QSizeF(800, 600)}});
+    auto normal = firefox.window(
+        {{"AXTitle", "Notes \u2014 Mozilla Firefox"}, {"AXPosition", QPointF(0, 0)}, {"AXSize", QSizeF(800, 600)}});
     auto normalPage = normal.child("AXGroup").child("AXWebArea", {{"AXURL", "https://notes.example/"}, {"AXTitle", "Notes"}});
     // A private window that opened a moment ago; hit tests, asked of the application or of the
     // window, are answered from it.
@@ -221,13 +222,12 @@ TEST_F(SampleWindowScopeTest, APrivateTitleInAnyPartOfTheReadMakesTheWholeSample
         {"firefox, all normal", "org.mozilla.firefox", "Page \u2014 Mozilla Firefox", nullptr, "Page \u2014 Mozilla Firefox", false},
         {"firefox, main window", "org.mozilla.firefox", "Page \u2014 Mozilla Firefox Private Browsing", nullptr,
          "Page \u2014 Mozilla Firefox", true},
-        {"firefox, focused window", "org.mozilla.firefox", "Page \u2014 Mozilla Firefox",
-         "Secret \u2014 Mozilla Firefox Private Browsing", "Page \u2014 Mozilla Firefox", true},
+        {"firefox, focused window", "org.mozilla.firefox", "Page \u2014 Mozilla Firefox", "Secret \u2014 Mozilla Firefox Private Browsing",
+         "Page \u2014 Mozilla Firefox", true},
         {"firefox, window server", "org.mozilla.firefox", "Page \u2014 Mozilla Firefox", nullptr,
          "Secret \u2014 Mozilla Firefox Private Browsing", true},
         {"chromium, all normal", "org.chromium.Chromium", "Page - Chromium", nullptr, "Page - Chromium", false},
-        {"chromium, focused window", "org.chromium.Chromium", "Page - Chromium", "Secret - Chromium (Incognito)",
-         "Page - Chromium", true},
+        {"chromium, focused window", "org.chromium.Chromium", "Page - Chromium", "Secret - Chromium (Incognito)", "Page - Chromium", true},
         {"chromium, window server", "org.chromium.Chromium", "Page - Chromium", nullptr, "Secret - Chromium (Incognito)", true},
     };
     qint32 pid = 20;

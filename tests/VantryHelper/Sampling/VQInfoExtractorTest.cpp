@@ -44,8 +44,10 @@ TEST_F(VQInfoExtractorTest, AlwaysIgnoredApplicationsAreCounted)
     const struct {
         const char *bundle;
         const char *executable;
-    } cases[] = {{"com.apple.loginwindow", "/usr/bin/x"}, {"com.apple.dock", "/usr/bin/x"},
-                 {"com.apple.ScreenSaver.Engine", "/usr/bin/x"}, {"org.example.backup", "/opt/ccc/ccc_helper"}};
+    } cases[] = {{"com.apple.loginwindow", "/usr/bin/x"},
+                 {"com.apple.dock", "/usr/bin/x"},
+                 {"com.apple.ScreenSaver.Engine", "/usr/bin/x"},
+                 {"org.example.backup", "/opt/ccc/ccc_helper"}};
     qint64 expected = 0;
     for (const auto &c : cases) {
         front(20 + int(expected), QString::fromLatin1(c.bundle), QString::fromLatin1(c.executable));
@@ -109,7 +111,7 @@ struct FullScreenCase {
     bool expected;
 };
 
-class FullScreenTest : public VQInfoExtractorTest, public ::testing::WithParamInterface<FullScreenCase> {};
+class FullScreenTest : public VQInfoExtractorTest, public ::testing::WithParamInterface<FullScreenCase> { };
 
 TEST_P(FullScreenTest, FromAttributeOrScreenSize)
 {
@@ -121,13 +123,12 @@ TEST_P(FullScreenTest, FromAttributeOrScreenSize)
     EXPECT_EQ(VQInfoExtractor::currentActivity()->isFullscreen(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FullScreenTest,
-    ::testing::Values(FullScreenCase{"attribute", "org.example.player", AXValue(true), QSizeF(10, 10), true},
-                      FullScreenCase{"screen_size", "org.example.player", AXValue(), QSizeF(1440, 900), true},
-                      FullScreenCase{"finder_screen_size", "com.apple.finder", AXValue(), QSizeF(1440, 900), false},
-                      FullScreenCase{"smaller", "org.example.player", AXValue(false), QSizeF(1440, 899), false}),
-    [](const auto &testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FullScreenTest,
+                         ::testing::Values(FullScreenCase{"attribute", "org.example.player", AXValue(true), QSizeF(10, 10), true},
+                                           FullScreenCase{"screen_size", "org.example.player", AXValue(), QSizeF(1440, 900), true},
+                                           FullScreenCase{"finder_screen_size", "com.apple.finder", AXValue(), QSizeF(1440, 900), false},
+                                           FullScreenCase{"smaller", "org.example.player", AXValue(false), QSizeF(1440, 899), false}),
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(VQInfoExtractorTest, EmptyAccessibilityTitleIsKeptAndWindowListNotAsked)
 {
@@ -170,7 +171,7 @@ struct CleanUpCase {
     const char *expectedDocumentTitle;
 };
 
-class TitleCleanUpTest : public VQInfoExtractorTest, public ::testing::WithParamInterface<CleanUpCase> {};
+class TitleCleanUpTest : public VQInfoExtractorTest, public ::testing::WithParamInterface<CleanUpCase> { };
 
 TEST_P(TitleCleanUpTest, CleansTitles)
 {
@@ -193,8 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
     Titles, TitleCleanUpTest,
     ::testing::Values(CleanUpCase{"org.example.a", "Quarterly report \u2014 Edited", "Plan - Edited", "Quarterly report", "Plan"},
                       CleanUpCase{"org.example.a", "Notes\u2013Edited", "", "Notes", ""},
-                      CleanUpCase{"org.example.a", "Edited - Notes", "", "Notes", ""},
-                      CleanUpCase{"org.example.a", "*", "", "", ""},
+                      CleanUpCase{"org.example.a", "Edited - Notes", "", "Notes", ""}, CleanUpCase{"org.example.a", "*", "", "", ""},
                       CleanUpCase{"org.example.a", "Draft.txt*", "", "Draft.txt", ""},
                       CleanUpCase{"org.example.a", "\u200EInbox\u200F", "", "Inbox", ""},
                       CleanUpCase{"org.example.a", "Edited", "", "Edited", ""},
@@ -279,26 +279,21 @@ TEST_P(RegistryTest, DispatchesToOneExtractor)
 
 INSTANTIATE_TEST_SUITE_P(
     Identifiers, RegistryTest,
-    ::testing::Values(DispatchCase{"org.getstation.DesktopApp", "WebAreaURLInfoExtractor"},
-                      DispatchCase{"org.example.webview", "WebAreaURLInfoExtractor"},
-                      // A later row's extra identifier takes an earlier row's identifier over.
-                      DispatchCase{"company.thebrowser.dia", "WebAreaTitleInfoExtractor"},
-                      DispatchCase{"com.anthropic.claudefordesktop", "WebAreaTitleInfoExtractor"},
-                      DispatchCase{"COM.ANTHROPIC.CLAUDEFORDESKTOP", "CatalystInfoExtractor"},
-                      DispatchCase{"org.example.unknown", "CatalystInfoExtractor"},
-                      DispatchCase{"com.apple.FinalCutPro", "FinalCutInfoExtractor"},
-                      DispatchCase{"org.mozilla.firefox", "FirefoxInfoExtractor"},
-                      DispatchCase{"com.apple.Safari", "SafariInfoExtractor"},
-                      DispatchCase{"com.openai.atlas", "ChatGPTAtlasInfoExtractor"},
-                      DispatchCase{"com.tinyspeck.slackmacgap", "SlackInfoExtractor"},
-                      DispatchCase{"desktop.WhatsApp", "WhatsAppInfoExtractor"},
-                      DispatchCase{"com.microsoft.teams2", "MicrosoftTeamsInfoExtractor"},
-                      DispatchCase{"com.readdle.SparkDesktop.appstore", "SparkInfoExtractor"},
-                      DispatchCase{"com.openai.chat", "ChatGPTInfoExtractor"},
-                      DispatchCase{"org.chromium.Chromium", "ChromeProfileInfoExtractor"},
-                      DispatchCase{"com.adobe.PremierePro.24", "AdobeProjectPathInfoExtractor"},
-                      DispatchCase{"com.adobe.PremierePro.30", "CatalystInfoExtractor"},
-                      DispatchCase{nullptr, nullptr}));
+    ::testing::Values(
+        DispatchCase{"org.getstation.DesktopApp", "WebAreaURLInfoExtractor"},
+        DispatchCase{"org.example.webview", "WebAreaURLInfoExtractor"},
+        // A later row's extra identifier takes an earlier row's identifier over.
+        DispatchCase{"company.thebrowser.dia", "WebAreaTitleInfoExtractor"},
+        DispatchCase{"com.anthropic.claudefordesktop", "WebAreaTitleInfoExtractor"},
+        DispatchCase{"COM.ANTHROPIC.CLAUDEFORDESKTOP", "CatalystInfoExtractor"},
+        DispatchCase{"org.example.unknown", "CatalystInfoExtractor"}, DispatchCase{"com.apple.FinalCutPro", "FinalCutInfoExtractor"},
+        DispatchCase{"org.mozilla.firefox", "FirefoxInfoExtractor"}, DispatchCase{"com.apple.Safari", "SafariInfoExtractor"},
+        DispatchCase{"com.openai.atlas", "ChatGPTAtlasInfoExtractor"}, DispatchCase{"com.tinyspeck.slackmacgap", "SlackInfoExtractor"},
+        DispatchCase{"desktop.WhatsApp", "WhatsAppInfoExtractor"}, DispatchCase{"com.microsoft.teams2", "MicrosoftTeamsInfoExtractor"},
+        DispatchCase{"com.readdle.SparkDesktop.appstore", "SparkInfoExtractor"}, DispatchCase{"com.openai.chat", "ChatGPTInfoExtractor"},
+        DispatchCase{"org.chromium.Chromium", "ChromeProfileInfoExtractor"},
+        DispatchCase{"com.adobe.PremierePro.24", "AdobeProjectPathInfoExtractor"},
+        DispatchCase{"com.adobe.PremierePro.30", "CatalystInfoExtractor"}, DispatchCase{nullptr, nullptr}));
 
 struct Recorder {
     static inline int calls = 0;
@@ -307,7 +302,7 @@ struct Recorder {
 };
 struct Other {
     static QString className() { return QStringLiteral("Other"); }
-    static void writeDetailsForActivity(VantryUI::VQActivity &) {}
+    static void writeDetailsForActivity(VantryUI::VQActivity &) { }
 };
 
 TEST_F(SamplingTest, RegistrationLastWinsAndEmptyIdentifiersAreIgnored)

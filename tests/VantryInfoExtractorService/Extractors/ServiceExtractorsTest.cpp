@@ -77,7 +77,7 @@ struct ChromeCase {
     const char *expectedPath;
 };
 
-class ChromeExtractor : public ExtractorTest, public ::testing::WithParamInterface<ChromeCase> {};
+class ChromeExtractor : public ExtractorTest, public ::testing::WithParamInterface<ChromeCase> { };
 
 TEST_P(ChromeExtractor, CleansTheTitleAndTakesTheActiveTab)
 {
@@ -101,19 +101,16 @@ TEST_P(ChromeExtractor, CleansTheTitleAndTakesTheActiveTab)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChromeExtractor,
     ::testing::Values(
-        ChromeCase{"Gmail", "com.google.Chrome", "Inbox - Gmail - Google Chrome", "Inbox", "https://mail.example.com/",
-                   "Inbox – Gmail", "https://mail.example.com/"},
+        ChromeCase{"Gmail", "com.google.Chrome", "Inbox - Gmail - Google Chrome", "Inbox", "https://mail.example.com/", "Inbox – Gmail",
+                   "https://mail.example.com/"},
         ChromeCase{"Speaker", "com.google.Chrome", "News - Google Chrome", "News 🔊", nullptr, "News", nullptr},
         ChromeCase{"Placeholder", "com.google.Chrome", "Item-0", "Docs", nullptr, "Docs", nullptr},
         ChromeCase{"Brave", "com.brave.Browser", "Page – Audio playing - Brave", "Other", nullptr, "Page", nullptr},
-        ChromeCase{"Memory", "com.google.Chrome", "Doc - High memory usage - 1.5 GB - Google Chrome", nullptr, nullptr,
-                   "Doc", nullptr},
+        ChromeCase{"Memory", "com.google.Chrome", "Doc - High memory usage - 1.5 GB - Google Chrome", nullptr, nullptr, "Doc", nullptr},
         ChromeCase{"DevTools", "com.google.Chrome", "DevTools - https://example.com/a", "DevTools", "chrome-devtools://x",
                    "DevTools – https://example.com/a", "https://example.com/a"},
-        ChromeCase{"DevToolsNoAddress", "com.google.Chrome", "DevTools", "Tools", "chrome-devtools://x", "Tools",
-                   "chrome-devtools://x"},
-        ChromeCase{"Extension", "com.google.Chrome", "Options", "Options", "chrome-extension://abc/options.html",
-                   "Options", nullptr}),
+        ChromeCase{"DevToolsNoAddress", "com.google.Chrome", "DevTools", "Tools", "chrome-devtools://x", "Tools", "chrome-devtools://x"},
+        ChromeCase{"Extension", "com.google.Chrome", "Options", "Options", "chrome-extension://abc/options.html", "Options", nullptr}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ExtractorTest, ChromeIncognitoTitleIsPrivateEvenWhenNotRunning)
@@ -152,7 +149,7 @@ struct MailTitleCase {
     const char *expected;
 };
 
-class MailTitle : public ExtractorTest, public ::testing::WithParamInterface<MailTitleCase> {};
+class MailTitle : public ExtractorTest, public ::testing::WithParamInterface<MailTitleCase> { };
 
 TEST_P(MailTitle, CountsAreCutFromTheTitleWithoutEvents)
 {
@@ -227,7 +224,7 @@ struct PostboxCase {
     QStringList expected;
 };
 
-class PostboxExtractor : public ExtractorTest, public ::testing::WithParamInterface<PostboxCase> {};
+class PostboxExtractor : public ExtractorTest, public ::testing::WithParamInterface<PostboxCase> { };
 
 TEST_P(PostboxExtractor, FoldersComeFromTheIdentifier)
 {
@@ -288,7 +285,8 @@ TEST_F(FinderExtractor, DesktopInsertionLocationGivesTheDesktopFolder)
     events.application(42)->answer(app.property("pins"), ref(app.elements("cfol").byName(name)));
     EXPECT_EQ(run(QStringLiteral("Projects")).documentPath(), QUrl::fromLocalFile(desktop + u'/').toString());
 
-    events.application(42)->answer(app.elements("brow").at(1).property("fvtg").property("pURL"), text(("file:///x/" + name).toUtf8().constData()));
+    events.application(42)->answer(app.elements("brow").at(1).property("fvtg").property("pURL"),
+                                   text(("file:///x/" + name).toUtf8().constData()));
     EXPECT_EQ(run(QStringLiteral("Desktop")).documentPath(), QStringLiteral("file:///x/") + name);
 }
 

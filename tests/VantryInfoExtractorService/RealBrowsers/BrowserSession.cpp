@@ -51,9 +51,15 @@ LocalPageServer::LocalPageServer() : m_server(new QTcpServer(this))
 
 LocalPageServer::~LocalPageServer() = default;
 
-bool LocalPageServer::listen() { return m_server->listen(QHostAddress::LocalHost, 0); }
+bool LocalPageServer::listen()
+{
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
 
-void LocalPageServer::addPage(const QString &path, const QString &title) { m_titles.insert(path, title); }
+void LocalPageServer::addPage(const QString &path, const QString &title)
+{
+    m_titles.insert(path, title);
+}
 
 QString LocalPageServer::url(const QString &path) const
 {
@@ -90,7 +96,10 @@ void LocalPageServer::serve()
     }
 }
 
-PrivateAccessibilityBus::~PrivateAccessibilityBus() { stop(); }
+PrivateAccessibilityBus::~PrivateAccessibilityBus()
+{
+    stop();
+}
 
 QString PrivateAccessibilityBus::start()
 {
@@ -114,10 +123,8 @@ QString PrivateAccessibilityBus::start()
     if (!waitFor([&] { return session.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")).value(); }, 10000))
         return QStringLiteral("the accessibility bus launcher did not offer a bus");
     QDBusMessage enable = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                                         QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                         QStringLiteral("Set"));
-    enable << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
-           << QVariant::fromValue(QDBusVariant(true));
+                                                         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    enable << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(true));
     if (session.call(enable, QDBus::Block, 5000).type() != QDBusMessage::ReplyMessage)
         return QStringLiteral("the accessibility switch could not be turned on");
     return {};
@@ -134,8 +141,8 @@ void PrivateAccessibilityBus::stop()
 bool useTestWorldForActivatedServices()
 {
     QMap<QString, QString> environment;
-    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
-                             "XDG_RUNTIME_DIR", "DISPLAY"}) {
+    for (const char *name :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "DISPLAY"}) {
         if (!qEnvironmentVariableIsEmpty(name))
             environment.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
     }
@@ -144,8 +151,7 @@ bool useTestWorldForActivatedServices()
     QDir().mkpath(home);
     environment.insert(QStringLiteral("HOME"), home);
     qputenv("HOME", home.toLocal8Bit());
-    QDBusMessage update = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                         QStringLiteral("/org/freedesktop/DBus"),
+    QDBusMessage update = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                                                          QStringLiteral("org.freedesktop.DBus"),
                                                          QStringLiteral("UpdateActivationEnvironment"));
     qDBusRegisterMetaType<QMap<QString, QString>>();
@@ -156,18 +162,16 @@ bool useTestWorldForActivatedServices()
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
-BrowserProcess::BrowserProcess(Kind kind)
-    : m_kind(kind), m_profile(QDir::tempPath() + QStringLiteral("/vantry-browser-XXXXXX"))
-{
-}
+BrowserProcess::BrowserProcess(Kind kind) : m_kind(kind), m_profile(QDir::tempPath() + QStringLiteral("/vantry-browser-XXXXXX")) { }
 
-BrowserProcess::~BrowserProcess() { stop(); }
+BrowserProcess::~BrowserProcess()
+{
+    stop();
+}
 
 bool BrowserProcess::isInstalled(Kind kind)
 {
-    return !QStandardPaths::findExecutable(kind == Kind::Chromium ? QStringLiteral("chromium")
-                                                                  : QStringLiteral("firefox-esr"))
-                .isEmpty();
+    return !QStandardPaths::findExecutable(kind == Kind::Chromium ? QStringLiteral("chromium") : QStringLiteral("firefox-esr")).isEmpty();
 }
 
 QStringList BrowserProcess::commonArguments() const
@@ -193,9 +197,9 @@ QProcessEnvironment BrowserProcess::environment() const
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     // Started as a desktop launcher starts it, so that the tracker knows which application it is.
-    environment.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"),
-                       m_kind == Kind::Chromium ? QStringLiteral("/usr/share/applications/chromium.desktop")
-                                                : QStringLiteral("/usr/share/applications/firefox-esr.desktop"));
+    environment.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"), m_kind == Kind::Chromium
+                                                                        ? QStringLiteral("/usr/share/applications/chromium.desktop")
+                                                                        : QStringLiteral("/usr/share/applications/firefox-esr.desktop"));
     if (m_kind == Kind::Firefox)
         environment.insert(QStringLiteral("MOZ_CRASHREPORTER_DISABLE"), QStringLiteral("1"));
     return environment;
@@ -224,16 +228,14 @@ bool BrowserProcess::start(const QString &url)
     m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
     m_process->setStandardOutputFile(QProcess::nullDevice());
     m_process->setStandardErrorFile(m_profile.filePath(QStringLiteral("browser.log")));
-    m_process->start(m_kind == Kind::Chromium ? QStringLiteral("chromium") : QStringLiteral("firefox-esr"),
-                     commonArguments() << url);
+    m_process->start(m_kind == Kind::Chromium ? QStringLiteral("chromium") : QStringLiteral("firefox-esr"), commonArguments() << url);
     return m_process->waitForStarted(10000);
 }
 
 bool BrowserProcess::openPrivateWindow(const QString &url)
 {
-    return openInRunningBrowser(QStringList{m_kind == Kind::Chromium ? QStringLiteral("--incognito")
-                                                                     : QStringLiteral("--private-window"),
-                                            url});
+    return openInRunningBrowser(
+        QStringList{m_kind == Kind::Chromium ? QStringLiteral("--incognito") : QStringLiteral("--private-window"), url});
 }
 
 bool BrowserProcess::openTab(const QString &url)
@@ -266,14 +268,16 @@ void BrowserProcess::stop()
     m_process.reset();
 }
 
-qint64 BrowserProcess::pid() const { return m_process ? m_process->processId() : 0; }
+qint64 BrowserProcess::pid() const
+{
+    return m_process ? m_process->processId() : 0;
+}
 
 QString BrowserDesktop::start(const QList<BrowserProcess::Kind> &browsers)
 {
     for (const BrowserProcess::Kind kind : browsers) {
         if (!BrowserProcess::isInstalled(kind))
-            return kind == BrowserProcess::Kind::Chromium ? QStringLiteral("needs chromium")
-                                                          : QStringLiteral("needs firefox-esr");
+            return kind == BrowserProcess::Kind::Chromium ? QStringLiteral("needs chromium") : QStringLiteral("needs firefox-esr");
     }
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         return QStringLiteral("needs xdotool");
@@ -293,16 +297,16 @@ bool focusWindowNamed(const QString &pattern, int timeoutMs)
     return waitFor(
         [&] {
             QProcess search;
-            search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                     QStringLiteral("--name"), pattern});
+            search.start(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
             if (!search.waitForFinished(5000))
                 return false;
             const QList<QByteArray> windows = search.readAllStandardOutput().split('\n');
             if (windows.isEmpty() || windows.constFirst().trimmed().isEmpty())
                 return false;
             QProcess focus;
-            focus.start(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                                                    QString::fromLatin1(windows.constFirst().trimmed())});
+            focus.start(QStringLiteral("xdotool"),
+                        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(windows.constFirst().trimmed())});
             return focus.waitForFinished(5000) && focus.exitCode() == 0;
         },
         timeoutMs);

@@ -34,8 +34,7 @@ QVariantMap getDetails(const QString &windowTitle, qint64 pid, QString *error)
     const auto address = infoExtractorServiceAddress();
     QDBusMessage call = QDBusMessage::createMethodCall(address.serviceName, address.objectPath, address.interfaceName,
                                                        QStringLiteral("GetDetails"));
-    call << QVariantMap{{QStringLiteral("class"), QStringLiteral("VQActivityDetails")},
-                        {QStringLiteral("windowTitle"), windowTitle}}
+    call << QVariantMap{{QStringLiteral("class"), QStringLiteral("VQActivityDetails")}, {QStringLiteral("windowTitle"), windowTitle}}
          << int(pid);
     const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, 20000);
     if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() != 1) {
@@ -142,9 +141,8 @@ protected:
 TEST_F(ChromiumExtractionTest, AnswersTheFrontTabsAddressAndTitle)
 {
     ASSERT_TRUE(focusWindowNamed(QStringLiteral("^Alpha Page - Chromium$")));
-    const QVariantMap reply = askUntil(QStringLiteral("Alpha Page - Chromium"), [](const QVariantMap &r) {
-        return r.contains(QStringLiteral("documentPath"));
-    });
+    const QVariantMap reply = askUntil(QStringLiteral("Alpha Page - Chromium"),
+                                       [](const QVariantMap &r) { return r.contains(QStringLiteral("documentPath")); });
     EXPECT_EQ(reply.value(QStringLiteral("documentPath")).toString(), pages->url(alphaPath));
     // The browser's name is gone and the tab's name took the title's place.
     EXPECT_EQ(reply.value(QStringLiteral("windowTitle")).toString(), alphaTitle);
@@ -159,9 +157,8 @@ TEST_F(ChromiumExtractionTest, AnIncognitoWindowInFrontIsPrivateAndItsPageStaysI
     ASSERT_TRUE(waitForFrame(secretTitle + QStringLiteral(" - Chromium (Incognito)")));
     // The X window's title carries no incognito mark; the accessibility tree does.
     ASSERT_TRUE(focusWindowNamed(QStringLiteral("^Secret Incognito Page - Chromium")));
-    const QVariantMap reply = askUntil(secretTitle + QStringLiteral(" - Chromium"), [](const QVariantMap &r) {
-        return r.value(QStringLiteral("privateActivity")).toBool();
-    });
+    const QVariantMap reply = askUntil(secretTitle + QStringLiteral(" - Chromium"),
+                                       [](const QVariantMap &r) { return r.value(QStringLiteral("privateActivity")).toBool(); });
     EXPECT_TRUE(reply.value(QStringLiteral("privateActivity")).toBool());
     EXPECT_FALSE(reply.contains(QStringLiteral("documentPath")));
     EXPECT_FALSE(reply.contains(QStringLiteral("windowTitle")));
@@ -172,9 +169,8 @@ TEST_F(ChromiumExtractionTest, AnIncognitoWindowInFrontIsPrivateAndItsPageStaysI
 
     // Back to the normal window: its page is answered again.
     ASSERT_TRUE(focusWindowNamed(QStringLiteral("^Alpha Page - Chromium$")));
-    const QVariantMap normal = askUntil(QStringLiteral("Alpha Page - Chromium"), [](const QVariantMap &r) {
-        return r.contains(QStringLiteral("documentPath"));
-    });
+    const QVariantMap normal = askUntil(QStringLiteral("Alpha Page - Chromium"),
+                                        [](const QVariantMap &r) { return r.contains(QStringLiteral("documentPath")); });
     EXPECT_EQ(normal.value(QStringLiteral("documentPath")).toString(), pages->url(alphaPath));
     EXPECT_FALSE(normal.value(QStringLiteral("privateActivity")).toBool());
 }

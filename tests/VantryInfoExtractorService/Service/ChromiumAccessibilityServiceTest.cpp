@@ -54,8 +54,7 @@ protected:
     SimulatedElement addWindow(const QString &title, const QString &pageTitle, const QString &address)
     {
         const SimulatedElement window = browser.window({{AXAttribute::Title, title}});
-        window.child(AXRole::Group).child(AXRole::WebArea,
-                                          {{AXAttribute::Title, pageTitle}, {AXAttribute::URL, QUrl(address)}});
+        window.child(AXRole::Group).child(AXRole::WebArea, {{AXAttribute::Title, pageTitle}, {AXAttribute::URL, QUrl(address)}});
         return window;
     }
 

@@ -18,8 +18,8 @@ namespace {
 QDBusMessage getDetailsCall(const QVariantMap &record, int pid)
 {
     const auto address = infoExtractorServiceAddress();
-    QDBusMessage call = QDBusMessage::createMethodCall(address.serviceName, address.objectPath,
-                                                       address.interfaceName, QStringLiteral("GetDetails"));
+    QDBusMessage call = QDBusMessage::createMethodCall(address.serviceName, address.objectPath, address.interfaceName,
+                                                       QStringLiteral("GetDetails"));
     call << record << pid;
     return call;
 }
@@ -46,8 +46,8 @@ TEST(InfoExtractorServiceBus, CallStartsTheServiceOnDemandAndAnswers)
 TEST(InfoExtractorServiceBus, WrongSignatureIsRefused)
 {
     const auto address = infoExtractorServiceAddress();
-    QDBusMessage call = QDBusMessage::createMethodCall(address.serviceName, address.objectPath,
-                                                       address.interfaceName, QStringLiteral("GetDetails"));
+    QDBusMessage call = QDBusMessage::createMethodCall(address.serviceName, address.objectPath, address.interfaceName,
+                                                       QStringLiteral("GetDetails"));
     call << QStringLiteral("not a record");
     const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, 10'000);
     EXPECT_EQ(answer.type(), QDBusMessage::ErrorMessage);
@@ -76,10 +76,9 @@ TEST(InfoExtractorServiceBus, GdbusCallNormalisesAMalformedRecord)
     if (QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty())
         GTEST_SKIP() << "gdbus is not installed";
     QString errors;
-    const QString answer = runGdbus(
-        QStringLiteral("{'class': <'VQActivityDetails'>, 'automationConsentState': <int64 99>, "
-                       "'pathComponents': <[1, 2, 3]>, 'windowTitle': <'Inbox'>}"),
-        &errors);
+    const QString answer = runGdbus(QStringLiteral("{'class': <'VQActivityDetails'>, 'automationConsentState': <int64 99>, "
+                                                   "'pathComponents': <[1, 2, 3]>, 'windowTitle': <'Inbox'>}"),
+                                    &errors);
     ASSERT_FALSE(answer.isEmpty()) << errors.toStdString();
     EXPECT_TRUE(answer.contains(QStringLiteral("'automationConsentState': <int64 0>"))) << answer.toStdString();
     EXPECT_FALSE(answer.contains(QStringLiteral("pathComponents"))) << answer.toStdString();
@@ -117,8 +116,8 @@ TEST(InfoExtractorServiceBus, TheServiceEndsWithItsBus)
     QDBusConnection own = QDBusConnection::connectToBus(QStringLiteral("unix:path=") + folder.filePath(QStringLiteral("bus")),
                                                         QStringLiteral("serviceLifetime"));
     ASSERT_TRUE(own.isConnected());
-    ASSERT_TRUE(VantryTest::waitFor(
-        [&] { return own.interface()->isServiceRegistered(infoExtractorServiceAddress().serviceName).value(); }));
+    ASSERT_TRUE(
+        VantryTest::waitFor([&] { return own.interface()->isServiceRegistered(infoExtractorServiceAddress().serviceName).value(); }));
     QDBusConnection::disconnectFromBus(QStringLiteral("serviceLifetime"));
 
     bus.kill();

@@ -31,8 +31,8 @@ TEST(InfoExtractorServiceClient, SampleTakesTheServiceReplyAndKeepsItsOwnWhenThe
         return app;
     });
     events.addApplication(42, QStringLiteral("org.example.Mail"));
-    VantryUI::InfoExtractorServiceClient client(std::make_unique<Platform::XPCConnection>(
-        std::make_shared<Platform::InProcessXPCTransport>(service.listener())));
+    VantryUI::InfoExtractorServiceClient client(
+        std::make_unique<Platform::XPCConnection>(std::make_shared<Platform::InProcessXPCTransport>(service.listener())));
 
     auto details = std::make_shared<VantryUI::VQActivityDetails>();
     details->setWindowTitle(QString()); // an empty title read over accessibility stays a title

@@ -95,22 +95,19 @@ TEST(VQActivityDetailsRecord, EmptyTextsAreAbsentAndListsStayLists)
 TEST(VQActivityDetailsRecord, TextFormsAreExact)
 {
     VQActivityDetails details;
-    EXPECT_EQ(details.description(),
-              QStringLiteral("pathComponents: (nil)\ndocumentPath: (nil)\ndocumentTitle: (nil)\nwindowTitle: (nil)\n"
-                             "private: false automationConsentState: 0"));
+    EXPECT_EQ(details.description(), QStringLiteral("pathComponents: (nil)\ndocumentPath: (nil)\ndocumentTitle: (nil)\nwindowTitle: (nil)\n"
+                                                    "private: false automationConsentState: 0"));
     details.setPathComponents(QStringList{QStringLiteral("Work"), QStringLiteral("Inbox")});
     details.setDocumentPath(QStringLiteral("/a"));
     details.setIsPrivateActivity(true);
     details.setAutomationConsentState(AutomationConsentState::denied);
     details.setNoInfoExtractorFound(true);
-    EXPECT_EQ(details.description(),
-              QStringLiteral("pathComponents: [\"Work\", \"Inbox\"]\ndocumentPath: /a\ndocumentTitle: (nil)\n"
-                             "windowTitle: (nil)\nprivate: true automationConsentState: 2 noInfoExtractorFound"));
+    EXPECT_EQ(details.description(), QStringLiteral("pathComponents: [\"Work\", \"Inbox\"]\ndocumentPath: /a\ndocumentTitle: (nil)\n"
+                                                    "windowTitle: (nil)\nprivate: true automationConsentState: 2 noInfoExtractorFound"));
 
     const VQActivity activity(application(42, QStringLiteral("com.apple.mail")), std::make_shared<VQActivityDetails>());
-    EXPECT_EQ(activity.description(),
-              QStringLiteral("application: com.apple.mail (42)\n") + VQActivityDetails().description() +
-                  QStringLiteral("\nfullscreen: false hasFileSheet: false"));
+    EXPECT_EQ(activity.description(), QStringLiteral("application: com.apple.mail (42)\n") + VQActivityDetails().description()
+                                          + QStringLiteral("\nfullscreen: false hasFileSheet: false"));
 }
 
 TEST(VQActivityDetailsRecord, CanonicallyEquivalentTextsAreEqualAndActivitiesCompareByProcess)
@@ -130,8 +127,7 @@ TEST(VQActivityDetailsRecord, CanonicallyEquivalentTextsAreEqualAndActivitiesCom
 
 TEST_F(RegistryTest, RegistrationIgnoresClassesWithoutTheProtocolAndEmptyIdentifiers)
 {
-    VQAppleScriptInfoExtractorRegistry::addApplicationInfoExtractor({QStringLiteral("NotAnExtractor"), nullptr},
-                                                                    QStringLiteral("a.b"));
+    VQAppleScriptInfoExtractorRegistry::addApplicationInfoExtractor({QStringLiteral("NotAnExtractor"), nullptr}, QStringLiteral("a.b"));
     VQAppleScriptInfoExtractorRegistry::addApplicationInfoExtractor(fakeClass, QString());
     EXPECT_FALSE(VQAppleScriptInfoExtractorRegistry::extractorForBundleIdentifier(QStringLiteral("a.b")));
     EXPECT_FALSE(VQAppleScriptInfoExtractorRegistry::extractorForBundleIdentifier(QString()));
@@ -194,7 +190,7 @@ struct ConsentCase {
     AutomationConsentState expected;
 };
 
-class RegistryConsent : public RegistryTest, public ::testing::WithParamInterface<ConsentCase> {};
+class RegistryConsent : public RegistryTest, public ::testing::WithParamInterface<ConsentCase> { };
 
 TEST_P(RegistryConsent, PermissionResultsMapToConsentStates)
 {
@@ -240,9 +236,8 @@ TEST_F(RegistryTest, CheckIsBoundedAndASecondCheckWhileOneRunsAnswersNotChecked)
               AutomationConsentState::notChecked);
     events.releasePermissionChecks();
     ASSERT_TRUE(VantryTest::waitFor([&] {
-        return VQAppleScriptInfoExtractorRegistry::automationConsentForBundleIdentifier(QStringLiteral("org.example.App"),
-                                                                                        false) ==
-               AutomationConsentState::allowed;
+        return VQAppleScriptInfoExtractorRegistry::automationConsentForBundleIdentifier(QStringLiteral("org.example.App"), false)
+               == AutomationConsentState::allowed;
     }));
 }
 
@@ -305,8 +300,12 @@ TEST_F(ServiceTest, TwoClientsAreServedInTurnEachExactlyOnce)
     Platform::XPCConnection first(std::make_shared<Platform::InProcessXPCTransport>(service.listener()));
     Platform::XPCConnection second(std::make_shared<Platform::InProcessXPCTransport>(service.listener()));
     QList<std::pair<int, QVariantMap>> replies;
-    first.getDetails(VQActivityDetails().toRecord(), 42, [&](std::optional<QVariantMap> r) { replies.append({1, r.value_or(QVariantMap())}); });
-    second.getDetails(VQActivityDetails().toRecord(), 43, [&](std::optional<QVariantMap> r) { replies.append({2, r.value_or(QVariantMap())}); });
+    first.getDetails(VQActivityDetails().toRecord(), 42, [&](std::optional<QVariantMap> r) {
+        replies.append({1, r.value_or(QVariantMap())});
+    });
+    second.getDetails(VQActivityDetails().toRecord(), 43, [&](std::optional<QVariantMap> r) {
+        replies.append({2, r.value_or(QVariantMap())});
+    });
     ASSERT_TRUE(VantryTest::waitFor([&] { return replies.size() == 2; }));
     VantryTest::waitFor([] { return false; }, 100);
     ASSERT_EQ(replies.size(), 2);
@@ -367,7 +366,7 @@ struct OptOutCase {
     bool optedOut;
 };
 
-class CrashReportingOptOut : public ::testing::TestWithParam<OptOutCase> {};
+class CrashReportingOptOut : public ::testing::TestWithParam<OptOutCase> { };
 
 TEST_P(CrashReportingOptOut, OnlyAPresentFalseKeyTurnsReportingOff)
 {

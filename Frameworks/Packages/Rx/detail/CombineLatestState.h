@@ -25,13 +25,11 @@ class CombineLatestState final : public Cancelable,
                                  public Propagation::Listener,
                                  public std::enable_shared_from_this<CombineLatestState<R, F, Ts...>> {
     static_assert(sizeof...(Ts) >= 1 && sizeof...(Ts) <= 32);
-    static constexpr std::uint32_t AllInputs =
-        sizeof...(Ts) == 32 ? ~std::uint32_t(0) : (std::uint32_t(1) << sizeof...(Ts)) - 1;
+    static constexpr std::uint32_t AllInputs = sizeof...(Ts) == 32 ? ~std::uint32_t(0) : (std::uint32_t(1) << sizeof...(Ts)) - 1;
 
 public:
     CombineLatestState(Observer<R> downstream, F combine, bool debounceDependencies, std::shared_ptr<const Node> node)
-        : m_downstream(std::move(downstream)), m_combine(std::move(combine)), m_debounce(debounceDependencies),
-          m_node(std::move(node))
+        : m_downstream(std::move(downstream)), m_combine(std::move(combine)), m_debounce(debounceDependencies), m_node(std::move(node))
     {
     }
 

@@ -15,7 +15,7 @@ namespace Rx::detail {
 template <class T>
 class CreateSink final : public Cancelable {
 public:
-    explicit CreateSink(Observer<T> downstream) : m_downstream(std::move(downstream)) {}
+    explicit CreateSink(Observer<T> downstream) : m_downstream(std::move(downstream)) { }
 
     void forwardNext(const T &value) const
     {

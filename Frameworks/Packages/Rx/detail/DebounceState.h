@@ -18,10 +18,7 @@ namespace Rx::detail {
 template <class T>
 class DebounceState final : public Cancelable, public std::enable_shared_from_this<DebounceState<T>> {
 public:
-    DebounceState(Observer<T> downstream, Platform::Milliseconds interval)
-        : m_downstream(std::move(downstream)), m_interval(interval)
-    {
-    }
+    DebounceState(Observer<T> downstream, Platform::Milliseconds interval) : m_downstream(std::move(downstream)), m_interval(interval) { }
 
     void next(const T &value)
     {

@@ -17,10 +17,7 @@ namespace Rx::detail {
 template <class T>
 class DelayState final : public Cancelable, public std::enable_shared_from_this<DelayState<T>> {
 public:
-    DelayState(Observer<T> downstream, Platform::Milliseconds interval)
-        : m_downstream(std::move(downstream)), m_interval(interval)
-    {
-    }
+    DelayState(Observer<T> downstream, Platform::Milliseconds interval) : m_downstream(std::move(downstream)), m_interval(interval) { }
 
     void next(const T &value)
     {
@@ -62,8 +59,8 @@ private:
             return;
         std::erase_if(m_pending, [](const Platform::ScheduledWork &w) { return w.isCancelled(); });
         // Held strongly: a delayed value still arrives after its source has completed.
-        m_pending.push_back(Platform::Scheduler::shared().schedule(
-            m_interval, [self = this->shared_from_this(), deliver = std::move(deliver)] {
+        m_pending.push_back(
+            Platform::Scheduler::shared().schedule(m_interval, [self = this->shared_from_this(), deliver = std::move(deliver)] {
                 if (!self->isDisposed())
                     deliver(*self);
             }));

@@ -11,10 +11,7 @@ namespace Rx::detail {
 template <class T, class F>
 class FunctionCore final : public ObservableCore<T> {
 public:
-    FunctionCore(F subscribe, std::shared_ptr<const Node> node)
-        : ObservableCore<T>(std::move(node)), m_subscribe(std::move(subscribe))
-    {
-    }
+    FunctionCore(F subscribe, std::shared_ptr<const Node> node) : ObservableCore<T>(std::move(node)), m_subscribe(std::move(subscribe)) { }
 
     Disposable subscribe(const Observer<T> &observer) const override
     {

@@ -20,10 +20,7 @@ namespace Rx::detail {
 template <class T>
 class MainHandoff final : public Cancelable, public std::enable_shared_from_this<MainHandoff<T>> {
 public:
-    MainHandoff(Observer<T> downstream, bool inlineOnMain)
-        : m_downstream(std::move(downstream)), m_inlineOnMain(inlineOnMain)
-    {
-    }
+    MainHandoff(Observer<T> downstream, bool inlineOnMain) : m_downstream(std::move(downstream)), m_inlineOnMain(inlineOnMain) { }
 
     void next(const T &value)
     {
@@ -57,7 +54,7 @@ protected:
 
 private:
     struct Event {
-        std::optional<T> value;  // none: the completion
+        std::optional<T> value; // none: the completion
     };
 
     bool deliverInline()

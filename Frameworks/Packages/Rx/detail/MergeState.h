@@ -13,7 +13,7 @@ namespace Rx::detail {
 template <class T>
 class MergeState final : public Cancelable {
 public:
-    MergeState(Observer<T> downstream, std::size_t sources) : m_downstream(std::move(downstream)), m_running(sources) {}
+    MergeState(Observer<T> downstream, std::size_t sources) : m_downstream(std::move(downstream)), m_running(sources) { }
 
     void next(const T &value) const
     {

@@ -9,10 +9,7 @@ namespace {
 std::atomic<unsigned> g_rankGeneration{0};
 } // namespace
 
-Node::Node(Parents parents, bool combining)
-    : m_parents(std::move(parents)), m_combining(combining)
-{
-}
+Node::Node(Parents parents, bool combining) : m_parents(std::move(parents)), m_combining(combining) { }
 
 Node::~Node() = default;
 

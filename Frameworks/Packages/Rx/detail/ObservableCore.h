@@ -12,7 +12,7 @@ namespace Rx::detail {
 template <class T>
 class ObservableCore {
 public:
-    explicit ObservableCore(std::shared_ptr<const Node> node) : m_node(std::move(node)) {}
+    explicit ObservableCore(std::shared_ptr<const Node> node) : m_node(std::move(node)) { }
     ObservableCore(const ObservableCore &) = delete;
     ObservableCore &operator=(const ObservableCore &) = delete;
     virtual ~ObservableCore() = default;

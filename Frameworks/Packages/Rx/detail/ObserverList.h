@@ -19,10 +19,7 @@ class ObserverList {
 public:
     class Entry final : public Cancelable {
     public:
-        Entry(Observer<T> observer, std::weak_ptr<ObserverListOwner> owner)
-            : m_observer(std::move(observer)), m_owner(std::move(owner))
-        {
-        }
+        Entry(Observer<T> observer, std::weak_ptr<ObserverListOwner> owner) : m_observer(std::move(observer)), m_owner(std::move(owner)) { }
         void next(const T &value) const
         {
             if (!isDisposed())
@@ -67,8 +64,7 @@ public:
     {
         if (!m_entries)
             return false;
-        auto it = std::find_if(m_entries->begin(), m_entries->end(),
-                               [entry](const std::shared_ptr<Entry> &e) { return e.get() == entry; });
+        auto it = std::find_if(m_entries->begin(), m_entries->end(), [entry](const std::shared_ptr<Entry> &e) { return e.get() == entry; });
         if (it == m_entries->end())
             return false;
         if (m_entries->size() == 1) {

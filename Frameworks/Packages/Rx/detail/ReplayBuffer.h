@@ -52,7 +52,7 @@ private:
         T value;
     };
     std::size_t m_capacity;
-    std::size_t m_head = 0;  // index of the oldest value once full
+    std::size_t m_head = 0; // index of the oldest value once full
     std::vector<Slot> m_values;
 };
 

@@ -21,7 +21,7 @@ namespace Rx::detail {
 template <class T>
 class ShareReplayState final : public ObserverListOwner, public std::enable_shared_from_this<ShareReplayState<T>> {
 public:
-    explicit ShareReplayState(std::size_t replay) : m_buffer(replay) {}
+    explicit ShareReplayState(std::size_t replay) : m_buffer(replay) { }
 
     template <class Source>
     Disposable subscribe(const Observer<T> &observer, const Source &source)
@@ -48,9 +48,9 @@ public:
         if (connection) {
             // The connection holds this state: a connected share lives as long as its source.
             auto self = this->shared_from_this();
-            connection->setDisposable(source.subscribe(Observer<T>(
-                [self, generation](const T &value) { self->forwardNext(generation, value); },
-                [self, generation] { self->forwardCompleted(generation); })));
+            connection->setDisposable(
+                source.subscribe(Observer<T>([self, generation](const T &value) { self->forwardNext(generation, value); },
+                                             [self, generation] { self->forwardCompleted(generation); })));
         }
         return Disposable::weak(entry);
     }

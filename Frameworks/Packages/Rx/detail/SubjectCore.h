@@ -18,7 +18,7 @@ namespace Rx::detail {
 template <class T>
 class SubjectCore final : public ObserverListOwner, public std::enable_shared_from_this<SubjectCore<T>> {
 public:
-    explicit SubjectCore(std::size_t replay) : m_buffer(replay) {}
+    explicit SubjectCore(std::size_t replay) : m_buffer(replay) { }
 
     void next(const T &value)
     {

@@ -12,7 +12,7 @@ namespace Rx::detail {
 template <class T>
 class TakeState final : public Cancelable {
 public:
-    TakeState(Observer<T> downstream, std::size_t count) : m_downstream(std::move(downstream)), m_remaining(count) {}
+    TakeState(Observer<T> downstream, std::size_t count) : m_downstream(std::move(downstream)), m_remaining(count) { }
 
     void next(const T &value)
     {

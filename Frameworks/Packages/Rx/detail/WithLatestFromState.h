@@ -14,10 +14,7 @@ namespace Rx::detail {
 template <class T, class U, class R, class F>
 class WithLatestFromState final : public Cancelable {
 public:
-    WithLatestFromState(Observer<R> downstream, F combine)
-        : m_downstream(std::move(downstream)), m_combine(std::move(combine))
-    {
-    }
+    WithLatestFromState(Observer<R> downstream, F combine) : m_downstream(std::move(downstream)), m_combine(std::move(combine)) { }
 
     void otherNext(const U &value)
     {

@@ -66,23 +66,21 @@ struct ConsentCase {
     qint64 expected;
 };
 
-class RecordCodecConsent : public ::testing::TestWithParam<ConsentCase> {};
+class RecordCodecConsent : public ::testing::TestWithParam<ConsentCase> { };
 
 TEST_P(RecordCodecConsent, OutOfRangeOrWrongTypedValuesGiveNotChecked)
 {
     const auto &c = GetParam();
-    EXPECT_EQ(RecordCodec::decode(withEntry(QStringLiteral("automationConsentState"), c.value)).automationConsentState,
-              c.expected)
+    EXPECT_EQ(RecordCodec::decode(withEntry(QStringLiteral("automationConsentState"), c.value)).automationConsentState, c.expected)
         << c.value.toString().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, RecordCodecConsent,
-    ::testing::Values(ConsentCase{qint64(0), 0}, ConsentCase{qint64(1), 1}, ConsentCase{qint64(5), 5},
-                      ConsentCase{qint64(6), 6}, ConsentCase{qint64(7), 0}, ConsentCase{qint64(99), 0},
-                      ConsentCase{qint64(-1), 0}, ConsentCase{int(4), 4}, ConsentCase{uint(2), 2},
-                      ConsentCase{quint64(1) << 63, 0}, ConsentCase{QStringLiteral("3"), 0},
-                      ConsentCase{2.0, 0}, ConsentCase{true, 0}));
+INSTANTIATE_TEST_SUITE_P(Values, RecordCodecConsent,
+                         ::testing::Values(ConsentCase{qint64(0), 0}, ConsentCase{qint64(1), 1}, ConsentCase{qint64(5), 5},
+                                           ConsentCase{qint64(6), 6}, ConsentCase{qint64(7), 0}, ConsentCase{qint64(99), 0},
+                                           ConsentCase{qint64(-1), 0}, ConsentCase{int(4), 4}, ConsentCase{uint(2), 2},
+                                           ConsentCase{quint64(1) << 63, 0}, ConsentCase{QStringLiteral("3"), 0}, ConsentCase{2.0, 0},
+                                           ConsentCase{true, 0}));
 
 struct WrongTypeCase {
     const char *name;
@@ -90,7 +88,7 @@ struct WrongTypeCase {
     QVariant value;
 };
 
-class RecordCodecWrongType : public ::testing::TestWithParam<WrongTypeCase> {};
+class RecordCodecWrongType : public ::testing::TestWithParam<WrongTypeCase> { };
 
 TEST_P(RecordCodecWrongType, FallsBackToTheDefault)
 {
@@ -98,26 +96,25 @@ TEST_P(RecordCodecWrongType, FallsBackToTheDefault)
     EXPECT_EQ(RecordCodec::decode(withEntry(c.key, c.value)), RecordFields{}) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, RecordCodecWrongType,
-    ::testing::Values(
-        WrongTypeCase{"number as path", QStringLiteral("documentPath"), 42},
-        WrongTypeCase{"list as title", QStringLiteral("documentTitle"), QStringList{QStringLiteral("a")}},
-        WrongTypeCase{"bytes as title", QStringLiteral("windowTitle"), QByteArray("Inbox")},
-        WrongTypeCase{"numbers as components", QStringLiteral("pathComponents"), QVariantList{1, 2}},
-        WrongTypeCase{"nested list as components", QStringLiteral("pathComponents"),
-                      QVariantList{QStringLiteral("a"), QVariantList{QStringLiteral("b")}}},
-        WrongTypeCase{"text as components", QStringLiteral("pathComponents"), QStringLiteral("a/b")},
-        WrongTypeCase{"text as private flag", QStringLiteral("privateActivity"), QStringLiteral("true")},
-        WrongTypeCase{"number as private flag", QStringLiteral("privateActivity"), 1},
-        WrongTypeCase{"number as not-found flag", QStringLiteral("noInfoExtractorFound"), 1}),
-    [](const auto &testCase) {
-        std::string name = testCase.param.name;
-        for (char &c : name)
-            if (!isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Values, RecordCodecWrongType,
+                         ::testing::Values(WrongTypeCase{"number as path", QStringLiteral("documentPath"), 42},
+                                           WrongTypeCase{"list as title", QStringLiteral("documentTitle"),
+                                                         QStringList{QStringLiteral("a")}},
+                                           WrongTypeCase{"bytes as title", QStringLiteral("windowTitle"), QByteArray("Inbox")},
+                                           WrongTypeCase{"numbers as components", QStringLiteral("pathComponents"), QVariantList{1, 2}},
+                                           WrongTypeCase{"nested list as components", QStringLiteral("pathComponents"),
+                                                         QVariantList{QStringLiteral("a"), QVariantList{QStringLiteral("b")}}},
+                                           WrongTypeCase{"text as components", QStringLiteral("pathComponents"), QStringLiteral("a/b")},
+                                           WrongTypeCase{"text as private flag", QStringLiteral("privateActivity"), QStringLiteral("true")},
+                                           WrongTypeCase{"number as private flag", QStringLiteral("privateActivity"), 1},
+                                           WrongTypeCase{"number as not-found flag", QStringLiteral("noInfoExtractorFound"), 1}),
+                         [](const auto &testCase) {
+                             std::string name = testCase.param.name;
+                             for (char &c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 TEST(RecordCodec, ComponentsArriveAsAListOfVariantsFromTheBus)
 {

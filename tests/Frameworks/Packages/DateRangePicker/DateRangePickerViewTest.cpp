@@ -32,7 +32,7 @@ struct StepCase {
     qint64 expectedHours;
 };
 
-class PickerStepTest : public ::testing::TestWithParam<StepCase> {};
+class PickerStepTest : public ::testing::TestWithParam<StepCase> { };
 
 TEST_P(PickerStepTest, StepsByWholeDaysAcrossClockChanges)
 {
@@ -51,23 +51,22 @@ const QDateTime autumnMorning = berlinTime(QDate(2026, 10, 26), QTime(9, 0));
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PickerStepTest,
-    ::testing::Values(
-        StepCase{"todayBackIntoTheShortDay", PickedDateRange::relative(0, CalendarUnit::Day), springMorning, -1,
-                 QDate(2026, 3, 29), QDate(2026, 3, 29), 23},
-        StepCase{"todayBackIntoTheLongDay", PickedDateRange::relative(0, CalendarUnit::Day), autumnMorning, -1,
-                 QDate(2026, 10, 25), QDate(2026, 10, 25), 25},
-        StepCase{"shiftedDayStartsAtItsHourOnBothSides", PickedDateRange::relative(0, CalendarUnit::Day, 4), springMorning,
-                 -1, QDate(2026, 3, 29), QDate(2026, 3, 29), 24},
-        StepCase{"absoluteDayOverTheChange", PickedDateRange::absolute(QDate(2026, 3, 28), QDate(2026, 3, 28)),
-                 springMorning, 1, QDate(2026, 3, 29), QDate(2026, 3, 29), 23},
-        StepCase{"weekHoldingTheChange", PickedDateRange::relative(0, CalendarUnit::Week), springMorning, -1,
-                 QDate(2026, 3, 23), QDate(2026, 3, 29), 7 * 24 - 1},
-        StepCase{"pastSevenDaysBackOverTheChange", PickedDateRange::pastDays(7), springMorning, -1, QDate(2026, 3, 17),
-                 QDate(2026, 3, 23), 7 * 24},
-        StepCase{"pastSevenDaysHoldingTheChange", PickedDateRange::pastDays(7, -1), autumnMorning, 1, QDate(2026, 10, 20),
-                 QDate(2026, 10, 26), 7 * 24 + 1},
-        StepCase{"wholeMonthStepsByMonths", PickedDateRange::absolute(QDate(2026, 2, 1), QDate(2026, 2, 28)),
-                 springMorning, 1, QDate(2026, 3, 1), QDate(2026, 3, 31), 31 * 24 - 1}),
+    ::testing::Values(StepCase{"todayBackIntoTheShortDay", PickedDateRange::relative(0, CalendarUnit::Day), springMorning, -1,
+                               QDate(2026, 3, 29), QDate(2026, 3, 29), 23},
+                      StepCase{"todayBackIntoTheLongDay", PickedDateRange::relative(0, CalendarUnit::Day), autumnMorning, -1,
+                               QDate(2026, 10, 25), QDate(2026, 10, 25), 25},
+                      StepCase{"shiftedDayStartsAtItsHourOnBothSides", PickedDateRange::relative(0, CalendarUnit::Day, 4), springMorning,
+                               -1, QDate(2026, 3, 29), QDate(2026, 3, 29), 24},
+                      StepCase{"absoluteDayOverTheChange", PickedDateRange::absolute(QDate(2026, 3, 28), QDate(2026, 3, 28)), springMorning,
+                               1, QDate(2026, 3, 29), QDate(2026, 3, 29), 23},
+                      StepCase{"weekHoldingTheChange", PickedDateRange::relative(0, CalendarUnit::Week), springMorning, -1,
+                               QDate(2026, 3, 23), QDate(2026, 3, 29), 7 * 24 - 1},
+                      StepCase{"pastSevenDaysBackOverTheChange", PickedDateRange::pastDays(7), springMorning, -1, QDate(2026, 3, 17),
+                               QDate(2026, 3, 23), 7 * 24},
+                      StepCase{"pastSevenDaysHoldingTheChange", PickedDateRange::pastDays(7, -1), autumnMorning, 1, QDate(2026, 10, 20),
+                               QDate(2026, 10, 26), 7 * 24 + 1},
+                      StepCase{"wholeMonthStepsByMonths", PickedDateRange::absolute(QDate(2026, 2, 1), QDate(2026, 2, 28)), springMorning,
+                               1, QDate(2026, 3, 1), QDate(2026, 3, 31), 31 * 24 - 1}),
     [](const ::testing::TestParamInfo<StepCase> &testCase) { return std::string(testCase.param.name); });
 
 TEST(PickedDateRangeEquality, KindsCountsAndShiftsTellRangesApart)
@@ -125,8 +124,8 @@ TEST_F(DateRangePickerViewTest, TheMenuOffersThePastDaysAndTheExpandedPickerMake
     picker->setHourShift(4);
     const auto presets = picker->presets();
     ASSERT_FALSE(presets.isEmpty());
-    EXPECT_TRUE(std::any_of(presets.begin(), presets.end(),
-                            [](const auto &preset) { return preset.range == PickedDateRange::pastDays(7, 0, 4); }));
+    EXPECT_TRUE(
+        std::any_of(presets.begin(), presets.end(), [](const auto &preset) { return preset.range == PickedDateRange::pastDays(7, 0, 4); }));
     EXPECT_TRUE(std::all_of(presets.begin(), presets.end(), [](const auto &preset) { return preset.range.hourShift() == 4; }));
 
     QDialog *expanded = picker->openExpandedPicker();

@@ -62,14 +62,13 @@ TEST(PickedDateRangeTest, SteppingEqualityAndStoredForm)
               PickedDateRange::absolute(QDate(2026, 2, 1), QDate(2026, 2, 28)));
     EXPECT_NE(PickedDateRange::relative(0, CalendarUnit::Day, 0), PickedDateRange::relative(0, CalendarUnit::Day, 1));
 
-    for (const auto &range : {PickedDateRange::relative(-2, CalendarUnit::Month, -3),
-                              PickedDateRange::absolute(QDate(2025, 12, 30), QDate(2026, 1, 2), 5)})
+    for (const auto &range :
+         {PickedDateRange::relative(-2, CalendarUnit::Month, -3), PickedDateRange::absolute(QDate(2025, 12, 30), QDate(2026, 1, 2), 5)})
         EXPECT_EQ(PickedDateRange::decode(range.encode()), range);
     EXPECT_EQ(PickedDateRange::relative(0, CalendarUnit::Day).encode(),
               QByteArray(R"({"hourShift":0,"kind":"relative","offset":0,"unit":16})"));
 
-    for (const char *bad : {"", "[]", R"({"kind":"relative","offset":0,"unit":3})",
-                            R"({"kind":"relative","offset":"0","unit":16})",
+    for (const char *bad : {"", "[]", R"({"kind":"relative","offset":0,"unit":3})", R"({"kind":"relative","offset":"0","unit":16})",
                             R"({"kind":"absolute","start":"2026-02-30","end":"2026-03-01"})",
                             R"({"kind":"relative","offset":0,"unit":16,"hourShift":99})", R"({"kind":"other"})"})
         EXPECT_FALSE(PickedDateRange::decode(bad).has_value()) << bad;

@@ -76,9 +76,8 @@ TEST_F(PathWatcherTest, SubfoldersAreNotWatched)
     ASSERT_TRUE(watcher.startWatching(folder.path()));
     ASSERT_TRUE(writeFile(folder.filePath(QStringLiteral("sub/inner")), "x"));
     ASSERT_TRUE(writeFile(folder.filePath(QStringLiteral("outer")), "x"));
-    ASSERT_TRUE(VantryTest::waitFor([&] {
-        return listener.sawEvent(folder.filePath(QStringLiteral("outer")), PathWatcherEvent::ClosedAfterWrite);
-    }, 10'000));
+    ASSERT_TRUE(VantryTest::waitFor(
+        [&] { return listener.sawEvent(folder.filePath(QStringLiteral("outer")), PathWatcherEvent::ClosedAfterWrite); }, 10'000));
     for (const auto &event : listener.events)
         EXPECT_FALSE(event.path.endsWith(QStringLiteral("inner"))) << qPrintable(event.path);
 }

@@ -41,8 +41,18 @@ public:
     bool canRedo() const override { return undone > 0; }
     QString undoActionName() const override { return {}; }
     QString redoActionName() const override { return {}; }
-    bool undo() override { --steps; ++undone; return true; }
-    bool redo() override { ++steps; --undone; return true; }
+    bool undo() override
+    {
+        --steps;
+        ++undone;
+        return true;
+    }
+    bool redo() override
+    {
+        ++steps;
+        --undone;
+        return true;
+    }
     int steps = 0;
     int undone = 0;
 };

@@ -26,8 +26,7 @@ TEST(CombineLatest, DiamondEmitsOncePerChangeWithDebouncingAndOncePerInputWithou
         bool debounce;
         std::vector<Pair> expected;
     };
-    for (const Case &c : {Case{true, {{10, 2}, {20, 3}, {30, 4}}},
-                          Case{false, {{10, 2}, {20, 2}, {20, 3}, {30, 3}, {30, 4}}}}) {
+    for (const Case &c : {Case{true, {{10, 2}, {20, 3}, {30, 4}}}, Case{false, {{10, 2}, {20, 2}, {20, 3}, {30, 3}, {30, 4}}}}) {
         BehaviorRelay<int> a(1);
         auto b = a.asObservable().map([](int v) { return v * 10; });
         auto c2 = a.asObservable().map([](int v) { return v + 1; });
@@ -58,8 +57,7 @@ TEST(CombineLatest, ChangesGroupedInOneScopeEmitOnce)
     BehaviorRelay<int> projects(1), memberships(10);
     std::vector<Pair> seen;
     DisposeBag bag;
-    combineLatest(projects.asObservable(), memberships.asObservable().withIndirectDependency(projects.asObservable()), true,
-                  makePair)
+    combineLatest(projects.asObservable(), memberships.asObservable().withIndirectDependency(projects.asObservable()), true, makePair)
         .subscribe([&](const Pair &p) { seen.push_back(p); })
         .disposed(bag);
     {
@@ -194,16 +192,19 @@ TEST(CombineLatest, NestedEventLoopRunsItsOwnPropagations)
         .subscribe([&](const Pair &p) { seen.push_back(p); })
         .disposed(bag);
     std::size_t seenInsideLoop = 0;
-    trigger.asObservable().skip(1).subscribe([&](int) {
-        // As a modal dialog opened by a handler would: changes made while it runs show at once.
-        QEventLoop loop;
-        Platform::DispatchQueue::main().async([&] {
-            a.accept(2);
-            loop.quit();
-        });
-        loop.exec();
-        seenInsideLoop = seen.size();
-    }).disposed(bag);
+    trigger.asObservable()
+        .skip(1)
+        .subscribe([&](int) {
+            // As a modal dialog opened by a handler would: changes made while it runs show at once.
+            QEventLoop loop;
+            Platform::DispatchQueue::main().async([&] {
+                a.accept(2);
+                loop.quit();
+            });
+            loop.exec();
+            seenInsideLoop = seen.size();
+        })
+        .disposed(bag);
     trigger.accept(1);
     EXPECT_EQ(seenInsideLoop, 2u);
     EXPECT_EQ(seen, (std::vector<Pair>{{1, -1}, {2, -2}}));

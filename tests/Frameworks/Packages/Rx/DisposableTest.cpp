@@ -20,7 +20,7 @@ TEST(Disposable, ActionRunsOnceWhateverTheNumberOfCopiesAndCalls)
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(copy.isDisposed());
     EXPECT_TRUE(Disposable().isDisposed());
-    Disposable().dispose();  // an empty handle releases nothing and does not fail
+    Disposable().dispose(); // an empty handle releases nothing and does not fail
 }
 
 TEST(Disposable, CompositeAndSerialReleaseInOrderAndDisposeLateComers)
@@ -112,10 +112,13 @@ TEST(DisposeBag, DestroyingTheBagFromInsideAHandlerIsSafe)
     PublishRelay<int> relay;
     auto bag = std::make_unique<DisposeBag>();
     int seen = 0;
-    relay.asObservable().filter([](int v) { return v > 0; }).subscribe([&](int) {
-        ++seen;
-        bag.reset();
-    }).disposed(*bag);
+    relay.asObservable()
+        .filter([](int v) { return v > 0; })
+        .subscribe([&](int) {
+            ++seen;
+            bag.reset();
+        })
+        .disposed(*bag);
     relay.accept(1);
     relay.accept(2);
     EXPECT_EQ(seen, 1);
@@ -127,13 +130,15 @@ TEST(DisposeBag, SubscribingInsideAHandlerIsSafe)
     DisposeBag bag;
     std::vector<int> inner;
     bool subscribed = false;
-    relay.asObservable().subscribe([&](int v) {
-        if (v == 1 && !subscribed) {
-            subscribed = true;
-            // The newcomer gets the current value once, not the delivery in progress as well.
-            relay.asObservable().subscribe([&](int w) { inner.push_back(w); }).disposed(bag);
-        }
-    }).disposed(bag);
+    relay.asObservable()
+        .subscribe([&](int v) {
+            if (v == 1 && !subscribed) {
+                subscribed = true;
+                // The newcomer gets the current value once, not the delivery in progress as well.
+                relay.asObservable().subscribe([&](int w) { inner.push_back(w); }).disposed(bag);
+            }
+        })
+        .disposed(bag);
     relay.accept(1);
     relay.accept(2);
     EXPECT_EQ(inner, (std::vector<int>{1, 2}));
@@ -150,9 +155,9 @@ TEST(DisposeBag, AbandonedSubscriptionsAreFreedWithTheirSources)
         auto combined = combineLatest(a.asObservable().map([](int v) { return v + 1; }), b.asObservable().startWith(0), true,
                                       [](int x, int y) { return x + y; });
         auto shared = combined.distinctUntilChanged().shareReplay(1);
-        shared.flatMapLatest([](int v) { return Observable<int>::just(v); })
-            .withLatestFrom(shared)
-            .subscribe([token](int v) { *token = v; });
+        shared.flatMapLatest([](int v) { return Observable<int>::just(v); }).withLatestFrom(shared).subscribe([token](int v) {
+            *token = v;
+        });
         shared.debounce(std::chrono::milliseconds(5)).throttle(std::chrono::milliseconds(5)).subscribe([token](int) {});
         a.accept(2);
         EXPECT_EQ(*token, 3);

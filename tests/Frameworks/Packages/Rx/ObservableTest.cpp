@@ -49,7 +49,8 @@ TEST(Observable, OperatorBasics)
         {"filter", input.filter([](int v) { return v % 2 == 1; }), {{1, 3, 3, 3, 1}, true}},
         {"distinctUntilChanged", input.distinctUntilChanged(), {{1, 2, 3, 1, 4}, true}},
         {"distinctUntilChanged with comparator",
-         input.distinctUntilChanged([](int a, int b) { return (a > 2) == (b > 2); }), {{1, 3, 1, 4}, true}},
+         input.distinctUntilChanged([](int a, int b) { return (a > 2) == (b > 2); }),
+         {{1, 3, 1, 4}, true}},
         {"skip", input.skip(5), {{3, 1, 4}, true}},
         {"take", input.take(3), {{1, 2, 2}, true}},
         {"take none", input.take(0), {{}, true}},
@@ -62,7 +63,8 @@ TEST(Observable, OperatorBasics)
         {"empty", Observable<int>::empty(), {{}, true}},
         {"never", Observable<int>::never(), {{}, false}},
         {"default is never", Observable<int>(), {{}, false}},
-        {"chain", input.filter([](int v) { return v != 3; }).map([](int v) { return v + 1; }).distinctUntilChanged().skip(1),
+        {"chain",
+         input.filter([](int v) { return v != 3; }).map([](int v) { return v + 1; }).distinctUntilChanged().skip(1),
          {{3, 2, 5}, true}},
     };
     for (const Case &c : cases)
@@ -165,7 +167,8 @@ TEST(Observable, FlatMapLatestCompletesWhenOuterAndCurrentInnerHave)
     PublishSubject<int> outer;
     PublishSubject<int> inner;
     Recorded seen;
-    outer.asObservable().flatMapLatest([&](int) { return inner.asObservable(); })
+    outer.asObservable()
+        .flatMapLatest([&](int) { return inner.asObservable(); })
         .subscribe([&](int v) { seen.values.push_back(v); }, [&] { seen.completed = true; });
     outer.onNext(1);
     outer.onCompleted();

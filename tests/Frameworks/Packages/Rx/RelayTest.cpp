@@ -86,11 +86,14 @@ TEST(Relay, AcceptFromManyThreadsDeliversEveryValueOnItsSendersThread)
     std::atomic<int> wrongThread{0};
     thread_local int expectedSender = -1;
     DisposeBag bag;
-    relay.asObservable().skip(1).subscribe([&](int v) {
-        ++delivered;
-        if (v / perThread != expectedSender)
-            ++wrongThread;
-    }).disposed(bag);
+    relay.asObservable()
+        .skip(1)
+        .subscribe([&](int v) {
+            ++delivered;
+            if (v / perThread != expectedSender)
+                ++wrongThread;
+        })
+        .disposed(bag);
 
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t)
@@ -115,11 +118,13 @@ TEST(Relay, AcceptInsideAHandlerDeliversTheNewValue)
     BehaviorRelay<int> relay(0);
     std::vector<int> seen;
     DisposeBag bag;
-    relay.asObservable().subscribe([&](int v) {
-        seen.push_back(v);
-        if (v == 1)
-            relay.accept(2);
-    }).disposed(bag);
+    relay.asObservable()
+        .subscribe([&](int v) {
+            seen.push_back(v);
+            if (v == 1)
+                relay.accept(2);
+        })
+        .disposed(bag);
     relay.accept(1);
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(relay.value(), 2);

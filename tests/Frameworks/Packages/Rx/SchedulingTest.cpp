@@ -20,12 +20,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using Timed = std::pair<int, qint64>;  // value, ms since start
+using Timed = std::pair<int, qint64>; // value, ms since start
 
 // Sends `events` (time, value) into a relay on the fake clock and records what `operate`
 // makes of them, with the time each came out.
-std::vector<Timed> runTimed(const std::function<Observable<int>(Observable<int>)> &operate,
-                            const std::vector<Timed> &events, bool complete = false)
+std::vector<Timed> runTimed(const std::function<Observable<int>(Observable<int>)> &operate, const std::vector<Timed> &events,
+                            bool complete = false)
 {
     Platform::FakeScheduler clock;
     clock.install();
@@ -74,8 +74,7 @@ TEST(Scheduling, DelayedInnerSequencesAreCancelledBySwitching)
     const auto indicator = [](Observable<int> busy) {
         return busy.flatMapLatest([](int b) { return Observable<int>::just(b).delay(b ? 200ms : 100ms); });
     };
-    EXPECT_EQ(runTimed(indicator, {{1, 0}, {0, 150}, {1, 1000}, {0, 1500}}),
-              (std::vector<Timed>{{0, 250}, {1, 1200}, {0, 1600}}));
+    EXPECT_EQ(runTimed(indicator, {{1, 0}, {0, 150}, {1, 1000}, {0, 1500}}), (std::vector<Timed>{{0, 250}, {1, 1200}, {0, 1600}}));
 }
 
 TEST(Scheduling, DisposingCancelsPendingTimedValues)
@@ -87,7 +86,7 @@ TEST(Scheduling, DisposingCancelsPendingTimedValues)
     Disposable a = input.asObservable().debounce(100ms).subscribe([&](int) { ++seen; });
     Disposable b = input.asObservable().throttle(100ms).subscribe([&](int) { ++seen; });
     Disposable c = input.asObservable().delay(100ms).subscribe([&](int) { ++seen; });
-    input.accept(1);  // throttle passes this one at once
+    input.accept(1); // throttle passes this one at once
     input.accept(2);
     a.dispose();
     b.dispose();
@@ -107,11 +106,14 @@ TEST(Scheduling, ObserveOnMainHopsFromAWorkerThread)
     bool sentFromWorker = false;
     DisposeBag bag;
     relay.asObservable().subscribe([&](int) { sentFromWorker = QThread::currentThread() != mainThread; }).disposed(bag);
-    relay.asObservable().observeOnMain().subscribe([&](int v) {
-        std::lock_guard lock(mutex);
-        seen.push_back(v);
-        onMain.push_back(QThread::currentThread() == mainThread);
-    }).disposed(bag);
+    relay.asObservable()
+        .observeOnMain()
+        .subscribe([&](int v) {
+            std::lock_guard lock(mutex);
+            seen.push_back(v);
+            onMain.push_back(QThread::currentThread() == mainThread);
+        })
+        .disposed(bag);
 
     std::thread worker([&] {
         for (int v = 1; v <= 100; ++v)

@@ -76,10 +76,12 @@ TEST(ShareReplay, BehaviourSourceIsComputedOnceForAllSubscribers)
 {
     BehaviorRelay<int> relay(1);
     int computed = 0;
-    auto shared = relay.asObservable().map([&](int v) {
-        ++computed;
-        return v + 1;
-    }).shareReplay(1);
+    auto shared = relay.asObservable()
+                      .map([&](int v) {
+                          ++computed;
+                          return v + 1;
+                      })
+                      .shareReplay(1);
     std::vector<int> a, b;
     DisposeBag bag;
     shared.subscribe([&](int v) { a.push_back(v); }).disposed(bag);

@@ -77,7 +77,7 @@ TEST(X11ShortcutBackend, KeysAndModifiers)
     EXPECT_EQ(X11ShortcutBackend::keysymForKey(Qt::Key_F5), 0xffc2u);
     EXPECT_EQ(X11ShortcutBackend::keysymForKey(Qt::Key_5), 0x35u);
     EXPECT_EQ(X11ShortcutBackend::keysymForKey(Qt::Key_VolumeUp), 0u);
-    EXPECT_EQ(X11ShortcutBackend::modifierMaskForFlags(ModifierFlag::Command), 4u);            // ControlMask
+    EXPECT_EQ(X11ShortcutBackend::modifierMaskForFlags(ModifierFlag::Command), 4u);                           // ControlMask
     EXPECT_EQ(X11ShortcutBackend::modifierMaskForFlags(ModifierFlag::Shift | ModifierFlag::Option), 1u | 8u); // Shift, Mod1
 }
 

@@ -17,7 +17,7 @@ using Shortcuts::Shortcut;
 // Presses keys on the test's X display as a keyboard would, through the XTEST extension.
 class FakeKeyboard {
 public:
-    FakeKeyboard() : m_display(XOpenDisplay(nullptr)) {}
+    FakeKeyboard() : m_display(XOpenDisplay(nullptr)) { }
     ~FakeKeyboard()
     {
         if (m_display)

@@ -33,10 +33,14 @@ protected:
     void SetUp() override
     {
         clock.install();
-        folder = VantryTest::temporaryRoot() + QStringLiteral("/requests-") + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = VantryTest::temporaryRoot() + QStringLiteral("/requests-")
+                 + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
 
-    SupportRequestClient client(const QString &address = {}) const { return SupportRequestClient({address, folder, QStringLiteral("Vantry")}); }
+    SupportRequestClient client(const QString &address = {}) const
+    {
+        return SupportRequestClient({address, folder, QStringLiteral("Vantry")});
+    }
 
     Platform::FakeScheduler clock;
     QString folder;
@@ -82,8 +86,8 @@ TEST_F(SupportRequestClientTest, WithoutAnAddressTheRequestIsSavedAsAFolderAndTh
 {
     const auto dump = SupportAttachment::text(QStringLiteral("line 1\nline 2"), QStringLiteral("PMAssertions.txt"));
     const auto image = SupportAttachment::data(QByteArray("\x89PNG", 4), QStringLiteral("screen.png"), QStringLiteral("image/png"));
-    const SupportRequestResult result =
-        client().createRequest(QStringLiteral("App Name: Zoom\nCall Duration: 61.500000 s"), std::nullopt, {*dump, *image}, QStringLiteral("thread-7"));
+    const SupportRequestResult result = client().createRequest(QStringLiteral("App Name: Zoom\nCall Duration: 61.500000 s"), std::nullopt,
+                                                               {*dump, *image}, QStringLiteral("thread-7"));
 
     ASSERT_TRUE(result.saved()) << result.message.toStdString();
     EXPECT_EQ(QFileInfo(result.folder).absolutePath(), QDir::cleanPath(folder));
@@ -152,7 +156,8 @@ TEST_F(SupportRequestClientTest, WithAnAddressTheResultAlsoPreparesAMailNamingTh
     const QString body = QStringLiteral("a&b=c #1 + 50% ?\nnext");
     const SupportRequestResult result = client(QStringLiteral("help@example.org")).createRequest(body, QStringLiteral("Call & more"));
     ASSERT_TRUE(result.saved());
-    EXPECT_EQ(result.message, QStringLiteral("The support request was saved to “%1”. Please send it to help@example.org.").arg(result.folder));
+    EXPECT_EQ(result.message,
+              QStringLiteral("The support request was saved to “%1”. Please send it to help@example.org.").arg(result.folder));
     ASSERT_TRUE(result.composeUrl);
     const QUrl url = *result.composeUrl;
     EXPECT_EQ(url.scheme(), QStringLiteral("mailto"));
@@ -163,7 +168,8 @@ TEST_F(SupportRequestClientTest, WithAnAddressTheResultAlsoPreparesAMailNamingTh
               body + QStringLiteral("\n\nThe attachments of this request are in the folder “%1”.").arg(result.folder));
     EXPECT_EQ(url.fragment(), QString());
 
-    for (const QString &bad : {QStringLiteral("help@example.org?bcc=x@evil.test"), QStringLiteral("not an address"), QStringLiteral("a@b")}) {
+    for (const QString &bad :
+         {QStringLiteral("help@example.org?bcc=x@evil.test"), QStringLiteral("not an address"), QStringLiteral("a@b")}) {
         SCOPED_TRACE(bad.toStdString());
         const SupportRequestResult other = client(bad).createRequest();
         EXPECT_TRUE(other.saved());

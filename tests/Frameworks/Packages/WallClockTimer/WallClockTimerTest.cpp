@@ -105,8 +105,8 @@ TEST(TimerFdWallClockTimer, FiresAtAComingDateAndAtOnceForAPastOne)
     int fired = 0;
     QElapsedTimer elapsed;
     elapsed.start();
-    auto soon = WallClockTimer::WallClockTimer::scheduledTimer(QDateTime::currentDateTimeUtc().addMSecs(300),
-                                                               [&] { ++fired; }, &backend);
+    auto soon = WallClockTimer::WallClockTimer::scheduledTimer(
+        QDateTime::currentDateTimeUtc().addMSecs(300), [&] { ++fired; }, &backend);
     ASSERT_TRUE(soon->isValid());
     ASSERT_TRUE(VantryTest::waitFor([&] { return fired == 1; }, 10'000));
     EXPECT_GE(elapsed.elapsed(), 250);
@@ -114,10 +114,13 @@ TEST(TimerFdWallClockTimer, FiresAtAComingDateAndAtOnceForAPastOne)
 
     int pastFired = 0;
     std::unique_ptr<WallClockTimer::WallClockTimer> past;
-    past = WallClockTimer::WallClockTimer::scheduledTimer(QDateTime::currentDateTimeUtc().addSecs(-3600), [&] {
-        ++pastFired;
-        past.reset(); // destroying the timer from its own action
-    }, &backend);
+    past = WallClockTimer::WallClockTimer::scheduledTimer(
+        QDateTime::currentDateTimeUtc().addSecs(-3600),
+        [&] {
+            ++pastFired;
+            past.reset(); // destroying the timer from its own action
+        },
+        &backend);
     ASSERT_TRUE(VantryTest::waitFor([&] { return pastFired == 1; }, 10'000));
     EXPECT_FALSE(past);
     EXPECT_EQ(fired, 1);
@@ -127,13 +130,13 @@ TEST(TimerFdWallClockTimer, AnInvalidatedTimerStaysQuiet)
 {
     auto &backend = WallClockTimerBackend::timerFd();
     int fired = 0;
-    auto timer = WallClockTimer::WallClockTimer::scheduledTimer(QDateTime::currentDateTimeUtc().addMSecs(100),
-                                                                [&] { ++fired; }, &backend);
+    auto timer = WallClockTimer::WallClockTimer::scheduledTimer(
+        QDateTime::currentDateTimeUtc().addMSecs(100), [&] { ++fired; }, &backend);
     timer->invalidate();
     // A second timer due later shows that the first one's time has passed.
     bool later = false;
-    auto marker = WallClockTimer::WallClockTimer::scheduledTimer(QDateTime::currentDateTimeUtc().addMSecs(400),
-                                                                 [&] { later = true; }, &backend);
+    auto marker = WallClockTimer::WallClockTimer::scheduledTimer(
+        QDateTime::currentDateTimeUtc().addMSecs(400), [&] { later = true; }, &backend);
     ASSERT_TRUE(VantryTest::waitFor([&] { return later; }, 10'000));
     EXPECT_EQ(fired, 0);
 }

@@ -93,9 +93,8 @@ struct Fixture {
     {
         scheduler.setWallClock(at(18));
         scheduler.install();
-        list.prepare(apps.asObservable(), tasks.asObservable(),
-                     Rx::Observable<std::shared_ptr<const ApplicationsHolder>>::just(nullptr), search.asObservable(),
-                     filters.asObservable(), projects.asObservable(), queue);
+        list.prepare(apps.asObservable(), tasks.asObservable(), Rx::Observable<std::shared_ptr<const ApplicationsHolder>>::just(nullptr),
+                     search.asObservable(), filters.asObservable(), projects.asObservable(), queue);
         settle();
     }
     // Work goes to the queue, results come back through the main queue; twice covers chains.
@@ -124,13 +123,10 @@ TEST(ActivityListViewModelTest, SearchFiltersAndProjectsNarrowTheLists)
         size_t tasks;
         bool allowsTasks;
     };
-    const auto browser = Predicate::comparison(Predicate::Key::ApplicationTitle, Predicate::Comparison::Equals,
-                                               QStringLiteral("browser"));
+    const auto browser = Predicate::comparison(Predicate::Key::ApplicationTitle, Predicate::Comparison::Equals, QStringLiteral("browser"));
     const Case cases[] = {
-        {QStringLiteral("  REPORT  "), std::nullopt, {1, 3}, 1, true},
-        {QStringLiteral("report review"), std::nullopt, {3}, 0, true},
-        {QStringLiteral("   "), std::nullopt, {1, 2, 3, 4}, 2, true},
-        {std::nullopt, browser, {2, 3, 4}, 0, false},
+        {QStringLiteral("  REPORT  "), std::nullopt, {1, 3}, 1, true}, {QStringLiteral("report review"), std::nullopt, {3}, 0, true},
+        {QStringLiteral("   "), std::nullopt, {1, 2, 3, 4}, 2, true},  {std::nullopt, browser, {2, 3, 4}, 0, false},
         {QStringLiteral("news"), browser, {2, 4}, 0, false},
     };
     for (const auto &c : cases) {
@@ -186,9 +182,9 @@ TEST(ActivityListViewModelTest, TotalsAreClippedToTheDayAndSplitByProject)
         return p;
     }()}));
     std::optional<ItemDurations> durations;
-    auto byElement = totalDurationsByElementObservable(
-        f.apps.asObservable(), f.tasks.asObservable(), f.queue,
-        Rx::Observable<std::shared_ptr<const ProjectRuleSet>>::just(rules), Rx::Observable<std::optional<DateRange>>::just(day));
+    auto byElement = totalDurationsByElementObservable(f.apps.asObservable(), f.tasks.asObservable(), f.queue,
+                                                       Rx::Observable<std::shared_ptr<const ProjectRuleSet>>::just(rules),
+                                                       Rx::Observable<std::optional<DateRange>>::just(day));
     auto subscription2 = byElement.subscribe([&](const ItemDurations &value) { durations = value; });
     f.settle();
     ASSERT_TRUE(durations);

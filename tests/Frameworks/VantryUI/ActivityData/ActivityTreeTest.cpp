@@ -23,8 +23,8 @@ QDateTime at(int hour, int minute = 0)
 
 const DateRange fixtureDay(at(0), at(0).addDays(1));
 
-AppActivityWithStrings app(qint64 id, int startHour, int startMinute, int minutes, qint64 applicationID,
-                           const QString &title, std::optional<qint64> project = std::nullopt)
+AppActivityWithStrings app(qint64 id, int startHour, int startMinute, int minutes, qint64 applicationID, const QString &title,
+                           std::optional<qint64> project = std::nullopt)
 {
     AppActivityWithStrings a;
     a.activity.id = Identifier<AppActivity>(id);
@@ -67,12 +67,9 @@ Project project(qint64 id, qint64 rulePosition, const char *rule)
 std::shared_ptr<const std::vector<AppActivityWithStrings>> fixtureApps()
 {
     return std::make_shared<const std::vector<AppActivityWithStrings>>(std::vector{
-        app(1, 9, 0, 30, 1, QStringLiteral("Report.odt")),
-        app(2, 9, 30, 10, 2, QStringLiteral("News")),
-        app(3, 9, 40, 20, 1, QStringLiteral("Report.odt")),
-        app(4, 10, 0, 15, 2, QStringLiteral("Quarterly report draft")),
-        app(5, 10, 15, 5, 2, QStringLiteral("Mail"), 2),
-        app(6, 0, 0, 20, 2, QStringLiteral("News")), // moved to 23:50 the day before below
+        app(1, 9, 0, 30, 1, QStringLiteral("Report.odt")), app(2, 9, 30, 10, 2, QStringLiteral("News")),
+        app(3, 9, 40, 20, 1, QStringLiteral("Report.odt")), app(4, 10, 0, 15, 2, QStringLiteral("Quarterly report draft")),
+        app(5, 10, 15, 5, 2, QStringLiteral("Mail"), 2), app(6, 0, 0, 20, 2, QStringLiteral("News")), // moved to 23:50 the day before below
     });
 }
 
@@ -245,8 +242,7 @@ TEST(ActivityTreeTest, ThresholdSelectionAndSortOrder)
     input = fixtureInput(LevelGrouping::byTitle());
     input.sortDescriptor = {ActivitySortDescriptor::Key::Title, true};
     tree = ActivityTreeBuilder::build(input);
-    EXPECT_EQ(describe(*tree.root),
-              QStringLiteral("Call=30, Mail=5, News=20, Quarterly report draft=15, Report.odt=50, Review=60"));
+    EXPECT_EQ(describe(*tree.root), QStringLiteral("Call=30, Mail=5, News=20, Quarterly report draft=15, Report.odt=50, Review=60"));
 }
 
 TEST(ActivityTreeTest, ClosestItem)
@@ -258,8 +254,7 @@ TEST(ActivityTreeTest, ClosestItem)
         qint64 expectedActivity;
         qint64 distanceMinutes;
     };
-    const std::vector<Case> cases{
-        {at(9, 10), false, 1, 0}, {at(9, 10), true, 1, 10}, {at(9, 35), false, 2, 0}, {at(8, 0), false, 1, 60}};
+    const std::vector<Case> cases{{at(9, 10), false, 1, 0}, {at(9, 10), true, 1, 10}, {at(9, 35), false, 2, 0}, {at(8, 0), false, 1, 60}};
     for (const auto &c : cases) {
         const auto closest = tree.root->closestItem(c.to, c.edges, at(23).toMSecsSinceEpoch());
         ASSERT_TRUE(closest && closest->activity);
@@ -273,7 +268,7 @@ TEST(ActivityTreeTest, RebuildKeepsNodeObjectsOfExistingGroups)
 {
     auto input = fixtureInput(std::make_shared<UnifiedGrouping>(false));
     const auto first = ActivityTreeBuilder::build(input);
-    const auto selectedProject = first.root->children()[0];            // p1
+    const auto selectedProject = first.root->children()[0];                   // p1
     const auto selectedTitle = selectedProject->children()[1]->children()[0]; // p1 ▸ app1 ▸ Report.odt
 
     auto apps = *input.appActivities;
@@ -307,10 +302,10 @@ TEST(ActivityTreeTest, HolderPreparesOnTheQueueOnlyWhileActive)
     HierarchicalActivityHolder holder;
     int updates = 0;
     auto subscription = holder.didUpdate().subscribe([&](const Rx::Unit &) { ++updates; });
-    holder.prepare(projects.asObservable(), Rx::Observable<DateRange>::just(fixtureDay), apps.asObservable(),
-                   tasks.asObservable(), tasks.asObservable(), Rx::Observable<ProjectSelection>::just(std::nullopt),
-                   mode.asObservable(), Rx::Observable<std::chrono::milliseconds>::just(0ms),
-                   Rx::Observable<ActivitySortDescriptor>::just({}), active.asObservable(), queue);
+    holder.prepare(projects.asObservable(), Rx::Observable<DateRange>::just(fixtureDay), apps.asObservable(), tasks.asObservable(),
+                   tasks.asObservable(), Rx::Observable<ProjectSelection>::just(std::nullopt), mode.asObservable(),
+                   Rx::Observable<std::chrono::milliseconds>::just(0ms), Rx::Observable<ActivitySortDescriptor>::just({}),
+                   active.asObservable(), queue);
     queue.waitUntilIdle();
     scheduler.advance(0ms);
     EXPECT_FALSE(holder.tree().value().has_value());

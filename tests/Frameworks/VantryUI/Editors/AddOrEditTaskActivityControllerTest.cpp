@@ -200,7 +200,9 @@ TEST_F(AddOrEditTaskActivityControllerTest, EditingUpdatesTheEntryAndKeepsWhatTh
 TEST_F(AddOrEditTaskActivityControllerTest, ARunningTimerStaysRunningAndATimerStoppedMeanwhileKeepsItsEnd)
 {
     TaskActivity started;
-    db->mutate([&](VantryDatabase::DatabaseMutator &m) { started = m.startTaskActivity(QStringLiteral("Timer"), std::nullopt, clock.now().addSecs(-600)); });
+    db->mutate([&](VantryDatabase::DatabaseMutator &m) {
+        started = m.startTaskActivity(QStringLiteral("Timer"), std::nullopt, clock.now().addSecs(-600));
+    });
 
     auto editor = std::make_unique<AddOrEditTaskActivityController>(*db, TaskActivityDescriptor::AnalyticsAttributes{true, 1});
     editor->configure(started);

@@ -15,7 +15,7 @@ using VantryUI::StartTaskActivityController;
 
 namespace {
 
-class StartTaskActivityControllerTest : public EditorTestDatabase {};
+class StartTaskActivityControllerTest : public EditorTestDatabase { };
 
 TEST_F(StartTaskActivityControllerTest, StartHandsOverTitleAndProjectAndCancelDoesNothing)
 {

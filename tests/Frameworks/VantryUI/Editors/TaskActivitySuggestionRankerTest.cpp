@@ -29,10 +29,12 @@ protected:
     void SetUp() override
     {
         EditorTestDatabase::SetUp();
-        projects["Sales"] = addProject(QStringLiteral("Sales"),
-                                       Predicate::comparison(Predicate::Key::WindowTitle, Predicate::Comparison::Contains, QStringLiteral("pipeline")).toStored());
-        projects["Support"] = addProject(QStringLiteral("Support"),
-                                         Predicate::comparison(Predicate::Key::ApplicationTitle, Predicate::Comparison::Equals, QStringLiteral("Slack")).toStored());
+        projects["Sales"] = addProject(
+            QStringLiteral("Sales"),
+            Predicate::comparison(Predicate::Key::WindowTitle, Predicate::Comparison::Contains, QStringLiteral("pipeline")).toStored());
+        projects["Support"] = addProject(
+            QStringLiteral("Support"),
+            Predicate::comparison(Predicate::Key::ApplicationTitle, Predicate::Comparison::Equals, QStringLiteral("Slack")).toStored());
         projects["Engineering"] = addProject(QStringLiteral("Engineering"));
         projects["Design"] = addProject(QStringLiteral("Design"));
         projects["Archived"] = addProject(QStringLiteral("Archived"));

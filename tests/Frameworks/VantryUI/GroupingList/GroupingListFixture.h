@@ -63,15 +63,14 @@ protected:
         });
 
         // Every change of the holders makes new group models, as the main window does.
-        bag.insert(Rx::combineLatest(db->combinedProjectsHolderRelay().asObservable(),
-                                     db->teamMembershipsHolderRelay().asObservable(), false)
-                       .subscribe([this](const auto &holders) {
-                           projectList.setViewModels(VantryUI::ProjectGroupingListViewModel::makeAll(
-                               db.get(), std::get<0>(holders), std::get<1>(holders), durations.asObservable(),
-                               tasks.asObservable()));
-                       }));
-        bag.insert(db->filtersHolderRelay().asObservable().subscribe(
-            [this](const std::shared_ptr<const VantryDatabase::FiltersHolder> &filters) {
+        bag.insert(
+            Rx::combineLatest(db->combinedProjectsHolderRelay().asObservable(), db->teamMembershipsHolderRelay().asObservable(), false)
+                .subscribe([this](const auto &holders) {
+                    projectList.setViewModels(VantryUI::ProjectGroupingListViewModel::makeAll(
+                        db.get(), std::get<0>(holders), std::get<1>(holders), durations.asObservable(), tasks.asObservable()));
+                }));
+        bag.insert(
+            db->filtersHolderRelay().asObservable().subscribe([this](const std::shared_ptr<const VantryDatabase::FiltersHolder> &filters) {
                 filterList.setViewModels({std::make_shared<VantryUI::FilterGroupingListViewModel>(
                     db.get(), filters, apps.asObservable(), filterListVisible.asObservable(), queue)});
             }));
@@ -83,8 +82,9 @@ protected:
         DatabaseTest::TearDown();
     }
 
-    static Project insert(VantryDatabase::DatabaseMutator &m, std::optional<VantryDatabase::Identifier<VantryDatabase::TeamMembership>> team,
-                          const QString &title, std::optional<VantryDatabase::Identifier<Project>> parent, qint64 position)
+    static Project insert(VantryDatabase::DatabaseMutator &m,
+                          std::optional<VantryDatabase::Identifier<VantryDatabase::TeamMembership>> team, const QString &title,
+                          std::optional<VantryDatabase::Identifier<Project>> parent, qint64 position)
     {
         return m.insertProject(team, title, parent, position, QStringLiteral("#3366cc"), 1.0, false, std::nullopt, {});
     }

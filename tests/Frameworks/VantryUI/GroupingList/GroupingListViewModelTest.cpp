@@ -13,8 +13,7 @@ namespace {
 
 class GroupingListViewModelTest : public VantryTest::GroupingListTest {
 protected:
-    std::vector<Element> proposeAfter(const std::vector<Element> &current, const std::vector<Element> &proposed,
-                                      bool withChildren)
+    std::vector<Element> proposeAfter(const std::vector<Element> &current, const std::vector<Element> &proposed, bool withChildren)
     {
         projectList.selectionDidChange(current);
         return projectList.selectedItems(proposed, withChildren);
@@ -97,8 +96,8 @@ protected:
             return allActivities();
         if (text == u"personal")
             return projectList.headerElements().front();
-        const QHash<QString, Identifier<Project>> ids{{"admin", admin}, {"client", clientWork}, {"website", website},
-                                                      {"mockups", mockups}, {"old", oldStuff}, {"roadmap", roadmap}};
+        const QHash<QString, Identifier<Project>> ids{{"admin", admin},     {"client", clientWork}, {"website", website},
+                                                      {"mockups", mockups}, {"old", oldStuff},      {"roadmap", roadmap}};
         return project(ids.value(text));
     }
     std::vector<Element> named(const std::vector<const char *> &names)
@@ -118,24 +117,22 @@ TEST_P(SelectionRules, DecideWhatIsSelected)
 
 INSTANTIATE_TEST_SUITE_P(
     GroupingListViewModelTest, SelectionRules,
-    ::testing::Values(
-        SelectionCase{"EmptyProposalSelectsAllActivities", {"admin"}, {}, false, {"all"}},
-        SelectionCase{"HeadersAreNeverSelected", {}, {"personal", "admin"}, false, {"admin"}},
-        SelectionCase{"OnlyAHeaderFallsBackToAllActivities", {"admin"}, {"personal"}, false, {"all"}},
-        SelectionCase{"NewlyChosenAllActivitiesStandsAlone", {"admin"}, {"admin", "all"}, false, {"all"}},
-        SelectionCase{"AddingToAllActivitiesDropsIt", {"all"}, {"all", "admin"}, false, {"admin"}},
-        SelectionCase{"ChildrenComeWithANewlySelectedProject", {}, {"client"}, true, {"client", "website", "mockups"}},
-        SelectionCase{"AlreadySelectedProjectsBringNoChildren", {"client"}, {"client"}, true, {"client"}},
-        SelectionCase{"WithoutTheFlagNoChildren", {}, {"client"}, false, {"client"}},
-        SelectionCase{"NoDuplicates", {}, {"client", "website"}, true, {"client", "website", "mockups"}}),
+    ::testing::Values(SelectionCase{"EmptyProposalSelectsAllActivities", {"admin"}, {}, false, {"all"}},
+                      SelectionCase{"HeadersAreNeverSelected", {}, {"personal", "admin"}, false, {"admin"}},
+                      SelectionCase{"OnlyAHeaderFallsBackToAllActivities", {"admin"}, {"personal"}, false, {"all"}},
+                      SelectionCase{"NewlyChosenAllActivitiesStandsAlone", {"admin"}, {"admin", "all"}, false, {"all"}},
+                      SelectionCase{"AddingToAllActivitiesDropsIt", {"all"}, {"all", "admin"}, false, {"admin"}},
+                      SelectionCase{"ChildrenComeWithANewlySelectedProject", {}, {"client"}, true, {"client", "website", "mockups"}},
+                      SelectionCase{"AlreadySelectedProjectsBringNoChildren", {"client"}, {"client"}, true, {"client"}},
+                      SelectionCase{"WithoutTheFlagNoChildren", {}, {"client"}, false, {"client"}},
+                      SelectionCase{"NoDuplicates", {}, {"client", "website"}, true, {"client", "website", "mockups"}}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(GroupingListViewModelTest, BadgesShowTheDurationsWithOrWithoutSubprojects)
 {
     EXPECT_EQ(projectList.badgeValue(project(admin), false), std::nullopt); // nothing known yet
-    durations.accept(ItemDurations({{admin.rawValue, 3600}, {clientWork.rawValue, 1800}, {website.rawValue, 600},
-                                    {mockups.rawValue, 30}},
-                                   7200, 1170));
+    durations.accept(
+        ItemDurations({{admin.rawValue, 3600}, {clientWork.rawValue, 1800}, {website.rawValue, 600}, {mockups.rawValue, 30}}, 7200, 1170));
     EXPECT_EQ(projectList.duration(project(clientWork), false), 1800);
     EXPECT_EQ(projectList.duration(project(clientWork), true), 2430);
     EXPECT_EQ(projectList.duration(allActivities(), false), 7200);
@@ -150,9 +147,8 @@ TEST_F(GroupingListViewModelTest, FilterBadgesAreCountedOnlyWhileTheListIsVisibl
 {
     write([&](DatabaseMutator &m) {
         Filter f = *Filter::fetch(*db, meetings);
-        f.predicate = Predicate::comparison(Predicate::Key::WindowTitle, Predicate::Comparison::Contains,
-                                            QStringLiteral("meeting"))
-                          .toStored();
+        f.predicate =
+            Predicate::comparison(Predicate::Key::WindowTitle, Predicate::Comparison::Contains, QStringLiteral("meeting")).toStored();
         m.updateFilter(f);
     });
     auto app = [](qint64 id, int minutes, const QString &title) {

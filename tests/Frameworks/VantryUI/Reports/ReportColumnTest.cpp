@@ -73,10 +73,9 @@ TEST(ReportColumnSortDescriptorPrototypeTest, JsonRoundTripAndDefault)
 
 TEST(ReportColumnSortDescriptorPrototypeTest, MalformedDataDoesNotDecode)
 {
-    for (const char *bad : {"", "{}", "[1]", "[{\"column\":\"colour\",\"descending\":true}]",
-                            "[{\"column\":\"duration\"}]", "[{\"column\":\"duration\",\"descending\":\"yes\"}]",
-                            "[{\"column\":\"duration\",\"descending\":true},{\"column\":7,\"descending\":true}]",
-                            "not json"})
+    for (const char *bad : {"", "{}", "[1]", "[{\"column\":\"colour\",\"descending\":true}]", "[{\"column\":\"duration\"}]",
+                            "[{\"column\":\"duration\",\"descending\":\"yes\"}]",
+                            "[{\"column\":\"duration\",\"descending\":true},{\"column\":7,\"descending\":true}]", "not json"})
         EXPECT_FALSE(P::decode(QByteArray(bad))) << bad;
 }
 
@@ -109,8 +108,7 @@ TEST(ReportColumnSortDescriptorPrototypeTest, InstantiateBindsColumnsAndTableFor
 TEST(ReportColumnGroupingTest, GroupsByShownColumnsAndClipsToTheRange)
 {
     auto tasks = std::make_shared<std::vector<TaskActivity>>(std::vector<TaskActivity>{
-        task(1, at(9), 60, 1, QStringLiteral("A")),
-        task(2, at(10), 30, 1, QStringLiteral("A")),
+        task(1, at(9), 60, 1, QStringLiteral("A")), task(2, at(10), 30, 1, QStringLiteral("A")),
         task(3, at(11), 30, 1, QStringLiteral("B")),
         task(4, at(23, 30), 60, std::nullopt, QStringLiteral("Late")), // half of it is the next day
     });
@@ -165,8 +163,7 @@ TEST(ReportColumnGroupingTest, SortIsDeterministicWhateverTheInputOrder)
     settings.columns = {ReportColumnType::project, ReportColumnType::title};
     ReportColumnGrouping grouping(settings);
     ReportContext context(projects());
-    for (const auto &order : {std::vector<P>{{ReportColumnType::duration, true}},
-                              std::vector<P>{{ReportColumnType::title, false}},
+    for (const auto &order : {std::vector<P>{{ReportColumnType::duration, true}}, std::vector<P>{{ReportColumnType::title, false}},
                               std::vector<P>{{ReportColumnType::project, true}, {ReportColumnType::title, false}}}) {
         const auto descriptors = instantiate(order, ReportColumnGrouping::allColumnsByType());
         std::vector<ReportRow> reference;
@@ -199,12 +196,9 @@ TEST(ReportDurationFormatTest, Texts)
         ReportDurationFormat format;
         const char *text;
     } cases[] = {
-        {0, ReportDurationFormat::hoursMinutesSeconds, "0:00:00"},
-        {3723000, ReportDurationFormat::hoursMinutesSeconds, "1:02:03"},
-        {3723000, ReportDurationFormat::hoursMinutes, "1:02"},
-        {3600000 * 30 + 29999, ReportDurationFormat::hoursMinutes, "30:00"},
-        {5400000, ReportDurationFormat::decimalHours, "1.50"},
-        {90500, ReportDurationFormat::decimalMinutes, "1.51"},
+        {0, ReportDurationFormat::hoursMinutesSeconds, "0:00:00"}, {3723000, ReportDurationFormat::hoursMinutesSeconds, "1:02:03"},
+        {3723000, ReportDurationFormat::hoursMinutes, "1:02"},     {3600000 * 30 + 29999, ReportDurationFormat::hoursMinutes, "30:00"},
+        {5400000, ReportDurationFormat::decimalHours, "1.50"},     {90500, ReportDurationFormat::decimalMinutes, "1.51"},
         {-60000, ReportDurationFormat::hoursMinutes, "-0:01"},
     };
     for (const auto &c : cases)
@@ -235,8 +229,7 @@ TEST(ProjectDescriptionTest, DescribesSelections)
 {
     const auto holder = projects();
     auto element = [&](qint64 id) {
-        return ProjectDescriptionElement{ProjectDescriptionElement::Kind::project, {},
-                                         holder->wrapper(Identifier<Project>(id))};
+        return ProjectDescriptionElement{ProjectDescriptionElement::Kind::project, {}, holder->wrapper(Identifier<Project>(id))};
     };
     const ProjectDescriptionElement filter{ProjectDescriptionElement::Kind::filter, QStringLiteral("Meetings"), nullptr};
     EXPECT_EQ(describeProjects({}, false), "All Activities");

@@ -42,8 +42,7 @@ struct ColumnReport {
                    ReportContext(fixture.projects))
     {
         rows = grouping.grouping().makeRows(
-            {fixture.apps, fixture.tasks,
-             DateRange(ReportFixture::at(0), ReportFixture::at(0).addDays(1)), ReportFixture::at(18),
+            {fixture.apps, fixture.tasks, DateRange(ReportFixture::at(0), ReportFixture::at(0).addDays(1)), ReportFixture::at(18),
              instantiate(ReportColumnSortDescriptorPrototype::defaultOrder(), ReportColumnGrouping::allColumnsByType())},
             grouping.context());
     }
@@ -61,10 +60,8 @@ struct ColumnReport {
 
 // Duration, project, title; sorted by duration, longest first.
 const std::vector<QStringList> kExpectedRows = {
-    {"2:00:00", "Client ▸ Website", "Homepage"},
-    {"0:45:00", "Internal", "Design review"},
-    {"0:20:00", "No Project", "=HYPERLINK(\"x\")"},
-    {"0:15:00", "No Project", "Email"},
+    {"2:00:00", "Client ▸ Website", "Homepage"},          {"0:45:00", "Internal", "Design review"},
+    {"0:20:00", "No Project", "=HYPERLINK(\"x\")"},       {"0:15:00", "No Project", "Email"},
     {"0:10:00", "Internal", "<script>alert(1)</script>"},
 };
 
@@ -251,8 +248,8 @@ TEST(ColumnReportExportTest, WritingToAnUnwritablePathThrowsAndReportsNoSuccess)
 {
     ColumnReport report;
     for (Type type : {Type::csv, Type::json, Type::html, Type::xlsx, Type::print}) {
-        EXPECT_THROW(report.grouping.writeExport(type, ReportDurationFormat::hoursMinutes,
-                                                 QStringLiteral("/nonexistent-dir/report"), report.rows, kDay, "x"),
+        EXPECT_THROW(report.grouping.writeExport(type, ReportDurationFormat::hoursMinutes, QStringLiteral("/nonexistent-dir/report"),
+                                                 report.rows, kDay, "x"),
                      ReportExportError)
             << ExportSettings::caseName(type).toStdString();
     }

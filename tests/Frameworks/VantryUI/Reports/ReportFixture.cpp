@@ -34,9 +34,9 @@ ReportFixture ReportFixture::make(const QString &hostileTitle)
     };
     std::vector<TaskActivity> tasks = {
         task(1, 9, 0, 90, 2, QStringLiteral("Homepage"), QStringLiteral("hero, \"banner\"")), // 1:30
-        task(2, 11, 0, 30, 2, QStringLiteral("Homepage")),                                     // +0:30
-        task(3, 13, 0, 45, 3, hostileTitle),                                                    // 0:45
-        task(4, 14, 0, 15, std::nullopt, QStringLiteral("Email")),                              // 0:15
+        task(2, 11, 0, 30, 2, QStringLiteral("Homepage")),                                    // +0:30
+        task(3, 13, 0, 45, 3, hostileTitle),                                                  // 0:45
+        task(4, 14, 0, 15, std::nullopt, QStringLiteral("Email")),                            // 0:15
     };
     tasks[0].billingStatus = BillingStatus(ConcreteBillingStatus::Billable);
     tasks[1].billingStatus = BillingStatus(ConcreteBillingStatus::Billable);

@@ -42,8 +42,7 @@ TEST(ExportSettingsControllerTest, ControlsFeedTheSettingsAndTheButtonTellsTheDe
     ASSERT_TRUE(controller.includeShortEntriesSwitch());
     ASSERT_TRUE(controller.shouldGroupSwitch());
     controller.exportTypePopUp()->setCurrentIndex(controller.exportTypePopUp()->findData(int(ExportSettings::ExportType::json)));
-    controller.durationFormatPopUp()->setCurrentIndex(
-        controller.durationFormatPopUp()->findData(int(ReportDurationFormat::decimalHours)));
+    controller.durationFormatPopUp()->setCurrentIndex(controller.durationFormatPopUp()->findData(int(ReportDurationFormat::decimalHours)));
     controller.includeShortEntriesSwitch()->setChecked(true);
     controller.shouldGroupSwitch()->setChecked(false);
     controller.exportButton()->click();
@@ -65,7 +64,10 @@ TEST(ReportSettingsControllerTest, RawDataGroupingIsObservable)
     EXPECT_TRUE(controller.notGroupingByRawData());
     std::vector<ReportSettings> seen;
     Rx::DisposeBag bag;
-    controller.reportSettingsBuilder()->reportSettingsObservable().subscribe([&](const ReportSettings &s) { seen.push_back(s); }).disposed(bag);
+    controller.reportSettingsBuilder()
+        ->reportSettingsObservable()
+        .subscribe([&](const ReportSettings &s) { seen.push_back(s); })
+        .disposed(bag);
     controller.groupingPopUp()->setCurrentIndex(controller.groupingPopUp()->findData(int(ReportSettings::Grouping::rawData)));
     EXPECT_FALSE(controller.notGroupingByRawData());
     EXPECT_FALSE(controller.property("notGroupingByRawData").toBool());

@@ -80,8 +80,7 @@ TEST(ActivityMergerTest, GuessesTheProjectHoldingMostOfTheTime)
         {"zero-length activities suggest nothing", {{"a", 0, 3}}, 0, false, std::nullopt},
     };
     for (const Case &c : cases) {
-        const auto guess = ActivityMerger::guessAppropriateProject(activities(c.pieces), c.totalSeconds,
-                                                                   c.withRules ? &rules : nullptr);
+        const auto guess = ActivityMerger::guessAppropriateProject(activities(c.pieces), c.totalSeconds, c.withRules ? &rules : nullptr);
         const std::optional<qint64> raw = guess ? std::optional(guess->rawValue) : std::nullopt;
         EXPECT_EQ(raw, c.expected) << c.name;
     }

@@ -58,7 +58,6 @@ TEST_F(ActivityReadTest, RowsReadWithSharedTextsEqualThoseWritten)
         EXPECT_EQ(read[i].activity.pathComponents, written[i].pathComponents) << "row " << i;
         const bool isBrowser = i >= 5 && i <= 8;
         EXPECT_EQ(read[i].applicationTitle, isBrowser ? QStringLiteral("Browser") : QStringLiteral("Editor")) << "row " << i;
-        EXPECT_EQ(read[i].executable, isBrowser ? std::nullopt : std::optional(QStringLiteral("/usr/bin/editor")))
-            << "row " << i;
+        EXPECT_EQ(read[i].executable, isBrowser ? std::nullopt : std::optional(QStringLiteral("/usr/bin/editor"))) << "row " << i;
     }
 }

@@ -33,12 +33,11 @@ protected:
         DatabaseTest::SetUp();
         const auto application = someApplication();
         write([&](DatabaseMutator &m) {
-            reports = m.insertProject(std::nullopt, QStringLiteral("Reports"), std::nullopt, std::nullopt, {}, 0,
-                                      false, titleContains("report"), {});
+            reports = m.insertProject(std::nullopt, QStringLiteral("Reports"), std::nullopt, std::nullopt, {}, 0, false,
+                                      titleContains("report"), {});
             budget = m.insertProject(std::nullopt, QStringLiteral("Budget"), std::nullopt, std::nullopt, {}, 0, false,
                                      titleContains("budget"), {});
-            misc = m.insertProject(std::nullopt, QStringLiteral("Misc"), std::nullopt, std::nullopt, {}, 0, false,
-                                   std::nullopt, {});
+            misc = m.insertProject(std::nullopt, QStringLiteral("Misc"), std::nullopt, std::nullopt, {}, 0, false, std::nullopt, {});
             const std::vector<std::pair<const char *, std::optional<Identifier<Project>>>> rows{
                 {"Quarterly report", std::nullopt}, // follows the rules already
                 {"Quarterly report", misc.id},      // by hand, a rule disagrees
@@ -76,8 +75,7 @@ protected:
 
     AppActivityList shown() const
     {
-        return std::make_shared<const std::vector<AppActivityWithStrings>>(
-            AppActivityWithStrings::fetch(*db, DateRange(at(0), at(23))));
+        return std::make_shared<const std::vector<AppActivityWithStrings>>(AppActivityWithStrings::fetch(*db, DateRange(at(0), at(23))));
     }
 
     // Per activity (in insertion order): the stored project and the project it counts for.
@@ -87,9 +85,7 @@ protected:
         std::vector<std::pair<std::optional<qint64>, std::optional<qint64>>> result;
         const auto list = shown();
         for (const auto &a : *list) {
-            const auto raw = [](std::optional<Identifier<Project>> id) {
-                return id ? std::optional(id->rawValue) : std::nullopt;
-            };
+            const auto raw = [](std::optional<Identifier<Project>> id) { return id ? std::optional(id->rawValue) : std::nullopt; };
             result.emplace_back(raw(a.activity.projectID), raw(rules.effectiveProject(a)));
         }
         return result;
@@ -128,18 +124,24 @@ TEST_F(ReapplyRulesBehaviorTest, HandsActivitiesBackToTheRulesThatChooseOtherPro
         size_t changed;
     };
     const std::vector<Case> cases{
-        {"all rules, reports tried first", false, std::nullopt,
-         {{{}, R()}, {{}, R()}, {{}, R()}, {M(), M()}, {R(), R()}, {{}, B()}}, 3},
-        {"all rules, budget tried first", true, std::nullopt,
-         {{{}, R()}, {{}, R()}, {{}, B()}, {M(), M()}, {R(), R()}, {{}, B()}}, 3},
-        {"only budget's rules", false, Request({"Budget"}),
-         {{{}, R()}, {M(), M()}, {M(), M()}, {M(), M()}, {R(), R()}, {{}, B()}}, 1},
-        {"only budget's rules, budget tried first", true, Request({"Budget"}),
-         {{{}, R()}, {M(), M()}, {{}, B()}, {M(), M()}, {R(), R()}, {{}, B()}}, 2},
-        {"a project without rules changes nothing", false, Request({"Misc"}),
-         {{{}, R()}, {M(), M()}, {M(), M()}, {M(), M()}, {R(), R()}, {R(), R()}}, 0},
-        {"no projects changes nothing", false, Request(std::vector<const char *>{}),
-         {{{}, R()}, {M(), M()}, {M(), M()}, {M(), M()}, {R(), R()}, {R(), R()}}, 0},
+        {"all rules, reports tried first", false, std::nullopt, {{{}, R()}, {{}, R()}, {{}, R()}, {M(), M()}, {R(), R()}, {{}, B()}}, 3},
+        {"all rules, budget tried first", true, std::nullopt, {{{}, R()}, {{}, R()}, {{}, B()}, {M(), M()}, {R(), R()}, {{}, B()}}, 3},
+        {"only budget's rules", false, Request({"Budget"}), {{{}, R()}, {M(), M()}, {M(), M()}, {M(), M()}, {R(), R()}, {{}, B()}}, 1},
+        {"only budget's rules, budget tried first",
+         true,
+         Request({"Budget"}),
+         {{{}, R()}, {M(), M()}, {{}, B()}, {M(), M()}, {R(), R()}, {{}, B()}},
+         2},
+        {"a project without rules changes nothing",
+         false,
+         Request({"Misc"}),
+         {{{}, R()}, {M(), M()}, {M(), M()}, {M(), M()}, {R(), R()}, {R(), R()}},
+         0},
+        {"no projects changes nothing",
+         false,
+         Request(std::vector<const char *>{}),
+         {{{}, R()}, {M(), M()}, {M(), M()}, {M(), M()}, {R(), R()}, {R(), R()}},
+         0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -125,8 +125,7 @@ TEST(FlatActivityHolderTest, KeywordsLeaveOutIgnoredOnesAndPathsSkipActivitiesWi
 
     auto input = review(FlatAppActivityGroupingMode::byKeyword);
     input.ignoredKeywords = {QStringLiteral("odt"), QStringLiteral("news")};
-    EXPECT_EQ(describe(FlatActivityHolder::makeReviewList(input)),
-              QStringLiteral("report=65, draft=15, quarterly=15, mail=5"));
+    EXPECT_EQ(describe(FlatActivityHolder::makeReviewList(input)), QStringLiteral("report=65, draft=15, quarterly=15, mail=5"));
 
     EXPECT_EQ(describe(FlatActivityHolder::makeReviewList(review(FlatAppActivityGroupingMode::byPath))),
               QStringLiteral("/home/me/Report.odt=50"));
@@ -174,9 +173,8 @@ TEST(FlatActivityHolderTest, HolderMakesListsOnTheQueueOnlyWhileActive)
     FlatActivityHolder holder;
     std::vector<QString> seen;
     auto subscription = holder.data().subscribe([&](const auto &list) { seen.push_back(describe(list)); });
-    holder.prepare(*database.db, FlatAppActivityGroupingMode::byApplication, apps.asObservable(),
-                   threshold.asObservable(), active.asObservable(), counting, queue,
-                   Rx::Observable<std::optional<DateRange>>::just(fixtureDay));
+    holder.prepare(*database.db, FlatAppActivityGroupingMode::byApplication, apps.asObservable(), threshold.asObservable(),
+                   active.asObservable(), counting, queue, Rx::Observable<std::optional<DateRange>>::just(fixtureDay));
     settle();
     threshold.accept(10min);
     settle();
@@ -215,14 +213,12 @@ TEST(FlatActivityHolderTest, ColumnReportCarriesItsContextAndCountsTheRange)
 
     TestDatabase database;
     FlatActivityHolder holder;
-    holder.prepare(*database.db,
-                   FlatActivityHolder::makeColumnReportObservable(
-                       Rx::Observable<ReportContext>::just(ReportContext()),
-                       Rx::Observable<std::shared_ptr<const ReportColumnGrouping>>::just(grouping),
-                       Rx::Observable<std::vector<ReportColumnSortDescriptor>>::just({{duration, true}}),
-                       Rx::Observable<AppActivityList>::just(fixtureApps()),
-                       Rx::Observable<TaskActivityList>::just(nullptr), active.asObservable(), queue,
-                       Rx::Observable<DateRange>::just(fixtureDay)));
+    holder.prepare(*database.db, FlatActivityHolder::makeColumnReportObservable(
+                                     Rx::Observable<ReportContext>::just(ReportContext()),
+                                     Rx::Observable<std::shared_ptr<const ReportColumnGrouping>>::just(grouping),
+                                     Rx::Observable<std::vector<ReportColumnSortDescriptor>>::just({{duration, true}}),
+                                     Rx::Observable<AppActivityList>::just(fixtureApps()), Rx::Observable<TaskActivityList>::just(nullptr),
+                                     active.asObservable(), queue, Rx::Observable<DateRange>::just(fixtureDay)));
     queue.waitUntilIdle();
     scheduler.advance(0ms);
     EXPECT_FALSE(holder.activityListValue());

@@ -27,8 +27,7 @@ DateRange days(QDate first, int count, int hourShift = 0)
                      DateRangePicker::PickedDateRange::startOfDay(first.addDays(count), hourShift, berlin));
 }
 
-AppActivityWithStrings app(QDateTime start, QDateTime end, std::optional<qint64> project = std::nullopt,
-                           qint64 applicationID = 1)
+AppActivityWithStrings app(QDateTime start, QDateTime end, std::optional<qint64> project = std::nullopt, qint64 applicationID = 1)
 {
     AppActivityWithStrings a;
     a.activity.startDate = std::move(start);
@@ -75,8 +74,7 @@ TimeGroupingSource::Input fixtureInput(DateRange range = days(monday, 1))
         app(local(monday, 9, 30), local(monday, 10, 45), 2, 2),
         app(local(monday, 23, 30), local(monday.addDays(1), 0, 30), std::nullopt, 1),
     });
-    input.taskActivities = std::make_shared<const std::vector<TaskActivity>>(
-        std::vector{task(local(monday, 14), local(monday, 15), 1)});
+    input.taskActivities = std::make_shared<const std::vector<TaskActivity>>(std::vector{task(local(monday, 14), local(monday, 15), 1)});
     input.now = local(monday.addDays(7), 12);
     input.zone = berlin;
     return input;
@@ -127,7 +125,7 @@ TEST(TimeGroupingTest, ModesKeepTheirOrderAndFollowTheLengthOfTheRange)
     const struct {
         int days;
         TimeGroupingMode expected;
-    } cases[] = {{1, TimeGroupingMode::hour}, {2, TimeGroupingMode::day},    {8, TimeGroupingMode::day},
+    } cases[] = {{1, TimeGroupingMode::hour}, {2, TimeGroupingMode::day},   {8, TimeGroupingMode::day},
                  {9, TimeGroupingMode::week}, {35, TimeGroupingMode::week}, {36, TimeGroupingMode::month}};
     for (const auto &c : cases)
         EXPECT_EQ(timeGroupingMode(days(QDate(2026, 3, 1), c.days), berlin), c.expected) << c.days;
@@ -178,9 +176,9 @@ TEST(TimeGroupingTest, HoursAndWeekdaysOfOneDaySumToItsTime)
 
     // The time entry counts as time but, without the setting, not for productivity.
     EXPECT_EQ(minutesByComponent(result.timePerHourOfDay),
-              (std::map<int, double>{{0, 0},  {1, 0},  {2, 0},  {3, 0},  {4, 0},  {5, 0},  {6, 0},  {7, 0},
+              (std::map<int, double>{{0, 0},  {1, 0},  {2, 0},   {3, 0},  {4, 0},  {5, 0},  {6, 0},   {7, 0},
                                      {8, 0},  {9, 60}, {10, 45}, {11, 0}, {12, 0}, {13, 0}, {14, 60}, {15, 0},
-                                     {16, 0}, {17, 0}, {18, 0}, {19, 0}, {20, 0}, {21, 0}, {22, 0}, {23, 30}}));
+                                     {16, 0}, {17, 0}, {18, 0},  {19, 0}, {20, 0}, {21, 0}, {22, 0},  {23, 30}}));
     EXPECT_EQ(minutesByComponent(result.timePerDayOfWeek), (std::map<int, double>{{1, 195}}));
     EXPECT_EQ(scoreByComponent(result.productivityScorePerHourOfDay), (std::map<int, double>{{9, 0}, {10, -1}}));
     EXPECT_EQ(scoreByComponent(result.productivityScorePerDayOfWeek), (std::map<int, double>{{1, (30.0 - 75.0) / 105.0}}));
@@ -248,8 +246,11 @@ TEST(TimeGroupingTest, UnitsSumToTheTotalAcrossClockChanges)
     const struct {
         TimeGroupingMode mode;
         size_t groups;
-    } cases[] = {{TimeGroupingMode::hour, 7 * 24 - 1}, {TimeGroupingMode::day, 7}, {TimeGroupingMode::week, 1},
-                 {TimeGroupingMode::month, 1},         {TimeGroupingMode::year, 1}};
+    } cases[] = {{TimeGroupingMode::hour, 7 * 24 - 1},
+                 {TimeGroupingMode::day, 7},
+                 {TimeGroupingMode::week, 1},
+                 {TimeGroupingMode::month, 1},
+                 {TimeGroupingMode::year, 1}};
     for (const auto &c : cases) {
         const auto result = TimeUnitGroupedActivityList::compute(*source, c.mode, {});
         ASSERT_TRUE(result.timePerUnit.contents.isLoaded());
@@ -359,8 +360,7 @@ TEST(TimeGroupingTest, ListsWorkOnTheQueueOnlyWhileActive)
                     Rx::Observable<std::shared_ptr<const CombinedProjectsHolder>>::just(projects()), apps.asObservable(),
                     Rx::Observable<TaskActivityList>::just(fixture.taskActivities), Rx::Observable<bool>::just(true),
                     Rx::Observable<int>::just(0), Rx::Observable<bool>::just(false), active.asObservable(), queue);
-    perUnit.prepare(perHour, mode.asObservable(), Rx::Observable<CollapsedProjectsMap>::just({}), active.asObservable(),
-                    queue);
+    perUnit.prepare(perHour, mode.asObservable(), Rx::Observable<CollapsedProjectsMap>::just({}), active.asObservable(), queue);
     bag.insert(perHour.timePerHourOfDay().subscribe([&](const auto &) { ++hourValues; }));
     bag.insert(perUnit.timePerUnit().subscribe([&](const GraphDataHolder<TimeGrouper> &holder) {
         ++unitValues;

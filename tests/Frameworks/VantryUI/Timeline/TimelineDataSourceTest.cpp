@@ -53,8 +53,8 @@ struct Fixture {
                        Rx::Observable<std::vector<IntegrationEventWithDetails>>::just({}), orientation.asObservable(),
                        active.asObservable(), layoutSupports.asObservable(), Rx::Observable<bool>::just(true),
                        calendarsAvailable.asObservable(), Rx::Observable<bool>::just(true),
-                       Rx::Observable<std::shared_ptr<const CombinedProjectsHolder>>::just(projects()), search.asObservable(),
-                       noPredicate, noPredicate, primaryDimension.asObservable(), width.asObservable(), queue);
+                       Rx::Observable<std::shared_ptr<const CombinedProjectsHolder>>::just(projects()), search.asObservable(), noPredicate,
+                       noPredicate, primaryDimension.asObservable(), width.asObservable(), queue);
         bag.insert(source.preparedTimelineState().asObservable().skip(1).subscribe([this](const auto &) { ++published; }));
         settle();
     }
@@ -86,15 +86,21 @@ TEST(TimelineDataSourceTest, RowsArePreparedOnlyWhileTheTimelineIsActive)
     };
     const Step steps[] = {
         {"a range of two days", [](Fixture &fx) { fx.active.accept(false); }, false},
-        {"new activities while inactive are not prepared", [](Fixture &fx) { fx.apps.accept(apps({{60, 120}})); }, false},
+        {"new activities while inactive are not prepared",
+         [](Fixture &fx) {
+             fx.apps.accept(apps({{60, 120}}));
+         },
+         false},
         {"active again", [](Fixture &fx) { fx.active.accept(true); }, true},
         {"a layout without the timeline", [](Fixture &fx) { fx.layoutSupports.accept(false); }, false},
         {"back to a layout with it", [](Fixture &fx) { fx.layoutSupports.accept(true); }, true},
-        {"a day without records", [](Fixture &fx) {
+        {"a day without records",
+         [](Fixture &fx) {
              fx.apps.accept(apps({}));
              fx.tasks.accept(tasks({}));
              fx.calendarsAvailable.accept(false);
-         }, false},
+         },
+         false},
     };
     for (const auto &step : steps) {
         step.change(f);

@@ -97,8 +97,8 @@ inline TimelineRowBuilder::Input fixtureDay()
         {9 * 60 + 30, 10 * 60, QStringLiteral("News"), 2},
         {10 * 60, 11 * 60, QStringLiteral("Report.odt"), 1, QStringLiteral("/home/ann/Report.odt"), 1},
     });
-    input.taskActivities = tasks({task(1, 9 * 60, 11 * 60, QStringLiteral("Write report"), 2),
-                                  task(2, 14 * 60, std::nullopt, QStringLiteral("Call"))});
+    input.taskActivities = tasks(
+        {task(1, 9 * 60, 11 * 60, QStringLiteral("Write report"), 2), task(2, 14 * 60, std::nullopt, QStringLiteral("Call"))});
     input.projects = projects();
     input.now = at(15);
     return input;

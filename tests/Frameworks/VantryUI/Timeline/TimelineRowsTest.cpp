@@ -80,15 +80,27 @@ TEST(TimelineRowsTest, NeighbouringAppActivitiesMergeWhenTheyShowTheSameThing)
         std::vector<int> counts;
     };
     const Case cases[] = {
-        {"touching, same application, title and path", {{0, 10, QStringLiteral("A"), 1, doc}, {10, 20, QStringLiteral("A"), 1, doc}}, {{0, 20}}, {2}},
+        {"touching, same application, title and path",
+         {{0, 10, QStringLiteral("A"), 1, doc}, {10, 20, QStringLiteral("A"), 1, doc}},
+         {{0, 20}},
+         {2}},
         {"overlapping ones join too", {{0, 15, QStringLiteral("A")}, {10, 20, QStringLiteral("A")}}, {{0, 20}}, {2}},
         {"a gap keeps them apart", {{0, 10, QStringLiteral("A")}, {11, 20, QStringLiteral("A")}}, {{0, 10}, {11, 20}}, {1, 1}},
         {"another title", {{0, 10, QStringLiteral("A")}, {10, 20, QStringLiteral("B")}}, {{0, 10}, {10, 20}}, {1, 1}},
-        {"another path", {{0, 10, QStringLiteral("A"), 1, doc}, {10, 20, QStringLiteral("A"), 1, QStringLiteral("/tmp/x")}}, {{0, 10}, {10, 20}}, {1, 1}},
+        {"another path",
+         {{0, 10, QStringLiteral("A"), 1, doc}, {10, 20, QStringLiteral("A"), 1, QStringLiteral("/tmp/x")}},
+         {{0, 10}, {10, 20}},
+         {1, 1}},
         {"another application", {{0, 10, QStringLiteral("A"), 1}, {10, 20, QStringLiteral("A"), 2}}, {{0, 10}, {10, 20}}, {1, 1}},
         {"another project", {{0, 10, QStringLiteral("A"), 1, {}, 1}, {10, 20, QStringLiteral("A"), 1, {}, 2}}, {{0, 10}, {10, 20}}, {1, 1}},
-        {"only neighbours join", {{0, 10, QStringLiteral("A")}, {10, 20, QStringLiteral("B")}, {20, 30, QStringLiteral("A")}}, {{0, 10}, {10, 20}, {20, 30}}, {1, 1, 1}},
-        {"a run of many", {{0, 1, QStringLiteral("A")}, {1, 2, QStringLiteral("A")}, {2, 3, QStringLiteral("A")}, {3, 4, QStringLiteral("A")}}, {{0, 4}}, {4}},
+        {"only neighbours join",
+         {{0, 10, QStringLiteral("A")}, {10, 20, QStringLiteral("B")}, {20, 30, QStringLiteral("A")}},
+         {{0, 10}, {10, 20}, {20, 30}},
+         {1, 1, 1}},
+        {"a run of many",
+         {{0, 1, QStringLiteral("A")}, {1, 2, QStringLiteral("A")}, {2, 3, QStringLiteral("A")}, {3, 4, QStringLiteral("A")}},
+         {{0, 4}},
+         {4}},
     };
     for (const auto &c : cases) {
         const auto merged = TimelineRowBuilder::mergeAppActivities(apps(c.activities));
@@ -141,7 +153,7 @@ TEST(TimelineRowsTest, ARangeAcrossADaylightSavingChangeIsLaidOutInRealTime)
     struct Case {
         const char *name;
         QDate date;
-        int hours;                 // the day's real length
+        int hours;                   // the day's real length
         std::vector<int> labelHours; // local hours of the marks, in order
     };
     std::vector<int> spring{0, 1};
@@ -198,7 +210,8 @@ TEST(TimelineRowsTest, EachRowIsSizedForItsLanesAndTheOrientation)
     auto list = *input.taskActivities;
     list.push_back(task(3, 10 * 60, 10 * 60 + 30, QStringLiteral("Review"), 1));
     input.taskActivities = tasks(list);
-    input.calendarEvents = {CalendarEvent{QStringLiteral("e1"), QStringLiteral("Stand-up"), DateRange(at(9), at(9, 15)), QStringLiteral("Work"), {}}};
+    input.calendarEvents = {
+        CalendarEvent{QStringLiteral("e1"), QStringLiteral("Stand-up"), DateRange(at(9), at(9, 15)), QStringLiteral("Work"), {}}};
 
     struct Case {
         const char *name;
@@ -250,19 +263,30 @@ TEST(TimelineRowsTest, SearchFadesFiltersAndProjectsHide)
         bool secondHolder;
     };
     const Case cases[] = {
-        {"nothing applied", std::nullopt, std::nullopt, std::nullopt,
-         {"Report.odt", "News", "Report.odt"}, {"Write report", "Call"}, false},
-        {"search fades what it does not find", QStringLiteral("report"), std::nullopt, std::nullopt,
-         {"Report.odt", "News (dimmed)", "Report.odt"}, {"Write report", "Call (dimmed)"}, false},
-        {"blank search is no search", QStringLiteral("  "), std::nullopt, std::nullopt,
-         {"Report.odt", "News", "Report.odt"}, {"Write report", "Call"}, false},
+        {"nothing applied", std::nullopt, std::nullopt, std::nullopt, {"Report.odt", "News", "Report.odt"}, {"Write report", "Call"}, false},
+        {"search fades what it does not find",
+         QStringLiteral("report"),
+         std::nullopt,
+         std::nullopt,
+         {"Report.odt", "News (dimmed)", "Report.odt"},
+         {"Write report", "Call (dimmed)"},
+         false},
+        {"blank search is no search",
+         QStringLiteral("  "),
+         std::nullopt,
+         std::nullopt,
+         {"Report.odt", "News", "Report.odt"},
+         {"Write report", "Call"},
+         false},
         {"a filter on app texts hides other activities and all time entries",
-         std::nullopt, Predicate::comparison(Predicate::Key::ApplicationTitle, Predicate::Comparison::Equals, QStringLiteral("Browser")), std::nullopt,
-         {"News"}, {}, true},
-        {"the selected project hides the rest", std::nullopt, std::nullopt, projectIs(2),
-         {}, {"Write report"}, true},
-        {"search and the selected project together", QStringLiteral("call"), std::nullopt, projectIs(2),
-         {}, {"Write report (dimmed)"}, true},
+         std::nullopt,
+         Predicate::comparison(Predicate::Key::ApplicationTitle, Predicate::Comparison::Equals, QStringLiteral("Browser")),
+         std::nullopt,
+         {"News"},
+         {},
+         true},
+        {"the selected project hides the rest", std::nullopt, std::nullopt, projectIs(2), {}, {"Write report"}, true},
+        {"search and the selected project together", QStringLiteral("call"), std::nullopt, projectIs(2), {}, {"Write report (dimmed)"}, true},
     };
     for (const auto &c : cases) {
         auto input = fixtureDay();
@@ -321,7 +345,7 @@ TEST(TimelineRowsTest, LookupsByBisectionFindWhatCoversAnInstant)
         int index;
     };
     const Case cases[] = {{11 * 60, 0, 0}, {9 * 60 + 5, 1, 1}, {9 * 60 + 5, 0, 0}, {10 * 60 + 30, 1, -1},
-                          {7 * 60, 0, -1}, {12 * 60, 0, -1}, {10 * 60, 1, 2}};
+                          {7 * 60, 0, -1}, {12 * 60, 0, -1},   {10 * 60, 1, 2}};
     for (const auto &c : cases)
         EXPECT_EQ(r.elementAt(at(0, c.minute).toMSecsSinceEpoch(), c.lane, 0), c.index) << c.minute << " lane " << c.lane;
     const auto [first, last] = r.overlapping(at(11).toMSecsSinceEpoch(), at(11, 30).toMSecsSinceEpoch());

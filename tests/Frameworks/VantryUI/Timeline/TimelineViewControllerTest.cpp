@@ -55,11 +55,10 @@ struct Fixture {
         auto yes = Rx::Observable<bool>::just(true);
         source.prepare(nullptr, range.asObservable(), Rx::Observable<AppActivityList>::just(input.appActivities),
                        Rx::Observable<TaskActivityList>::just(input.taskActivities),
-                       Rx::Observable<std::vector<IntegrationEventWithDetails>>::just({}), orientation.asObservable(), yes,
-                       yes, yes, yes, yes, Rx::Observable<std::shared_ptr<const CombinedProjectsHolder>>::just(projects()),
+                       Rx::Observable<std::vector<IntegrationEventWithDetails>>::just({}), orientation.asObservable(), yes, yes, yes, yes,
+                       yes, Rx::Observable<std::shared_ptr<const CombinedProjectsHolder>>::just(projects()),
                        Rx::Observable<std::optional<QString>>::just(std::nullopt), noPredicate, noPredicate,
-                       Rx::Observable<Rx::Unit>::never(),
-                       Rx::Observable<TimelineEventAligner::WidthRecommendation>::just({}), queue);
+                       Rx::Observable<Rx::Unit>::never(), Rx::Observable<TimelineEventAligner::WidthRecommendation>::just({}), queue);
         controller.setDelegate(&recorder);
         controller.timelineView()->resize(1224, 140);
         controller.timelineView()->show();

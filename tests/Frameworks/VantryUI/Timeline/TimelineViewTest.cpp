@@ -49,8 +49,7 @@ struct ViewFixture {
     // A point of the container in (time, across) terms.
     QPoint point(double primary, double cross) const
     {
-        return view.orientation() == TimelineOrientation::horizontal ? QPoint(int(primary), int(cross))
-                                                                     : QPoint(int(cross), int(primary));
+        return view.orientation() == TimelineOrientation::horizontal ? QPoint(int(primary), int(cross)) : QPoint(int(cross), int(primary));
     }
 };
 
@@ -63,8 +62,8 @@ QRectF oriented(TimelineOrientation orientation, double primary, double cross, d
 struct OrientationCase {
     const char *name;
     TimelineOrientation orientation;
-    double header;                  // the labels before the rows
-    double taskRow, appRow;         // the two rows' dimensions (one lane each)
+    double header;          // the labels before the rows
+    double taskRow, appRow; // the two rows' dimensions (one lane each)
 };
 
 const OrientationCase orientations[] = {
@@ -99,7 +98,8 @@ TEST(TimelineViewTest, RangesHaveTheirPlaceInBothOrientationsAtEveryZoom)
                  oriented(o.orientation, 12 + 9 * hour, o.header + o.taskRow, hour, o.appRow)},
                 {"clipped at the day's end", DateRange(at(23), at(25)), std::nullopt,
                  oriented(o.orientation, 12 + 23 * hour, o.header, hour, o.taskRow + o.appRow)},
-                {"an instant has no length but a place", DateRange(at(12), at(12)), 0, oriented(o.orientation, 12 + 12 * hour, o.header, 0, o.taskRow)},
+                {"an instant has no length but a place", DateRange(at(12), at(12)), 0,
+                 oriented(o.orientation, 12 + 12 * hour, o.header, 0, o.taskRow)},
                 {"the next day", DateRange(at(25), at(26)), std::nullopt, std::nullopt},
                 {"a row that does not exist", DateRange(at(9), at(10)), 2, std::nullopt},
             };
@@ -205,13 +205,13 @@ TEST(TimelineViewTest, ZoomStaysWithinTheDayAndKeepsTheInstantUnderThePointer)
     EXPECT_DOUBLE_EQ(f.container->zoomScale(), 1);
 
     // Ctrl and the wheel zoom at the pointer; the plain wheel moves along time.
-    QWheelEvent in(QPointF(300, 50), f.container->mapToGlobal(QPointF(300, 50)), {}, QPoint(0, 240), Qt::NoButton,
-                   Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QWheelEvent in(QPointF(300, 50), f.container->mapToGlobal(QPointF(300, 50)), {}, QPoint(0, 240), Qt::NoButton, Qt::ControlModifier,
+                   Qt::NoScrollPhase, false);
     QApplication::sendEvent(f.container, &in);
     EXPECT_DOUBLE_EQ(f.container->zoomScale(), 2);
     const int value = f.view.primaryScrollBar()->value();
-    QWheelEvent scroll(QPointF(300, 50), f.container->mapToGlobal(QPointF(300, 50)), {}, QPoint(0, -120), Qt::NoButton,
-                       Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent scroll(QPointF(300, 50), f.container->mapToGlobal(QPointF(300, 50)), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(f.container, &scroll);
     EXPECT_EQ(f.view.primaryScrollBar()->value(), value + 120);
     EXPECT_TRUE(f.view.userHasScrolledManually());
@@ -259,8 +259,8 @@ TEST(TimelineViewTest, TheGrabShowsEachElementsColourWhereItsTimesPutIt)
         f.scheduler.advance(std::chrono::hours(1));
         const QImage later = f.container->grab().toImage();
         EXPECT_EQ(QColor(later.pixel(f.point(12 + 15.5 * 50, tasksMiddle))).name(), palette.taskActivity.name()) << o.name;
-        EXPECT_EQ(QColor(later.pixel(f.point(12 + 16 * 50, o.header + o.taskRow + o.appRow - 2))).name(),
-                  palette.currentTime.name()) << o.name;
+        EXPECT_EQ(QColor(later.pixel(f.point(12 + 16 * 50, o.header + o.taskRow + o.appRow - 2))).name(), palette.currentTime.name())
+            << o.name;
     }
 }
 
@@ -269,9 +269,9 @@ TEST(TimelineViewTest, HoverTellsTitleApplicationPathAndTimes)
     ViewFixture f(TimelineOrientation::horizontal);
     const auto hit = f.container->elementAt(QPointF(12 + 9.2 * 50, 22 + 34 + 13));
     ASSERT_TRUE(hit);
-    EXPECT_EQ(f.container->toolTip(*hit), QStringLiteral("Report.odt\nWriter\n/home/ann/Report.odt\n")
-                                              + timelineTimesDescription(at(9).toMSecsSinceEpoch(), at(9, 30).toMSecsSinceEpoch(),
-                                                                         QTimeZone::utc()));
+    EXPECT_EQ(f.container->toolTip(*hit),
+              QStringLiteral("Report.odt\nWriter\n/home/ann/Report.odt\n")
+                  + timelineTimesDescription(at(9).toMSecsSinceEpoch(), at(9, 30).toMSecsSinceEpoch(), QTimeZone::utc()));
     const auto timer = f.container->elementAt(QPointF(12 + 14.5 * 50, 22 + 17));
     ASSERT_TRUE(timer);
     EXPECT_TRUE(f.container->toolTip(*timer).startsWith(QStringLiteral("Call\n")));

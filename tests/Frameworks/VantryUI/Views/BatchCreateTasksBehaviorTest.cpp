@@ -38,12 +38,8 @@ AppActivityWithStrings recorded(qint64 id, int fromHour, int fromMinute, int toH
 std::vector<AppActivityWithStrings> fixtureDay()
 {
     return {
-        recorded(3, 9, 41, 10, 0, "Browser", 7),
-        recorded(1, 9, 0, 9, 20, "Editor", 7),
-        recorded(2, 9, 22, 9, 40, "Editor", 7),
-        recorded(4, 11, 0, 11, 30, "Editor", 8),
-        recorded(5, 11, 31, 11, 40, "Editor"),
-        recorded(6, 12, 0, 12, 10, "Phone", 7),
+        recorded(3, 9, 41, 10, 0, "Browser", 7),  recorded(1, 9, 0, 9, 20, "Editor", 7), recorded(2, 9, 22, 9, 40, "Editor", 7),
+        recorded(4, 11, 0, 11, 30, "Editor", 8),  recorded(5, 11, 31, 11, 40, "Editor"), recorded(6, 12, 0, 12, 10, "Phone", 7),
         recorded(7, 17, 50, 18, 30, "Editor", 7),
     };
 }
@@ -62,8 +58,7 @@ struct Case {
     std::vector<BatchCreateTaskPreview> expected;
 };
 
-BatchCreateTaskPreview preview(int fh, int fm, int th, int tm, std::optional<qint64> project, const char *title,
-                               std::vector<qint64> ids)
+BatchCreateTaskPreview preview(int fh, int fm, int th, int tm, std::optional<qint64> project, const char *title, std::vector<qint64> ids)
 {
     std::vector<Identifier<AppActivity>> activityIDs;
     for (qint64 id : ids)
@@ -72,14 +67,14 @@ BatchCreateTaskPreview preview(int fh, int fm, int th, int tm, std::optional<qin
             QString::fromUtf8(title), activityIDs};
 }
 
-class BatchCreatePreviewTest : public ::testing::TestWithParam<Case> {};
+class BatchCreatePreviewTest : public ::testing::TestWithParam<Case> { };
 
 TEST_P(BatchCreatePreviewTest, NeighboursMergeUnderOneProjectAndCoveredActivitiesMakeNothing)
 {
     const Case &c = GetParam();
-    const auto previews = BatchCreateTaskPreviewFactory::previews(
-        fixtureDay(), existingEntries(), DateRange(on(8, 0), on(18, 0)),
-        c.suggested ? std::optional(Identifier<Project>(*c.suggested)) : std::nullopt);
+    const auto previews = BatchCreateTaskPreviewFactory::previews(fixtureDay(), existingEntries(), DateRange(on(8, 0), on(18, 0)),
+                                                                  c.suggested ? std::optional(Identifier<Project>(*c.suggested))
+                                                                              : std::nullopt);
     ASSERT_EQ(previews.size(), c.expected.size());
     for (size_t i = 0; i < previews.size(); ++i) {
         SCOPED_TRACE(i);
@@ -90,20 +85,19 @@ TEST_P(BatchCreatePreviewTest, NeighboursMergeUnderOneProjectAndCoveredActivitie
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BatchCreatePreviewTest,
-    ::testing::Values(
-        // Each activity keeps its own project: a change of project starts a new entry.
-        Case{"ownProjects",
-             std::nullopt,
-             {preview(9, 0, 10, 0, 7, "Editor", {1, 2, 3}), preview(11, 0, 11, 30, 8, "Editor", {4}),
-              preview(11, 31, 11, 40, std::nullopt, "Editor", {5}), preview(17, 50, 18, 0, 7, "Editor", {7})}},
-        // The suggested project joins everything within the gap; the late entry is clipped to the range.
-        Case{"suggestedProject",
-             9,
-             {preview(9, 0, 10, 0, 9, "Editor", {1, 2, 3}), preview(11, 0, 11, 40, 9, "Editor", {4, 5}),
-              preview(17, 50, 18, 0, 9, "Editor", {7})}}),
-    [](const ::testing::TestParamInfo<Case> &testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BatchCreatePreviewTest,
+                         ::testing::Values(
+                             // Each activity keeps its own project: a change of project starts a new entry.
+                             Case{"ownProjects",
+                                  std::nullopt,
+                                  {preview(9, 0, 10, 0, 7, "Editor", {1, 2, 3}), preview(11, 0, 11, 30, 8, "Editor", {4}),
+                                   preview(11, 31, 11, 40, std::nullopt, "Editor", {5}), preview(17, 50, 18, 0, 7, "Editor", {7})}},
+                             // The suggested project joins everything within the gap; the late entry is clipped to the range.
+                             Case{"suggestedProject",
+                                  9,
+                                  {preview(9, 0, 10, 0, 9, "Editor", {1, 2, 3}), preview(11, 0, 11, 40, 9, "Editor", {4, 5}),
+                                   preview(17, 50, 18, 0, 9, "Editor", {7})}}),
+                         [](const ::testing::TestParamInfo<Case> &testCase) { return std::string(testCase.param.name); });
 
 class BatchCreateTasksBehaviorTest : public VantryTest::DatabaseTest {
 protected:
@@ -111,8 +105,8 @@ protected:
     {
         DatabaseTest::SetUp();
         write([&](DatabaseMutator &m) {
-            project = m.insertProject(std::nullopt, QStringLiteral("Client Work"), std::nullopt, 1, QStringLiteral("#3366cc"), 1.0,
-                                      false, std::nullopt, {});
+            project = m.insertProject(std::nullopt, QStringLiteral("Client Work"), std::nullopt, 1, QStringLiteral("#3366cc"), 1.0, false,
+                                      std::nullopt, {});
             for (const TaskActivity &entry : existingEntries())
                 m.insertTaskActivity(entry);
         });
@@ -125,8 +119,7 @@ protected:
 
 TEST_F(BatchCreateTasksBehaviorTest, CreatingAtOnceIsOneUndoStepThatUndoRestoresEntirely)
 {
-    EXPECT_EQ(BatchCreateTasksBehavior::createTasks(*db, fixtureDay(), DateRange(on(8, 0), on(18, 0)), project, true, nullptr,
-                                                    nullptr),
+    EXPECT_EQ(BatchCreateTasksBehavior::createTasks(*db, fixtureDay(), DateRange(on(8, 0), on(18, 0)), project, true, nullptr, nullptr),
               nullptr);
     const auto made = entries();
     ASSERT_EQ(made.size(), 4u); // the existing call and three new ones
@@ -145,8 +138,8 @@ TEST_F(BatchCreateTasksBehaviorTest, TheSheetListsTheEntriesAndCreatesThemOnlyWh
     host.view()->show();
     for (bool confirm : {false, true}) {
         SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
-        QDialog *sheet = BatchCreateTasksBehavior::createTasks(*db, fixtureDay(), DateRange(on(8, 0), on(18, 0)), project,
-                                                               false, nullptr, &host);
+        QDialog *sheet = BatchCreateTasksBehavior::createTasks(*db, fixtureDay(), DateRange(on(8, 0), on(18, 0)), project, false, nullptr,
+                                                               &host);
         ASSERT_TRUE(sheet);
         EXPECT_EQ(entries().size(), 1u) << "nothing is written before the user confirms";
         if (confirm) {

@@ -20,12 +20,12 @@ protected:
     {
         DatabaseTest::SetUp();
         write([&](DatabaseMutator &m) {
-            clientWork = m.insertProject(std::nullopt, QStringLiteral("Client Work"), std::nullopt, 1, QStringLiteral("#3366cc"),
-                                         1.0, false, std::nullopt, {});
-            website = m.insertProject(std::nullopt, QStringLiteral("Website"), clientWork.id, 1, QStringLiteral("#3366cc"), 1.0,
-                                      false, std::nullopt, {});
-            admin = m.insertProject(std::nullopt, QStringLiteral("Admin"), std::nullopt, 2, QStringLiteral("#dc3912"), 0.0,
-                                    false, std::nullopt, {});
+            clientWork = m.insertProject(std::nullopt, QStringLiteral("Client Work"), std::nullopt, 1, QStringLiteral("#3366cc"), 1.0,
+                                         false, std::nullopt, {});
+            website = m.insertProject(std::nullopt, QStringLiteral("Website"), clientWork.id, 1, QStringLiteral("#3366cc"), 1.0, false,
+                                      std::nullopt, {});
+            admin = m.insertProject(std::nullopt, QStringLiteral("Admin"), std::nullopt, 2, QStringLiteral("#dc3912"), 0.0, false,
+                                    std::nullopt, {});
             meetings = m.insertFilter(QStringLiteral("Meetings"), std::nullopt, false, {});
         });
         db->undoManager().removeAllActions();
@@ -139,11 +139,11 @@ TEST_F(GroupingEditorControllerTest, AProjectCannotBecomeItsOwnOrItsChildsChild)
 
 TEST_F(GroupingEditorControllerTest, ARuleOfAnotherFormIsKeptAsItIs)
 {
-    const StoredPredicate nested(QJsonObject{
-        {QStringLiteral("operator"), QStringLiteral("not")},
-        {QStringLiteral("subpredicates"), QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("windowTitle")},
-                                                                  {QStringLiteral("comparison"), QStringLiteral("contains")},
-                                                                  {QStringLiteral("value"), QStringLiteral("x")}}}}});
+    const StoredPredicate nested(
+        QJsonObject{{QStringLiteral("operator"), QStringLiteral("not")},
+                    {QStringLiteral("subpredicates"), QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("windowTitle")},
+                                                                             {QStringLiteral("comparison"), QStringLiteral("contains")},
+                                                                             {QStringLiteral("value"), QStringLiteral("x")}}}}});
     write([&](DatabaseMutator &m) { admin.setPredicate(m, nested); });
     auto edit = editor(stored(admin));
     EXPECT_FALSE(edit->rulesEditable());

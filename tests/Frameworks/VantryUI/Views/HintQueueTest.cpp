@@ -142,8 +142,7 @@ TEST_F(HintQueueTest, AProgramWithoutWindowsShowsHintsAsNotificationsOneAfterAno
     ASSERT_EQ(center.shown().size(), 2);
     EXPECT_EQ(center.shown().at(0).identifier(), NotificationHintPresenter::identifierPrefix + "advancedAccessibilityTrackingEnabled");
     EXPECT_EQ(center.shown().at(0).request.content.title, Hint::advancedAccessibilityTrackingEnabled().title);
-    EXPECT_TRUE(center.shown().at(1).request.content.body.contains(QStringLiteral("Hold Alt while")))
-        << "notifications carry plain text";
+    EXPECT_TRUE(center.shown().at(1).request.content.body.contains(QStringLiteral("Hold Alt while"))) << "notifications carry plain text";
     queue().setPresenter(&presenter);
     Platform::UserNotificationCenter::setCurrent(nullptr);
 }
@@ -155,8 +154,7 @@ TEST(PopupHintPresenter, TheBubbleShowsTheHintAndItsButtonDismissesIt)
     QWidget anchor;
     anchor.resize(100, 30);
     anchor.show();
-    presenter.present(Hint::optionDragElementOntoProject(), HintAnchor{&anchor, QRect(0, 0, 100, 30)},
-                      [&] { dismissed = true; });
+    presenter.present(Hint::optionDragElementOntoProject(), HintAnchor{&anchor, QRect(0, 0, 100, 30)}, [&] { dismissed = true; });
     ASSERT_TRUE(presenter.bubble());
     EXPECT_TRUE(presenter.bubble()->isVisible());
     EXPECT_EQ(presenter.bubble()->accessibleName(), Hint::optionDragElementOntoProject().title);

@@ -26,7 +26,7 @@ struct Case {
     const char *plain;
 };
 
-class MarkdownTest : public ::testing::TestWithParam<Case> {};
+class MarkdownTest : public ::testing::TestWithParam<Case> { };
 
 TEST_P(MarkdownTest, RendersTheSmallMarkdownAndKeepsEverythingElseLiteral)
 {
@@ -38,34 +38,28 @@ TEST_P(MarkdownTest, RendersTheSmallMarkdownAndKeepsEverythingElseLiteral)
 INSTANTIATE_TEST_SUITE_P(
     Cases, MarkdownTest,
     ::testing::Values(
-        Case{"plain", "Just text.", "Just text.", "Just text."},
-        Case{"bold", "a **big** deal", "a <b>big</b> deal", "a big deal"},
+        Case{"plain", "Just text.", "Just text.", "Just text."}, Case{"bold", "a **big** deal", "a <b>big</b> deal", "a big deal"},
         Case{"boldUnderscores", "a __big__ deal", "a <b>big</b> deal", "a big deal"},
         Case{"emphasis", "will *not* be shared", "will <i>not</i> be shared", "will not be shared"},
         Case{"emphasisUnderscore", "_really_ now", "<i>really</i> now", "really now"},
         Case{"nested", "**very *much* so**", "<b>very <i>much</i> so</b>", "very much so"},
         Case{"link", "See [the help](https://example.org/help?a=1&b=2).",
              "See <a href=\"https://example.org/help?a=1&amp;b=2\">the help</a>.", "See the help."},
-        Case{"linkWithBoldTitle", "[**Open**](vantry2://preferences)", "<a href=\"vantry2://preferences\"><b>Open</b></a>",
-             "Open"},
+        Case{"linkWithBoldTitle", "[**Open**](vantry2://preferences)", "<a href=\"vantry2://preferences\"><b>Open</b></a>", "Open"},
         Case{"singleLineBreak", "first\nsecond", "first<br/>second", "first\nsecond"},
         Case{"blankLine", "first\n\nsecond", "first<br/><br/>second", "first\n\nsecond"},
         Case{"markupStaysText", "<b>not bold</b> & \"quoted\"", "&lt;b&gt;not bold&lt;/b&gt; &amp; &quot;quoted&quot;",
              "<b>not bold</b> & \"quoted\""},
-        Case{"scriptLinkStaysText", "[click](javascript:alert(1))", "[click](javascript:alert(1))",
-             "[click](javascript:alert(1))"},
-        Case{"fileLinkStaysText", "[secrets](file:///etc/passwd)", "[secrets](file:///etc/passwd)",
-             "[secrets](file:///etc/passwd)"},
-        Case{"quoteInAddressCannotEscape", "[x](https://a.example/\"onclick=\"y)",
-             "[x](https://a.example/&quot;onclick=&quot;y)", "[x](https://a.example/\"onclick=\"y)"},
+        Case{"scriptLinkStaysText", "[click](javascript:alert(1))", "[click](javascript:alert(1))", "[click](javascript:alert(1))"},
+        Case{"fileLinkStaysText", "[secrets](file:///etc/passwd)", "[secrets](file:///etc/passwd)", "[secrets](file:///etc/passwd)"},
+        Case{"quoteInAddressCannotEscape", "[x](https://a.example/\"onclick=\"y)", "[x](https://a.example/&quot;onclick=&quot;y)",
+             "[x](https://a.example/\"onclick=\"y)"},
         Case{"unclosedMarks", "2 * 3 = 6 and **open", "2 * 3 = 6 and **open", "2 * 3 = 6 and **open"},
         Case{"snakeCaseStaysText", "my_file_name.txt", "my_file_name.txt", "my_file_name.txt"},
         Case{"markBeforeSpaceStaysText", "a * b * c", "a * b * c", "a * b * c"},
         Case{"escapedMarks", "\\*literal\\* and \\[x\\]", "*literal* and [x]", "*literal* and [x]"},
-        Case{"otherMarkdownStaysText", "# Title\n- item\n`code`", "# Title<br/>- item<br/>`code`",
-             "# Title\n- item\n`code`"},
-        Case{"typographicApostrophe", "this team’s *rule* order", "this team’s <i>rule</i> order",
-             "this team’s rule order"}),
+        Case{"otherMarkdownStaysText", "# Title\n- item\n`code`", "# Title<br/>- item<br/>`code`", "# Title\n- item\n`code`"},
+        Case{"typographicApostrophe", "this team’s *rule* order", "this team’s <i>rule</i> order", "this team’s rule order"}),
     [](const ::testing::TestParamInfo<Case> &testCase) { return std::string(testCase.param.name); });
 
 TEST(MarkdownAttributes, TheDefaultFontAndColourWrapTheText)

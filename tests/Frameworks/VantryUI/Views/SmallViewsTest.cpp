@@ -21,7 +21,7 @@ using namespace VantryUI;
 
 namespace {
 
-class SmallViewsTest : public VantryTest::DatabaseTest {};
+class SmallViewsTest : public VantryTest::DatabaseTest { };
 
 TEST_F(SmallViewsTest, ProjectMenusOfferTheMembershipsOpenProjectsAsATree)
 {
@@ -29,17 +29,16 @@ TEST_F(SmallViewsTest, ProjectMenusOfferTheMembershipsOpenProjectsAsATree)
     write([&](DatabaseMutator &m) {
         client = m.insertProject(std::nullopt, QStringLiteral("Client"), std::nullopt, 1, QStringLiteral("#3366cc"), 1.0, false,
                                  std::nullopt, {});
-        site = m.insertProject(std::nullopt, QStringLiteral("Site"), client.id, 1, QStringLiteral("#3366cc"), 1.0, false,
-                               std::nullopt, {});
-        old = m.insertProject(std::nullopt, QStringLiteral("Old"), std::nullopt, 2, QStringLiteral("#3366cc"), 1.0, false,
-                              std::nullopt, {});
+        site = m.insertProject(std::nullopt, QStringLiteral("Site"), client.id, 1, QStringLiteral("#3366cc"), 1.0, false, std::nullopt, {});
+        old = m.insertProject(std::nullopt, QStringLiteral("Old"), std::nullopt, 2, QStringLiteral("#3366cc"), 1.0, false, std::nullopt,
+                              {});
         Project::SetIsArchived(true, old).apply(m);
     });
     auto menu = Platform::Menu::create();
     std::vector<int> chosen;
-    ProjectSelectionView::addProjects(db->combinedProjectsHolderRelay().value().get(), std::nullopt, *menu,
-                                      QStringLiteral("assign:"), [&](Platform::MenuItem &item) { chosen.push_back(item.tag()); },
-                                      QStringLiteral("No Project"), true);
+    ProjectSelectionView::addProjects(
+        db->combinedProjectsHolderRelay().value().get(), std::nullopt, *menu, QStringLiteral("assign:"),
+        [&](Platform::MenuItem &item) { chosen.push_back(item.tag()); }, QStringLiteral("No Project"), true);
     QStringList rows;
     for (const auto &item : menu->items())
         rows << QString(item->indentationLevel(), u'-') + item->title();
@@ -72,8 +71,8 @@ TEST_F(SmallViewsTest, TheHeaderShowsWhatIsSelectedAndOffersTheSuggestedEntries)
     ProjectAndTimeHeaderView header;
     Rx::BehaviorRelay<std::optional<double>> duration{std::optional<double>(5400)};
     Rx::BehaviorRelay<std::vector<Project>> projects{std::vector<Project>{}};
-    Rx::BehaviorRelay<DateRange> range{DateRange(QDateTime(QDate(2026, 1, 5), QTime(0, 0)).toUTC(),
-                                                 QDateTime(QDate(2026, 1, 6), QTime(0, 0)).toUTC())};
+    Rx::BehaviorRelay<DateRange> range{
+        DateRange(QDateTime(QDate(2026, 1, 5), QTime(0, 0)).toUTC(), QDateTime(QDate(2026, 1, 6), QTime(0, 0)).toUTC())};
     Rx::BehaviorRelay<std::optional<DateRange>> filter{std::nullopt};
     Rx::BehaviorRelay<bool> enabled{true};
     Rx::BehaviorRelay<std::vector<BatchCreateTaskPreview>> previews{std::vector<BatchCreateTaskPreview>{}};
@@ -89,7 +88,9 @@ TEST_F(SmallViewsTest, TheHeaderShowsWhatIsSelectedAndOffersTheSuggestedEntries)
     website.title = QStringLiteral("Website");
     projects.accept({website});
     previews.accept({{DateRange(QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC), QDateTime(QDate(2026, 1, 5), QTime(10, 0), Qt::UTC)),
-                      std::nullopt, QStringLiteral("Editor"), {}}});
+                      std::nullopt,
+                      QStringLiteral("Editor"),
+                      {}}});
     EXPECT_EQ(header.titleLabel()->text(), QStringLiteral("Website"));
     EXPECT_FALSE(header.createButton()->isHidden());
     header.createButton()->click();

@@ -14,7 +14,7 @@ namespace {
 // state and hands the page a complete list each time.
 class TestPane : public StackedElementsViewController {
 public:
-    TestPane() : StackedElementsViewController({}, false) {}
+    TestPane() : StackedElementsViewController({}, false) { }
 
     QPointer<QPushButton> keptButton;
     bool signedIn = false;
@@ -22,8 +22,8 @@ public:
     void rebuild()
     {
         std::vector<StackedElement> rows;
-        rows.push_back(TextElement::system(signedIn ? QStringLiteral("Signed in as **Ada**") : QStringLiteral("Not signed in"),
-                                           QFont::Bold));
+        rows.push_back(
+            TextElement::system(signedIn ? QStringLiteral("Signed in as **Ada**") : QStringLiteral("Not signed in"), QFont::Bold));
         rows.push_back(SpacerElement::viewSpacing());
         if (!keptButton)
             keptButton = new QPushButton(QStringLiteral("Sign In"));
@@ -87,8 +87,7 @@ TEST(StackedElementsViewController, SpacersAndSharedPropertiesShapeTheRows)
     StackedElementsViewController page;
     auto *wide = new QLabel(QStringLiteral("wide"));
     StackedElementSharedProperties limits{std::nullopt, 40, 120, 0, 0};
-    page.setElements({SpacerElement::small(), SpacerElement::outerViewSpacing(),
-                      CustomViewElement{wide, limits, StackGravity::top}});
+    page.setElements({SpacerElement::small(), SpacerElement::outerViewSpacing(), CustomViewElement{wide, limits, StackGravity::top}});
     page.buildViews();
     const auto rows = page.rowViews();
     ASSERT_EQ(rows.size(), 3);
@@ -101,11 +100,10 @@ TEST(StackedElementsViewController, RowsGatherByGravityAndTextTakesItsAttributes
 {
     StackedElementsViewController page;
     const auto heading = TextElement::makeTextAttributes(17, QFont::Bold, Appearance::ColorRole::label, Qt::AlignHCenter);
-    page.setElements({TextElement::infoLabel(QStringLiteral("footer"), QFont::Normal, Appearance::ColorRole::brightLabel,
-                                             StackGravity::bottom),
-                      TextElement::withAttributes(QStringLiteral("Title"), heading),
-                      SpacerElement::normal(),
-                      TextElement::system(QStringLiteral("body"))});
+    page.setElements(
+        {TextElement::infoLabel(QStringLiteral("footer"), QFont::Normal, Appearance::ColorRole::brightLabel, StackGravity::bottom),
+         TextElement::withAttributes(QStringLiteral("Title"), heading), SpacerElement::normal(),
+         TextElement::system(QStringLiteral("body"))});
     page.view()->resize(400, 600);
     page.buildViews();
     page.view()->show();

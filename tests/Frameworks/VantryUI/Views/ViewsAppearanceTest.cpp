@@ -57,8 +57,8 @@ TEST_F(ViewsAppearanceTest, ColoursFollowTheDesktopsLightAndDarkPalettes)
     MainWindowBackgroundView mainBackground;
     TextFieldWithLinkSupport text;
     text.setMarkdown(QStringLiteral("x"));
-    StackedElementsViewController page({TextElement::system(QStringLiteral("secondary"), QFont::Normal,
-                                                            Appearance::ColorRole::secondaryText)});
+    StackedElementsViewController page(
+        {TextElement::system(QStringLiteral("secondary"), QFont::Normal, Appearance::ColorRole::secondaryText)});
     page.buildViews();
     auto *row = qobject_cast<QLabel *>(page.rowViews().value(0));
     ASSERT_TRUE(row);
@@ -77,8 +77,10 @@ TEST_F(ViewsAppearanceTest, ColoursFollowTheDesktopsLightAndDarkPalettes)
         EXPECT_EQ(Appearance::colors.textChangingOnSelection(true), QColor(Qt::white));
         // Secondary text sits between the text and the background, whatever the scheme.
         const QColor secondary = Appearance::colors.secondaryText();
-        EXPECT_GT(secondary.lightness(), std::min(scheme(dark).color(QPalette::Text).lightness(), scheme(dark).color(QPalette::Base).lightness()));
-        EXPECT_LT(secondary.lightness(), std::max(scheme(dark).color(QPalette::Text).lightness(), scheme(dark).color(QPalette::Base).lightness()));
+        EXPECT_GT(secondary.lightness(),
+                  std::min(scheme(dark).color(QPalette::Text).lightness(), scheme(dark).color(QPalette::Base).lightness()));
+        EXPECT_LT(secondary.lightness(),
+                  std::max(scheme(dark).color(QPalette::Text).lightness(), scheme(dark).color(QPalette::Base).lightness()));
         // A text row asks again: its colour is the current one.
         EXPECT_TRUE(row->text().contains(secondary.name())) << row->text().toStdString();
         // So does a hint on show.

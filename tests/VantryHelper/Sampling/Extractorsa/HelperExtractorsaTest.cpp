@@ -74,11 +74,16 @@ TEST_F(ExtractorsaTest, RegistersEachIdentifierAndTheExtraOnes)
     ChromeProfileInfoExtractor::registerBundleIdentifiers();
 
     const std::pair<const char *, const char *> expected[] = {
-        {"org.mozilla.firefox", "FirefoxInfoExtractor"},          {"app.zen-browser.zen", "FirefoxInfoExtractor"},
-        {"org.example.fox", "FirefoxInfoExtractor"},              {"com.apple.Safari", "SafariInfoExtractor"},
-        {"com.apple.SafariTechnologyPreview", "SafariInfoExtractor"}, {"org.example.surf", "SafariInfoExtractor"},
-        {"com.openai.atlas", "ChatGPTAtlasInfoExtractor"},        {"com.openai.chat", "ChatGPTInfoExtractor"},
-        {"com.google.Chrome.dev", "ChromeProfileInfoExtractor"},  {"org.chromium.Chromium", "ChromeProfileInfoExtractor"},
+        {"org.mozilla.firefox", "FirefoxInfoExtractor"},
+        {"app.zen-browser.zen", "FirefoxInfoExtractor"},
+        {"org.example.fox", "FirefoxInfoExtractor"},
+        {"com.apple.Safari", "SafariInfoExtractor"},
+        {"com.apple.SafariTechnologyPreview", "SafariInfoExtractor"},
+        {"org.example.surf", "SafariInfoExtractor"},
+        {"com.openai.atlas", "ChatGPTAtlasInfoExtractor"},
+        {"com.openai.chat", "ChatGPTInfoExtractor"},
+        {"com.google.Chrome.dev", "ChromeProfileInfoExtractor"},
+        {"org.chromium.Chromium", "ChromeProfileInfoExtractor"},
         {"com.apple.safari", "CatalystInfoExtractor"},
     };
     for (const auto &[identifier, className] : expected) {
@@ -95,7 +100,7 @@ struct TitleCase {
     bool isPrivate;
 };
 
-class ChromePrivateTest : public ExtractorsaTest, public ::testing::WithParamInterface<TitleCase> {};
+class ChromePrivateTest : public ExtractorsaTest, public ::testing::WithParamInterface<TitleCase> { };
 
 TEST_P(ChromePrivateTest, PrivateByTitleEnding)
 {
@@ -107,14 +112,12 @@ TEST_P(ChromePrivateTest, PrivateByTitleEnding)
 INSTANTIATE_TEST_SUITE_P(Endings, ChromePrivateTest,
                          ::testing::Values(TitleCase{"News (Incognito)", true}, TitleCase{"News(Incognito)", false},
                                            TitleCase{"Neuer Tab (anonym)", true}, TitleCase{"News (incognito)", false},
-                                           TitleCase{"News - Brave (Private)", true},
-                                           TitleCase{"News - Brave (Privat)", true},
+                                           TitleCase{"News - Brave (Private)", true}, TitleCase{"News - Brave (Privat)", true},
                                            TitleCase{"News (Incognito) - x", false}, TitleCase{"", false}));
 
 // A window with the browser's toolbar four groups deep; the avatar button describes profile.
 SimulatedElement chromeWindow(const SimulatedElement &app, const std::optional<QString> &profile, int groups = 4,
-                              const QStringList &classes = {QStringLiteral("ToolbarButton"),
-                                                            QStringLiteral("AvatarToolbarButton")})
+                              const QStringList &classes = {QStringLiteral("ToolbarButton"), QStringLiteral("AvatarToolbarButton")})
 {
     auto window = app.window();
     auto level = window;
@@ -139,7 +142,7 @@ struct ProfileCase {
     std::optional<QString> expected;
 };
 
-class ChromeProfileTest : public ExtractorsaTest, public ::testing::WithParamInterface<ProfileCase> {};
+class ChromeProfileTest : public ExtractorsaTest, public ::testing::WithParamInterface<ProfileCase> { };
 
 TEST_P(ChromeProfileTest, AppendsProfileName)
 {
@@ -153,24 +156,28 @@ const QStringList avatar{QStringLiteral("AvatarToolbarButton")};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChromeProfileTest,
-    ::testing::Values(
-        ProfileCase{"appended", QStringLiteral("News"), QStringLiteral("Work"), 4, avatar, QStringLiteral("News \u2013 Work")},
-        ProfileCase{"already_ends", QStringLiteral("News \u2013 Work"), QStringLiteral("Work"), 4, avatar,
-                    QStringLiteral("News \u2013 Work")},
-        ProfileCase{"no_title", std::nullopt, QStringLiteral("Work"), 4, avatar, QStringLiteral("Work")},
-        ProfileCase{"empty_title", QString(""), QStringLiteral("Work"), 4, avatar, QStringLiteral("Work")},
-        ProfileCase{"no_avatar_class", QStringLiteral("News"), QStringLiteral("Work"), 4,
-                    {QStringLiteral("AvatarToolbarButtonX")}, QStringLiteral("News")},
-        ProfileCase{"empty_description", QStringLiteral("News"), QString(""), 4, avatar, QStringLiteral("News")},
-        ProfileCase{"no_description", QStringLiteral("News"), std::nullopt, 4, avatar, QStringLiteral("News")},
-        ProfileCase{"three_groups_only", QStringLiteral("News"), QStringLiteral("Work"), 3, avatar, QStringLiteral("News")}),
+    ::testing::Values(ProfileCase{"appended", QStringLiteral("News"), QStringLiteral("Work"), 4, avatar,
+                                  QStringLiteral("News \u2013 Work")},
+                      ProfileCase{"already_ends", QStringLiteral("News \u2013 Work"), QStringLiteral("Work"), 4, avatar,
+                                  QStringLiteral("News \u2013 Work")},
+                      ProfileCase{"no_title", std::nullopt, QStringLiteral("Work"), 4, avatar, QStringLiteral("Work")},
+                      ProfileCase{"empty_title", QString(""), QStringLiteral("Work"), 4, avatar, QStringLiteral("Work")},
+                      ProfileCase{"no_avatar_class",
+                                  QStringLiteral("News"),
+                                  QStringLiteral("Work"),
+                                  4,
+                                  {QStringLiteral("AvatarToolbarButtonX")},
+                                  QStringLiteral("News")},
+                      ProfileCase{"empty_description", QStringLiteral("News"), QString(""), 4, avatar, QStringLiteral("News")},
+                      ProfileCase{"no_description", QStringLiteral("News"), std::nullopt, 4, avatar, QStringLiteral("News")},
+                      ProfileCase{"three_groups_only", QStringLiteral("News"), QStringLiteral("Work"), 3, avatar, QStringLiteral("News")}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ExtractorsaTest, ChromeAppendsEachProfileOnceInWindowOrder)
 {
-    auto activity = sample({chromeWindow(app, QStringLiteral("Work")), chromeWindow(app, QStringLiteral("Work")),
-                            chromeWindow(app, QStringLiteral("Home"))},
-                           QStringLiteral("News"));
+    auto activity = sample(
+        {chromeWindow(app, QStringLiteral("Work")), chromeWindow(app, QStringLiteral("Work")), chromeWindow(app, QStringLiteral("Home"))},
+        QStringLiteral("News"));
     ChromeProfileInfoExtractor::writeDetailsForActivity(*activity);
     EXPECT_EQ(activity->details().windowTitle(), QStringLiteral("News \u2013 Work \u2013 Home"));
 }
@@ -203,7 +210,7 @@ struct FirefoxCase {
     bool isPrivate;
 };
 
-class FirefoxPrivateTest : public ExtractorsaTest, public ::testing::WithParamInterface<FirefoxCase> {};
+class FirefoxPrivateTest : public ExtractorsaTest, public ::testing::WithParamInterface<FirefoxCase> { };
 
 TEST_P(FirefoxPrivateTest, PrivateByTitleEnding)
 {
@@ -217,17 +224,17 @@ TEST_P(FirefoxPrivateTest, PrivateByTitleEnding)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FirefoxPrivateTest,
-    ::testing::Values(
-        FirefoxCase{"words", std::nullopt, QStringLiteral("Start \u2014 Mozilla Firefox Private Browsing"), true},
-        FirefoxCase{"bracketed", std::nullopt, QStringLiteral("Start (Private Browsing)"), true},
-        FirefoxCase{"german", std::nullopt, QStringLiteral("Start \u2014 Privater Modus"), true},
-        FirefoxCase{"lower_case", std::nullopt, QStringLiteral("Start \u2014 private browsing"), false},
-        FirefoxCase{"in_the_middle", std::nullopt, QStringLiteral("Private Browsing \u2014 Start"), false},
-        FirefoxCase{"no_title", std::nullopt, std::nullopt, false},
-        FirefoxCase{"extra_suffix", QStringLiteral("Navigation privée"), QStringLiteral("Accueil \u2014 Navigation privée"), true},
-        FirefoxCase{"extra_suffix_other_title", QStringLiteral("Navigation privée"), QStringLiteral("Accueil"), false},
-        FirefoxCase{"empty_suffix_marks_every_title", QString(""), QStringLiteral("Accueil"), true},
-        FirefoxCase{"empty_suffix_no_title", QString(""), std::nullopt, false}),
+    ::testing::Values(FirefoxCase{"words", std::nullopt, QStringLiteral("Start \u2014 Mozilla Firefox Private Browsing"), true},
+                      FirefoxCase{"bracketed", std::nullopt, QStringLiteral("Start (Private Browsing)"), true},
+                      FirefoxCase{"german", std::nullopt, QStringLiteral("Start \u2014 Privater Modus"), true},
+                      FirefoxCase{"lower_case", std::nullopt, QStringLiteral("Start \u2014 private browsing"), false},
+                      FirefoxCase{"in_the_middle", std::nullopt, QStringLiteral("Private Browsing \u2014 Start"), false},
+                      FirefoxCase{"no_title", std::nullopt, std::nullopt, false},
+                      FirefoxCase{"extra_suffix", QStringLiteral("Navigation privée"), QStringLiteral("Accueil \u2014 Navigation privée"),
+                                  true},
+                      FirefoxCase{"extra_suffix_other_title", QStringLiteral("Navigation privée"), QStringLiteral("Accueil"), false},
+                      FirefoxCase{"empty_suffix_marks_every_title", QString(""), QStringLiteral("Accueil"), true},
+                      FirefoxCase{"empty_suffix_no_title", QString(""), std::nullopt, false}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ExtractorsaTest, FirefoxReadsThePageEvenWhenPrivateAndSwitchesOnTheFullTree)
@@ -261,8 +268,8 @@ TEST_F(ExtractorsaTest, FirefoxEmptyOrFailingTreeLeavesSampleUnchanged)
 {
     auto failing = app.window();
     failing.failAll(AXError::CannotComplete);
-    for (const auto &windows : {QList<Platform::AXElement>{}, QList<Platform::AXElement>{app.window()},
-                                QList<Platform::AXElement>{failing}}) {
+    for (const auto &windows :
+         {QList<Platform::AXElement>{}, QList<Platform::AXElement>{app.window()}, QList<Platform::AXElement>{failing}}) {
         auto activity = sample(windows, QStringLiteral("Start"));
         FirefoxInfoExtractor::writeDetailsForActivity(*activity);
         EXPECT_EQ(activity->details().windowTitle(), QStringLiteral("Start"));
@@ -327,7 +334,7 @@ struct ChatCase {
     std::optional<QStringList> expected;
 };
 
-class ChatGPTTest : public ExtractorsaTest, public ::testing::WithParamInterface<ChatCase> {};
+class ChatGPTTest : public ExtractorsaTest, public ::testing::WithParamInterface<ChatCase> { };
 
 TEST_P(ChatGPTTest, PathComponents)
 {
@@ -341,35 +348,35 @@ const auto work = QStringLiteral("Work");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChatGPTTest,
-    ::testing::Values(
-        ChatCase{"library", {.libraryButton = QStringLiteral("Library")}, QStringList{QStringLiteral("Library")}},
-        ChatCase{"library_empty_description", {.libraryButton = QString("")}, QStringList{QString()}},
-        ChatCase{"project_and_chat",
-                 {.toolbarItem = work, .toolbarButton = QStringLiteral("Work, Weekly plan")},
-                 QStringList{QStringLiteral("Weekly plan"), work}},
-        ChatCase{"chat_without_project_prefix",
-                 {.toolbarItem = work, .toolbarButton = QStringLiteral("Weekly plan")},
-                 QStringList{QStringLiteral("Weekly plan"), work}},
-        ChatCase{"model_name_contributes_nothing",
-                 {.toolbarItem = QStringLiteral("ChatGPT 4o"), .toolbarButton = QStringLiteral("Weekly plan")},
-                 std::nullopt},
-        ChatCase{"item_exactly_50_wide",
-                 {.toolbarItem = work, .toolbarButton = QStringLiteral("Weekly plan"), .toolbarWidth = 50},
-                 std::nullopt},
-        ChatCase{"item_51_wide",
-                 {.toolbarItem = work, .toolbarButton = QStringLiteral("Weekly plan"), .toolbarWidth = 51},
-                 QStringList{QStringLiteral("Weekly plan"), work}},
-        ChatCase{"new_chat_in_project", {.emptyList = true, .toolbarItem = work, .toolbarButton = work},
-                 QStringList{work, QStringLiteral("New Chat")}},
-        ChatCase{"new_chat", {.emptyList = true}, QStringList{QStringLiteral("New Chat")}},
-        ChatCase{"splitter_with_project", {.splitterFirst = true, .toolbarItem = work, .toolbarButton = work},
-                 QStringList{work}},
-        ChatCase{"splitter_alone", {.splitterFirst = true, .listButton = QStringLiteral("Planning")}, std::nullopt},
-        ChatCase{"list_path",
-                 {.toolbarItem = work, .toolbarButton = work, .listButton = QStringLiteral("Planning")},
-                 QStringList{work, QStringLiteral("Planning")}},
-        ChatCase{"list_path_empty_description", {.listButton = QString("")}, std::nullopt},
-        ChatCase{"nothing", {}, std::nullopt}),
+    ::testing::Values(ChatCase{"library", {.libraryButton = QStringLiteral("Library")}, QStringList{QStringLiteral("Library")}},
+                      ChatCase{"library_empty_description", {.libraryButton = QString("")}, QStringList{QString()}},
+                      ChatCase{"project_and_chat",
+                               {.toolbarItem = work, .toolbarButton = QStringLiteral("Work, Weekly plan")},
+                               QStringList{QStringLiteral("Weekly plan"), work}},
+                      ChatCase{"chat_without_project_prefix",
+                               {.toolbarItem = work, .toolbarButton = QStringLiteral("Weekly plan")},
+                               QStringList{QStringLiteral("Weekly plan"), work}},
+                      ChatCase{"model_name_contributes_nothing",
+                               {.toolbarItem = QStringLiteral("ChatGPT 4o"), .toolbarButton = QStringLiteral("Weekly plan")},
+                               std::nullopt},
+                      ChatCase{"item_exactly_50_wide",
+                               {.toolbarItem = work, .toolbarButton = QStringLiteral("Weekly plan"), .toolbarWidth = 50},
+                               std::nullopt},
+                      ChatCase{"item_51_wide",
+                               {.toolbarItem = work, .toolbarButton = QStringLiteral("Weekly plan"), .toolbarWidth = 51},
+                               QStringList{QStringLiteral("Weekly plan"), work}},
+                      ChatCase{"new_chat_in_project",
+                               {.emptyList = true, .toolbarItem = work, .toolbarButton = work},
+                               QStringList{work, QStringLiteral("New Chat")}},
+                      ChatCase{"new_chat", {.emptyList = true}, QStringList{QStringLiteral("New Chat")}},
+                      ChatCase{
+                          "splitter_with_project", {.splitterFirst = true, .toolbarItem = work, .toolbarButton = work}, QStringList{work}},
+                      ChatCase{"splitter_alone", {.splitterFirst = true, .listButton = QStringLiteral("Planning")}, std::nullopt},
+                      ChatCase{"list_path",
+                               {.toolbarItem = work, .toolbarButton = work, .listButton = QStringLiteral("Planning")},
+                               QStringList{work, QStringLiteral("Planning")}},
+                      ChatCase{"list_path_empty_description", {.listButton = QString("")}, std::nullopt},
+                      ChatCase{"nothing", {}, std::nullopt}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ExtractorsaTest, ChatGPTReadsOnlyTheFirstWindow)
@@ -389,8 +396,8 @@ TEST_F(ExtractorsaTest, ChatGPTEmptyOrFailingTreeWritesNothing)
     failing.failAll(AXError::CannotComplete);
     auto slow = chatWindow(app, {.toolbarItem = work, .toolbarButton = QStringLiteral("Weekly plan")});
     slow.timeOut("AXChildren");
-    for (const auto &windows : {QList<Platform::AXElement>{}, QList<Platform::AXElement>{app.window()},
-                                QList<Platform::AXElement>{failing}, QList<Platform::AXElement>{slow}}) {
+    for (const auto &windows : {QList<Platform::AXElement>{}, QList<Platform::AXElement>{app.window()}, QList<Platform::AXElement>{failing},
+                                QList<Platform::AXElement>{slow}}) {
         auto activity = sample(windows);
         ChatGPTInfoExtractor::writeDetailsForActivity(*activity);
         EXPECT_EQ(activity->details().pathComponents(), std::nullopt);
@@ -433,8 +440,7 @@ protected:
     void SetUp() override
     {
         ExtractorsaTest::SetUp();
-        windowServer.addApplication(
-            SimulatedWindowServer::application(7, QStringLiteral("com.openai.atlas"), QStringLiteral("Atlas")));
+        windowServer.addApplication(SimulatedWindowServer::application(7, QStringLiteral("com.openai.atlas"), QStringLiteral("Atlas")));
     }
     SimulatedElement runCompanion(const std::optional<AXValue> &enhanced)
     {
@@ -460,7 +466,7 @@ struct CompanionCase {
     bool enhancedAfterwards;
 };
 
-class AtlasCompanionTest : public AtlasTest, public ::testing::WithParamInterface<CompanionCase> {};
+class AtlasCompanionTest : public AtlasTest, public ::testing::WithParamInterface<CompanionCase> { };
 
 TEST_P(AtlasCompanionTest, SwitchesOnTheCompanionsEnhancedInterface)
 {
@@ -502,7 +508,7 @@ struct AtlasCase {
     std::optional<QString> path;
 };
 
-class AtlasWalkTest : public AtlasTest, public ::testing::WithParamInterface<AtlasCase> {};
+class AtlasWalkTest : public AtlasTest, public ::testing::WithParamInterface<AtlasCase> { };
 
 TEST_P(AtlasWalkTest, PageTitleAndAddress)
 {
@@ -520,21 +526,24 @@ const auto example = QStringLiteral("https://example.com/a?b=c");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AtlasWalkTest,
-    ::testing::Values(
-        AtlasCase{"single", {{QStringLiteral("Example"), AXValue(example)}}, QStringLiteral("Example"), example},
-        AtlasCase{"url_value", {{QStringLiteral("Example"), AXValue(QUrl(example))}}, QStringLiteral("Example"), example},
-        AtlasCase{"second_window_completes",
-                  {{QStringLiteral("First"), std::nullopt}, {QStringLiteral("Second"), AXValue("https://two.example/")}},
-                  QStringLiteral("Second"), QStringLiteral("https://two.example/")},
-        AtlasCase{"title_without_address_stays", {{QStringLiteral("First"), std::nullopt}}, QStringLiteral("First"), std::nullopt},
-        AtlasCase{"empty_title", {{QString(""), AXValue(example)}}, std::nullopt, example},
-        AtlasCase{"empty_address", {{QStringLiteral("Example"), AXValue("")}}, QStringLiteral("Example"), std::nullopt},
-        AtlasCase{"outer_without_children_skipped",
-                  {{QStringLiteral("A"), AXValue("https://a/"), false}, {QStringLiteral("B"), AXValue("https://b/")}},
-                  QStringLiteral("B"), QStringLiteral("https://b/")},
-        AtlasCase{"group_without_web_area_skipped",
-                  {{QStringLiteral("A"), AXValue("https://a/"), true, false}, {QStringLiteral("B"), AXValue("https://b/")}},
-                  QStringLiteral("B"), QStringLiteral("https://b/")}),
+    ::testing::Values(AtlasCase{"single", {{QStringLiteral("Example"), AXValue(example)}}, QStringLiteral("Example"), example},
+                      AtlasCase{"url_value", {{QStringLiteral("Example"), AXValue(QUrl(example))}}, QStringLiteral("Example"), example},
+                      AtlasCase{"second_window_completes",
+                                {{QStringLiteral("First"), std::nullopt}, {QStringLiteral("Second"), AXValue("https://two.example/")}},
+                                QStringLiteral("Second"),
+                                QStringLiteral("https://two.example/")},
+                      AtlasCase{
+                          "title_without_address_stays", {{QStringLiteral("First"), std::nullopt}}, QStringLiteral("First"), std::nullopt},
+                      AtlasCase{"empty_title", {{QString(""), AXValue(example)}}, std::nullopt, example},
+                      AtlasCase{"empty_address", {{QStringLiteral("Example"), AXValue("")}}, QStringLiteral("Example"), std::nullopt},
+                      AtlasCase{"outer_without_children_skipped",
+                                {{QStringLiteral("A"), AXValue("https://a/"), false}, {QStringLiteral("B"), AXValue("https://b/")}},
+                                QStringLiteral("B"),
+                                QStringLiteral("https://b/")},
+                      AtlasCase{"group_without_web_area_skipped",
+                                {{QStringLiteral("A"), AXValue("https://a/"), true, false}, {QStringLiteral("B"), AXValue("https://b/")}},
+                                QStringLiteral("B"),
+                                QStringLiteral("https://b/")}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(AtlasTest, StopsAtTheFirstWindowWithAnAddress)
@@ -606,7 +615,7 @@ struct TableCase {
     std::optional<QHash<QString, QString>> expected;
 };
 
-class SafariTableTest : public ExtractorsaTest, public ::testing::WithParamInterface<TableCase> {};
+class SafariTableTest : public ExtractorsaTest, public ::testing::WithParamInterface<TableCase> { };
 
 TEST_P(SafariTableTest, ReadsEachFormatAndRejectsMalformedFiles)
 {
@@ -619,33 +628,31 @@ using Table = QHash<QString, QString>;
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, SafariTableTest,
-    ::testing::Values(
-        TableCase{"text", textTable,
-                  Table{{"Private Browsing", "Privates Surfen"},
-                        {"in a private window", "in einem \"privaten\" Fenster"},
-                        {"Other", QStringLiteral("Anderes\u00e4")}}},
-        TableCase{"text_utf16", QByteArray("\xff\xfe", 2) + QByteArray(reinterpret_cast<const char *>(u"\"a\" = \"b\";"), 20),
-                  Table{{"a", "b"}}},
-        TableCase{"xml", xmlTable,
-                  Table{{"Private Browsing", "Private Browsing"},
-                        {"smart search field in a private window", "Smart Search Field in a Private Window"}}},
-        TableCase{"binary", binaryTable,
-                  Table{{"Private Browsing", QStringLiteral("Navega\u00e7\u00e3o privada")},
-                        {"in a private window", "numa janela privada"}}},
-        TableCase{"text_missing_value", QByteArrayLiteral("\"a\" = ;"), std::nullopt},
-        TableCase{"text_unterminated", QByteArrayLiteral("\"a\" = \"b"), std::nullopt},
-        TableCase{"text_missing_semicolon", QByteArrayLiteral("\"a\" = \"b\""), std::nullopt},
-        TableCase{"xml_broken", xmlTable.left(xmlTable.size() / 2), std::nullopt},
-        TableCase{"binary_truncated", binaryTable.left(120), std::nullopt},
-        TableCase{"binary_offsets_out_of_range", binaryTable.left(130) + QByteArray(32, '\xff'), std::nullopt},
-        TableCase{"invalid_utf8", QByteArray("\"a\" = \"\xff\xfe\x80\";"), std::nullopt},
-        TableCase{"empty", QByteArray(), Table{}}),
+    ::testing::Values(TableCase{"text", textTable,
+                                Table{{"Private Browsing", "Privates Surfen"},
+                                      {"in a private window", "in einem \"privaten\" Fenster"},
+                                      {"Other", QStringLiteral("Anderes\u00e4")}}},
+                      TableCase{"text_utf16", QByteArray("\xff\xfe", 2) + QByteArray(reinterpret_cast<const char *>(u"\"a\" = \"b\";"), 20),
+                                Table{{"a", "b"}}},
+                      TableCase{"xml", xmlTable,
+                                Table{{"Private Browsing", "Private Browsing"},
+                                      {"smart search field in a private window", "Smart Search Field in a Private Window"}}},
+                      TableCase{"binary", binaryTable,
+                                Table{{"Private Browsing", QStringLiteral("Navega\u00e7\u00e3o privada")},
+                                      {"in a private window", "numa janela privada"}}},
+                      TableCase{"text_missing_value", QByteArrayLiteral("\"a\" = ;"), std::nullopt},
+                      TableCase{"text_unterminated", QByteArrayLiteral("\"a\" = \"b"), std::nullopt},
+                      TableCase{"text_missing_semicolon", QByteArrayLiteral("\"a\" = \"b\""), std::nullopt},
+                      TableCase{"xml_broken", xmlTable.left(xmlTable.size() / 2), std::nullopt},
+                      TableCase{"binary_truncated", binaryTable.left(120), std::nullopt},
+                      TableCase{"binary_offsets_out_of_range", binaryTable.left(130) + QByteArray(32, '\xff'), std::nullopt},
+                      TableCase{"invalid_utf8", QByteArray("\"a\" = \"\xff\xfe\x80\";"), std::nullopt},
+                      TableCase{"empty", QByteArray(), Table{}}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ExtractorsaTest, SafariMissingTableReadsAsNothing)
 {
-    EXPECT_EQ(SafariInfoExtractor::readStringTable(tables.path() + QStringLiteral("/none.lproj/Localizable.strings")),
-              std::nullopt);
+    EXPECT_EQ(SafariInfoExtractor::readStringTable(tables.path() + QStringLiteral("/none.lproj/Localizable.strings")), std::nullopt);
     EXPECT_EQ(SafariInfoExtractor::stringTablesDirectory(), tables.path() + QStringLiteral("/"));
 }
 
@@ -655,18 +662,16 @@ TEST_F(ExtractorsaTest, SafariPrivateTextsComeFromTheTablesOfEachPreferredLangua
     writeTable(QStringLiteral("en"), xmlTable);
     writeTable(QStringLiteral("pt"), binaryTable);
     SafariInfoExtractor::setPreferredLanguagesForTesting(QStringList{
-        QStringLiteral("de-DE"), QStringLiteral("xx-YY"), QStringLiteral("en-US"), QStringLiteral("en_GB"),
-        QStringLiteral("../de")});
+        QStringLiteral("de-DE"), QStringLiteral("xx-YY"), QStringLiteral("en-US"), QStringLiteral("en_GB"), QStringLiteral("../de")});
     auto texts = SafariInfoExtractor::localizedPrivateWindowTexts();
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts, (QStringList{QStringLiteral("in einem \"privaten\" fenster"), QStringLiteral("private browsing"),
-                                  QStringLiteral("privates surfen"),
-                                  QStringLiteral("smart search field in a private window")}));
+                                  QStringLiteral("privates surfen"), QStringLiteral("smart search field in a private window")}));
     EXPECT_EQ(SafariInfoExtractor::privateWindowMarkers().last(), QStringLiteral("priv"));
 
-    for (const auto &[title, isPrivate] : {std::pair{"Start \u2014 PRIVATES SURFEN", true},
-                                           std::pair{"Start \u2014 Private browsing", true},
-                                           std::pair{"Start \u2014 Navegação privada", false}}) {
+    for (const auto &[title, isPrivate] :
+         {std::pair{"Start \u2014 PRIVATES SURFEN", true}, std::pair{"Start \u2014 Private browsing", true},
+          std::pair{"Start \u2014 Navegação privada", false}}) {
         auto activity = sample({}, QString::fromUtf8(title));
         SafariInfoExtractor::writeDetailsForActivity(*activity);
         EXPECT_EQ(activity->details().isPrivateActivity(), isPrivate) << title;
@@ -690,8 +695,7 @@ TEST_F(ExtractorsaTest, SafariWithoutTablesUsesTheEnglishTexts)
 }
 
 // Safari's menu bar with the History menu, whose first item shows history.
-void addHistoryMenu(const SimulatedElement &app, const QString &showHistoryTitle,
-                    const QString &identifier = QStringLiteral("ShowHistory"))
+void addHistoryMenu(const SimulatedElement &app, const QString &showHistoryTitle, const QString &identifier = QStringLiteral("ShowHistory"))
 {
     auto menuBar = app.element(QStringLiteral("AXMenuBar"));
     app.set("AXMenuBar", menuBar);
@@ -712,7 +716,7 @@ struct LeadingCase {
     QString expected;
 };
 
-class SafariLeadingPartTest : public ExtractorsaTest, public ::testing::WithParamInterface<LeadingCase> {};
+class SafariLeadingPartTest : public ExtractorsaTest, public ::testing::WithParamInterface<LeadingCase> { };
 
 TEST_P(SafariLeadingPartTest, MovesTheNamedLeadingPartToTheEnd)
 {
@@ -723,20 +727,18 @@ TEST_P(SafariLeadingPartTest, MovesTheNamedLeadingPartToTheEnd)
     EXPECT_EQ(activity->details().windowTitle(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SafariLeadingPartTest,
-    ::testing::Values(
-        LeadingCase{"named", "Work" + emDash + "Example Domain", "Show All Work History", "ShowHistory",
-                    "Example Domain" + emDash + "Work"},
-        LeadingCase{"three_parts", "A" + emDash + "B" + emDash + "C", "Show A History", "ShowHistory",
-                    "B" + emDash + "C" + emDash + "A"},
-        LeadingCase{"not_named", "Work" + emDash + "Example Domain", "Show All History", "ShowHistory",
-                    "Work" + emDash + "Example Domain"},
-        LeadingCase{"no_separator", "Work - Example Domain", "Show All Work - Example Domain History", "ShowHistory",
-                    "Work - Example Domain"},
-        LeadingCase{"other_first_item", "Work" + emDash + "Example Domain", "Show All Work History", "Back",
-                    "Work" + emDash + "Example Domain"}),
-    [](const auto &testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SafariLeadingPartTest,
+                         ::testing::Values(LeadingCase{"named", "Work" + emDash + "Example Domain", "Show All Work History", "ShowHistory",
+                                                       "Example Domain" + emDash + "Work"},
+                                           LeadingCase{"three_parts", "A" + emDash + "B" + emDash + "C", "Show A History", "ShowHistory",
+                                                       "B" + emDash + "C" + emDash + "A"},
+                                           LeadingCase{"not_named", "Work" + emDash + "Example Domain", "Show All History", "ShowHistory",
+                                                       "Work" + emDash + "Example Domain"},
+                                           LeadingCase{"no_separator", "Work - Example Domain", "Show All Work - Example Domain History",
+                                                       "ShowHistory", "Work - Example Domain"},
+                                           LeadingCase{"other_first_item", "Work" + emDash + "Example Domain", "Show All Work History",
+                                                       "Back", "Work" + emDash + "Example Domain"}),
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ExtractorsaTest, SafariLeadingPartNeedsTheMenuBar)
 {
@@ -766,8 +768,7 @@ SimulatedElement safariWindow(const SimulatedElement &app, const ToolbarShape &s
     if (shape.fullScreen) {
         window.set("AXFullScreen", true);
         container = window.element(QStringLiteral("AXGroup"));
-        window.set("AXChildrenInNavigationOrder",
-                   AXValue::elements({window.element(QStringLiteral("AXButton")), container}));
+        window.set("AXChildrenInNavigationOrder", AXValue::elements({window.element(QStringLiteral("AXButton")), container}));
     }
     container.child(QStringLiteral("AXGroup"));
     auto toolbar = container.child(QStringLiteral("AXToolbar"));
@@ -801,7 +802,7 @@ struct ToolbarCase {
     bool isPrivate;
 };
 
-class SafariToolbarTest : public ExtractorsaTest, public ::testing::WithParamInterface<ToolbarCase> {};
+class SafariToolbarTest : public ExtractorsaTest, public ::testing::WithParamInterface<ToolbarCase> { };
 
 TEST_P(SafariToolbarTest, AddressAndPrivateField)
 {
@@ -817,20 +818,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SafariToolbarTest,
     ::testing::Values(
         ToolbarCase{"shown_address", {.fieldValue = QStringLiteral("example.com"), .shownText = page}, page, false},
-        ToolbarCase{"search_term", {.fieldValue = QStringLiteral("weather"), .shownText = QStringLiteral("weather")},
-                    std::nullopt, false},
+        ToolbarCase{"search_term", {.fieldValue = QStringLiteral("weather"), .shownText = QStringLiteral("weather")}, std::nullopt, false},
         ToolbarCase{"bare_host", {.shownText = QStringLiteral("example.com")}, std::nullopt, false},
         ToolbarCase{"field_value", {.fieldValue = page, .shownText = QStringLiteral("example.com")}, page, false},
         ToolbarCase{"search_field_role", {.fieldRole = QStringLiteral("AXSearchField"), .shownText = page}, page, false},
         ToolbarCase{"static_text_only", {.fieldRole = QStringLiteral("AXStaticText"), .shownText = page}, page, false},
         ToolbarCase{"other_role", {.fieldRole = QStringLiteral("AXComboBox"), .fieldValue = page}, std::nullopt, false},
         ToolbarCase{"full_screen", {.shownText = page, .fullScreen = true}, page, false},
-        ToolbarCase{"priv_role_description",
-                    {.shownText = page, .roleDescription = QStringLiteral("PRIVATE smart search field")}, page, true},
+        ToolbarCase{
+            "priv_role_description", {.shownText = page, .roleDescription = QStringLiteral("PRIVATE smart search field")}, page, true},
         ToolbarCase{"priv_title", {.shownText = page, .fieldTitle = QStringLiteral("Privé")}, page, true},
-        ToolbarCase{"localized_title",
-                    {.shownText = page, .fieldTitle = QStringLiteral("Smart search field in a private window")}, page,
-                    true}),
+        ToolbarCase{
+            "localized_title", {.shownText = page, .fieldTitle = QStringLiteral("Smart search field in a private window")}, page, true}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ExtractorsaTest, SafariPrivByRoleDescriptionWithoutAnyTable)
@@ -863,8 +862,8 @@ TEST_F(ExtractorsaTest, SafariEmptyOrFailingTreeLeavesSampleUnchanged)
     auto slow = safariWindow(app, {.shownText = page});
     slow.timeOut("AXChildren");
     const QString title = "Start" + emDash + "Example";
-    for (const auto &windows : {QList<Platform::AXElement>{}, QList<Platform::AXElement>{app.window()},
-                                QList<Platform::AXElement>{failing, slow}}) {
+    for (const auto &windows :
+         {QList<Platform::AXElement>{}, QList<Platform::AXElement>{app.window()}, QList<Platform::AXElement>{failing, slow}}) {
         auto activity = sample(windows, title);
         SafariInfoExtractor::writeDetailsForActivity(*activity);
         EXPECT_EQ(activity->details().windowTitle(), title);

@@ -17,7 +17,7 @@ struct TeamsCase {
     QStringList components;
 };
 
-class TeamsTitleTest : public ChatExtractorTest, public ::testing::WithParamInterface<TeamsCase> {};
+class TeamsTitleTest : public ChatExtractorTest, public ::testing::WithParamInterface<TeamsCase> { };
 
 TEST_P(TeamsTitleTest, ComponentsFromTheTitle)
 {
@@ -52,9 +52,9 @@ TEST_F(ChatExtractorTest, TeamsSwitchesOnAdvancedAccessibilityOnlyForTheNewClien
         std::optional<QString> title;
         int switches;
     };
-    for (const auto &c : {Case{"com.microsoft.teams2", QStringLiteral("Microsoft Teams"), 1},
-                          Case{"com.microsoft.teams", QStringLiteral("Microsoft Teams"), 0},
-                          Case{"com.microsoft.teams2", std::nullopt, 0}}) {
+    for (const auto &c :
+         {Case{"com.microsoft.teams2", QStringLiteral("Microsoft Teams"), 1},
+          Case{"com.microsoft.teams", QStringLiteral("Microsoft Teams"), 0}, Case{"com.microsoft.teams2", std::nullopt, 0}}) {
         advancedAccessibilitySwitches = 0;
         bundleIdentifier = QString::fromLatin1(c.identifier);
         auto sample = activity({app.window()}, c.title);
@@ -142,8 +142,7 @@ TEST_F(ChatExtractorTest, RegistersTheMeetingApplications)
     AmazonChimeInfoExtractor::registerBundleIdentifiers();
     MicrosoftTeamsInfoExtractor::registerBundleIdentifiers();
     for (const char *identifier : {"com.microsoft.teams", "com.microsoft.teams2"})
-        EXPECT_EQ(VQInfoExtractor::extractorFor(QString::fromLatin1(identifier))->className,
-                  QStringLiteral("MicrosoftTeamsInfoExtractor"));
+        EXPECT_EQ(VQInfoExtractor::extractorFor(QString::fromLatin1(identifier))->className, QStringLiteral("MicrosoftTeamsInfoExtractor"));
     EXPECT_EQ(VQInfoExtractor::extractorFor(QStringLiteral("com.amazon.Amazon-Chime"))->className,
               QStringLiteral("AmazonChimeInfoExtractor"));
 }

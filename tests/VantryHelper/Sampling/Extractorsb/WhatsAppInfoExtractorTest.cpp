@@ -206,8 +206,7 @@ TEST_F(WhatsAppTest, RegistersAllThreeClients)
 {
     WhatsAppInfoExtractor::registerBundleIdentifiers();
     for (const char *identifier : {"WhatsApp", "desktop.WhatsApp", "net.whatsapp.WhatsApp"})
-        EXPECT_EQ(VQInfoExtractor::extractorFor(QString::fromLatin1(identifier))->className,
-                  QStringLiteral("WhatsAppInfoExtractor"));
+        EXPECT_EQ(VQInfoExtractor::extractorFor(QString::fromLatin1(identifier))->className, QStringLiteral("WhatsAppInfoExtractor"));
 }
 
 } // namespace

@@ -50,10 +50,7 @@ protected:
     {
         return Platform::UserDefaults::suite(bundle).boolForKey(AdvancedAccessibility::voiceOverOnOffKey).value_or(false);
     }
-    static SimulatedElement webArea(const SimulatedElement &window)
-    {
-        return window.child("AXScrollArea").child("AXWebArea");
-    }
+    static SimulatedElement webArea(const SimulatedElement &window) { return window.child("AXScrollArea").child("AXWebArea"); }
     static SimulatedElement groups(SimulatedElement element, int count)
     {
         for (int i = 0; i < count; ++i)
@@ -98,8 +95,7 @@ TEST_F(ExtractorscTest, RegistersItsIdentifiers)
     for (const auto &[identifier, className] : expected)
         EXPECT_EQ(VQInfoExtractor::extractorFor(QString::fromLatin1(identifier))->className, className) << identifier;
     for (const char *identifier : {"com.adobe.PremierePro.9", "com.adobe.PremierePro.30"})
-        EXPECT_NE(VQInfoExtractor::extractorFor(QString::fromLatin1(identifier))->className,
-                  AdobeProjectPathInfoExtractor::className());
+        EXPECT_NE(VQInfoExtractor::extractorFor(QString::fromLatin1(identifier))->className, AdobeProjectPathInfoExtractor::className());
 }
 
 // Every extractor leaves a sample alone when there is nothing to read, or the reads fail.
@@ -151,7 +147,7 @@ struct MailCase {
     QStringList expected;
 };
 
-class MailWritingTest : public ExtractorscTest, public ::testing::WithParamInterface<MailCase> {};
+class MailWritingTest : public ExtractorscTest, public ::testing::WithParamInterface<MailCase> { };
 
 TEST_P(MailWritingTest, DescribesTheComposeWindow)
 {
@@ -178,15 +174,18 @@ TEST_P(MailWritingTest, DescribesTheComposeWindow)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MailWritingTest,
-    ::testing::Values(
-        MailCase{"full", {"Ann", "Bob"}, "Budget", "Ann Lee <ann@example.com>", false,
-                 {"From: Ann Lee <ann@example.com>", "To: Ann, Bob", "Budget"}},
-        MailCase{"no_recipients_no_subject", {}, "", "ann@example.com", false, {"From: ann@example.com", "To: "}},
-        MailCase{"pop_up_without_address", {"Ann"}, "Budget", "Work", false, {"To: Ann", "Budget"}},
-        MailCase{"copy_recipients_ignored", {"Ann"}, "Budget", "a@b", true, {"From: a@b", "To: Ann", "Budget"}},
-        MailCase{"empty_token_left_out", {"Ann", "", "Bob"}, "Budget", "a@b", false, {"From: a@b", "To: Ann, Bob", "Budget"}},
-        // A "%@" in a value is the value's own text, not a placeholder.
-        MailCase{"placeholder_in_value", {"%@"}, "%@", "%@@x", false, {"From: %@@x", "To: %@", "%@"}}),
+    ::testing::Values(MailCase{"full",
+                               {"Ann", "Bob"},
+                               "Budget",
+                               "Ann Lee <ann@example.com>",
+                               false,
+                               {"From: Ann Lee <ann@example.com>", "To: Ann, Bob", "Budget"}},
+                      MailCase{"no_recipients_no_subject", {}, "", "ann@example.com", false, {"From: ann@example.com", "To: "}},
+                      MailCase{"pop_up_without_address", {"Ann"}, "Budget", "Work", false, {"To: Ann", "Budget"}},
+                      MailCase{"copy_recipients_ignored", {"Ann"}, "Budget", "a@b", true, {"From: a@b", "To: Ann", "Budget"}},
+                      MailCase{"empty_token_left_out", {"Ann", "", "Bob"}, "Budget", "a@b", false, {"From: a@b", "To: Ann, Bob", "Budget"}},
+                      // A "%@" in a value is the value's own text, not a placeholder.
+                      MailCase{"placeholder_in_value", {"%@"}, "%@", "%@@x", false, {"From: %@@x", "To: %@", "%@"}}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ExtractorscTest, MailShapesThatAreNotComposeWindows)
@@ -256,7 +255,7 @@ struct MimestreamComposeCase {
     QStringList expected;
 };
 
-class MimestreamComposeTest : public ExtractorscTest, public ::testing::WithParamInterface<MimestreamComposeCase> {};
+class MimestreamComposeTest : public ExtractorscTest, public ::testing::WithParamInterface<MimestreamComposeCase> { };
 
 TEST_P(MimestreamComposeTest, ComposeWindow)
 {
@@ -270,13 +269,12 @@ TEST_P(MimestreamComposeTest, ComposeWindow)
     EXPECT_EQ(sample->details().pathComponents(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MimestreamComposeTest,
-    ::testing::Values(MimestreamComposeCase{"titled", true, "Lunch plans", {"Work", "New Message", "Lunch plans"}},
-                      MimestreamComposeCase{"untitled", true, "New Message", {"Work", "New Message"}},
-                      MimestreamComposeCase{"empty_title", true, "", {"Work", "New Message"}},
-                      MimestreamComposeCase{"no_pop_up", false, "Lunch plans", {"New Message", "Lunch plans"}}),
-    [](const auto &testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MimestreamComposeTest,
+                         ::testing::Values(MimestreamComposeCase{"titled", true, "Lunch plans", {"Work", "New Message", "Lunch plans"}},
+                                           MimestreamComposeCase{"untitled", true, "New Message", {"Work", "New Message"}},
+                                           MimestreamComposeCase{"empty_title", true, "", {"Work", "New Message"}},
+                                           MimestreamComposeCase{"no_pop_up", false, "Lunch plans", {"New Message", "Lunch plans"}}),
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ExtractorscTest, MimestreamMainWindow)
 {
@@ -392,8 +390,7 @@ TEST_F(OutlookTest, ATranslatedPatternThatDoesNotCompileMatchesNothing)
         bool isEmpty() const override { return false; }
         QString translate(const char *, const char *source, const char *, int) const override
         {
-            return QString::fromUtf8(source).startsWith(u"Subject: ") ? QStringLiteral("Betreff: (.+, Absender: ([^,]+,")
-                                                                       : QString();
+            return QString::fromUtf8(source).startsWith(u"Subject: ") ? QStringLiteral("Betreff: (.+, Absender: ([^,]+,") : QString();
         }
     } translator;
     QCoreApplication::installTranslator(&translator);
@@ -797,9 +794,7 @@ protected:
     }
     static void button(const SimulatedElement &toolbar, const QStringList &classes, const QString &text)
     {
-        auto group = toolbar.child("AXGroup", {{"AXDOMClassList", AXValue::strings(classes)}})
-                         .child("AXButton")
-                         .child("AXGroup");
+        auto group = toolbar.child("AXGroup", {{"AXDOMClassList", AXValue::strings(classes)}}).child("AXButton").child("AXGroup");
         group.child("AXGroup").child("AXStaticText", {{"AXValue", "first"}});
         group.child("AXGroup").child("AXStaticText", {{"AXValue", text}});
     }
@@ -859,7 +854,7 @@ struct AdobeCase {
     std::optional<QString> expectedTitle;
 };
 
-class AdobeTest : public ExtractorscTest, public ::testing::WithParamInterface<AdobeCase> {};
+class AdobeTest : public ExtractorscTest, public ::testing::WithParamInterface<AdobeCase> { };
 
 TEST_P(AdobeTest, ProjectPathFromTheTitle)
 {
@@ -878,17 +873,17 @@ TEST_P(AdobeTest, ProjectPathFromTheTitle)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdobeTest,
-    ::testing::Values(
-        AdobeCase{"premiere_edited", QStringLiteral("Adobe Premiere Pro 2024 - /Users/me/Movies/Trailer.prproj *"), std::nullopt,
-                  QStringLiteral("/Users/me/Movies/Trailer.prproj"), std::nullopt},
-        AdobeCase{"after_effects_with_rest", QStringLiteral("Adobe After Effects 2023 - /a/b.aep - Comp 1"), std::nullopt,
-                  QStringLiteral("/a/b.aep"), QStringLiteral("Comp 1")},
-        AdobeCase{"greedy", QStringLiteral("/a/b.aep and /c/d.prproj"), std::nullopt, QStringLiteral("/a/b.aep and /c/d.prproj"),
-                  std::nullopt},
-        AdobeCase{"no_slash", QStringLiteral("Trailer.prproj"), std::nullopt, std::nullopt, QStringLiteral("Trailer.prproj")},
-        AdobeCase{"path_present", QStringLiteral("/a/b.aep"), QStringLiteral("/x"), QStringLiteral("/x"), QStringLiteral("/a/b.aep")},
-        AdobeCase{"empty_path_present", QStringLiteral("/a/b.aep"), QString(), QString(), QStringLiteral("/a/b.aep")},
-        AdobeCase{"no_title", std::nullopt, std::nullopt, std::nullopt, std::nullopt}),
+    ::testing::Values(AdobeCase{"premiere_edited", QStringLiteral("Adobe Premiere Pro 2024 - /Users/me/Movies/Trailer.prproj *"),
+                                std::nullopt, QStringLiteral("/Users/me/Movies/Trailer.prproj"), std::nullopt},
+                      AdobeCase{"after_effects_with_rest", QStringLiteral("Adobe After Effects 2023 - /a/b.aep - Comp 1"), std::nullopt,
+                                QStringLiteral("/a/b.aep"), QStringLiteral("Comp 1")},
+                      AdobeCase{"greedy", QStringLiteral("/a/b.aep and /c/d.prproj"), std::nullopt,
+                                QStringLiteral("/a/b.aep and /c/d.prproj"), std::nullopt},
+                      AdobeCase{"no_slash", QStringLiteral("Trailer.prproj"), std::nullopt, std::nullopt, QStringLiteral("Trailer.prproj")},
+                      AdobeCase{"path_present", QStringLiteral("/a/b.aep"), QStringLiteral("/x"), QStringLiteral("/x"),
+                                QStringLiteral("/a/b.aep")},
+                      AdobeCase{"empty_path_present", QStringLiteral("/a/b.aep"), QString(), QString(), QStringLiteral("/a/b.aep")},
+                      AdobeCase{"no_title", std::nullopt, std::nullopt, std::nullopt, std::nullopt}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 // --- Final Cut ---
