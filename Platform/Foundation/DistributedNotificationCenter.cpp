@@ -14,6 +14,8 @@
 #include <QMutex>
 #include <QThread>
 
+#include <atomic>
+
 #include <unistd.h>
 
 namespace Platform {
@@ -147,6 +149,17 @@ struct DistributedNotificationCenter::Private {
     QMutex peersMutex;
     QHash<QString, bool> peerIsOwnUser; // by unique bus name; unique names are never reused
 
+    std::atomic<bool> postsInFlight{false};
+
+    // A call the bus answers only after it has read everything sent before it on this connection.
+    bool roundTrip()
+    {
+        const QDBusMessage ping = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                                 QStringLiteral("/org/freedesktop/DBus"),
+                                                                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+        return bus->call(ping, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+    }
+
     bool senderIsOwnUser(const QString &sender)
     {
         if (sender.isEmpty() || !bus)
@@ -206,12 +219,17 @@ DistributedNotificationCenter::DistributedNotificationCenter(std::optional<QDBus
             // The subscription travels to the bus without an answer. One round trip makes sure
             // the bus has taken it, so a post made right after start-up, ours or a peer's, is
             // not missed here.
-            const QDBusMessage ping = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                                     QStringLiteral("/org/freedesktop/DBus"),
-                                                                     QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
-            const QDBusMessage reply = d->bus->call(ping, QDBus::Block, 5000);
-            if (reply.type() != QDBusMessage::ReplyMessage)
-                qCInfo(lcDistributed) << "The session bus did not answer after subscribing:" << reply.errorMessage();
+            if (!d->roundTrip())
+                qCInfo(lcDistributed) << "The session bus did not answer after subscribing";
+        }
+        // Posts leave through the bus's own thread. A process that quits right after posting
+        // would take them with it, so the last ones are seen onto the bus first.
+        if (QCoreApplication *app = QCoreApplication::instance()) {
+            std::weak_ptr<Private> weak = d;
+            connect(app, &QCoreApplication::aboutToQuit, this, [weak] {
+                if (const auto d = weak.lock(); d && d->postsInFlight.exchange(false))
+                    d->roundTrip();
+            });
         }
     }
 }
@@ -265,6 +283,7 @@ bool DistributedNotificationCenter::post(const QString &name, const QVariantMap 
         QDBusMessage signal = QDBusMessage::createSignal(ObjectPath, Interface, SignalName);
         signal << name << QVariant::fromValue(*info);
         if (d->bus->send(signal)) {
+            d->postsInFlight = true;
             // The bus's copy of our own post can arrive after a later one, so this process is
             // told directly, in the order it posted, and the copy is ignored.
             deliverLocally(Notification{name, nullptr, *info});
