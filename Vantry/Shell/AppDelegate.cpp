@@ -69,7 +69,7 @@ MainApplicationServices &services()
 
 VantryDatabase::PotentiallyMutableDatabase *sharedDatabase()
 {
-    return services().database ? services().database() : nullptr;
+    return services().data.database();
 }
 
 void logCritical(const QString &name, const QVariantMap &attributes = {})
@@ -79,8 +79,7 @@ void logCritical(const QString &name, const QVariantMap &attributes = {})
 
 void tryUploadingEvents()
 {
-    if (services().tryUploadingEvents)
-        services().tryUploadingEvents();
+    services().updates.tryUploadingEvents();
 }
 
 } // namespace
@@ -114,10 +113,8 @@ void AppDelegate::awakeFromNib()
     backUpDefaultsDomains();
     MainAppPreferences::sharedInstance();
     VantryLegacy::HelperPreferences::sharedInstance();
-    if (services().activateLogging)
-        services().activateLogging();
-    if (services().installDateRangeErrorLogger)
-        services().installDateRangeErrorLogger();
+    services().helpers.activateLogging();
+    services().helpers.installDateRangeErrorLogger();
 }
 
 void AppDelegate::presentUnusableDatabase()
@@ -152,31 +149,27 @@ void AppDelegate::applicationWillFinishLaunching(Platform::Application &)
 void AppDelegate::applicationDidFinishLaunching(Platform::Application &)
 {
     MainApplicationServices &s = services();
-    if (s.registerHelper)
-        s.registerHelper();
+    s.helpers.registerHelper();
 
-    if (sharedDatabase() && s.generateSampleDataIfNeeded) {
+    if (sharedDatabase()) {
         try {
-            s.generateSampleDataIfNeeded();
+            s.data.generateSampleDataIfNeeded();
         } catch (...) {
             // Sample data is a courtesy; a failure leaves the user's own data as it is.
         }
     }
 
-    const bool migrated = s.migrateInvalidHelperLoginItems && s.migrateInvalidHelperLoginItems();
+    const bool migrated = s.helpers.migrateInvalidHelperLoginItems();
     const QList<VantryLegacy::RunningHelper> helpers = findCurrentGenerationHelpers();
     if (migrated) {
         for (const VantryLegacy::RunningHelper &helper : helpers)
-            if (s.terminateHelper)
-                s.terminateHelper(helper);
-        if (s.startHelper)
-            s.startHelper();
-    } else if (helpers.isEmpty() && s.startHelper) {
-        s.startHelper();
+            s.helpers.terminateHelper(helper);
+        s.helpers.startHelper();
+    } else if (helpers.isEmpty()) {
+        s.helpers.startHelper();
     }
 
-    if (s.activateRetentionHeartbeat)
-        s.activateRetentionHeartbeat();
+    s.helpers.activateRetentionHeartbeat();
 
     MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
     const qint64 storedRunCount = preferences.getInt(kRunCountKey).value_or(0);
@@ -190,8 +183,7 @@ void AppDelegate::applicationDidFinishLaunching(Platform::Application &)
             self->resumePendingIntegrationSetup();
     });
 
-    if (s.updateLastLaunchedVersionNumbers)
-        s.updateLastLaunchedVersionNumbers();
+    s.screens.updateLastLaunchedVersionNumbers();
 
     preferences.set(storedRunCount + 1, kRunCountKey);
     if (storedRunCount == 0)
@@ -228,7 +220,7 @@ void AppDelegate::chooseFirstWindow(qint64 storedRunCount)
             AnalyticsWrapper::SamplingFrequency::always);
     };
 
-    if (auto whatsNew = s.whatsNewController ? s.whatsNewController() : std::nullopt) {
+    if (auto whatsNew = s.screens.whatsNewController()) {
         const QString invocationPoint = QStringLiteral("whatsNewScreenHandler_WhatsNewController");
         logWhatsNew(*whatsNew, invocationPoint);
         if (whatsNew->isPages()) {
@@ -240,17 +232,17 @@ void AppDelegate::chooseFirstWindow(qint64 storedRunCount)
         return;
     }
 
-    const bool pendingIntegration = s.hasPendingResumableIntegration && s.hasPendingResumableIntegration();
-    if (storedRunCount == 2 && !pendingIntegration && s.makeScreenTimeOnboardingPage) {
-        if (Platform::ViewController *page = s.makeScreenTimeOnboardingPage(false)) {
+    const bool pendingIntegration = s.screens.hasPendingResumableIntegration();
+    if (storedRunCount == 2 && !pendingIntegration) {
+        if (Platform::ViewController *page = s.screens.makeScreenTimeOnboardingPage(false)) {
             const QString invocationPoint = QStringLiteral("laterLaunch_screenTimeOnboardingController");
             logWhatsNew(WhatsNewController{QList<Platform::ViewController *>{page}}, invocationPoint);
             showOnboardingWindow(invocationPoint, true, QList<Platform::ViewController *>{page});
             return;
         }
     }
-    if (storedRunCount == 1 && !pendingIntegration && s.makeAIOnboardingWindowController) {
-        if (ClosableWindowController *controller = s.makeAIOnboardingWindowController()) {
+    if (storedRunCount == 1 && !pendingIntegration) {
+        if (ClosableWindowController *controller = s.screens.makeAIOnboardingWindowController()) {
             logWhatsNew(WhatsNewController{controller}, QStringLiteral("laterLaunch_AIOnboardingWindowController"));
             controller->setCloseAction(laterLaunchWindowCloseAction());
             presentOnboardingWindow(controller);
@@ -274,9 +266,7 @@ std::function<void(ClosableWindowController &)> AppDelegate::laterLaunchWindowCl
 QList<VantryLegacy::RunningHelper> AppDelegate::findCurrentGenerationHelpers() const
 {
     QList<VantryLegacy::RunningHelper> current;
-    if (!services().runningHelpers)
-        return current;
-    for (const VantryLegacy::RunningHelper &helper : services().runningHelpers()) {
+    for (const VantryLegacy::RunningHelper &helper : services().helpers.runningHelpers()) {
         if (helper.executablePath.isEmpty() || !QFileInfo::exists(helper.executablePath))
             continue;
         // First-generation helpers (versions "1.x") are left alone: never counted or stopped.
@@ -291,8 +281,7 @@ void AppDelegate::showOnboardingWindow(const std::optional<QString> &invocationP
                                        const std::optional<QList<Platform::ViewController *>> &viewControllers)
 {
     const QString point = invocationPoint.value_or(QString());
-    OnboardingWindowControllerV2 *controller = services().makeOnboardingWindowController ? services().makeOnboardingWindowController(point)
-                                                                                         : new OnboardingWindowControllerV2(point);
+    OnboardingWindowControllerV2 *controller = services().screens.makeOnboardingWindowController(point);
     if (!controller)
         return;
     if (viewControllers)
@@ -346,10 +335,9 @@ void AppDelegate::showMainWindow()
     ensureSampleEntities();
     m_lastFlushRequestTime = Platform::Scheduler::shared().now();
     postFlushRequest();
-    if (services().touchUpdateHandler)
-        services().touchUpdateHandler();
+    services().updates.touchUpdateHandler();
 
-    Platform::WindowController *made = services().instantiateMainWindowController ? services().instantiateMainWindowController() : nullptr;
+    Platform::WindowController *made = services().screens.instantiateMainWindowController();
     auto *controller = qobject_cast<MainWindowController *>(made);
     if (!controller) {
         delete made;
@@ -358,9 +346,8 @@ void AppDelegate::showMainWindow()
     }
     setMainWindowController(controller);
     controller->setMainMenu(mainMenu());
-    controller->setHelpAddresses(QUrl(services().quickStartGuideURL), QUrl(services().baseHelpURL));
-    if (services().welcomeViewObservable)
-        controller->setWelcomeViewSource(services().welcomeViewObservable);
+    controller->setHelpAddresses(QUrl(services().site.quickStartGuideURL), QUrl(services().site.baseHelpURL));
+    controller->setWelcomeViewSource(services().screens.welcomeViewObservable);
     controller->showWindow();
 }
 
@@ -419,8 +406,7 @@ void AppDelegate::ensureSampleEntities()
     if (!SampleCategories::sampleProjectsCreated) {
         const bool written = db->mutateOrPresentError(__FILE__, __LINE__, [&s](VantryDatabase::DatabaseMutator &mutator) {
             mutator.disableUndo();
-            if (s.createSampleProjects)
-                s.createSampleProjects(mutator);
+            s.data.createSampleProjects(mutator);
         });
         if (written)
             SampleCategories::sampleProjectsCreated = true;
@@ -438,8 +424,7 @@ void AppDelegate::ensureSampleEntities()
     if (!SampleCategories::sampleFiltersCreated) {
         const bool written = db->mutateOrPresentError(__FILE__, __LINE__, [&s](VantryDatabase::DatabaseMutator &mutator) {
             mutator.disableUndo();
-            if (s.createSampleFilters)
-                s.createSampleFilters(mutator);
+            s.data.createSampleFilters(mutator);
         });
         if (written)
             SampleCategories::sampleFiltersCreated = true;
@@ -449,9 +434,9 @@ void AppDelegate::ensureSampleEntities()
 void AppDelegate::resumePendingIntegrationSetup()
 {
     VantryDatabase::PotentiallyMutableDatabase *db = sharedDatabase();
-    if (!db || !services().processResumableIntegrationSetup)
+    if (!db)
         return;
-    auto process = services().processResumableIntegrationSetup;
+    auto process = services().screens.processResumableIntegrationSetup;
     const auto effect = db->fetchOrPresentErrorAndReturnNil(__FILE__, __LINE__, [db, &process] { return process(*db); });
     if (!effect || !*effect)
         return;
@@ -464,9 +449,7 @@ void AppDelegate::scheduleInAppNotifications()
     const QString bundleIdentifier = Platform::Bundle::main().identifier();
     if (!MainAppPreferences::sharedInstance().inAppNotificationsEnabled() || bundleIdentifier.isEmpty())
         return;
-    auto prepare = services().prepareInAppNotificationCheck;
-    if (!prepare)
-        return;
+    auto prepare = services().updates.prepareInAppNotificationCheck;
     QPointer<AppDelegate> self(this);
     Platform::DispatchQueue::global(Platform::QualityOfService::Default).asyncAfter(5s, [self, prepare, bundleIdentifier] {
         const MainApplicationServices::InAppNotificationInputs inputs = prepare(bundleIdentifier);
@@ -488,15 +471,12 @@ void AppDelegate::configureInAppNotifications(const QString &listName,
     };
     const QString n = values ? encoded(values->first) : QStringLiteral("nil");
     const QString o = values ? encoded(values->second) : QStringLiteral("nil");
-    const QString text = services().notificationsBaseURL + QString::fromLatin1(QUrl::toPercentEncoding(listName))
+    const QString text = services().updates.notificationsBaseURL + QString::fromLatin1(QUrl::toPercentEncoding(listName))
                          + QStringLiteral(".plist?n=") + n + QStringLiteral("&o=") + o;
     MainApplicationServices &s = services();
-    if (s.setNotificationsListURL)
-        s.setNotificationsListURL(QUrl(text, QUrl::StrictMode));
-    if (s.setShowsNotificationsOnFirstLaunch)
-        s.setShowsNotificationsOnFirstLaunch(true);
-    if (s.checkForNotifications)
-        s.checkForNotifications();
+    s.updates.setNotificationsListURL(QUrl(text, QUrl::StrictMode));
+    s.updates.setShowsNotificationsOnFirstLaunch(true);
+    s.updates.checkForNotifications();
 }
 
 void AppDelegate::onboardingWindowDidClose(OnboardingWindowControllerV2 &, bool completed, const std::optional<QVariantMap> &attributes)
@@ -583,7 +563,7 @@ void AppDelegate::requestDatabaseFlush(std::optional<std::chrono::milliseconds> 
 
 void AppDelegate::postFlushRequest()
 {
-    Platform::NotificationCenter::defaultCenter().post(services().flushRequestedNotificationName);
+    Platform::NotificationCenter::defaultCenter().post(services().data.flushRequestedNotificationName);
 }
 
 // MARK: - Opening links and files
@@ -596,8 +576,7 @@ void AppDelegate::applicationOpenURLs(Platform::Application &, const QList<QUrl>
 
 void AppDelegate::applicationOpenFiles(Platform::Application &, const QStringList &paths)
 {
-    if (services().importBackupFiles)
-        services().importBackupFiles(paths);
+    services().links.importBackupFiles(paths);
 }
 
 bool AppDelegate::applicationOpenFile(Platform::Application &application, const QString &path)
@@ -638,7 +617,7 @@ const QList<Platform::ViewController *> &AppDelegate::preferencesControllerPanes
         panes.append(new CalendarPreferencesViewController);
         panes.append(new ProjectRuleOrderViewController(sharedDatabase()));
         panes.append(new ExclusionsPreferencesViewController(sharedDatabase()));
-        panes.append(new SyncPreferencesController(s.syncCoordinator ? s.syncCoordinator() : nullptr, this));
+        panes.append(new SyncPreferencesController(s.data.syncCoordinator(), this));
         m_preferencesControllerPanes = panes;
     }
     return *m_preferencesControllerPanes;
@@ -697,8 +676,8 @@ bool AppDelegate::validateMenuItem(Platform::MenuItem &item)
     if (action == u"startHelper:")
         return findCurrentGenerationHelpers().isEmpty();
     if (action == u"checkForUpdates:") {
-        SoftwareUpdate::UserDriver *driver = services().userDriver ? services().userDriver() : nullptr;
-        SoftwareUpdate::Updater *updater = services().updater ? services().updater() : nullptr;
+        SoftwareUpdate::UserDriver *driver = services().updates.userDriver();
+        SoftwareUpdate::Updater *updater = services().updates.updater();
         item.setHidden(!driver);
         return updater && updater->canCheckForUpdates();
     }
@@ -781,8 +760,7 @@ std::shared_ptr<Platform::Menu> AppDelegate::mainMenu()
 
 void AppDelegate::startHelper()
 {
-    if (services().startHelper)
-        services().startHelper();
+    services().helpers.startHelper();
 }
 
 void AppDelegate::showPreferences()
@@ -794,7 +772,7 @@ void AppDelegate::showPreferences()
 
 void AppDelegate::openWebsite()
 {
-    QUrl url = services().siteAddress;
+    QUrl url = services().site.siteAddress;
     url.setPath(QStringLiteral("/"));
     url.setQuery(QStringLiteral("utm_source=app&utm_campaign=openWebsite&utm_medium=link"));
     Platform::Workspace::shared().open(url);
@@ -802,7 +780,7 @@ void AppDelegate::openWebsite()
 
 void AppDelegate::showHelp()
 {
-    openURLString(services().baseHelpURL + QStringLiteral("?utm_source=app&utm_campaign=showHelp&utm_medium=link"));
+    openURLString(services().site.baseHelpURL + QStringLiteral("?utm_source=app&utm_campaign=showHelp&utm_medium=link"));
 }
 
 void AppDelegate::contactSupport()
@@ -819,15 +797,14 @@ void AppDelegate::showOnboarding()
 
 void AppDelegate::showQuickStartGuide()
 {
-    openURLString(services().quickStartGuideURL);
+    openURLString(services().site.quickStartGuideURL);
 }
 
 void AppDelegate::showNewsletterSignupForm()
 {
     if (m_onboardingController)
         return;
-    Platform::ViewController *page = services().makeNewsletterOnboardingController ? services().makeNewsletterOnboardingController()
-                                                                                   : nullptr;
+    Platform::ViewController *page = services().screens.makeNewsletterOnboardingController();
     showOnboardingWindow(QStringLiteral("showNewsletterSignupFormAction"), true,
                          page ? QList<Platform::ViewController *>{page} : QList<Platform::ViewController *>{});
 }
@@ -848,35 +825,34 @@ void AppDelegate::showSyncLoginScreen(const QString &analyticsContext)
         return;
     }
     MainApplicationServices &s = services();
-    VantryDatabase::SyncCoordinator *coordinator = s.syncCoordinator ? s.syncCoordinator() : nullptr;
-    Platform::ViewController *page = s.makeSyncLoginController ? s.makeSyncLoginController(coordinator, analyticsContext) : nullptr;
+    VantryDatabase::SyncCoordinator *coordinator = s.data.syncCoordinator();
+    Platform::ViewController *page = s.screens.makeSyncLoginController(coordinator, analyticsContext);
     showOnboardingWindow(analyticsContext, true, page ? QList<Platform::ViewController *>{page} : QList<Platform::ViewController *>{});
 }
 
 void AppDelegate::showAboutPanel()
 {
-    if (services().showAboutWindow)
-        services().showAboutWindow();
+    services().screens.showAboutWindow();
 }
 
 void AppDelegate::showWebAppHelp()
 {
-    openURLString(services().siteAddress.toString(QUrl::StripTrailingSlash) + QStringLiteral("/appHelp/webApp"));
+    openURLString(services().site.siteAddress.toString(QUrl::StripTrailingSlash) + QStringLiteral("/appHelp/webApp"));
 }
 
 void AppDelegate::showWebAPIHelp()
 {
-    openURLString(services().siteAddress.toString(QUrl::StripTrailingSlash) + QStringLiteral("/appHelp/webAPI"));
+    openURLString(services().site.siteAddress.toString(QUrl::StripTrailingSlash) + QStringLiteral("/appHelp/webAPI"));
 }
 
 void AppDelegate::showZapierHelp()
 {
-    openURLString(services().siteAddress.toString(QUrl::StripTrailingSlash) + QStringLiteral("/appHelp/zapier"));
+    openURLString(services().site.siteAddress.toString(QUrl::StripTrailingSlash) + QStringLiteral("/appHelp/zapier"));
 }
 
 void AppDelegate::checkForUpdates()
 {
-    if (SoftwareUpdate::Updater *updater = services().updater ? services().updater() : nullptr)
+    if (SoftwareUpdate::Updater *updater = services().updates.updater())
         updater->checkForUpdates();
 }
 
@@ -884,12 +860,11 @@ void AppDelegate::createSupportRequest()
 {
     MainApplicationServices &s = services();
     if (!MainAppPreferences::sharedInstance().getBool(kDoNotCheckForUpdatesWhenContactingSupportKey).value_or(false)) {
-        if (SoftwareUpdate::Updater *updater = s.updater ? s.updater() : nullptr)
+        if (SoftwareUpdate::Updater *updater = s.updates.updater())
             updater->checkForUpdatesInBackground();
     }
     AnalyticsWrapper::logEvent(QStringLiteral("AppDelegate.createSupportRequest"), {}, false);
-    if (s.createSupportRequest)
-        s.createSupportRequest(std::nullopt, std::nullopt, {}, std::nullopt);
+    s.site.createSupportRequest(std::nullopt, std::nullopt, {}, std::nullopt);
 }
 
 void AppDelegate::openURLString(const QString &text)

@@ -36,7 +36,7 @@ std::optional<QString> BackupImportController::firstBackupPath(const QStringList
 void BackupImportController::importBackupFiles(const QStringList &paths)
 {
     const auto &services = MainApplicationServices::current();
-    importBackupFiles(paths, services.database ? services.database() : nullptr);
+    importBackupFiles(paths, services.data.database());
 }
 
 namespace {

@@ -39,8 +39,7 @@ QString CurrentSelectionScripting::titleOfCurrentSelection()
     GroupingListViewController *list = projectList();
     if (!list)
         return fallbackTitle();
-    const auto &describe = MainApplicationServices::current().describeProjects;
-    const std::optional<QString> title = describe ? describe(list->clickedOrSelectedItems(), true) : std::nullopt;
+    const std::optional<QString> title = MainApplicationServices::current().links.describeProjects(list->clickedOrSelectedItems(), true);
     return title ? *title : fallbackTitle();
 }
 
@@ -76,10 +75,9 @@ bool CurrentSelectionScripting::handleSelectProjectsURL(const QString &urlString
         references.append(QUrl::fromPercentEncoding(piece.toUtf8()));
 
     MainApplicationServices &s = MainApplicationServices::current();
-    if (!s.database || !s.database())
+    if (!s.data.database())
         return true;
-    const std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> holder = s.combinedProjectsHolder ? s.combinedProjectsHolder()
-                                                                                                          : nullptr;
+    const std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> holder = s.data.combinedProjectsHolder();
     if (!holder)
         return true;
     GroupingListViewController *list = projectList();

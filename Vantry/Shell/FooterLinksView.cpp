@@ -32,7 +32,7 @@ FooterLinksView::FooterLinksView(QWidget *parent)
 
 QUrl FooterLinksView::websiteURL()
 {
-    QUrl url = MainApplicationServices::current().siteAddress;
+    QUrl url = MainApplicationServices::current().site.siteAddress;
     if (!url.isValid() || url.isEmpty())
         url = QUrl(QStringLiteral("https://norvaxel.info"));
     url.setPath(QStringLiteral("/"));

@@ -104,7 +104,7 @@ void showRangeInMainWindow(const PendingInitialDateRange::Value &range)
 void handleRecapLink(const QString &urlString)
 {
     MainApplicationServices &s = MainApplicationServices::current();
-    quint64 unit = s.recapNotificationFrequencyUnit ? s.recapNotificationFrequencyUnit() : quint64(DateRangePicker::CalendarUnit::Day);
+    quint64 unit = s.links.recapNotificationFrequencyUnit();
     qint64 offset = -1;
     const QUrl url(urlString, QUrl::TolerantMode);
     if (url.isValid() && url.hasQuery()) {
@@ -225,18 +225,18 @@ void GetURLCommand::handleVantryURL(const QString &urlString)
         qCInfo(lcLinks) << "A vantry2:// link that does not parse as a URL:" << url.errorString().left(kLoggedTextLength);
     }
 
-    if (s.handleFrameworkURL && s.handleFrameworkURL(urlString))
+    if (s.links.handleFrameworkURL(urlString))
         return;
 
-    if (!s.showRecapURL.isEmpty() && urlString.startsWith(s.showRecapURL)) {
+    if (!s.links.showRecapURL.isEmpty() && urlString.startsWith(s.links.showRecapURL)) {
         handleRecapLink(urlString);
         return;
     }
-    if (!s.presentScreenTimeURL.isEmpty() && urlString == s.presentScreenTimeURL) {
+    if (!s.links.presentScreenTimeURL.isEmpty() && urlString == s.links.presentScreenTimeURL) {
         handleScreenTimeLink();
         return;
     }
-    if (url.isValid() && s.editTimeEntryFromURL && s.editTimeEntryFromURL(url, &GetURLCommand::editTaskActivityFromURL))
+    if (url.isValid() && s.links.editTimeEntryFromURL(url, &GetURLCommand::editTaskActivityFromURL))
         return;
     if (CurrentSelectionScripting::handleSelectProjectsURL(urlString))
         return;

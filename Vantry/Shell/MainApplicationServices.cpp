@@ -133,47 +133,52 @@ SoftwareUpdate::Updater &sharedUpdater()
 
 } // namespace
 
-MainApplicationServices MainApplicationServices::standard()
+MainApplicationServices::Helpers::Helpers()
 {
     using VantryLegacy::VQHelper;
-    MainApplicationServices s;
-    s.registerHelper = [] { return VQHelper::registerHelper(); };
-    s.startHelper = [] { return VQHelper::startHelper(); };
-    s.runningHelpers = [] { return VQHelper::runningHelpers(); };
-    s.terminateHelper = [](const VantryLegacy::RunningHelper &helper) { return VQHelper::terminateHelper(helper); };
-    s.migrateInvalidHelperLoginItems = [] { return VantryLegacy::VQStartupManager::migrateInvalidHelperLoginItems(); };
-    s.activateLogging = [] { VantryUI::HelperHelper::activateLogging(); };
-    s.activateRetentionHeartbeat = [] { VantryUI::HelperHelper::activateRetentionHeartbeat(); };
-    s.installDateRangeErrorLogger = [] {};
+    registerHelper = [] { return VQHelper::registerHelper(); };
+    startHelper = [] { return VQHelper::startHelper(); };
+    runningHelpers = [] { return VQHelper::runningHelpers(); };
+    terminateHelper = [](const VantryLegacy::RunningHelper &helper) { return VQHelper::terminateHelper(helper); };
+    migrateInvalidHelperLoginItems = [] { return VantryLegacy::VQStartupManager::migrateInvalidHelperLoginItems(); };
+    activateLogging = [] { VantryUI::HelperHelper::activateLogging(); };
+    activateRetentionHeartbeat = [] { VantryUI::HelperHelper::activateRetentionHeartbeat(); };
+    installDateRangeErrorLogger = [] {};
+}
 
-    s.database = []() -> VantryDatabase::PotentiallyMutableDatabase * {
+MainApplicationServices::Data::Data()
+{
+    database = []() -> VantryDatabase::PotentiallyMutableDatabase * {
         const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance();
         return wrapper ? &wrapper->db() : nullptr;
     };
-    s.combinedProjectsHolder = [] {
-        VantryDatabase::PotentiallyMutableDatabase *db = current().database ? current().database() : nullptr;
+    combinedProjectsHolder = [] {
+        VantryDatabase::PotentiallyMutableDatabase *db = current().data.database();
         return db ? db->combinedProjectsHolderRelay().value() : nullptr;
     };
-    s.syncCoordinator = []() -> VantryDatabase::SyncCoordinator * {
+    syncCoordinator = []() -> VantryDatabase::SyncCoordinator * {
         const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance();
         return wrapper ? &wrapper->syncManager().syncCoordinator() : nullptr;
     };
-    s.generateSampleDataIfNeeded = [] {
+    generateSampleDataIfNeeded = [] {
         if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance())
             VantryIntegrations::IntegrationsSampleDataSource::generateAllSampleDataIfNeeded(*wrapper);
     };
     // The sample projects and filters come with the sample data above.
-    s.createSampleProjects = [](VantryDatabase::DatabaseMutator &) {};
-    s.createSampleFilters = [](VantryDatabase::DatabaseMutator &) {};
-    s.flushRequestedNotificationName = VantryUI::DatabaseWrapper::FlushRequestedNotification;
+    createSampleProjects = [](VantryDatabase::DatabaseMutator &) {};
+    createSampleFilters = [](VantryDatabase::DatabaseMutator &) {};
+    flushRequestedNotificationName = VantryUI::DatabaseWrapper::FlushRequestedNotification;
+}
 
-    s.whatsNewController = [] { return std::optional<WhatsNewController>(); };
-    s.updateLastLaunchedVersionNumbers = [] {};
-    s.makeScreenTimeOnboardingPage = [](bool) { return static_cast<Platform::ViewController *>(nullptr); };
-    s.makeAIOnboardingWindowController = [] { return static_cast<ClosableWindowController *>(nullptr); };
-    s.makeOnboardingWindowController = [](const QString &invocationPoint) { return new OnboardingWindowControllerV2(invocationPoint); };
-    s.instantiateMainWindowController = []() -> Platform::WindowController * { return new MainWindowController; };
-    s.welcomeViewObservable = [] {
+MainApplicationServices::Screens::Screens()
+{
+    whatsNewController = [] { return std::optional<WhatsNewController>(); };
+    updateLastLaunchedVersionNumbers = [] {};
+    makeScreenTimeOnboardingPage = [](bool) { return static_cast<Platform::ViewController *>(nullptr); };
+    makeAIOnboardingWindowController = [] { return static_cast<ClosableWindowController *>(nullptr); };
+    makeOnboardingWindowController = [](const QString &invocationPoint) { return new OnboardingWindowControllerV2(invocationPoint); };
+    instantiateMainWindowController = []() -> Platform::WindowController * { return new MainWindowController; };
+    welcomeViewObservable = [] {
         // Without its database the window has nothing to show but why: never "no data yet".
         if (const auto failure = UnusableDatabase::current()) {
             auto *view = new UnusableDatabaseView(*failure);
@@ -186,57 +191,61 @@ MainApplicationServices MainApplicationServices::standard()
         }
         return ::welcomeViewObservable().map([](const std::shared_ptr<WelcomeView> &view) { return std::shared_ptr<QWidget>(view); });
     };
-    s.hasPendingResumableIntegration = [] { return false; };
-    s.processResumableIntegrationSetup = [](VantryDatabase::PotentiallyMutableDatabase &) {
-        return std::optional<IntegrationDescriptor>();
+    hasPendingResumableIntegration = [] { return false; };
+    processResumableIntegrationSetup = [](VantryDatabase::PotentiallyMutableDatabase &) { return std::optional<IntegrationDescriptor>(); };
+    makeSyncLoginController = [](VantryDatabase::SyncCoordinator *coordinator, const QString &) -> Platform::ViewController * {
+        return new SyncLoginPage(coordinator);
     };
+    makeNewsletterOnboardingController = []() -> Platform::ViewController * {
+        return new TextPageViewController(VTR("News about Vantry appears in its release notes.",
+                                              "Onboarding: Newsletter: Text shown in place of the newsletter sign-up."));
+    };
+    showAboutWindow = [] { AboutWindowController::shared().showAboutWindow(); };
+}
 
-    s.tryUploadingEvents = [] {};
-    s.touchUpdateHandler = [] { sharedUpdater(); };
-    s.updater = [] { return &sharedUpdater(); };
-    s.userDriver = [] { return &sharedUserDriver(); };
-
+MainApplicationServices::Updates::Updates()
+{
+    tryUploadingEvents = [] {};
+    touchUpdateHandler = [] { sharedUpdater(); };
+    updater = [] { return &sharedUpdater(); };
+    userDriver = [] { return &sharedUserDriver(); };
     // The list of this program, asked with its version and the system's version.
-    s.prepareInAppNotificationCheck = [](const QString &) {
+    prepareInAppNotificationCheck = [](const QString &) {
         const auto system = Platform::PlatformInfo::operatingSystemVersion();
         return InAppNotificationInputs{QStringLiteral("main"),
                                        std::pair(std::optional(Platform::Bundle::main().version()),
                                                  std::optional(QStringLiteral("%1.%2").arg(system.majorVersion).arg(system.minorVersion)))};
     };
-    s.notificationsBaseURL = siteURL(configuredSiteAddress(), QStringLiteral("/notifications/"));
+    notificationsBaseURL = siteURL(configuredSiteAddress(), QStringLiteral("/notifications/"));
     // There is no in-app notification feed to fetch from; the address is only noted.
-    s.setNotificationsListURL = [](const QUrl &url) { qCDebug(lcShellServices) << "In-app notifications list:" << url; };
-    s.setShowsNotificationsOnFirstLaunch = [](bool) {};
-    s.checkForNotifications = [] {};
+    setNotificationsListURL = [](const QUrl &url) { qCDebug(lcShellServices) << "In-app notifications list:" << url; };
+    setShowsNotificationsOnFirstLaunch = [](bool) {};
+    checkForNotifications = [] {};
+}
 
-    s.handleFrameworkURL = [](const QString &url) {
+MainApplicationServices::Links::Links()
+{
+    handleFrameworkURL = [](const QString &url) {
         return VantryUI::URLHandler::handle(url, VantryUI::URLHandler::Environment::mainApplication);
     };
-    s.showRecapURL = QStringLiteral("vantry2://showRecap");
-    s.recapNotificationFrequencyUnit = [] { return quint64(16); };
-    s.presentScreenTimeURL = QStringLiteral("vantry2://presentScreenTime");
-    s.editTimeEntryFromURL = handleEditTimeEntryLink;
+    showRecapURL = QStringLiteral("vantry2://showRecap");
+    recapNotificationFrequencyUnit = [] { return quint64(16); };
+    presentScreenTimeURL = QStringLiteral("vantry2://presentScreenTime");
+    editTimeEntryFromURL = handleEditTimeEntryLink;
+    describeProjects = describeElements;
+    importBackupFiles = [](const QStringList &paths) { BackupImportController::importBackupFiles(paths); };
+}
 
-    s.describeProjects = describeElements;
-
-    s.siteAddress = configuredSiteAddress();
-    s.baseHelpURL = siteURL(s.siteAddress, QStringLiteral("/help"));
-    s.quickStartGuideURL = siteURL(s.siteAddress, QStringLiteral("/help/quickStart"));
-    s.makeSyncLoginController = [](VantryDatabase::SyncCoordinator *coordinator, const QString &) -> Platform::ViewController * {
-        return new SyncLoginPage(coordinator);
-    };
-    s.makeNewsletterOnboardingController = []() -> Platform::ViewController * {
-        return new TextPageViewController(VTR("News about Vantry appears in its release notes.",
-                                              "Onboarding: Newsletter: Text shown in place of the newsletter sign-up."));
-    };
-    s.createSupportRequest = [](const std::optional<QString> &body, const std::optional<QString> &customSubject, const QStringList &,
-                                const std::optional<QString> &threadId) {
+MainApplicationServices::Site::Site()
+{
+    siteAddress = configuredSiteAddress();
+    baseHelpURL = siteURL(siteAddress, QStringLiteral("/help"));
+    quickStartGuideURL = siteURL(siteAddress, QStringLiteral("/help/quickStart"));
+    createSupportRequest = [](const std::optional<QString> &body, const std::optional<QString> &customSubject, const QStringList &,
+                              const std::optional<QString> &threadId) {
         const auto result = SupportTickets::SupportRequestClient().createRequest(body, customSubject, {}, threadId);
         qCInfo(lcShellServices).noquote() << result.message;
     };
-    s.showAboutWindow = [] { AboutWindowController::shared().showAboutWindow(); };
-    s.importBackupFiles = [](const QStringList &paths) { BackupImportController::importBackupFiles(paths); };
-    return s;
 }
 
 namespace {

@@ -7,8 +7,9 @@
 const QList<Person> &Person::all()
 {
     static const QList<Person> list = [] {
-        const QUrl site = MainApplicationServices::current().siteAddress.isValid() ? MainApplicationServices::current().siteAddress
-                                                                                   : QUrl(QStringLiteral("https://norvaxel.info"));
+        const QUrl site = MainApplicationServices::current().site.siteAddress.isValid()
+                              ? MainApplicationServices::current().site.siteAddress
+                              : QUrl(QStringLiteral("https://norvaxel.info"));
         const auto page = [&](const QString &path) {
             QUrl url = site;
             url.setPath(path);

@@ -161,7 +161,7 @@ void WelcomeView::createProjects(const QList<QUrl> &folders)
 {
     for (const QUrl &folder : folders) {
         const auto &services = MainApplicationServices::current();
-        VantryDatabase::PotentiallyMutableDatabase *db = services.database ? services.database() : nullptr;
+        VantryDatabase::PotentiallyMutableDatabase *db = services.data.database();
         if (!db)
             continue;
         const QString path = QDir::cleanPath(folder.toLocalFile());

@@ -10,7 +10,7 @@
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/Views/Hint.h"
 
-#include "VantryEndToEndTest.h"
+#include "VantryEndToEnd.h"
 
 #include <QDir>
 

@@ -29,7 +29,7 @@
 #include "Platform/Accessibility/AtSpiStatus.h"
 
 #include "AtSpiTestBus.h"
-#include "VantryEndToEndTest.h"
+#include "VantryEndToEnd.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -328,8 +328,8 @@ TEST_F(MainWindowEndToEndTest, TheSidebarListsTheLayoutsAndTheTimelineFollowsThe
     EXPECT_TRUE(VantryTest::waitFor([&] { return findAll(app, today).isEmpty(); }, 10000));
 
     // With the tracker Vantry started running, Start Timer opens the timer editor.
-    ASSERT_TRUE(
-        VantryTest::waitFor([] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(helperBusName).value(); }, 30000));
+    ASSERT_TRUE(VantryTest::waitFor(
+        [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(VantryEndToEnd::helperBusName).value(); }, 30000));
     const AXElement startTimer = waitForElement(app, titled(QStringLiteral("Start Timer"), AXRole::Button));
     ASSERT_TRUE(startTimer.isValid());
     ASSERT_EQ(Accessibility::performAction(startTimer, AXAction::Press), AXError::Success);

@@ -47,16 +47,12 @@ AtSpiTest::ElementTest inside(const AXElement &container, const AtSpiTest::Eleme
     };
 }
 
-class OverviewLayoutEndToEndTest : public ::testing::Test {
+class OverviewLayoutEndToEndTest : public VantryEndToEndTest {
 protected:
-    static void SetUpTestSuite() { skipReason = AtSpiTestBus::start(); }
-    static void TearDownTestSuite() { AtSpiTestBus::stop(); }
-
     void SetUp() override
     {
-        if (!skipReason.isEmpty())
+        if (!setUpBackend())
             GTEST_SKIP() << skipReason.toStdString();
-        Accessibility::setBackend(&backend);
         resetWindowSettings(VantryLegacy::MainAppPreferences::sharedInstance());
         VantryLegacy::MainAppPreferences::sharedInstance().setOnboardingHasCompleted(true);
         // Today: the editor for 20 minutes (on a project), the terminal for 10.
@@ -85,16 +81,6 @@ protected:
             m.insertAppActivity(terminal);
         }));
     }
-
-    void TearDown() override
-    {
-        vantry.stop();
-        Accessibility::setBackend(nullptr);
-    }
-
-    static inline QString skipReason;
-    AtSpiAccessibility backend;
-    RunningVantry vantry;
 };
 
 TEST_F(OverviewLayoutEndToEndTest, StatsShowsItsCardsAndTheApplicationsCardNamesTheDaysApplications)

@@ -104,16 +104,12 @@ QStringList readWorkbook(const QString &path)
     return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-class ReportsLayoutEndToEndTest : public ::testing::Test {
+class ReportsLayoutEndToEndTest : public VantryEndToEndTest {
 protected:
-    static void SetUpTestSuite() { skipReason = AtSpiTestBus::start(); }
-    static void TearDownTestSuite() { AtSpiTestBus::stop(); }
-
     void SetUp() override
     {
-        if (!skipReason.isEmpty())
+        if (!setUpBackend())
             GTEST_SKIP() << skipReason.toStdString();
-        Accessibility::setBackend(&backend);
         MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
         preferences.setOnboardingHasCompleted(true);
         // The window opens on last month.
@@ -153,16 +149,10 @@ protected:
         }));
     }
 
-    void TearDown() override
-    {
-        VantryEndToEnd::stop(vantry);
-        Accessibility::setBackend(nullptr);
-    }
-
     AXElement startOnLayout(int index)
     {
         MainAppPreferences::sharedInstance().set(qint64(index), MainWindowController::mostRecentLayoutIndexKey);
-        return VantryEndToEnd::start(vantry);
+        return startVantry();
     }
 
     AXElement exportControl(const AXElement &app, const QString &role, const QString &value = {})
@@ -183,7 +173,7 @@ protected:
         // The window takes the keyboard (there is no window manager to give it).
         QProcess::execute(QStringLiteral("xdotool"),
                           {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                           QString::number(vantry.processId()), QStringLiteral("windowfocus"), QStringLiteral("--sync")});
+                           QString::number(vantry.programPid()), QStringLiteral("windowfocus"), QStringLiteral("--sync")});
         if (Accessibility::performAction(types, AXAction::Press) != AXError::Success)
             return false;
         QThread::msleep(500);
@@ -209,9 +199,6 @@ protected:
         ASSERT_TRUE(VantryTest::waitFor([&] { return QFileInfo(path).size() > 0; }, 30000)) << path.toStdString();
     }
 
-    static inline QString skipReason;
-    AtSpiAccessibility backend;
-    QProcess vantry;
     QTemporaryDir output;
 };
 

@@ -7,32 +7,20 @@
 #include "Platform/Accessibility/AXNames.h"
 #include "Platform/Accessibility/Accessibility.h"
 #include "Platform/Accessibility/AtSpiAccessibility.h"
-#include "Platform/Accessibility/AtSpiStatus.h"
 
+#include "VantryEndToEnd.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTimeZone>
 
-#include <csignal>
 #include <functional>
-#include <unistd.h>
 
 using namespace Platform;
 using namespace VantryDatabase;
-using namespace std::chrono_literals;
 
 namespace {
-
-const char launcherPath[] = "/usr/libexec/at-spi-bus-launcher";
 
 AXValue read(const AXElement &element, const QString &attribute)
 {
@@ -68,58 +56,8 @@ QDateTime today(int hour, int minute = 0)
     return QDateTime(QDate::currentDate(), QTime(hour, minute)).toUTC();
 }
 
-class TimelineEndToEndTest : public ::testing::Test {
+class TimelineEndToEndTest : public VantryEndToEndTest {
 protected:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-            GTEST_SKIP() << "needs its own X display and session bus (run through ctest)";
-        if (!QFileInfo::exists(QString::fromLatin1(launcherPath)))
-            GTEST_SKIP() << "the accessibility bus launcher (package at-spi2-core) is not installed";
-        startAccessibilityBus();
-        if (!skipReason.isEmpty())
-            GTEST_SKIP() << skipReason.toStdString();
-        Accessibility::setBackend(&backend);
-    }
-
-    void TearDown() override
-    {
-        Accessibility::setBackend(nullptr);
-        if (vantry.state() != QProcess::NotRunning) {
-            vantry.terminate();
-            if (!vantry.waitForFinished(20000))
-                vantry.kill();
-        }
-        // Vantry starts the helper; it goes with the test's bus.
-        const auto pid = QDBusConnection::sessionBus().interface()->servicePid(QStringLiteral("info.norvaxel.VantryHelper"));
-        if (pid.isValid() && pid.value() > 0)
-            ::kill(pid_t(pid.value()), SIGTERM);
-        if (launcher.state() != QProcess::NotRunning) {
-            ::kill(-pid_t(launcher.processId()), SIGTERM);
-            if (!launcher.waitForFinished(3000))
-                ::kill(-pid_t(launcher.processId()), SIGKILL);
-        }
-    }
-
-    void startAccessibilityBus()
-    {
-        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        launcher.setProcessEnvironment(environment);
-        launcher.setChildProcessModifier([] { ::setpgid(0, 0); });
-        launcher.start(QString::fromLatin1(launcherPath), {QStringLiteral("--launch-immediately")});
-        if (!launcher.waitForStarted(5000)) {
-            skipReason = QStringLiteral("the accessibility bus launcher did not start");
-            return;
-        }
-        const bool registered = VantryTest::waitFor(
-            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")); }, 10000);
-        if (!registered || AtSpiStatus::busAddress(2000ms).isEmpty())
-            skipReason = QStringLiteral("the accessibility bus launcher did not offer a bus");
-    }
-
     // A day of app activities and a time entry, written through the product's mutator into the
     // database the program will open (the test's private data folder).
     void seed()
@@ -148,12 +86,6 @@ protected:
             m.insertTaskActivity(entry);
         }));
     }
-
-    static inline QString skipReason;
-    QTemporaryDir runtime{QDir::tempPath() + QStringLiteral("/vantry-timeline-a11y-XXXXXX")};
-    QProcess launcher;
-    QProcess vantry;
-    AtSpiAccessibility backend;
 };
 
 } // namespace
@@ -163,17 +95,11 @@ TEST_F(TimelineEndToEndTest, TheDaysActivitiesAndTimeEntriesAreOnTheTimeline)
     seed();
     // A user who has been through the welcome window, so that the main window opens.
     VantryLegacy::MainAppPreferences::sharedInstance().setOnboardingHasCompleted(true);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    vantry.setProcessEnvironment(environment);
-    vantry.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    vantry.start(VantryTest::programPath(QStringLiteral("Vantry")), {});
-    ASSERT_TRUE(vantry.waitForStarted(10000));
-
-    const AXElement application = Accessibility::createApplication(vantry.processId());
+    // The timeline fills after the window shows; it is waited for below.
+    VantryEndToEnd::Launch launch;
+    launch.waitForToolbar = false;
+    const AXElement application = startVantry(launch);
+    ASSERT_TRUE(application.isValid()) << "Vantry did not start";
     AXElement timeline;
     // Rows are read and prepared in the background; the list fills once they arrive.
     const bool found = VantryTest::waitFor(

@@ -1,13 +1,13 @@
 // The real Vantry opened on the Account pane by its link: with the default empty service address
 // the pane says that sync is unavailable, offers only to enable sync, and the program opens no
 // network connection.
-#include "RunningVantry.h"
+#include "PaneEndToEndTest.h"
 
 #include "Platform/Accessibility/AXNames.h"
 
 namespace {
 
-using AccountPaneEndToEndTest = RunningVantryTest;
+using AccountPaneEndToEndTest = PaneEndToEndTest;
 
 TEST_F(AccountPaneEndToEndTest, TheLinkOpensTheAccountPaneWhichSaysSyncIsUnavailable)
 {

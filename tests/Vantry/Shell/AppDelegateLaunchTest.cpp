@@ -51,7 +51,7 @@ TEST_F(AppDelegateLaunch, RunsItsStepsInOrderAndQueuedWorkLast)
 {
     markOnboardingCompleted();
     setStoredRunCount(5);
-    services().handleFrameworkURL = [this](const QString &url) {
+    services().links.handleFrameworkURL = [this](const QString &url) {
         calls << QStringLiteral("link:%1 runCount=%2")
                      .arg(url)
                      .arg(MainAppPreferences::sharedInstance().getInt(QStringLiteral("runCount")).value_or(-1));
@@ -96,7 +96,7 @@ TEST_F(AppDelegateLaunch, RunsItsStepsInOrderAndQueuedWorkLast)
 TEST_F(AppDelegateLaunch, GetURLEventWithoutTextIsIgnored)
 {
     int handled = 0;
-    services().handleFrameworkURL = [&](const QString &) { return ++handled > 0; };
+    services().links.handleFrameworkURL = [&](const QString &) { return ++handled > 0; };
     launch();
     delegate().handleGetURLEvent(QVariant());
     delegate().handleGetURLEvent(QVariant(42));
@@ -204,11 +204,11 @@ TEST_P(FirstWindowChoice, FollowsTheRunCount)
     const FirstWindowCase &c = GetParam();
     markOnboardingCompleted();
     setStoredRunCount(c.storedRunCount);
-    services().hasPendingResumableIntegration = [&] { return c.pendingIntegration; };
-    services().makeAIOnboardingWindowController = [&]() -> ClosableWindowController * {
+    services().screens.hasPendingResumableIntegration = [&] { return c.pendingIntegration; };
+    services().screens.makeAIOnboardingWindowController = [&]() -> ClosableWindowController * {
         return c.aiWindowAvailable ? new AIWindow : nullptr;
     };
-    services().makeScreenTimeOnboardingPage = [&](bool forWhatsNewScreen) -> Platform::ViewController * {
+    services().screens.makeScreenTimeOnboardingPage = [&](bool forWhatsNewScreen) -> Platform::ViewController * {
         EXPECT_FALSE(forWhatsNewScreen);
         return c.screenTimePageAvailable ? new PageController : nullptr;
     };
@@ -259,11 +259,11 @@ TEST_F(AppDelegateLaunch, WhatsNewPagesWinOverTheLaterLaunchWindows)
     markOnboardingCompleted();
     setStoredRunCount(1);
     bool aiAsked = false;
-    services().makeAIOnboardingWindowController = [&]() -> ClosableWindowController * {
+    services().screens.makeAIOnboardingWindowController = [&]() -> ClosableWindowController * {
         aiAsked = true;
         return new AIWindow;
     };
-    services().whatsNewController = [] {
+    services().screens.whatsNewController = [] {
         return std::optional(WhatsNewController{QList<Platform::ViewController *>{new PageController, new PageController}});
     };
     launch();
@@ -283,7 +283,9 @@ TEST_F(AppDelegateLaunch, ClosingALaterLaunchWindowBringsUpTheMainWindow)
 {
     markOnboardingCompleted();
     setStoredRunCount(9);
-    services().whatsNewController = [] { return std::optional(WhatsNewController{static_cast<ClosableWindowController *>(new AIWindow)}); };
+    services().screens.whatsNewController = [] {
+        return std::optional(WhatsNewController{static_cast<ClosableWindowController *>(new AIWindow)});
+    };
     launch();
     Platform::WindowController *window = delegate().onboardingController();
     ASSERT_NE(qobject_cast<AIWindow *>(window), nullptr);
@@ -376,7 +378,7 @@ TEST_F(AppDelegateLaunch, AMainWindowThatCannotBeMadeLeavesNone)
 {
     markOnboardingCompleted();
     setStoredRunCount(9);
-    services().instantiateMainWindowController = []() -> Platform::WindowController * { return new Platform::WindowController; };
+    services().screens.instantiateMainWindowController = []() -> Platform::WindowController * { return new Platform::WindowController; };
     launch();
     EXPECT_EQ(delegate().mainWindowController(), nullptr);
 }
@@ -419,7 +421,7 @@ TEST_F(AppDelegateLaunch, AFailedSampleWriteIsTriedAgainWithTheNextMainWindow)
 {
     openDatabase();
     int attempts = 0;
-    services().createSampleProjects = [&](VantryDatabase::DatabaseMutator &) {
+    services().data.createSampleProjects = [&](VantryDatabase::DatabaseMutator &) {
         if (++attempts == 1)
             throw std::runtime_error("disk full");
     };
@@ -442,7 +444,7 @@ TEST_F(AppDelegateLaunch, ResumesAPendingIntegrationSetUpHalfASecondLater)
     markOnboardingCompleted();
     setStoredRunCount(9);
     int processed = 0;
-    services().processResumableIntegrationSetup = [&](VantryDatabase::PotentiallyMutableDatabase &) {
+    services().screens.processResumableIntegrationSetup = [&](VantryDatabase::PotentiallyMutableDatabase &) {
         ++processed;
         return IntegrationDescriptor::fromRawValue(QStringLiteral("com.apple.CallHistory"));
     };
@@ -465,7 +467,7 @@ TEST_F(AppDelegateLaunch, AFailedIntegrationResumeOpensNothing)
     markOnboardingCompleted();
     setStoredRunCount(9);
     int processed = 0;
-    services().processResumableIntegrationSetup =
+    services().screens.processResumableIntegrationSetup =
         [&](VantryDatabase::PotentiallyMutableDatabase &) -> std::optional<IntegrationDescriptor> {
         ++processed;
         throw std::runtime_error("network gone");
@@ -481,7 +483,7 @@ TEST_F(AppDelegateLaunch, WithoutADatabaseNoIntegrationResumeIsTried)
     markOnboardingCompleted();
     setStoredRunCount(9);
     int processed = 0;
-    services().processResumableIntegrationSetup = [&](VantryDatabase::PotentiallyMutableDatabase &) {
+    services().screens.processResumableIntegrationSetup = [&](VantryDatabase::PotentiallyMutableDatabase &) {
         ++processed;
         return IntegrationDescriptor::fromRawValue(QStringLiteral("com.apple.Reminders"));
     };
@@ -499,8 +501,8 @@ TEST_F(AppDelegateLaunch, InAppNotificationCheckStartsFiveSecondsAfterLaunch)
     Platform::Bundle::setMain(bundle);
     markOnboardingCompleted();
     setStoredRunCount(9);
-    services().notificationsBaseURL = QStringLiteral("https://updates.test/notifications/");
-    services().prepareInAppNotificationCheck = [](const QString &identifier) {
+    services().updates.notificationsBaseURL = QStringLiteral("https://updates.test/notifications/");
+    services().updates.prepareInAppNotificationCheck = [](const QString &identifier) {
         EXPECT_EQ(identifier, QStringLiteral("info.norvaxel.Vantry2"));
         return MainApplicationServices::InAppNotificationInputs{
             QStringLiteral("main"), std::pair(std::optional(QStringLiteral("2.0 beta&x")), std::optional<QString>())};

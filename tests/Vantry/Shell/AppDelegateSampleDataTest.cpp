@@ -32,8 +32,8 @@ protected:
         options.observeExternalChanges = false;
         wrapper = VantryUI::DatabaseWrapper::open(options);
         // The launch path as the program runs it, on the shared wrapper.
-        services().generateSampleDataIfNeeded = MainApplicationServices::standard().generateSampleDataIfNeeded;
-        services().database = [this] { return &wrapper->db(); };
+        services().data.generateSampleDataIfNeeded = MainApplicationServices::standard().data.generateSampleDataIfNeeded;
+        services().data.database = [this] { return &wrapper->db(); };
         markOnboardingCompleted();
         setStoredRunCount(3);
     }

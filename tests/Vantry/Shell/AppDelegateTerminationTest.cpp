@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         ShellTestFixture::SetUp();
-        services().flushRequestedNotificationName = QStringLiteral("Test.FlushRequested");
+        services().data.flushRequestedNotificationName = QStringLiteral("Test.FlushRequested");
         m_token = Platform::NotificationCenter::defaultCenter().addObserver(QStringLiteral("Test.FlushRequested"), nullptr,
                                                                             [this](const Platform::Notification &notification) {
                                                                                 EXPECT_EQ(notification.object, nullptr);
@@ -211,8 +211,8 @@ TEST_P(MenuValidation, EnablesAndShowsItemsByTheApplicationsState)
         runningHelpers << runningHelper(pid++, version);
     RecordingUserDriver driver;
     SoftwareUpdate::Updater updater(&driver, QStringLiteral("2.0.0"));
-    services().updater = [&]() -> SoftwareUpdate::Updater * { return c.hasUpdater ? &updater : nullptr; };
-    services().userDriver = [&]() -> SoftwareUpdate::UserDriver * { return c.hasUserDriver ? &driver : nullptr; };
+    services().updates.updater = [&]() -> SoftwareUpdate::Updater * { return c.hasUpdater ? &updater : nullptr; };
+    services().updates.userDriver = [&]() -> SoftwareUpdate::UserDriver * { return c.hasUserDriver ? &driver : nullptr; };
     launch();
     if (c.onboardingOpen)
         delegate().showOnboarding();

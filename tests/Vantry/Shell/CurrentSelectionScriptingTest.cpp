@@ -49,7 +49,7 @@ protected:
             project(58, QStringLiteral("Mock-ups"), 57), project(70, QStringLiteral("Writing"))});
         filters = std::make_shared<VantryDatabase::FiltersHolder>(
             std::vector<VantryDatabase::Filter>{filter(1, QStringLiteral("Meetings"))});
-        services().combinedProjectsHolder = [this] { return holder; };
+        services().data.combinedProjectsHolder = [this] { return holder; };
         openDatabase();
     }
 
@@ -123,7 +123,7 @@ TEST_F(CurrentSelection, TitleDescribesEveryKindOfSelectedElement)
 {
     GroupingListViewController &list = showList();
     QList<GroupingListElement> described;
-    services().describeProjects = [&](const QList<GroupingListElement> &elements, bool includeSubprojectCount) {
+    services().links.describeProjects = [&](const QList<GroupingListElement> &elements, bool includeSubprojectCount) {
         EXPECT_TRUE(includeSubprojectCount);
         described = elements;
         return std::optional(QStringLiteral("Admin and Meetings"));
@@ -132,7 +132,7 @@ TEST_F(CurrentSelection, TitleDescribesEveryKindOfSelectedElement)
     EXPECT_EQ(CurrentSelectionScripting::titleOfCurrentSelection(), QStringLiteral("Admin and Meetings"));
     EXPECT_EQ(described, (QList<GroupingListElement>{element(3), meetings()}));
 
-    services().describeProjects = [](const QList<GroupingListElement> &, bool) { return std::optional<QString>(); };
+    services().links.describeProjects = [](const QList<GroupingListElement> &, bool) { return std::optional<QString>(); };
     EXPECT_EQ(CurrentSelectionScripting::titleOfCurrentSelection(), QStringLiteral("(Unknown)"));
 }
 
@@ -208,9 +208,9 @@ TEST_F(CurrentSelection, WithoutDatabaseOrProjectsNothingIsSelected)
 {
     GroupingListViewController &list = showList();
     list.reveal({element(70)}, false);
-    services().combinedProjectsHolder = [] { return std::shared_ptr<const CombinedProjectsHolder>(); };
+    services().data.combinedProjectsHolder = [] { return std::shared_ptr<const CombinedProjectsHolder>(); };
     EXPECT_TRUE(CurrentSelectionScripting::handleSelectProjectsURL(QStringLiteral("vantry2://selectProjects/12")));
-    services().database = [] { return static_cast<VantryDatabase::PotentiallyMutableDatabase *>(nullptr); };
+    services().data.database = [] { return static_cast<VantryDatabase::PotentiallyMutableDatabase *>(nullptr); };
     EXPECT_TRUE(CurrentSelectionScripting::handleSelectProjectsURL(QStringLiteral("vantry2://selectProjects/12")));
     EXPECT_EQ(list.clickedOrSelectedItems(), QList<GroupingListElement>{element(70)});
 }

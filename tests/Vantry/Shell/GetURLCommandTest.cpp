@@ -150,8 +150,8 @@ class RecapLinks : public GetURLCommandTest, public ::testing::WithParamInterfac
 
 TEST_P(RecapLinks, SetThePendingRangeFromTheQuery)
 {
-    services().recapNotificationFrequencyUnit = [] { return quint64(8192); };
-    GetURLCommand::handleVantryURL(services().showRecapURL + GetParam().query);
+    services().links.recapNotificationFrequencyUnit = [] { return quint64(8192); };
+    GetURLCommand::handleVantryURL(services().links.showRecapURL + GetParam().query);
     const auto pending = PendingInitialDateRange::value();
     ASSERT_TRUE(pending.has_value());
     EXPECT_EQ(pending->unit, GetParam().expectedUnit);
@@ -177,7 +177,7 @@ TEST_F(GetURLCommandTest, RecapLinkMovesAnOpenMainWindowToo)
 {
     MainAppPreferences::sharedInstance().setHourShift(4);
     launchToMainWindow();
-    GetURLCommand::handleVantryURL(services().showRecapURL + QStringLiteral("?unit=16&offset=-2"));
+    GetURLCommand::handleVantryURL(services().links.showRecapURL + QStringLiteral("?unit=16&offset=-2"));
     EXPECT_EQ(delegate().mainWindowController()->dateRangePicker()->dateRange(),
               DateRangePicker::PickedDateRange::relative(-2, DateRangePicker::CalendarUnit::Day, 4));
 }
@@ -192,7 +192,7 @@ TEST_F(GetURLCommandTest, ScreenTimeLinkShowsTodayInTheFirstGroupingMode)
     window->dateRangePicker()->setDateRange(DateRangePicker::PickedDateRange::relative(-5, DateRangePicker::CalendarUnit::Month));
     events.clear();
 
-    GetURLCommand::handleVantryURL(services().presentScreenTimeURL);
+    GetURLCommand::handleVantryURL(services().links.presentScreenTimeURL);
 
     EXPECT_EQ(PendingInitialDateRange::value(), (PendingInitialDateRange::Value{16, 0}));
     EXPECT_EQ(window->dateRangePicker()->dateRange(), DateRangePicker::PickedDateRange());
@@ -204,11 +204,11 @@ TEST_F(GetURLCommandTest, ScreenTimeLinkShowsTodayInTheFirstGroupingMode)
 
 TEST_F(GetURLCommandTest, ScreenTimeLinkWithoutAWindowLeavesTodayForTheNextOne)
 {
-    GetURLCommand::handleVantryURL(services().presentScreenTimeURL);
+    GetURLCommand::handleVantryURL(services().links.presentScreenTimeURL);
     EXPECT_EQ(PendingInitialDateRange::value(), (PendingInitialDateRange::Value{16, 0}));
     // Only the whole link counts.
     PendingInitialDateRange::resetForTesting();
-    GetURLCommand::handleVantryURL(services().presentScreenTimeURL + QStringLiteral("/later"));
+    GetURLCommand::handleVantryURL(services().links.presentScreenTimeURL + QStringLiteral("/later"));
     EXPECT_FALSE(PendingInitialDateRange::value().has_value());
 }
 
@@ -226,7 +226,7 @@ TEST_F(GetURLCommandTest, EditTimeEntryLinkOpensTheEditorOfThatEntry)
 TEST_F(GetURLCommandTest, FrameworkHandledLinksGoNoFurther)
 {
     QStringList offered;
-    services().handleFrameworkURL = [&](const QString &link) {
+    services().links.handleFrameworkURL = [&](const QString &link) {
         offered << link;
         return true;
     };
@@ -255,7 +255,7 @@ TEST_F(GetURLCommandTest, MalformedLinksDoNothingAndSayWhy)
             logged << line.message;
     });
     int offered = 0;
-    services().handleFrameworkURL = [&](const QString &) {
+    services().links.handleFrameworkURL = [&](const QString &) {
         ++offered;
         return false;
     };
@@ -311,7 +311,7 @@ TEST_F(GetURLCommandTest, SignInLinkOpensTheSignInPage)
 {
     openDatabase();
     QStringList contexts;
-    services().makeSyncLoginController = [&](VantryDatabase::SyncCoordinator *, const QString &context) {
+    services().screens.makeSyncLoginController = [&](VantryDatabase::SyncCoordinator *, const QString &context) {
         contexts << context;
         return new Platform::ViewController;
     };
@@ -327,7 +327,7 @@ TEST_F(GetURLCommandTest, SignInLinkOpensTheSignInPage)
 TEST_F(GetURLCommandTest, ScriptingCommandRunsAtOnceEvenWhileLaunching)
 {
     QStringList offered;
-    services().handleFrameworkURL = [&](const QString &link) {
+    services().links.handleFrameworkURL = [&](const QString &link) {
         offered << link;
         return true;
     };

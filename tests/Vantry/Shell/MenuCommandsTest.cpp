@@ -22,11 +22,11 @@ protected:
     {
         ShellTestFixture::SetUp();
         updater = std::make_unique<SoftwareUpdate::Updater>(&driver, QStringLiteral("2.0.0"));
-        services().updater = [this] { return updater.get(); };
-        services().userDriver = [this] { return &driver; };
-        services().siteAddress = QUrl(QStringLiteral("https://site.test"));
-        services().baseHelpURL = QStringLiteral("https://site.test/help");
-        services().quickStartGuideURL = QStringLiteral("https://site.test/quick start");
+        services().updates.updater = [this] { return updater.get(); };
+        services().updates.userDriver = [this] { return &driver; };
+        services().site.siteAddress = QUrl(QStringLiteral("https://site.test"));
+        services().site.baseHelpURL = QStringLiteral("https://site.test/help");
+        services().site.quickStartGuideURL = QStringLiteral("https://site.test/quick start");
         markOnboardingCompleted();
         setStoredRunCount(9);
         launch();
@@ -90,7 +90,7 @@ TEST_F(MenuCommands, ContactingSupportChecksForUpdatesFirstUnlessToldNotTo)
     EXPECT_EQ(callsStartingWith(QStringLiteral("createSupportRequest")).size(), 2);
     EXPECT_EQ(eventsNamed(QStringLiteral("AppDelegate.createSupportRequest")).size(), 2);
 
-    services().updater = [] { return static_cast<SoftwareUpdate::Updater *>(nullptr); };
+    services().updates.updater = [] { return static_cast<SoftwareUpdate::Updater *>(nullptr); };
     VantryLegacy::MainAppPreferences::sharedInstance().removeObject(
         QStringLiteral("AppDelegate.doNotCheckForUpdatesWhenContactingSupport"));
     delegate().contactSupport();
@@ -102,7 +102,7 @@ TEST_F(MenuCommands, CheckingForUpdatesTellsTheUserThereIsNone)
     delegate().checkForUpdates();
     EXPECT_EQ(updater->userInitiatedCheckCount(), 1);
     EXPECT_EQ(driver.shown, QStringList{QStringLiteral("2.0.0")});
-    services().updater = [] { return static_cast<SoftwareUpdate::Updater *>(nullptr); };
+    services().updates.updater = [] { return static_cast<SoftwareUpdate::Updater *>(nullptr); };
     delegate().checkForUpdates();
     EXPECT_EQ(driver.shown.size(), 1);
 }

@@ -82,8 +82,8 @@ TEST_F(ScriptingOverTheBus, PropertiesDescribeTheSelection)
     admin.id = VantryDatabase::Identifier<VantryDatabase::Project>(3);
     admin.title = QStringLiteral("Admin");
     auto holder = std::make_shared<VantryDatabase::CombinedProjectsHolder>(std::vector<VantryDatabase::Project>{admin});
-    services().combinedProjectsHolder = [holder] { return holder; };
-    services().describeProjects = [](const QList<GroupingListElement> &elements, bool) {
+    services().data.combinedProjectsHolder = [holder] { return holder; };
+    services().links.describeProjects = [](const QList<GroupingListElement> &elements, bool) {
         return elements.isEmpty() ? std::nullopt : std::optional(elements.constFirst().title());
     };
 
@@ -123,7 +123,7 @@ TEST_F(ScriptingOverTheBus, PropertiesAreReadOnly)
 TEST_F(ScriptingOverTheBus, GetURLRunsAtOnceWhileOpenedLinksWaitForLaunching)
 {
     QStringList handled;
-    services().handleFrameworkURL = [&](const QString &link) {
+    services().links.handleFrameworkURL = [&](const QString &link) {
         handled << link;
         return true;
     };

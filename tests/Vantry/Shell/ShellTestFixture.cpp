@@ -40,48 +40,48 @@ void ShellTestFixture::SetUp()
     SampleCategories::sampleFiltersCreated = false;
 
     MainApplicationServices s = MainApplicationServices::standard();
-    s.registerHelper = [this] {
+    s.helpers.registerHelper = [this] {
         calls << QStringLiteral("registerHelper");
         return true;
     };
-    s.startHelper = [this] {
+    s.helpers.startHelper = [this] {
         calls << QStringLiteral("startHelper");
         return true;
     };
-    s.runningHelpers = [this] {
+    s.helpers.runningHelpers = [this] {
         calls << QStringLiteral("runningHelpers");
         return runningHelpers;
     };
-    s.terminateHelper = [this](const VantryLegacy::RunningHelper &helper) {
+    s.helpers.terminateHelper = [this](const VantryLegacy::RunningHelper &helper) {
         calls << QStringLiteral("terminateHelper:%1").arg(helper.processIdentifier);
         return true;
     };
-    s.migrateInvalidHelperLoginItems = [this] {
+    s.helpers.migrateInvalidHelperLoginItems = [this] {
         calls << QStringLiteral("migrateLoginItems");
         return migrationResult;
     };
-    s.activateLogging = [this] { calls << QStringLiteral("activateLogging"); };
-    s.activateRetentionHeartbeat = [this] { calls << QStringLiteral("activateRetentionHeartbeat"); };
-    s.installDateRangeErrorLogger = [this] { calls << QStringLiteral("installDateRangeErrorLogger"); };
-    s.database = [this] { return m_database.get(); };
-    s.generateSampleDataIfNeeded = [this] { calls << QStringLiteral("generateSampleData"); };
-    s.createSampleProjects = [this](VantryDatabase::DatabaseMutator &) { calls << QStringLiteral("createSampleProjects"); };
-    s.createSampleFilters = [this](VantryDatabase::DatabaseMutator &) { calls << QStringLiteral("createSampleFilters"); };
-    s.updateLastLaunchedVersionNumbers = [this] { calls << QStringLiteral("updateLastLaunchedVersionNumbers"); };
-    s.tryUploadingEvents = [this] { calls << QStringLiteral("tryUploadingEvents"); };
-    s.touchUpdateHandler = [this] { calls << QStringLiteral("touchUpdateHandler"); };
-    s.prepareInAppNotificationCheck = [](const QString &) { return MainApplicationServices::InAppNotificationInputs{}; };
-    s.setNotificationsListURL = [this](const QUrl &url) {
+    s.helpers.activateLogging = [this] { calls << QStringLiteral("activateLogging"); };
+    s.helpers.activateRetentionHeartbeat = [this] { calls << QStringLiteral("activateRetentionHeartbeat"); };
+    s.helpers.installDateRangeErrorLogger = [this] { calls << QStringLiteral("installDateRangeErrorLogger"); };
+    s.data.database = [this] { return m_database.get(); };
+    s.data.generateSampleDataIfNeeded = [this] { calls << QStringLiteral("generateSampleData"); };
+    s.data.createSampleProjects = [this](VantryDatabase::DatabaseMutator &) { calls << QStringLiteral("createSampleProjects"); };
+    s.data.createSampleFilters = [this](VantryDatabase::DatabaseMutator &) { calls << QStringLiteral("createSampleFilters"); };
+    s.screens.updateLastLaunchedVersionNumbers = [this] { calls << QStringLiteral("updateLastLaunchedVersionNumbers"); };
+    s.updates.tryUploadingEvents = [this] { calls << QStringLiteral("tryUploadingEvents"); };
+    s.updates.touchUpdateHandler = [this] { calls << QStringLiteral("touchUpdateHandler"); };
+    s.updates.prepareInAppNotificationCheck = [](const QString &) { return MainApplicationServices::InAppNotificationInputs{}; };
+    s.updates.setNotificationsListURL = [this](const QUrl &url) {
         calls << QStringLiteral("notificationsList:") + url.toString(QUrl::FullyEncoded);
     };
-    s.setShowsNotificationsOnFirstLaunch = [](bool) {};
-    s.checkForNotifications = [this] { calls << QStringLiteral("checkForNotifications"); };
-    s.createSupportRequest = [this](const std::optional<QString> &, const std::optional<QString> &, const QStringList &,
-                                    const std::optional<QString> &) { calls << QStringLiteral("createSupportRequest"); };
-    s.showAboutWindow = [this] { calls << QStringLiteral("showAboutWindow"); };
-    s.importBackupFiles = [this](const QStringList &paths) { calls << QStringLiteral("importBackupFiles:") + paths.join(u','); };
+    s.updates.setShowsNotificationsOnFirstLaunch = [](bool) {};
+    s.updates.checkForNotifications = [this] { calls << QStringLiteral("checkForNotifications"); };
+    s.site.createSupportRequest = [this](const std::optional<QString> &, const std::optional<QString> &, const QStringList &,
+                                         const std::optional<QString> &) { calls << QStringLiteral("createSupportRequest"); };
+    s.screens.showAboutWindow = [this] { calls << QStringLiteral("showAboutWindow"); };
+    s.links.importBackupFiles = [this](const QStringList &paths) { calls << QStringLiteral("importBackupFiles:") + paths.join(u','); };
     // The welcome screen has tests of its own; here it would only add its usage events.
-    s.welcomeViewObservable = nullptr;
+    s.screens.welcomeViewObservable = [] { return Rx::Observable<std::shared_ptr<QWidget>>::empty(); };
     MainApplicationServices::install(std::move(s));
 
     m_application = std::make_unique<Platform::Application>();

@@ -36,7 +36,7 @@ protected:
     // Runs the fake main queue (and Qt's events) until condition holds, for work that comes back
     // from a worker thread.
     bool waitForMainQueue(const std::function<bool()> &condition, int timeoutMs = 5000);
-    // Opens a database of the test's own; services().database answers it from here on.
+    // Opens a database of the test's own; services().data.database answers it from here on.
     VantryDatabase::PotentiallyMutableDatabase &openDatabase();
 
     MainApplicationServices &services() { return MainApplicationServices::current(); }

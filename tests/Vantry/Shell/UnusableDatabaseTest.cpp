@@ -116,7 +116,7 @@ TEST_F(UnusableDatabaseShellTest, TheMainWindowShowsTheProblemInPlaceOfTheWelcom
 {
     // A first launch, when the welcome screen would say there is not much data yet.
     setStoredRunCount(0);
-    const auto observable = MainApplicationServices::standard().welcomeViewObservable;
+    const auto observable = MainApplicationServices::standard().screens.welcomeViewObservable;
     ASSERT_TRUE(observable);
     const auto firstView = [&] {
         std::shared_ptr<QWidget> view;

@@ -223,7 +223,7 @@ TEST_F(WelcomeViewTest, CreatingAProjectManuallyGoesToTheMainWindowsNewProjectCo
 {
     markOnboardingCompleted();
     setStoredRunCount(2);
-    services().welcomeViewObservable = MainApplicationServices::standard().welcomeViewObservable;
+    services().screens.welcomeViewObservable = MainApplicationServices::standard().screens.welcomeViewObservable;
     launch();
     MainWindowController *controller = delegate().mainWindowController();
     ASSERT_NE(controller, nullptr);
@@ -253,7 +253,7 @@ TEST_F(WelcomeViewTest, AfterFourLaunchesTheMainWindowShowsNoWelcomeScreen)
 {
     markOnboardingCompleted();
     setStoredRunCount(4);
-    services().welcomeViewObservable = MainApplicationServices::standard().welcomeViewObservable;
+    services().screens.welcomeViewObservable = MainApplicationServices::standard().screens.welcomeViewObservable;
     launch();
     ASSERT_NE(delegate().mainWindowController(), nullptr);
     EXPECT_EQ(delegate().mainWindowController()->welcomeView(), nullptr);
