@@ -1,7 +1,7 @@
 #include "Frameworks/VantryIntegrations/IntegrationCreationViewController.h"
 
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/Integration.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Entities/Integration.h"
 #include "Frameworks/VantryIntegrations/IntegrationNotifications.h"
 #include "Frameworks/VantryIntegrations/IntegrationRecord.h"
 #include "Platform/Foundation/Localization.h"

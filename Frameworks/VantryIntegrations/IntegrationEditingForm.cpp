@@ -1,6 +1,6 @@
 #include "Frameworks/VantryIntegrations/IntegrationEditingForm.h"
 
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
 #include "Frameworks/VantryIntegrations/IntegrationNotifications.h"
 #include "Platform/Foundation/Localization.h"
 

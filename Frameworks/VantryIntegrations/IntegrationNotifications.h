@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/EntityMutation.h"
+#include "Frameworks/VantryDatabase/Mutations/EntityMutation.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "Frameworks/VantryIntegrations/IntegrationRecord.h"
 
-#include "Frameworks/VantryDatabase/SyncSettings.h"
+#include "Frameworks/VantryDatabase/Sync/SyncSettings.h"
 
 namespace VantryIntegrations {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/Integration.h"
+#include "Frameworks/VantryDatabase/Entities/Integration.h"
 
 #include <QString>
 #include <QUrl>

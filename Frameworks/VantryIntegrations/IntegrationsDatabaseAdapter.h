@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/Integration.h"
-#include "Frameworks/VantryDatabase/IntegrationProject.h"
+#include "Frameworks/VantryDatabase/Entities/Integration.h"
+#include "Frameworks/VantryDatabase/Entities/IntegrationProject.h"
 
 #include <QString>
 

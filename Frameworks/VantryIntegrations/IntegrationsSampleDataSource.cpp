@@ -1,6 +1,6 @@
 #include "Frameworks/VantryIntegrations/IntegrationsSampleDataSource.h"
 
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
 #include "Frameworks/VantryIntegrations/IntegrationsUpdater.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/SampleDataGenerator.h"

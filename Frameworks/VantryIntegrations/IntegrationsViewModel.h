@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/Identifier.h"
-#include "Frameworks/VantryDatabase/Integration.h"
+#include "Frameworks/VantryDatabase/Entities/Identifier.h"
+#include "Frameworks/VantryDatabase/Entities/Integration.h"
 
 #include <QIcon>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "Frameworks/VantryIntegrations/VantryIntegrationsDatabaseAdapter.h"
 
-#include "Frameworks/VantryDatabase/ColumnCodec.h"
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/DatabaseTable.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Store/ColumnCodec.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/DatabaseTable.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 
 #include <QHash>
 

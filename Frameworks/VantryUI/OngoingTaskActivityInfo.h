@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/Project.h"
-#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
+#include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 
 #include <optional>
 

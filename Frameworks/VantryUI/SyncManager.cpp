@@ -1,6 +1,6 @@
 #include "Frameworks/VantryUI/SyncManager.h"
 
-#include "Frameworks/VantryDatabase/SyncCoordinator.h"
+#include "Frameworks/VantryDatabase/Sync/SyncCoordinator.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Platform/AppKit/Workspace.h"
 #include "Platform/Foundation/Localization.h"

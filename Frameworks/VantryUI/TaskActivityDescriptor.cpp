@@ -1,7 +1,7 @@
 #include "Frameworks/VantryUI/TaskActivityDescriptor.h"
 
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 
 #include <QJsonValue>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/ConcreteBillingStatus.h"
-#include "Frameworks/VantryDatabase/Identifier.h"
+#include "Frameworks/VantryDatabase/Entities/ConcreteBillingStatus.h"
+#include "Frameworks/VantryDatabase/Entities/Identifier.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -2,10 +2,10 @@
 
 #include "Vantry/ActivityLists/ActivityRowDelegate.h"
 
-#include "Frameworks/VantryDatabase/DurationFormatter.h"
-#include "Frameworks/VantryDatabase/PasteboardIDWrapper.h"
+#include "Frameworks/VantryDatabase/Formatting/DurationFormatter.h"
+#include "Frameworks/VantryDatabase/Entities/PasteboardIDWrapper.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
-#include "Frameworks/VantryDatabase/PerformanceLogger.h"
+#include "Frameworks/VantryDatabase/Store/PerformanceLogger.h"
 #include "Frameworks/VantryUI/ActivityData/GraphDataHolder.h"
 #include "Platform/AppKit/Menu.h"
 #include "Platform/AppKit/MenuItem.h"

@@ -4,7 +4,7 @@
 #include "Vantry/ActivityLists/ActivityListOutlineView.h"
 
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
-#include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
 #include "Frameworks/VantryUI/ActivityData/ActivitySortDescriptor.h"
 #include "Platform/AppKit/MenuDelegate.h"
 #include "Platform/AppKit/MenuItemValidation.h"

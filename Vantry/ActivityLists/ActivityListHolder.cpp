@@ -1,6 +1,6 @@
 #include "Vantry/ActivityLists/ActivityListHolder.h"
 
-#include "Frameworks/VantryDatabase/PasteboardIDWrapper.h"
+#include "Frameworks/VantryDatabase/Entities/PasteboardIDWrapper.h"
 
 #include <QSet>
 

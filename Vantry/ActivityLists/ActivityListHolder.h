@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/DateRange.h"
-#include "Frameworks/VantryDatabase/Predicate.h"
-#include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/Entities/DateRange.h"
+#include "Frameworks/VantryDatabase/Entities/Predicate.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityListHierarchyNode.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityWrapper.h"
 

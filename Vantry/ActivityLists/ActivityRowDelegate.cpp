@@ -2,7 +2,7 @@
 
 #include "Vantry/ActivityLists/ActivityListItemModel.h"
 
-#include "Frameworks/VantryDatabase/DurationFormatter.h"
+#include "Frameworks/VantryDatabase/Formatting/DurationFormatter.h"
 
 #include <QApplication>
 #include <QPainter>

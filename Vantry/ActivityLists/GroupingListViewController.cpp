@@ -1,10 +1,10 @@
 #include "Vantry/ActivityLists/GroupingListViewController.h"
 
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
-#include "Frameworks/VantryDatabase/TeamMembershipsHolder.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Entities/TeamMembershipsHolder.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
-#include "Frameworks/VantryDatabase/PerformanceLogger.h"
+#include "Frameworks/VantryDatabase/Store/PerformanceLogger.h"
 #include "Frameworks/VantryUI/Views/Appearance.h"
 
 #include "Platform/AppKit/Menu.h"

@@ -11,9 +11,9 @@
 #include "Platform/AppKit/ModifierFlags.h"
 #include "Platform/AppKit/ViewController.h"
 
-#include "Frameworks/VantryDatabase/Filter.h"
-#include "Frameworks/VantryDatabase/Project.h"
-#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryDatabase/Entities/Filter.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
+#include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 #include "Frameworks/VantryUI/GroupingList/GroupingListViewModel.h"
 
 #include <QList>

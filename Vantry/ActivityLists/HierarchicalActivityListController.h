@@ -5,7 +5,7 @@
 
 #include "Frameworks/Packages/Rx/DisposeBag.h"
 #include "Frameworks/Packages/Rx/ReplaySubject.h"
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
 #include "Frameworks/VantryUI/ActivityData/GroupingMode.h"
 
 #include <QSet>

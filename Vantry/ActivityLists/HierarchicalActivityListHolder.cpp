@@ -2,7 +2,7 @@
 
 #include "Vantry/ActivityLists/ActivityListController.h"
 
-#include "Frameworks/VantryDatabase/ProjectWrapper.h"
+#include "Frameworks/VantryDatabase/Entities/ProjectWrapper.h"
 #include "Frameworks/VantryUI/ActivityData/FlatActivityGroup.h"
 #include "Frameworks/VantryUI/ActivityData/HierarchicalActivityHolder.h"
 #include "Platform/Foundation/Localization.h"

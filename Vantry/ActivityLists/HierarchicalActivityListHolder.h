@@ -5,7 +5,7 @@
 #include "Frameworks/Packages/Rx/Observable.h"
 #include "Frameworks/Packages/Rx/PublishRelay.h"
 #include "Frameworks/Packages/Rx/Unit.h"
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityListHierarchyNode.h"
 
 #include <functional>

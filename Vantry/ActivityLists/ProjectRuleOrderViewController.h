@@ -3,9 +3,9 @@
 #include "Frameworks/Packages/PreferencesWindow/PreferencePane.h"
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
 #include "Frameworks/Packages/Rx/DisposeBag.h"
-#include "Frameworks/VantryDatabase/Project.h"
-#include "Frameworks/VantryDatabase/ProjectsHolder.h"
-#include "Frameworks/VantryDatabase/TeamMembership.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
+#include "Frameworks/VantryDatabase/Entities/ProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/TeamMembership.h"
 
 #include "Platform/AppKit/ViewController.h"
 

@@ -3,8 +3,8 @@
 #include "Vantry/ActivityLists/FlatActivityListHolder.h"
 #include "Vantry/Dashboard/ChartSharing.h"
 
-#include "Frameworks/VantryDatabase/ApplicationsHolder.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Entities/ApplicationsHolder.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 
 #include "Platform/AppKit/SymbolImage.h"

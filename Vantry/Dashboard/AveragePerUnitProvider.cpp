@@ -1,7 +1,7 @@
 #include "Vantry/Dashboard/AveragePerUnitProvider.h"
 
 #include "Frameworks/Packages/Rx/CombineLatest.h"
-#include "Frameworks/VantryDatabase/PerformanceLogger.h"
+#include "Frameworks/VantryDatabase/Store/PerformanceLogger.h"
 
 using VantryDatabase::PerformanceLogger;
 

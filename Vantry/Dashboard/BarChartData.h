@@ -2,8 +2,8 @@
 
 #include "Vantry/Dashboard/ChartController.h"
 
-#include "Frameworks/VantryDatabase/Application.h"
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/Application.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
 #include "Frameworks/VantryUI/ActivityData/DateComponentGrouper.h"
 #include "Frameworks/VantryUI/ActivityData/GraphDataHolder.h"
 #include "Frameworks/VantryUI/ActivityData/StackedGraphDataHolder.h"

@@ -2,8 +2,8 @@
 
 #include "Vantry/Dashboard/CustomizableChartController.h"
 
-#include "Frameworks/VantryDatabase/ApplicationsHolder.h"
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/ApplicationsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
 #include "Frameworks/VantryUI/ActivityData/TimeUnitGroupedActivityList.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "Vantry/Dashboard/DashboardAppearance.h"
 
-#include "Frameworks/VantryDatabase/PerformanceLogger.h"
+#include "Frameworks/VantryDatabase/Store/PerformanceLogger.h"
 #include "Frameworks/VantryUI/ActivityData/FlatActivityGroup.h"
 #include "Frameworks/VantryUI/ActivityData/FlatAppActivityGroupingMode.h"
 #include "Frameworks/VantryUI/ActivityData/GraphDataHolder.h"

@@ -2,9 +2,9 @@
 
 #include "Vantry/Dashboard/ChartValueFormatters.h"
 
-#include "Frameworks/VantryDatabase/Application.h"
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
-#include "Frameworks/VantryDatabase/ItemDurations.h"
+#include "Frameworks/VantryDatabase/Entities/Application.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/ItemDurations.h"
 #include "Frameworks/VantryUI/ActivityData/FlatActivityHolder.h"
 
 #include <QChartView>

@@ -8,7 +8,7 @@
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/ActivityData/GraphDataHolder.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 
 #include "Platform/Foundation/Localization.h"
 

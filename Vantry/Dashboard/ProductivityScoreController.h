@@ -2,8 +2,8 @@
 
 #include "Vantry/Dashboard/MetricViewController.h"
 
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
-#include "Frameworks/VantryDatabase/ItemDurations.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/ItemDurations.h"
 
 #include <QImage>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "Vantry/ActivityLists/HierarchicalActivityListHolder.h"
 
 #include "Frameworks/Packages/Rx/CombineLatest.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryUI/ActivityData/LevelGrouping.h"
 

@@ -8,7 +8,7 @@
 #include "Vantry/MainWindow/UnifiedGroupingSettingsController.h"
 
 #include "Frameworks/Packages/Rx/CombineLatest.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"

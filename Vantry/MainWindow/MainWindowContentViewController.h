@@ -3,8 +3,8 @@
 #include "Vantry/MainWindow/MainWindowLayout.h"
 #include "Vantry/MainWindow/NoDataExplanation.h"
 
-#include "Frameworks/VantryDatabase/Device.h"
-#include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/Entities/Device.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
 
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
 #include "Frameworks/Packages/Rx/DisposeBag.h"

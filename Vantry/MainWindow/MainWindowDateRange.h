@@ -3,7 +3,7 @@
 #include "Frameworks/Packages/DateRangePicker/PickedDateRange.h"
 #include "Frameworks/Packages/Rx/Observable.h"
 #include "Frameworks/Packages/Rx/Unit.h"
-#include "Frameworks/VantryDatabase/DateRange.h"
+#include "Frameworks/VantryDatabase/Entities/DateRange.h"
 
 #include <QTimeZone>
 

@@ -4,7 +4,7 @@
 
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
 #include "Frameworks/Packages/Rx/Observable.h"
-#include "Frameworks/VantryDatabase/DateRange.h"
+#include "Frameworks/VantryDatabase/Entities/DateRange.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityTreeBuilder.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityType.h"
 

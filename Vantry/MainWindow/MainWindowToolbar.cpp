@@ -1,6 +1,6 @@
 #include "Vantry/MainWindow/MainWindowToolbar.h"
 
-#include "Frameworks/VantryDatabase/FilterWrapper.h"
+#include "Frameworks/VantryDatabase/Entities/FilterWrapper.h"
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Platform/Foundation/Localization.h"

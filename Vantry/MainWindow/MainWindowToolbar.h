@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/DevicesHolder.h"
+#include "Frameworks/VantryDatabase/Entities/DevicesHolder.h"
 #include "Frameworks/VantryUI/ActivityData/DeviceSelection.h"
 #include "Frameworks/VantryUI/GroupingList/GroupingListElement.h"
 #include "Frameworks/VantryUI/OngoingTaskActivityInfo.h"

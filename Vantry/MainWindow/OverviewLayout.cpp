@@ -8,8 +8,8 @@
 #include "Vantry/Dashboard/StackedDashboardItemView.h"
 
 #include "Frameworks/Packages/Rx/CombineLatest.h"
-#include "Frameworks/VantryDatabase/DurationFormatter.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Formatting/DurationFormatter.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"
 #include "Frameworks/VantryUI/ActivityData/FlatActivityHolder.h"

@@ -18,7 +18,7 @@
 #include "Frameworks/VantryUI/ActivityData/TimeGroupingMode.h"
 #include "Frameworks/VantryUI/ActivityData/TimeUnitGroupedActivityList.h"
 #include "Frameworks/VantryUI/GroupingList/GroupingListElement.h"
-#include "Frameworks/VantryDatabase/Predicate.h"
+#include "Frameworks/VantryDatabase/Entities/Predicate.h"
 
 #include <QIcon>
 #include <QImage>

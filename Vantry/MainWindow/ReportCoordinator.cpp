@@ -3,7 +3,7 @@
 #include "Vantry/ActivityLists/FlatActivityListHolder.h"
 #include "Vantry/ActivityLists/MultiColumnActivityListController.h"
 
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"

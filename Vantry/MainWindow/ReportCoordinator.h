@@ -3,7 +3,7 @@
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
 #include "Frameworks/Packages/Rx/DisposeBag.h"
 #include "Frameworks/Packages/Rx/Observable.h"
-#include "Frameworks/VantryDatabase/DateRange.h"
+#include "Frameworks/VantryDatabase/Entities/DateRange.h"
 #include "Frameworks/VantryLegacy/ReportMode.h"
 #include "Frameworks/VantryUI/ActivityData/FlatActivityHolder.h"
 #include "Frameworks/VantryUI/Reports/ReportColumnSettingsController.h"

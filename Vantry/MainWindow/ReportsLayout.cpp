@@ -6,7 +6,7 @@
 #include "Vantry/MainWindow/ReportCoordinator.h"
 
 #include "Frameworks/Packages/Rx/CombineLatest.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"
 #include "Frameworks/VantryUI/ActivityData/HierarchicalActivityHolder.h"

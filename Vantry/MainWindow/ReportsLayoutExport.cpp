@@ -4,7 +4,7 @@
 #include "Vantry/ActivityLists/MultiColumnActivityListController.h"
 #include "Vantry/MainWindow/ReportCoordinator.h"
 
-#include "Frameworks/VantryDatabase/ErrorLogger.h"
+#include "Frameworks/VantryDatabase/Store/ErrorLogger.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/ActivityData/HierarchicalActivityHolder.h"

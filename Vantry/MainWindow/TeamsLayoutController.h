@@ -2,8 +2,8 @@
 
 #include "Frameworks/Packages/Rx/DisposeBag.h"
 #include "Frameworks/Packages/Rx/Observable.h"
-#include "Frameworks/VantryDatabase/SyncCoordinator.h"
-#include "Frameworks/VantryDatabase/TeamMembership.h"
+#include "Frameworks/VantryDatabase/Sync/SyncCoordinator.h"
+#include "Frameworks/VantryDatabase/Entities/TeamMembership.h"
 #include "Frameworks/VantryUI/Views/StackedElementsViewController.h"
 
 #include <optional>

@@ -1,10 +1,10 @@
 #include "Vantry/Preferences/BillingPreferencesViewModel.h"
 
 #include "Frameworks/Packages/Rx/CombineLatest.h"
-#include "Frameworks/VantryDatabase/ConcreteBillingStatus.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
-#include "Frameworks/VantryDatabase/SyncedPreferencesHolder.h"
-#include "Frameworks/VantryDatabase/TeamMembershipsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/ConcreteBillingStatus.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Sync/SyncedPreferencesHolder.h"
+#include "Frameworks/VantryDatabase/Entities/TeamMembershipsHolder.h"
 
 #include "Platform/Foundation/Localization.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Frameworks/Packages/Rx/DisposeBag.h"
-#include "Frameworks/VantryDatabase/ConcreteDefaultBillingStatus.h"
+#include "Frameworks/VantryDatabase/Entities/ConcreteDefaultBillingStatus.h"
 
 #include <QList>
 #include <QObject>

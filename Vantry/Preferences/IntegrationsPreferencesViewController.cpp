@@ -5,9 +5,9 @@
 #include "Vantry/Preferences/MakerSite.h"
 #include "Vantry/Preferences/SyncPreferencesController.h"
 
-#include "Frameworks/VantryDatabase/IntegrationsHolder.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
-#include "Frameworks/VantryDatabase/SyncCoordinator.h"
+#include "Frameworks/VantryDatabase/Entities/IntegrationsHolder.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Sync/SyncCoordinator.h"
 #include "Frameworks/VantryIntegrations/IntegrationCreationViewController.h"
 #include "Frameworks/VantryIntegrations/IntegrationNotifications.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"

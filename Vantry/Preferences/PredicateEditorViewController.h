@@ -2,7 +2,7 @@
 
 #include "Vantry/Preferences/PredicateHolder.h"
 
-#include "Frameworks/VantryDatabase/Predicate.h"
+#include "Frameworks/VantryDatabase/Entities/Predicate.h"
 #include "Frameworks/VantryUI/Views/PredicateRows.h"
 
 #include "Platform/AppKit/ViewController.h"

@@ -1,8 +1,8 @@
 #include "Vantry/Preferences/PreferencesWindowControllerWithUndo.h"
 
 #include "Frameworks/Packages/PreferencesWindow/UndoManaging.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
-#include "Frameworks/VantryDatabase/UndoManager.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Mutations/UndoManager.h"
 
 class PreferencesWindowControllerWithUndo::DatabaseUndo final : public PreferencesWindow::UndoManaging {
 public:

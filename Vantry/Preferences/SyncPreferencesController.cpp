@@ -4,7 +4,7 @@
 #include "Vantry/Preferences/MakerSite.h"
 #include "Vantry/Preferences/SyncPreferencesControllerDelegate.h"
 
-#include "Frameworks/VantryDatabase/SyncCoordinator.h"
+#include "Frameworks/VantryDatabase/Sync/SyncCoordinator.h"
 #include "Frameworks/VantryUI/StatusItemInfoProvider.h"
 #include "Frameworks/VantryUI/Views/Appearance.h"
 #include "Frameworks/VantryUI/Views/TextFieldWithLinkSupport.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Frameworks/Packages/PreferencesWindow/PreferencePane.h"
-#include "Frameworks/VantryDatabase/DataAnalysisConsent.h"
-#include "Frameworks/VantryDatabase/SyncError.h"
+#include "Frameworks/VantryDatabase/Sync/DataAnalysisConsent.h"
+#include "Frameworks/VantryDatabase/Sync/SyncError.h"
 #include "Frameworks/VantryUI/Views/Markdown.h"
 #include "Frameworks/VantryUI/Views/StackedElementsViewController.h"
 

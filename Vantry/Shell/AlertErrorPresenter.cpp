@@ -1,7 +1,7 @@
 #include "Vantry/Shell/AlertErrorPresenter.h"
 
-#include "Frameworks/VantryDatabase/ErrorLogger.h"
-#include "Frameworks/VantryDatabase/LoggingErrorPresenter.h"
+#include "Frameworks/VantryDatabase/Store/ErrorLogger.h"
+#include "Frameworks/VantryDatabase/Store/LoggingErrorPresenter.h"
 
 #include "Platform/AppKit/Alert.h"
 

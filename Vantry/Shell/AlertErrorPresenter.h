@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/ErrorPresenter.h"
+#include "Frameworks/VantryDatabase/Store/ErrorPresenter.h"
 
 #include <QSet>
 #include <QString>

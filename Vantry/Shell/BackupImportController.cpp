@@ -2,8 +2,8 @@
 
 #include "Vantry/Shell/MainApplicationServices.h"
 
-#include "Frameworks/VantryDatabase/BackupImporter.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Backups/BackupImporter.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 
 #include "Vantry/MainWindow/MainWindowController.h"

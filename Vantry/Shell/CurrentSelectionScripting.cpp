@@ -6,7 +6,7 @@
 #include "Vantry/Shell/AppDelegate.h"
 #include "Vantry/Shell/MainApplicationServices.h"
 
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
 
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Localization.h"

@@ -19,9 +19,9 @@
 
 #include "Frameworks/Packages/SoftwareUpdate/AlertUserDriver.h"
 #include "Frameworks/Packages/SoftwareUpdate/Updater.h"
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
-#include "Frameworks/VantryDatabase/SampleDataGenerator.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Mutations/SampleDataGenerator.h"
 #include "Frameworks/VantryLegacy/VQStartupManager.h"
 
 #include "Platform/AppKit/ViewController.h"

@@ -1,6 +1,6 @@
 #include "Vantry/Shell/PredicateForFilePath.h"
 
-#include "Frameworks/VantryDatabase/Predicate.h"
+#include "Frameworks/VantryDatabase/Entities/Predicate.h"
 
 #include <QDir>
 

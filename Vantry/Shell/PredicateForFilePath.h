@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/StoredPredicate.h"
+#include "Frameworks/VantryDatabase/Entities/StoredPredicate.h"
 
 #include <QString>
 

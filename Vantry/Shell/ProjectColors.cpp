@@ -1,6 +1,6 @@
 #include "Vantry/Shell/ProjectColors.h"
 
-#include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
 
 #include <QLoggingCategory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/Identifier.h"
+#include "Frameworks/VantryDatabase/Entities/Identifier.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "Vantry/Shell/UnusableDatabase.h"
 
-#include "Frameworks/VantryDatabase/DatabaseError.h"
+#include "Frameworks/VantryDatabase/Store/DatabaseError.h"
 
 #include "Platform/Foundation/Localization.h"
 

@@ -7,9 +7,9 @@
 #include "Vantry/Shell/ProjectColors.h"
 #include "Vantry/Shell/ProjectCreationArea.h"
 
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
-#include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 

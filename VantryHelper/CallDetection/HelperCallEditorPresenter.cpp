@@ -1,11 +1,11 @@
 #include "VantryHelper/CallDetection/HelperCallEditorPresenter.h"
 
-#include "Frameworks/VantryDatabase/ProjectWrapper.h"
+#include "Frameworks/VantryDatabase/Entities/ProjectWrapper.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/Editors/AddOrEditTaskActivityController.h"
 #include "Frameworks/VantryUI/Editors/PopoverSubstituteWindow.h"
 #include "Frameworks/VantryUI/Editors/TaskActivitySuggestionRanker.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 
 #include <QDebug>
 

@@ -1,9 +1,9 @@
 #include "VantryHelper/CallDetection/HelperTaskActivityEditorPresenter.h"
 
-#include "Frameworks/VantryDatabase/DateRounding.h"
-#include "Frameworks/VantryDatabase/DurationFormatter.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
-#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryDatabase/Formatting/DateRounding.h"
+#include "Frameworks/VantryDatabase/Formatting/DurationFormatter.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/Editors/AddOrEditTaskActivityController.h"
 #include "Frameworks/VantryUI/Editors/PopoverSubstituteWindow.h"

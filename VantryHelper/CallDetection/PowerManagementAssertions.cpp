@@ -1,6 +1,6 @@
 #include "VantryHelper/CallDetection/PowerManagementAssertions.h"
 
-#include "Frameworks/VantryDatabase/StringSanitizing.h"
+#include "Frameworks/VantryDatabase/Formatting/StringSanitizing.h"
 #include "Frameworks/VantryLegacy/StringTrimming.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/PowerManagement/PowerAssertionSource.h"

@@ -1,6 +1,6 @@
 #include "VantryHelper/CallDetection/ProcessApplicationLookup.h"
 
-#include "Frameworks/VantryDatabase/StringSanitizing.h"
+#include "Frameworks/VantryDatabase/Formatting/StringSanitizing.h"
 #include "Frameworks/VantryLegacy/VQHelper.h"
 #include "Platform/WindowServer/ApplicationIdentity.h"
 #include "Platform/WindowServer/DesktopFileEntry.h"

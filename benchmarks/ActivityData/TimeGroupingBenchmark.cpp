@@ -1,4 +1,4 @@
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
 #include "Frameworks/VantryUI/ActivityData/FlatActivityHolder.h"
 #include "Frameworks/VantryUI/ActivityData/TimeGroupedActivityList.h"
 #include "Frameworks/VantryUI/ActivityData/TimeUnitGroupedActivityList.h"

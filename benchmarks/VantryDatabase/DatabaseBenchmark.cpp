@@ -2,13 +2,13 @@
 //
 // The databases are generated in a temporary folder (one transaction of prepared inserts each);
 // set VANTRY_BENCHMARK_DATA to a folder to keep and reuse them between runs.
-#include "Frameworks/VantryDatabase/AppActivity.h"
-#include "Frameworks/VantryDatabase/AppActivityRecorder.h"
-#include "Frameworks/VantryDatabase/ColumnCodec.h"
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
-#include "Frameworks/VantryDatabase/Schema.h"
-#include "Frameworks/VantryDatabase/SQLiteConnection.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivity.h"
+#include "Frameworks/VantryDatabase/Mutations/AppActivityRecorder.h"
+#include "Frameworks/VantryDatabase/Store/ColumnCodec.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Store/Schema.h"
+#include "Frameworks/VantryDatabase/Store/SQLiteConnection.h"
 
 #include <benchmark/benchmark.h>
 

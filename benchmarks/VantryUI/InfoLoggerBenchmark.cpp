@@ -5,7 +5,7 @@
 
 #include "Frameworks/VantryUI/ActivityWriter.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
-#include "Frameworks/VantryDatabase/Predicate.h"
+#include "Frameworks/VantryDatabase/Entities/Predicate.h"
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryUI/InfoLogger.h"
 #include "Frameworks/VantryUI/InfoLoggerExclusions.h"

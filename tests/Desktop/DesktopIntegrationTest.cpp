@@ -1,4 +1,4 @@
-#include "Frameworks/VantryDatabase/BackupFile.h"
+#include "Frameworks/VantryDatabase/Backups/BackupFile.h"
 #include "Frameworks/VantryLegacy/AutostartEntry.h"
 #include "support/TestEnvironment.h"
 

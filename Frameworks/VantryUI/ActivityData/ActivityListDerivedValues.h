@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Frameworks/Packages/Rx/Observable.h"
-#include "Frameworks/VantryDatabase/DateRange.h"
-#include "Frameworks/VantryDatabase/ItemDurations.h"
-#include "Frameworks/VantryDatabase/ProjectRuleSet.h"
+#include "Frameworks/VantryDatabase/Entities/DateRange.h"
+#include "Frameworks/VantryDatabase/Entities/ItemDurations.h"
+#include "Frameworks/VantryDatabase/Entities/ProjectRuleSet.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"
 
 #include <memory>

@@ -2,9 +2,9 @@
 
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
 #include "Frameworks/Packages/Rx/DisposeBag.h"
-#include "Frameworks/VantryDatabase/ApplicationsHolder.h"
-#include "Frameworks/VantryDatabase/DateRange.h"
-#include "Frameworks/VantryDatabase/Predicate.h"
+#include "Frameworks/VantryDatabase/Entities/ApplicationsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/DateRange.h"
+#include "Frameworks/VantryDatabase/Entities/Predicate.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityTreeBuilder.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "Frameworks/VantryUI/ActivityData/ActivityMerger.h"
 
-#include "Frameworks/VantryDatabase/ProjectRuleSet.h"
+#include "Frameworks/VantryDatabase/Entities/ProjectRuleSet.h"
 
 #include <QHash>
 

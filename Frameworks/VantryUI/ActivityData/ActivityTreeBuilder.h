@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/AppActivityWithStrings.h"
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
-#include "Frameworks/VantryDatabase/DateRange.h"
-#include "Frameworks/VantryDatabase/ProjectRuleSet.h"
-#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivityWithStrings.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/DateRange.h"
+#include "Frameworks/VantryDatabase/Entities/ProjectRuleSet.h"
+#include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityListHierarchyNode.h"
 #include "Frameworks/VantryUI/ActivityData/ActivitySortDescriptor.h"
 #include "Frameworks/VantryUI/ActivityData/GroupingMode.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/Application.h"
-#include "Frameworks/VantryDatabase/Identifier.h"
-#include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/Entities/Application.h"
+#include "Frameworks/VantryDatabase/Entities/Identifier.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityType.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/Device.h"
+#include "Frameworks/VantryDatabase/Entities/Device.h"
 
 #include <QHash>
 #include <QJsonObject>

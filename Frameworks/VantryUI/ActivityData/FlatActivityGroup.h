@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/DateRange.h"
+#include "Frameworks/VantryDatabase/Entities/DateRange.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityWrapper.h"
 #include "Frameworks/VantryUI/ActivityData/FlatAppActivityGroupingMode.h"
 #include "Frameworks/VantryUI/Reports/ReportRowDescriptor.h"

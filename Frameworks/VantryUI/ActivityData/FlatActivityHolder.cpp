@@ -1,7 +1,7 @@
 #include "Frameworks/VantryUI/ActivityData/FlatActivityHolder.h"
 
 #include "Frameworks/Packages/Rx/CombineLatest.h"
-#include "Frameworks/VantryDatabase/DatabaseChange.h"
+#include "Frameworks/VantryDatabase/Store/DatabaseChange.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/ActivityData/PreparedOnQueue.h"
 #include "Platform/Foundation/DispatchQueue.h"

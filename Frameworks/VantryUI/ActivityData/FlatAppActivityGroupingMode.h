@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/Application.h"
-#include "Frameworks/VantryDatabase/Identifier.h"
+#include "Frameworks/VantryDatabase/Entities/Application.h"
+#include "Frameworks/VantryDatabase/Entities/Identifier.h"
 
 #include <QString>
 

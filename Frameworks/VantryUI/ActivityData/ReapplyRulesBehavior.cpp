@@ -1,10 +1,10 @@
 #include "Frameworks/VantryUI/ActivityData/ReapplyRulesBehavior.h"
 
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/EntityMutation.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
-#include "Frameworks/VantryDatabase/ProjectRuleSet.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Mutations/EntityMutation.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Entities/ProjectRuleSet.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Localization.h"
 

@@ -4,8 +4,8 @@
 #include "Frameworks/Packages/Rx/Observable.h"
 #include "Frameworks/Packages/Rx/PublishRelay.h"
 #include "Frameworks/Packages/Rx/Unit.h"
-#include "Frameworks/VantryDatabase/AppActivityWithStrings.h"
-#include "Frameworks/VantryDatabase/Identifier.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivityWithStrings.h"
+#include "Frameworks/VantryDatabase/Entities/Identifier.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityTreeBuilder.h"
 
 #include <QSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/ItemDurations.h"
+#include "Frameworks/VantryDatabase/Entities/ItemDurations.h"
 #include "Frameworks/VantryUI/ActivityData/GraphDataHolder.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/DateRange.h"
+#include "Frameworks/VantryDatabase/Entities/DateRange.h"
 #include "Frameworks/VantryUI/ActivityData/AbstractGroupedDataHolderGroup.h"
 #include "Frameworks/VantryUI/ActivityData/TimeGroupingMode.h"
 

@@ -1,7 +1,7 @@
 #include "Frameworks/VantryUI/ActivityData/TimeGroupingSource.h"
 
 #include "Frameworks/Packages/DateRangePicker/PickedDateRange.h"
-#include "Frameworks/VantryDatabase/ProjectRuleSet.h"
+#include "Frameworks/VantryDatabase/Entities/ProjectRuleSet.h"
 #include "Frameworks/VantryUI/ActivityData/TimeGrouper.h"
 #include "Platform/Foundation/Scheduler.h"
 

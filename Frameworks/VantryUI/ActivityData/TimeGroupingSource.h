@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
-#include "Frameworks/VantryDatabase/DateRange.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/DateRange.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityTreeBuilder.h"
 
 #include <QDate>

@@ -1,8 +1,8 @@
 #include "Frameworks/VantryUI/Editors/AddOrEditTaskActivityController.h"
 
-#include "Frameworks/VantryDatabase/DatabaseError.h"
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Store/DatabaseError.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryUI/Editors/ProjectPicker.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/Scheduler.h"

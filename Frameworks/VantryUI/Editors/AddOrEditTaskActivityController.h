@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/Identifier.h"
-#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryDatabase/Entities/Identifier.h"
+#include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 #include "Frameworks/VantryUI/TaskActivityDescriptor.h"
 #include "Platform/AppKit/ViewController.h"
 

@@ -1,10 +1,10 @@
 #include "Frameworks/VantryUI/Editors/ProjectPicker.h"
 
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
-#include "Frameworks/VantryDatabase/Database.h"
-#include "Frameworks/VantryDatabase/DatabaseError.h"
-#include "Frameworks/VantryDatabase/Project.h"
-#include "Frameworks/VantryDatabase/ProjectWrapper.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Store/Database.h"
+#include "Frameworks/VantryDatabase/Store/DatabaseError.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
+#include "Frameworks/VantryDatabase/Entities/ProjectWrapper.h"
 #include "Platform/Foundation/Localization.h"
 
 #include <QLoggingCategory>

@@ -1,6 +1,6 @@
 #include "Frameworks/VantryUI/Editors/StartTaskActivityController.h"
 
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryUI/Editors/ProjectPicker.h"
 #include "Frameworks/VantryUI/StartOngoingActivityNotification.h"
 #include "Frameworks/VantryUI/TaskActivityDescriptor.h"

@@ -1,12 +1,12 @@
 #include "Frameworks/VantryUI/Editors/TaskActivitySuggestionRanker.h"
 
-#include "Frameworks/VantryDatabase/AppActivityWithStrings.h"
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
-#include "Frameworks/VantryDatabase/Database.h"
-#include "Frameworks/VantryDatabase/Project.h"
-#include "Frameworks/VantryDatabase/ProjectRuleSet.h"
-#include "Frameworks/VantryDatabase/ProjectWrapper.h"
-#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivityWithStrings.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Store/Database.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
+#include "Frameworks/VantryDatabase/Entities/ProjectRuleSet.h"
+#include "Frameworks/VantryDatabase/Entities/ProjectWrapper.h"
+#include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 
 #include <QHash>
 

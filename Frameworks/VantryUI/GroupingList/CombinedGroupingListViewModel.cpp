@@ -1,6 +1,6 @@
 #include "Frameworks/VantryUI/GroupingList/CombinedGroupingListViewModel.h"
 
-#include "Frameworks/VantryDatabase/DurationFormatter.h"
+#include "Frameworks/VantryDatabase/Formatting/DurationFormatter.h"
 #include "Frameworks/VantryUI/GroupingList/VirtualGroupingListElement.h"
 
 #include <QMimeData>

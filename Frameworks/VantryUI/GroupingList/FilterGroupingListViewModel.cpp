@@ -1,8 +1,8 @@
 #include "Frameworks/VantryUI/GroupingList/FilterGroupingListViewModel.h"
 
 #include "Frameworks/Packages/Rx/CombineLatest.h"
-#include "Frameworks/VantryDatabase/AppActivityWithStrings.h"
-#include "Frameworks/VantryDatabase/PasteboardIDWrapper.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivityWithStrings.h"
+#include "Frameworks/VantryDatabase/Entities/PasteboardIDWrapper.h"
 #include "Frameworks/VantryUI/ActivityData/PreparedOnQueue.h"
 #include "Frameworks/VantryUI/GroupingList/VirtualGroupingListElement.h"
 

@@ -2,7 +2,7 @@
 
 #include "Frameworks/Packages/Rx/DisposeBag.h"
 #include "Frameworks/Packages/Rx/PublishRelay.h"
-#include "Frameworks/VantryDatabase/FiltersHolder.h"
+#include "Frameworks/VantryDatabase/Entities/FiltersHolder.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityTreeBuilder.h"
 #include "Frameworks/VantryUI/GroupingList/GroupingListViewModel.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/FilterWrapper.h"
-#include "Frameworks/VantryDatabase/ProjectWrapper.h"
+#include "Frameworks/VantryDatabase/Entities/FilterWrapper.h"
+#include "Frameworks/VantryDatabase/Entities/ProjectWrapper.h"
 
 #include <QString>
 

@@ -2,9 +2,9 @@
 
 #include "Frameworks/Packages/Rx/Observable.h"
 #include "Frameworks/Packages/Rx/Unit.h"
-#include "Frameworks/VantryDatabase/Predicate.h"
-#include "Frameworks/VantryDatabase/TaskActivity.h"
-#include "Frameworks/VantryDatabase/TeamMembership.h"
+#include "Frameworks/VantryDatabase/Entities/Predicate.h"
+#include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
+#include "Frameworks/VantryDatabase/Entities/TeamMembership.h"
 #include "Frameworks/VantryUI/GroupingList/GroupingListElement.h"
 
 #include <QStringList>

@@ -3,8 +3,8 @@
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
 #include "Frameworks/Packages/Rx/DisposeBag.h"
 #include "Frameworks/Packages/Rx/PublishRelay.h"
-#include "Frameworks/VantryDatabase/ItemDurations.h"
-#include "Frameworks/VantryDatabase/ProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/ItemDurations.h"
+#include "Frameworks/VantryDatabase/Entities/ProjectsHolder.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityTreeBuilder.h"
 #include "Frameworks/VantryUI/GroupingList/GroupingListViewModel.h"
 

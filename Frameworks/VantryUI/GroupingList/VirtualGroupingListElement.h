@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/TeamMembership.h"
+#include "Frameworks/VantryDatabase/Entities/TeamMembership.h"
 #include "Frameworks/VantryUI/GroupingList/GroupingListElement.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/ProjectWrapper.h"
+#include "Frameworks/VantryDatabase/Entities/ProjectWrapper.h"
 
 #include <QString>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/AppActivityWithStrings.h"
-#include "Frameworks/VantryDatabase/DateRange.h"
-#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivityWithStrings.h"
+#include "Frameworks/VantryDatabase/Entities/DateRange.h"
+#include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityType.h"
 #include "Frameworks/VantryUI/Reports/ReportColumn.h"
 #include "Frameworks/VantryUI/Reports/ReportColumnSortDescriptor.h"

@@ -1,6 +1,6 @@
 #include "Frameworks/VantryUI/Reports/ReportColumnSettingsController.h"
 
-#include "Frameworks/VantryDatabase/ConcreteBillingStatus.h"
+#include "Frameworks/VantryDatabase/Entities/ConcreteBillingStatus.h"
 #include "Frameworks/VantryUI/Reports/ReportColumnSettingsControllerDelegate.h"
 #include "Platform/Foundation/Localization.h"
 

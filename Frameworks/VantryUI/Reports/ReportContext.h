@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
 
 #include <QString>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Frameworks/Packages/Rx/Observable.h"
-#include "Frameworks/VantryDatabase/DateRange.h"
+#include "Frameworks/VantryDatabase/Entities/DateRange.h"
 #include "Frameworks/VantryUI/Timeline/TimelineElement.h"
 
 #include <vector>

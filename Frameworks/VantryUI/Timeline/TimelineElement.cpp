@@ -1,6 +1,6 @@
 #include "Frameworks/VantryUI/Timeline/TimelineElement.h"
 
-#include "Frameworks/VantryDatabase/DurationFormatter.h"
+#include "Frameworks/VantryDatabase/Formatting/DurationFormatter.h"
 #include "Platform/Foundation/Localization.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "Frameworks/VantryUI/Timeline/TimelineRows.h"
 
-#include "Frameworks/VantryDatabase/ProjectWrapper.h"
+#include "Frameworks/VantryDatabase/Entities/ProjectWrapper.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"
 
 #include <QColor>

@@ -2,7 +2,7 @@
 
 #include "Frameworks/Packages/Rx/DisposeBag.h"
 #include "Frameworks/Packages/Rx/PublishSubject.h"
-#include "Frameworks/VantryDatabase/Identifier.h"
+#include "Frameworks/VantryDatabase/Entities/Identifier.h"
 #include "Frameworks/VantryUI/Timeline/TimelineDataSource.h"
 #include "Platform/AppKit/ViewController.h"
 #include "Platform/Foundation/Scheduler.h"

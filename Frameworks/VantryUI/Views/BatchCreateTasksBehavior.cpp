@@ -2,8 +2,8 @@
 
 #include "Frameworks/Packages/Rx/CombineLatest.h"
 #include "Frameworks/VantryUI/ActivityData/PreparedOnQueue.h"
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Platform/AppKit/ViewController.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Localization.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Frameworks/Packages/Rx/Observable.h"
-#include "Frameworks/VantryDatabase/AppActivityWithStrings.h"
-#include "Frameworks/VantryDatabase/DateRange.h"
-#include "Frameworks/VantryDatabase/Project.h"
-#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivityWithStrings.h"
+#include "Frameworks/VantryDatabase/Entities/DateRange.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
+#include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 
 #include <QPointer>
 

@@ -3,10 +3,10 @@
 #include "Frameworks/VantryUI/Editors/PopoverSubstituteWindow.h"
 #include "Frameworks/VantryUI/Views/Appearance.h"
 
-#include "Frameworks/VantryDatabase/DatabaseError.h"
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
-#include "Frameworks/VantryDatabase/TeamMembership.h"
+#include "Frameworks/VantryDatabase/Store/DatabaseError.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Entities/TeamMembership.h"
 #include "Platform/Foundation/Localization.h"
 
 #include <QAction>

@@ -2,9 +2,9 @@
 
 #include "Frameworks/VantryUI/Views/PredicateRows.h"
 
-#include "Frameworks/VantryDatabase/ConcreteBillingStatus.h"
-#include "Frameworks/VantryDatabase/Filter.h"
-#include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/Entities/ConcreteBillingStatus.h"
+#include "Frameworks/VantryDatabase/Entities/Filter.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
 #include "Platform/AppKit/ViewController.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 
 #include <QPointer>
 #include <QRect>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/Predicate.h"
+#include "Frameworks/VantryDatabase/Entities/Predicate.h"
 
 #include <QList>
 #include <QString>

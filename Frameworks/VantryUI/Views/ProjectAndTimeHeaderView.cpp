@@ -2,7 +2,7 @@
 
 #include "Frameworks/VantryUI/Views/Appearance.h"
 
-#include "Frameworks/VantryDatabase/DurationFormatter.h"
+#include "Frameworks/VantryDatabase/Formatting/DurationFormatter.h"
 #include "Platform/Foundation/Localization.h"
 
 #include <QHBoxLayout>

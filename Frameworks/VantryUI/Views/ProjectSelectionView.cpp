@@ -1,8 +1,8 @@
 #include "Frameworks/VantryUI/Views/ProjectSelectionView.h"
 
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
-#include "Frameworks/VantryDatabase/ProjectWrapper.h"
-#include "Frameworks/VantryDatabase/ProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/ProjectWrapper.h"
+#include "Frameworks/VantryDatabase/Entities/ProjectsHolder.h"
 #include "Platform/AppKit/Menu.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "Platform/AppKit/MenuItem.h"
 
-#include "Frameworks/VantryDatabase/TeamMembership.h"
+#include "Frameworks/VantryDatabase/Entities/TeamMembership.h"
 
 #include <memory>
 #include <optional>

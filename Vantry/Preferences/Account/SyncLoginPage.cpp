@@ -1,6 +1,6 @@
 #include "Vantry/Preferences/Account/SyncLoginPage.h"
 
-#include "Frameworks/VantryDatabase/SyncCoordinator.h"
+#include "Frameworks/VantryDatabase/Sync/SyncCoordinator.h"
 #include "Platform/Foundation/Localization.h"
 
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "Vantry/Preferences/Integrations/IntegrationBlueprints.h"
 
-#include "Frameworks/VantryDatabase/SyncCoordinator.h"
+#include "Frameworks/VantryDatabase/Sync/SyncCoordinator.h"
 #include "Platform/AppKit/SymbolImage.h"
 #include "Platform/Foundation/Localization.h"
 

@@ -2,8 +2,8 @@
 
 #include "Vantry/Preferences/IntegrationDescriptor.h"
 
-#include "Frameworks/VantryDatabase/Identifier.h"
-#include "Frameworks/VantryDatabase/Integration.h"
+#include "Frameworks/VantryDatabase/Entities/Identifier.h"
+#include "Frameworks/VantryDatabase/Entities/Integration.h"
 #include "Frameworks/VantryIntegrations/IntegrationsViewModel.h"
 
 #include <QIcon>

@@ -2,7 +2,7 @@
 
 #include "Vantry/Preferences/Integrations/IntegrationBlueprints.h"
 
-#include "Frameworks/VantryDatabase/IntegrationProject.h"
+#include "Frameworks/VantryDatabase/Entities/IntegrationProject.h"
 
 #include <variant>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesInteractor.h"
 
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/IntegrationsHolder.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Entities/IntegrationsHolder.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryIntegrations/IntegrationRecord.h"
 #include "Platform/AppKit/SymbolImage.h"
 #include "Platform/Foundation/Scheduler.h"

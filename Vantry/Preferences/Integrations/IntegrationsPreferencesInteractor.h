@@ -2,7 +2,7 @@
 
 #include "Vantry/Preferences/Integrations/IntegrationsDetailContents.h"
 
-#include "Frameworks/VantryDatabase/EntityMutation.h"
+#include "Frameworks/VantryDatabase/Mutations/EntityMutation.h"
 #include "Frameworks/VantryIntegrations/IntegrationsViewModel.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 #include "DatabaseTestFixture.h"
 
-#include "Frameworks/VantryDatabase/AppActivity.h"
-#include "Frameworks/VantryDatabase/AppActivityRecorder.h"
-#include "Frameworks/VantryDatabase/UndoManager.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivity.h"
+#include "Frameworks/VantryDatabase/Mutations/AppActivityRecorder.h"
+#include "Frameworks/VantryDatabase/Mutations/UndoManager.h"
 
 using namespace VantryDatabase;
 using namespace std::chrono_literals;

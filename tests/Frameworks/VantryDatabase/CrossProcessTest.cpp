@@ -1,9 +1,9 @@
 #include "DatabaseTestFixture.h"
 
-#include "Frameworks/VantryDatabase/AppActivity.h"
-#include "Frameworks/VantryDatabase/Project.h"
-#include "Frameworks/VantryDatabase/SQLiteConnection.h"
-#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivity.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
+#include "Frameworks/VantryDatabase/Store/SQLiteConnection.h"
+#include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 #include "support/TestEnvironment.h"
 
 #include <QElapsedTimer>

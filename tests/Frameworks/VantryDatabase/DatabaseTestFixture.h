@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/ErrorLogger.h"
-#include "Frameworks/VantryDatabase/ErrorPresenter.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/ErrorLogger.h"
+#include "Frameworks/VantryDatabase/Store/ErrorPresenter.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Platform/Foundation/Scheduler.h"
 
 #include <gtest/gtest.h>

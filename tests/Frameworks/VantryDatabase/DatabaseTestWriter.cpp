@@ -2,11 +2,11 @@
 //   samples <database> <seconds>   records samples as fast as it can, printing "committed <id> <endMs>"
 //                                  after each commit; for at most the given time (0: until killed)
 //   sample-data <database>         generates sample data when needed, printing "generated 0|1"
-#include "Frameworks/VantryDatabase/AppActivityRecorder.h"
-#include "Frameworks/VantryDatabase/ColumnCodec.h"
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
-#include "Frameworks/VantryDatabase/SampleDataGenerator.h"
+#include "Frameworks/VantryDatabase/Mutations/AppActivityRecorder.h"
+#include "Frameworks/VantryDatabase/Store/ColumnCodec.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Mutations/SampleDataGenerator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

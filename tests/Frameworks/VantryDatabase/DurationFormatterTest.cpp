@@ -1,5 +1,5 @@
-#include "Frameworks/VantryDatabase/DurationFormatter.h"
-#include "Frameworks/VantryDatabase/DurationFormatterBridge.h"
+#include "Frameworks/VantryDatabase/Formatting/DurationFormatter.h"
+#include "Frameworks/VantryDatabase/Formatting/DurationFormatterBridge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "DatabaseTestFixture.h"
 
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
-#include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
 
 using namespace VantryDatabase;
 using namespace std::chrono_literals;

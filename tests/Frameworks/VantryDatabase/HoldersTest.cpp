@@ -1,12 +1,12 @@
 #include "DatabaseTestFixture.h"
 
-#include "Frameworks/VantryDatabase/DevicesHolder.h"
-#include "Frameworks/VantryDatabase/EntityMutation.h"
-#include "Frameworks/VantryDatabase/FiltersHolder.h"
-#include "Frameworks/VantryDatabase/IntegrationsHolder.h"
-#include "Frameworks/VantryDatabase/SyncedPreferencesHolder.h"
-#include "Frameworks/VantryDatabase/TeamMembershipsHolder.h"
-#include "Frameworks/VantryDatabase/UndoManager.h"
+#include "Frameworks/VantryDatabase/Entities/DevicesHolder.h"
+#include "Frameworks/VantryDatabase/Mutations/EntityMutation.h"
+#include "Frameworks/VantryDatabase/Entities/FiltersHolder.h"
+#include "Frameworks/VantryDatabase/Entities/IntegrationsHolder.h"
+#include "Frameworks/VantryDatabase/Sync/SyncedPreferencesHolder.h"
+#include "Frameworks/VantryDatabase/Entities/TeamMembershipsHolder.h"
+#include "Frameworks/VantryDatabase/Mutations/UndoManager.h"
 
 using namespace VantryDatabase;
 

@@ -1,11 +1,11 @@
-#include "Frameworks/VantryDatabase/ColumnCodec.h"
-#include "Frameworks/VantryDatabase/ConcreteBillingStatus.h"
-#include "Frameworks/VantryDatabase/ConcreteDefaultBillingStatus.h"
-#include "Frameworks/VantryDatabase/DateRange.h"
-#include "Frameworks/VantryDatabase/ItemDurations.h"
-#include "Frameworks/VantryDatabase/StoredPredicate.h"
-#include "Frameworks/VantryDatabase/SyncedPreferencesHolder.h"
-#include "Frameworks/VantryDatabase/TeamMembershipsHolder.h"
+#include "Frameworks/VantryDatabase/Store/ColumnCodec.h"
+#include "Frameworks/VantryDatabase/Entities/ConcreteBillingStatus.h"
+#include "Frameworks/VantryDatabase/Entities/ConcreteDefaultBillingStatus.h"
+#include "Frameworks/VantryDatabase/Entities/DateRange.h"
+#include "Frameworks/VantryDatabase/Entities/ItemDurations.h"
+#include "Frameworks/VantryDatabase/Entities/StoredPredicate.h"
+#include "Frameworks/VantryDatabase/Sync/SyncedPreferencesHolder.h"
+#include "Frameworks/VantryDatabase/Entities/TeamMembershipsHolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Frameworks/VantryDatabase/PerformanceLogger.h"
-#include "Frameworks/VantryDatabase/PerformanceTimer.h"
+#include "Frameworks/VantryDatabase/Store/PerformanceLogger.h"
+#include "Frameworks/VantryDatabase/Store/PerformanceTimer.h"
 #include "Platform/Foundation/Scheduler.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "Frameworks/VantryDatabase/AppActivityWithStrings.h"
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
-#include "Frameworks/VantryDatabase/Predicate.h"
-#include "Frameworks/VantryDatabase/ProjectRuleSet.h"
-#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivityWithStrings.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/Predicate.h"
+#include "Frameworks/VantryDatabase/Entities/ProjectRuleSet.h"
+#include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Frameworks/VantryDatabase/SampleMerge.h"
+#include "Frameworks/VantryDatabase/Mutations/SampleMerge.h"
 
 #include <gtest/gtest.h>
 

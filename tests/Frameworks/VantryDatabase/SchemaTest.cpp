@@ -1,10 +1,10 @@
 #include "DatabaseTestFixture.h"
 
-#include "Frameworks/VantryDatabase/DatabaseLocation.h"
-#include "Frameworks/VantryDatabase/DatabaseTable.h"
-#include "Frameworks/VantryDatabase/Project.h"
-#include "Frameworks/VantryDatabase/Schema.h"
-#include "Frameworks/VantryDatabase/SQLiteConnection.h"
+#include "Frameworks/VantryDatabase/Store/DatabaseLocation.h"
+#include "Frameworks/VantryDatabase/Store/DatabaseTable.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
+#include "Frameworks/VantryDatabase/Store/Schema.h"
+#include "Frameworks/VantryDatabase/Store/SQLiteConnection.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
-#include "Frameworks/VantryDatabase/DateRounding.h"
-#include "Frameworks/VantryDatabase/PasteboardIDWrapper.h"
-#include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/Formatting/DateRounding.h"
+#include "Frameworks/VantryDatabase/Entities/PasteboardIDWrapper.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Where the signed-in account is kept, on a private session bus: in a real Secret Service (the
 // desktop keyring daemon, started unlocked by the test) while one runs, otherwise in the
 // owner-only file; moving between the two loses nothing and the token never reaches a log.
-#include "Frameworks/VantryDatabase/SyncCoordinator.h"
+#include "Frameworks/VantryDatabase/Sync/SyncCoordinator.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Security/KeyringSecretStore.h"
 #include "support/TestEnvironment.h"

@@ -1,6 +1,6 @@
 // The sync client against a small HTTP service on 127.0.0.1 that answers recorded replies, so
 // the real request and reply handling runs. No test reaches beyond the loopback address.
-#include "Frameworks/VantryDatabase/SyncCoordinator.h"
+#include "Frameworks/VantryDatabase/Sync/SyncCoordinator.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "support/TestEnvironment.h"

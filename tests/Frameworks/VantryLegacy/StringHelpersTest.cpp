@@ -1,4 +1,4 @@
-#include "Frameworks/VantryDatabase/StringSanitizing.h"
+#include "Frameworks/VantryDatabase/Formatting/StringSanitizing.h"
 #include "Frameworks/VantryLegacy/StringMatching.h"
 #include "Frameworks/VantryLegacy/StringTrimming.h"
 #include "Frameworks/VantryUI/StringTitleCleaning.h"

@@ -1,8 +1,8 @@
 #include "SamplingFakes.h"
 
-#include "Frameworks/VantryDatabase/AppActivity.h"
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivity.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryUI/ActivityWriter.h"
 #include "Platform/Foundation/Scheduler.h"
 

@@ -1,8 +1,8 @@
 #include "SamplingFakes.h"
 #include "support/TestEnvironment.h"
 
-#include "Frameworks/VantryDatabase/AppActivity.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivity.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/InfoExtractorServiceClient.h"
 #include "Frameworks/VantryUI/InfoLogger.h"

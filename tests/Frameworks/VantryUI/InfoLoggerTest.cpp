@@ -1,9 +1,9 @@
 #include "SamplingFakes.h"
 
-#include "Frameworks/VantryDatabase/AppActivity.h"
-#include "Frameworks/VantryDatabase/Application.h"
-#include "Frameworks/VantryDatabase/Predicate.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivity.h"
+#include "Frameworks/VantryDatabase/Entities/Application.h"
+#include "Frameworks/VantryDatabase/Entities/Predicate.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryUI/ActivityWriter.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"

@@ -6,7 +6,7 @@
 //   sample-data <database>                    generates sample data when needed, printing "generated 0|1"
 #include "SamplingFakes.h"
 
-#include "Frameworks/VantryDatabase/ColumnCodec.h"
+#include "Frameworks/VantryDatabase/Store/ColumnCodec.h"
 #include "Frameworks/VantryUI/ActivityWriter.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/InfoLogger.h"

@@ -1,11 +1,11 @@
 // The sampling engine in a process of its own, as the helper runs it: what it reports as
 // recorded survives the process being killed, and the other program reads and writes meanwhile
 // without ever finding the database locked.
-#include "Frameworks/VantryDatabase/AppActivity.h"
-#include "Frameworks/VantryDatabase/ColumnCodec.h"
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
-#include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivity.h"
+#include "Frameworks/VantryDatabase/Store/ColumnCodec.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
 
 #include "support/TestEnvironment.h"
 

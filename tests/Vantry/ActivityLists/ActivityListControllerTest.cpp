@@ -1,6 +1,6 @@
 #include "Vantry/ActivityLists/ActivityListController.h"
 
-#include "Frameworks/VantryDatabase/PasteboardIDWrapper.h"
+#include "Frameworks/VantryDatabase/Entities/PasteboardIDWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Platform/AppKit/Menu.h"
 

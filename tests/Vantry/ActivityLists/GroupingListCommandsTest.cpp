@@ -2,10 +2,10 @@
 
 #include "Vantry/ActivityLists/GroupingListViewController.h"
 
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
-#include "Frameworks/VantryDatabase/PerformanceLogger.h"
+#include "Frameworks/VantryDatabase/Store/PerformanceLogger.h"
 #include "Frameworks/VantryUI/ActivityData/ReapplyRulesBehavior.h"
 #include "Frameworks/VantryUI/Views/HintCriteria.h"
 #include "Platform/AppKit/Menu.h"

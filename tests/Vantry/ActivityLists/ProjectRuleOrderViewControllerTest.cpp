@@ -2,8 +2,8 @@
 
 #include "Vantry/ActivityLists/ProjectRuleOrderViewController.h"
 
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/PasteboardIDWrapper.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Entities/PasteboardIDWrapper.h"
 
 #include <QMimeData>
 

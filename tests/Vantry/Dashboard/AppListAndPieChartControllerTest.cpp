@@ -3,7 +3,7 @@
 #include "Vantry/Dashboard/AppListAndPieChartController.h"
 
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Scheduler.h"

@@ -8,7 +8,7 @@
 
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
 #include "Frameworks/Packages/Rx/PublishSubject.h"
-#include "Frameworks/VantryDatabase/PerformanceLogger.h"
+#include "Frameworks/VantryDatabase/Store/PerformanceLogger.h"
 #include "Frameworks/VantryUI/ActivityData/TimeGroupingSource.h"
 
 #include <gtest/gtest.h>

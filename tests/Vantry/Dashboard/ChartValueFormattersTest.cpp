@@ -2,7 +2,7 @@
 #include "Vantry/Dashboard/ChartValueFormatters.h"
 #include "Vantry/Dashboard/ProductivityScoreController.h"
 
-#include "Frameworks/VantryDatabase/DurationFormatter.h"
+#include "Frameworks/VantryDatabase/Formatting/DurationFormatter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // The real Vantry for end-to-end tests: started on the test's own X display, session bus and
 // accessibility bus with accessibility on, read and driven through the accessibility tree the way
 // assistive technology sees the window, and stopped with the tracker it started.
-#include "Frameworks/VantryDatabase/DatabaseLocation.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
-#include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/Store/DatabaseLocation.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
 #include "Platform/Accessibility/AXNames.h"
 #include "Platform/Accessibility/Accessibility.h"
 #include "Platform/Accessibility/AtSpiAccessibility.h"

@@ -3,9 +3,9 @@
 // menu, and time entries made from selected rows.
 #include "Vantry/ActivityLists/ActivityListController.h"
 
-#include "Frameworks/VantryDatabase/AppActivity.h"
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivity.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/Views/Hint.h"

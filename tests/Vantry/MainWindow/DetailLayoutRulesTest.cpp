@@ -4,7 +4,7 @@
 
 #include "Vantry/Dashboard/DashboardItemSizing.h"
 
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityTreeBuilder.h"
 #include "Frameworks/VantryUI/ActivityData/ChronologicalGrouping.h"
 #include "Frameworks/VantryUI/ActivityData/SplitGrouping.h"

@@ -9,8 +9,8 @@
 #include "Vantry/MainWindow/UnifiedGroupingSettingsController.h"
 
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"

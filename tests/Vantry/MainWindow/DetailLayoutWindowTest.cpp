@@ -11,9 +11,9 @@
 #include "Vantry/MainWindow/MainWindowContentViewController.h"
 #include "Vantry/MainWindow/MainWindowController.h"
 
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
-#include "Frameworks/VantryDatabase/UndoManager.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Mutations/UndoManager.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/GroupingList/CombinedGroupingListViewModel.h"

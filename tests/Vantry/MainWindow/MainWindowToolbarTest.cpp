@@ -4,8 +4,8 @@
 #include "Vantry/MainWindow/MainWindowController.h"
 #include "Vantry/MainWindow/MainWindowToolbar.h"
 
-#include "Frameworks/VantryDatabase/FilterWrapper.h"
-#include "Frameworks/VantryDatabase/ItemDurations.h"
+#include "Frameworks/VantryDatabase/Entities/FilterWrapper.h"
+#include "Frameworks/VantryDatabase/Entities/ItemDurations.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"

@@ -5,11 +5,11 @@
 #include "MainWindowTestSupport.h"
 #include "VantryEndToEnd.h"
 
-#include "Frameworks/VantryDatabase/AppActivity.h"
-#include "Frameworks/VantryDatabase/DatabaseLocation.h"
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
-#include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivity.h"
+#include "Frameworks/VantryDatabase/Store/DatabaseLocation.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Platform/Accessibility/AtSpiAccessibility.h"
 

@@ -11,9 +11,9 @@
 #include "Vantry/Dashboard/MetricViewController.h"
 #include "Vantry/Dashboard/ProjectListAndPieChartController.h"
 
-#include "Frameworks/VantryDatabase/AppActivity.h"
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivity.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"
 #include "Frameworks/VantryUI/ActivityData/UnfilteredActivityListViewModel.h"

@@ -6,8 +6,8 @@
 #include "Vantry/MainWindow/ReportCoordinator.h"
 #include "Vantry/MainWindow/ReportsLayout.h"
 
-#include "Frameworks/VantryDatabase/ErrorLogger.h"
-#include "Frameworks/VantryDatabase/ErrorPresenter.h"
+#include "Frameworks/VantryDatabase/Store/ErrorLogger.h"
+#include "Frameworks/VantryDatabase/Store/ErrorPresenter.h"
 #include "Frameworks/VantryUI/ActivityData/HierarchicalActivityHolder.h"
 #include "Frameworks/VantryUI/Reports/ReportColumnSettingsController.h"
 

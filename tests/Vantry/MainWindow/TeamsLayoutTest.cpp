@@ -4,9 +4,9 @@
 #include "Vantry/MainWindow/TeamsLayoutController.h"
 #include "Vantry/MainWindow/TeamsLayoutWrapperController.h"
 
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
-#include "Frameworks/VantryDatabase/SyncAccount.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Sync/SyncAccount.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/SyncManager.h"
 #include "Platform/Foundation/NotificationCenter.h"

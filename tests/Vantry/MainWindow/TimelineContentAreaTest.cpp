@@ -5,9 +5,9 @@
 #include "Vantry/MainWindow/DetailLayout.h"
 
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
-#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 #include "Frameworks/VantryUI/ActivityData/ReapplyRulesBehavior.h"
 #include "Frameworks/VantryUI/Editors/AddOrEditTaskActivityController.h"
 #include "Frameworks/VantryUI/Editors/StartTaskActivityController.h"

@@ -1,7 +1,7 @@
 // The real Vantry on its own X display and buses shows the day's timeline, and every recorded
 // activity and time entry on it can be read through the accessibility layer.
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/Timeline/TimelineElement.h"
 #include "Platform/Accessibility/AXNames.h"

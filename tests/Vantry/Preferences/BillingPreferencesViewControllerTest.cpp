@@ -6,10 +6,10 @@
 #include "Vantry/Preferences/BillingPreferencesViewController.h"
 #include "Vantry/Preferences/BillingPreferencesViewModel.h"
 
-#include "Frameworks/VantryDatabase/SyncedPreferencesHolder.h"
-#include "Frameworks/VantryDatabase/TeamMembershipsHolder.h"
-#include "Frameworks/VantryDatabase/ConcreteBillingStatus.h"
-#include "Frameworks/VantryDatabase/UndoManager.h"
+#include "Frameworks/VantryDatabase/Sync/SyncedPreferencesHolder.h"
+#include "Frameworks/VantryDatabase/Entities/TeamMembershipsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/ConcreteBillingStatus.h"
+#include "Frameworks/VantryDatabase/Mutations/UndoManager.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "Vantry/Preferences/ExclusionsPreferencesViewController.h"
 #include "Vantry/Preferences/PredicateEditorViewController.h"
 
-#include "Frameworks/VantryDatabase/Predicate.h"
+#include "Frameworks/VantryDatabase/Entities/Predicate.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 

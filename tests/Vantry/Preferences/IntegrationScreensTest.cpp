@@ -9,7 +9,7 @@
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesListViewController.h"
 
 #include "Frameworks/VantryDatabase/DatabaseTestFixture.h"
-#include "Frameworks/VantryDatabase/SyncCoordinator.h"
+#include "Frameworks/VantryDatabase/Sync/SyncCoordinator.h"
 #include "Frameworks/VantryUI/Views/SolidBackgroundView.h"
 #include "Frameworks/VantryIntegrations/IntegrationCreationViewController.h"
 #include "Frameworks/VantryIntegrations/IntegrationEditingForm.h"

@@ -4,7 +4,7 @@
 
 #include "Frameworks/VantryDatabase/DatabaseTestFixture.h"
 #include "IntegrationTestRecords.h"
-#include "Frameworks/VantryDatabase/IntegrationsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/IntegrationsHolder.h"
 #include "Frameworks/VantryIntegrations/IntegrationsViewModel.h"
 
 #include <gtest/gtest.h>

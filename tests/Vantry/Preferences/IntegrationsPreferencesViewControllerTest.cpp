@@ -9,7 +9,7 @@
 #include "IntegrationTestRecords.h"
 #include "Frameworks/VantryUI/Views/TextFieldWithLinkSupport.h"
 
-#include "Frameworks/VantryDatabase/SyncCoordinator.h"
+#include "Frameworks/VantryDatabase/Sync/SyncCoordinator.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -1,7 +1,7 @@
 #include "Vantry/Preferences/PredicateEditorViewController.h"
 #include "Vantry/Preferences/PredicateHolder.h"
 
-#include "Frameworks/VantryDatabase/Predicate.h"
+#include "Frameworks/VantryDatabase/Entities/Predicate.h"
 #include "Frameworks/VantryUI/Views/PredicateRows.h"
 
 #include <gtest/gtest.h>

@@ -12,11 +12,11 @@
 #include "Frameworks/Packages/PreferencesWindow/PreferencePane.h"
 #include "Frameworks/Packages/PreferencesWindow/PreferencesWindowController.h"
 #include "Frameworks/Packages/PreferencesWindow/UndoManaging.h"
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/EntityMutation.h"
-#include "Frameworks/VantryDatabase/Project.h"
-#include "Frameworks/VantryDatabase/SampleDataGenerator.h"
-#include "Frameworks/VantryDatabase/UndoManager.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Mutations/EntityMutation.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
+#include "Frameworks/VantryDatabase/Mutations/SampleDataGenerator.h"
+#include "Frameworks/VantryDatabase/Mutations/UndoManager.h"
 
 #include <QAction>
 #include <QToolBar>

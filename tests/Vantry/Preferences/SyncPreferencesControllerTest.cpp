@@ -5,7 +5,7 @@
 #include "Vantry/Preferences/SyncPreferencesControllerDelegate.h"
 
 #include "Frameworks/VantryDatabase/RecordedSyncService.h"
-#include "Frameworks/VantryDatabase/SyncCoordinator.h"
+#include "Frameworks/VantryDatabase/Sync/SyncCoordinator.h"
 #include "Frameworks/VantryUI/Views/Appearance.h"
 #include "Frameworks/VantryUI/Views/TextFieldWithLinkSupport.h"
 #include "Platform/Foundation/Scheduler.h"

@@ -2,10 +2,10 @@
 #include "Vantry/Shell/AppDelegate.h"
 #include "Vantry/Shell/BackupImportController.h"
 
-#include "Frameworks/VantryDatabase/Database.h"
-#include "Frameworks/VantryDatabase/DatabaseError.h"
-#include "Frameworks/VantryDatabase/ErrorLogger.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Store/Database.h"
+#include "Frameworks/VantryDatabase/Store/DatabaseError.h"
+#include "Frameworks/VantryDatabase/Store/ErrorLogger.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 
 #include "Platform/AppKit/ScriptedAlertPresenter.h"
 

@@ -9,10 +9,10 @@
 #include "Vantry/Shell/SampleCategories.h"
 
 #include "Frameworks/Packages/PreferencesWindow/PreferencesWindowController.h"
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
-#include "Frameworks/VantryDatabase/SampleDataGenerator.h"
-#include "Frameworks/VantryDatabase/UndoManager.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Mutations/SampleDataGenerator.h"
+#include "Frameworks/VantryDatabase/Mutations/UndoManager.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 
 #include "Platform/Foundation/Bundle.h"

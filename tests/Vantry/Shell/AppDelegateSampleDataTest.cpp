@@ -2,10 +2,10 @@
 // there from every source (the database's own and the integrations').
 #include "ShellTestFixture.h"
 
-#include "Frameworks/VantryDatabase/AppActivity.h"
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/SQLiteConnection.h"
-#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivity.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/SQLiteConnection.h"
+#include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 
 #include <QDir>

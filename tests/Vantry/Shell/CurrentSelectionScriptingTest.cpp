@@ -7,8 +7,8 @@
 #include "Vantry/Shell/CurrentSelectionScripting.h"
 #include "Vantry/Shell/GetURLCommand.h"
 
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
-#include "Frameworks/VantryDatabase/FiltersHolder.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/FiltersHolder.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "Vantry/MainWindow/MainWindowController.h"
 #include "Vantry/Shell/ScriptingService.h"
 
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
 
 #include "support/TestEnvironment.h"
 

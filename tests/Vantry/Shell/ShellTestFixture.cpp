@@ -3,7 +3,7 @@
 #include "Vantry/MainWindow/PendingInitialDateRange.h"
 #include "Vantry/Shell/SampleCategories.h"
 
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 

@@ -3,7 +3,7 @@
 #include "Vantry/Shell/AppDelegate.h"
 #include "Vantry/Shell/MainApplicationServices.h"
 
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/AnalyticsEvent.h"
 #include "Frameworks/VantryLegacy/VQHelper.h"
 

@@ -6,8 +6,8 @@
 #include "Vantry/Shell/UnusableDatabaseView.h"
 #include "Vantry/Shell/WelcomeView.h"
 
-#include "Frameworks/VantryDatabase/DatabaseError.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Store/DatabaseError.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 
 #include "Platform/AppKit/ScriptedAlertPresenter.h"
 

@@ -9,9 +9,9 @@
 #include "ShellTestFixture.h"
 
 #include "Frameworks/Packages/Rx/DisposeBag.h"
-#include "Frameworks/VantryDatabase/AppActivityWithStrings.h"
-#include "Frameworks/VantryDatabase/Predicate.h"
-#include "Frameworks/VantryDatabase/Project.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivityWithStrings.h"
+#include "Frameworks/VantryDatabase/Entities/Predicate.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 
 #include <gtest/gtest.h>

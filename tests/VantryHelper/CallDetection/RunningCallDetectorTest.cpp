@@ -1,8 +1,8 @@
 #include "CallDetectionTestSupport.h"
 
-#include "Frameworks/VantryDatabase/DateRange.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
-#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryDatabase/Entities/DateRange.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Platform/Foundation/Scheduler.h"

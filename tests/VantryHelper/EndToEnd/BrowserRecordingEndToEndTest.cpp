@@ -3,10 +3,10 @@
 #include "tests/VantryInfoExtractorService/RealBrowsers/BrowserSession.h"
 #include "tests/support/TestEnvironment.h"
 
-#include "Frameworks/VantryDatabase/AppActivityWithStrings.h"
-#include "Frameworks/VantryDatabase/Database.h"
-#include "Frameworks/VantryDatabase/DatabaseLocation.h"
-#include "Frameworks/VantryDatabase/DateRange.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivityWithStrings.h"
+#include "Frameworks/VantryDatabase/Store/Database.h"
+#include "Frameworks/VantryDatabase/Store/DatabaseLocation.h"
+#include "Frameworks/VantryDatabase/Entities/DateRange.h"
 
 #include <gtest/gtest.h>
 

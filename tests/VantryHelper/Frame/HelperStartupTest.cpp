@@ -2,7 +2,7 @@
 
 #include "VantryHelper/Sampling/VQHelperAppDelegate.h"
 
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/HelperHelper.h"
 #include "Frameworks/VantryUI/OngoingTaskActivityManager.h"

@@ -3,7 +3,7 @@
 #include "VantryHelper/Sampling/VQHelperAppDelegate.h"
 
 #include "Frameworks/Packages/Shortcuts/Shortcut.h"
-#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 #include "Frameworks/VantryUI/ActivityWriter.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/OngoingTaskActivityManager.h"

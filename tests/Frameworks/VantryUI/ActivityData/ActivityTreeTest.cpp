@@ -1,5 +1,5 @@
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityTreeBuilder.h"
 #include "Frameworks/VantryUI/ActivityData/ChronologicalGrouping.h"
 #include "Frameworks/VantryUI/ActivityData/HierarchicalActivityHolder.h"

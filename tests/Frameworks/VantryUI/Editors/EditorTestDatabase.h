@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Frameworks/VantryDatabase/DatabaseMutator.h"
-#include "Frameworks/VantryDatabase/EntityMutation.h"
-#include "Frameworks/VantryDatabase/ErrorLogger.h"
-#include "Frameworks/VantryDatabase/ErrorPresenter.h"
-#include "Frameworks/VantryDatabase/PotentiallyMutableDatabase.h"
-#include "Frameworks/VantryDatabase/Project.h"
-#include "Frameworks/VantryDatabase/TaskActivity.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Mutations/EntityMutation.h"
+#include "Frameworks/VantryDatabase/Store/ErrorLogger.h"
+#include "Frameworks/VantryDatabase/Store/ErrorPresenter.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Entities/Project.h"
+#include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 #include "Platform/Foundation/Scheduler.h"
 
 #include <gtest/gtest.h>

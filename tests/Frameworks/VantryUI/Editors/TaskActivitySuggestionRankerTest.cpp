@@ -1,7 +1,7 @@
 #include "EditorTestDatabase.h"
 
-#include "Frameworks/VantryDatabase/Predicate.h"
-#include "Frameworks/VantryDatabase/ProjectWrapper.h"
+#include "Frameworks/VantryDatabase/Entities/Predicate.h"
+#include "Frameworks/VantryDatabase/Entities/ProjectWrapper.h"
 #include "Frameworks/VantryUI/Editors/TaskActivitySuggestionRanker.h"
 
 #include <QMap>

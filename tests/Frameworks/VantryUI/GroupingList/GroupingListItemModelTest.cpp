@@ -1,6 +1,6 @@
 #include "GroupingListFixture.h"
 
-#include "Frameworks/VantryDatabase/PasteboardIDWrapper.h"
+#include "Frameworks/VantryDatabase/Entities/PasteboardIDWrapper.h"
 #include "Frameworks/VantryUI/GroupingList/GroupingListItemModel.h"
 
 #include <QMimeData>

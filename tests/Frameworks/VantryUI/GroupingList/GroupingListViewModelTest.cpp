@@ -1,8 +1,8 @@
 #include "GroupingListFixture.h"
 
-#include "Frameworks/VantryDatabase/AppActivity.h"
-#include "Frameworks/VantryDatabase/AppActivityWithStrings.h"
-#include "Frameworks/VantryDatabase/PasteboardIDWrapper.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivity.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivityWithStrings.h"
+#include "Frameworks/VantryDatabase/Entities/PasteboardIDWrapper.h"
 
 #include <QMimeData>
 

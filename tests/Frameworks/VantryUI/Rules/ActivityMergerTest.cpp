@@ -1,5 +1,5 @@
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
-#include "Frameworks/VantryDatabase/ProjectRuleSet.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/ProjectRuleSet.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityMerger.h"
 
 #include <gtest/gtest.h>

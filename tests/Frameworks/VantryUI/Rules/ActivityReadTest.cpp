@@ -1,4 +1,4 @@
-#include "Frameworks/VantryDatabase/AppActivityWithStrings.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivityWithStrings.h"
 #include "Frameworks/VantryDatabase/DatabaseTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
 #include "Frameworks/VantryUI/ActivityData/FlatActivityHolder.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Scheduler.h"

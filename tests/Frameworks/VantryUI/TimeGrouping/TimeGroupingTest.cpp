@@ -1,6 +1,6 @@
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
 #include "Frameworks/Packages/DateRangePicker/PickedDateRange.h"
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
 #include "Frameworks/VantryUI/ActivityData/TimeGroupedActivityList.h"
 #include "Frameworks/VantryUI/ActivityData/TimeUnitGroupedActivityList.h"
 #include "Platform/Foundation/DispatchQueue.h"

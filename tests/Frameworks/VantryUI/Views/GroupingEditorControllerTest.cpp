@@ -2,7 +2,7 @@
 
 #include "Frameworks/VantryDatabase/DatabaseTestFixture.h"
 
-#include "Frameworks/VantryDatabase/UndoManager.h"
+#include "Frameworks/VantryDatabase/Mutations/UndoManager.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -7,9 +7,9 @@
 #include "Frameworks/VantryDatabase/DatabaseTestFixture.h"
 
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
-#include "Frameworks/VantryDatabase/CombinedProjectsHolder.h"
-#include "Frameworks/VantryDatabase/EntityMutation.h"
-#include "Frameworks/VantryDatabase/UndoManager.h"
+#include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
+#include "Frameworks/VantryDatabase/Mutations/EntityMutation.h"
+#include "Frameworks/VantryDatabase/Mutations/UndoManager.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Platform/AppKit/Menu.h"
 

@@ -1,3 +1,0 @@
-#include "Frameworks/VantryDatabase/DatabaseLog.h"
-
-Q_LOGGING_CATEGORY(lcVantryDatabase, "vantry.database")

@@ -1,0 +1,323 @@
+#include "Frameworks/VantryDatabase/Entities/AppActivityWithStrings.h"
+
+#include "Frameworks/VantryDatabase/Store/ColumnCodec.h"
+#include "Frameworks/VantryDatabase/Store/Database.h"
+
+#include "Frameworks/VantryDatabase/Store/DatabaseError.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <atomic>
+#include <latch>
+#include <thread>
+
+namespace VantryDatabase {
+
+namespace {
+
+// The columns of the applications are joined in memory: a range holds millions of activities
+// over a few dozen applications, and a lookup in the table for each row costs more than
+// reading the rows.
+constexpr const char *selectRows =
+    "SELECT id, start_ms, end_ms, application_id, window_title, document_path, document_title, path_components, "
+    "is_private, project_id, device_id, is_sample FROM app_activities "
+    "WHERE start_ms >= ?1 AND start_ms < ?2 AND end_ms > ?3 ORDER BY start_ms, id";
+
+// A range at least this long is read in slices on several connections at once.
+constexpr qint64 parallelSpanMs = 2 * 3600 * 1000;
+constexpr unsigned maximumReaders = 4;
+
+struct ApplicationTexts {
+    std::optional<QString> title, bundleIdentifier, executable;
+};
+using Applications = QHash<qint64, ApplicationTexts>;
+
+Applications readApplications(SQLiteConnection &c)
+{
+    Applications applications;
+    auto s = c.statement("SELECT id, title, bundle_identifier, executable FROM applications");
+    while (s->step())
+        applications.insert(s->int64(0), {s->optionalText(1), s->optionalText(2), s->optionalText(3)});
+    return applications;
+}
+
+// What the activities' writers count up in the same transaction as their change: connections
+// that read equal counters see the same activities and applications.
+std::pair<qint64, qint64> changeCounters(SQLiteConnection &c)
+{
+    std::pair<qint64, qint64> counters{0, 0};
+    auto s = c.statement("SELECT table_name, counter FROM change_counters "
+                         "WHERE table_name IN ('app_activities', 'applications')");
+    while (s->step())
+        (s->text(0) == QLatin1String("applications") ? counters.second : counters.first) = s->int64(1);
+    return counters;
+}
+
+// Equal texts are decoded once per read and shared by every row that has them: consecutive
+// activities mostly repeat the last text, and a month repeats a few thousand titles.
+class TextTable {
+public:
+    // The last text of a column. Copies, not references: the tables move their entries as
+    // they grow.
+    struct Column {
+        QByteArray bytes;
+        std::optional<QString> text;
+        std::optional<QStringList> list;
+    };
+
+    std::optional<QString> text(const SQLiteStatement &s, int index, Column &last)
+    {
+        if (s.isNull(index))
+            return std::nullopt;
+        const QByteArrayView bytes = s.textBytes(index);
+        if (!last.text || bytes != QByteArrayView(last.bytes)) {
+            // The key is looked up in place, and copied only when it is new.
+            auto it = m_texts.find(QByteArray::fromRawData(bytes.data(), bytes.size()));
+            if (it == m_texts.end())
+                it = m_texts.insert(bytes.toByteArray(), QString::fromUtf8(bytes));
+            last.bytes = it.key();
+            last.text = it.value();
+        }
+        return last.text;
+    }
+
+    QStringList list(const SQLiteStatement &s, int index, Column &last)
+    {
+        if (s.isNull(index))
+            return {};
+        const QByteArrayView bytes = s.textBytes(index);
+        if (!last.list || bytes != QByteArrayView(last.bytes)) {
+            auto it = m_lists.find(QByteArray::fromRawData(bytes.data(), bytes.size()));
+            if (it == m_lists.end())
+                it = m_lists.insert(bytes.toByteArray(), ColumnCodec::stringList(QString::fromUtf8(bytes)));
+            last.bytes = it.key();
+            last.list = it.value();
+        }
+        return *last.list;
+    }
+
+private:
+    QHash<QByteArray, QString> m_texts;
+    QHash<QByteArray, QStringList> m_lists;
+};
+
+// How many rows start in [fromMs, toMs): an upper bound of what readRows() finds there, from
+// the index alone.
+size_t countRows(SQLiteConnection &c, qint64 fromMs, qint64 toMs)
+{
+    auto s = c.statement("SELECT COUNT(*) FROM app_activities WHERE start_ms >= ?1 AND start_ms < ?2");
+    s->bind(1, fromMs).bind(2, toMs);
+    return s->step() ? size_t(std::max<qint64>(0, s->int64(0))) : 0;
+}
+
+// The rows starting in [fromMs, toMs) that end after rangeStartMs, in order, into out from
+// first on; answers how many, or nothing when there were more than capacity.
+std::optional<size_t> readRows(SQLiteConnection &c, qint64 fromMs, qint64 toMs, qint64 rangeStartMs, const Applications &applications,
+                               AppActivityWithStrings *out, size_t capacity)
+{
+    auto s = c.statement(selectRows);
+    s->bind(1, fromMs).bind(2, toMs).bind(3, rangeStartMs);
+    TextTable texts;
+    TextTable::Column windowTitle, documentPath, documentTitle, components;
+    const ApplicationTexts none;
+    qint64 lastApplication = 0;
+    const ApplicationTexts *application = nullptr;
+    size_t count = 0;
+    while (s->step()) {
+        if (count == capacity)
+            return std::nullopt;
+        AppActivityWithStrings &row = out[count++];
+        AppActivity &a = row.activity;
+        a.id = Identifier<AppActivity>(s->int64(0));
+        a.startDate = ColumnCodec::fromMs(s->int64(1));
+        a.endDate = ColumnCodec::fromMs(s->int64(2));
+        const qint64 applicationID = s->int64(3);
+        a.applicationID = Identifier<Application>(applicationID);
+        a.windowTitle = texts.text(*s, 4, windowTitle);
+        a.documentPath = texts.text(*s, 5, documentPath);
+        a.documentTitle = texts.text(*s, 6, documentTitle);
+        a.pathComponents = texts.list(*s, 7, components);
+        a.isPrivate = s->int64(8) != 0;
+        if (const auto project = s->optionalInt64(9))
+            a.projectID = Identifier<Project>(*project);
+        if (const auto device = s->optionalInt64(10))
+            a.deviceID = Identifier<Device>(*device);
+        a.isSample = s->int64(11) != 0;
+        if (!application || applicationID != lastApplication) {
+            // An activity whose application row is gone keeps its texts empty.
+            const auto known = applications.constFind(applicationID);
+            application = known == applications.cend() ? &none : &known.value();
+            lastApplication = applicationID;
+        }
+        row.applicationTitle = application->title;
+        row.bundleIdentifier = application->bundleIdentifier;
+        row.executable = application->executable;
+    }
+    return count;
+}
+
+// The whole range on one connection. The result is sized once from the index: growing a
+// vector of a month's rows moves hundreds of megabytes.
+std::vector<AppActivityWithStrings> readAll(SQLiteConnection &c, qint64 fromMs, qint64 toMs, qint64 rangeStartMs,
+                                            const Applications &applications)
+{
+    std::vector<AppActivityWithStrings> result(countRows(c, fromMs, toMs));
+    const auto count = readRows(c, fromMs, toMs, rangeStartMs, applications, result.data(), result.size());
+    // More rows than the index counted cannot happen within one transaction.
+    if (!count)
+        throw DatabaseError(DatabaseError::Kind::SQLite, QStringLiteral("The activities changed while they were read."));
+    result.resize(*count);
+    return result;
+}
+
+// A read transaction for as long as it lives, unless the connection is in one already.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(SQLiteConnection &c) : m_connection(c), m_own(!c.inTransaction())
+    {
+        if (m_own)
+            c.execute("BEGIN");
+    }
+    ~ReadTransaction()
+    {
+        if (m_own && m_connection.inTransaction()) {
+            try {
+                m_connection.execute("COMMIT");
+            } catch (...) {
+            }
+        }
+    }
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+    // Whether no change of this connection's own is pending: only then do other connections
+    // see what this one sees.
+    bool isOwn() const { return m_own; }
+
+private:
+    SQLiteConnection &m_connection;
+    bool m_own;
+};
+
+} // namespace
+
+std::vector<AppActivityWithStrings> AppActivityWithStrings::fetch(const Database &db, const DateRange &range)
+{
+    const QString path = db.path();
+    return db.read([&](SQLiteConnection &c) {
+        const ReadTransaction transaction(c);
+        qint64 longest = 0;
+        {
+            auto s = c.statement("SELECT end_ms - start_ms FROM app_activities ORDER BY end_ms - start_ms DESC LIMIT 1");
+            if (s->step())
+                longest = s->int64(0);
+        }
+        const std::pair<qint64, qint64> counters = changeCounters(c);
+        const Applications applications = readApplications(c);
+        const qint64 from = range.startMs() - longest;
+        const qint64 to = range.endMs();
+        const unsigned readers = std::min({maximumReaders, std::max(1u, std::thread::hardware_concurrency()),
+                                           unsigned(std::clamp<qint64>((to - from) / parallelSpanMs, 1, maximumReaders))});
+        if (readers < 2 || !transaction.isOwn() || path.isEmpty() || path.startsWith(QLatin1Char(':')))
+            return readAll(c, from, to, range.startMs(), applications);
+
+        // The range in slices of equal length, each read on a connection of its own (the first
+        // on this one) straight into its place in the result: each slice counts its rows, the
+        // result is made once for all, then each fills its share. A connection that cannot be
+        // opened, or that sees other changes than this one (a write came between), makes the
+        // whole range be read here instead.
+        std::vector<qint64> bounds(readers + 1);
+        for (unsigned i = 0; i <= readers; ++i)
+            bounds[i] = from + (to - from) * qint64(i) / qint64(readers);
+        std::vector<size_t> counts(readers, 0);
+        std::vector<std::optional<size_t>> found(readers);
+        std::atomic<bool> failed = false;
+        std::vector<AppActivityWithStrings> result;
+        std::vector<size_t> offsets(readers, 0);
+        std::latch counted(readers);
+        std::latch placed(1);
+        const auto readSlice = [&](unsigned i, SQLiteConnection &connection, bool &countedDown) {
+            counts[i] = countRows(connection, bounds[i], bounds[i + 1]);
+            countedDown = true;
+            counted.count_down();
+            placed.wait();
+            if (!failed)
+                found[i] = readRows(connection, bounds[i], bounds[i + 1], range.startMs(), applications, result.data() + offsets[i],
+                                    counts[i]);
+        };
+        std::vector<std::thread> threads;
+        threads.reserve(readers - 1);
+        for (unsigned i = 1; i < readers; ++i) {
+            const auto work = [&, i] {
+                bool countedDown = false;
+                try {
+                    SQLiteConnection reader(path, SQLiteConnection::OpenMode::ReadWrite);
+                    const ReadTransaction readerTransaction(reader);
+                    if (changeCounters(reader) != counters)
+                        failed = true;
+                    readSlice(i, reader, countedDown);
+                } catch (...) {
+                    failed = true;
+                    if (!countedDown)
+                        counted.count_down();
+                    placed.wait();
+                }
+            };
+            try {
+                threads.emplace_back(work);
+            } catch (...) {
+                // No thread for this slice (nor the ones after it): the range is read here.
+                failed = true;
+                counted.count_down(qsizetype(readers - i));
+                break;
+            }
+        }
+        try {
+            counts[0] = countRows(c, bounds[0], bounds[1]);
+        } catch (...) {
+            failed = true;
+        }
+        counted.count_down();
+        counted.wait();
+        if (!failed) {
+            size_t total = 0;
+            for (unsigned i = 0; i < readers; ++i) {
+                offsets[i] = total;
+                total += counts[i];
+            }
+            try {
+                result.resize(total);
+            } catch (...) {
+                failed = true;
+            }
+        }
+        placed.count_down();
+        if (!failed) {
+            try {
+                found[0] = readRows(c, bounds[0], bounds[1], range.startMs(), applications, result.data(), counts[0]);
+            } catch (...) {
+                failed = true;
+            }
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        for (unsigned i = 0; i < readers && !failed; ++i)
+            failed = !found[i];
+        if (failed) {
+            result = {};
+            return readAll(c, from, to, range.startMs(), applications);
+        }
+        // The count includes rows that ended before the range; close their gaps.
+        size_t kept = found[0].value_or(0);
+        for (unsigned i = 1; i < readers; ++i) {
+            if (kept != offsets[i])
+                std::move(result.begin() + qsizetype(offsets[i]), result.begin() + qsizetype(offsets[i] + *found[i]),
+                          result.begin() + qsizetype(kept));
+            kept += *found[i];
+        }
+        result.resize(kept);
+        return result;
+    });
+}
+
+} // namespace VantryDatabase
