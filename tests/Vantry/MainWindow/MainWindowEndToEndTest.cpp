@@ -472,7 +472,11 @@ TEST_F(MainWindowEndToEndTest, MenuCommandsReapplyTheRulesAndANewRangeWinsOverOn
     // optimised build may finish before it is due.
     EXPECT_TRUE(VantryTest::waitFor(shows, 30000)) << "the busy indicator did not show for the past week";
 #endif
-    ASSERT_EQ(Accessibility::performAction(todayItem, AXAction::Press), AXError::Success);
+    // The window answers its accessibility calls on its main thread, which is also drawing the
+    // busy week; on a loaded machine a call can time out before it is answered. Choosing Today
+    // again is harmless, so the press is repeated until the window takes it.
+    EXPECT_TRUE(VantryTest::waitFor([&] { return Accessibility::performAction(todayItem, AXAction::Press) == AXError::Success; }, 30000))
+        << "the window did not take the choice of today";
     EXPECT_TRUE(waitForElement(app, today, 30000).isValid()) << "today's activity did not come back";
     EXPECT_TRUE(VantryTest::waitFor([&] { return !shows(); }, 30000)) << "the busy indicator stayed";
     EXPECT_TRUE(waitForElement(app, today, 5000).isValid()) << "the past week's data replaced today's";
