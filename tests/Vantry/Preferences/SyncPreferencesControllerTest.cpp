@@ -207,6 +207,13 @@ TEST_F(AccountPane, UpdatesSendBothChoicesAndAFailureAsksForBothAgain)
     SyncCoordinator &c = signedIn();
     service.answer("/service/api/v1/dataAnalysisConsent", {200, R"({"consentsToDataAnalysis":false,"aiApproval":1})"});
     SyncPreferencesController &p = makePane(&c);
+    // Both reads (construction, appearance) are answered before the update, so that a late read
+    // answer is not taken for the update's.
+    ASSERT_TRUE(waitFor([&] { return consentRequests() == 2; }));
+    for (int i = 0; i < 20; ++i) {
+        clock.runPending();
+        QCoreApplication::processEvents();
+    }
     ASSERT_TRUE(waitFor([&] { return consentsLoaded(); }));
 
     // Turning the analysis consent on sends its title and the AI choice (off: 1).
