@@ -11,9 +11,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cstring>
 #include <memory>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace PowerTest {
 
@@ -72,6 +76,22 @@ class PrivateSoundServer {
 public:
     static bool available() { return !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty(); }
 
+    static bool acceptsConnections(const QString &socketPath)
+    {
+        const QByteArray path = QFile::encodeName(socketPath);
+        sockaddr_un address{};
+        if (path.size() >= qsizetype(sizeof(address.sun_path)))
+            return false;
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        const bool connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
+        ::close(fd);
+        return connected;
+    }
+
     explicit PrivateSoundServer(const QString &name)
     {
         const QString base = VantryTest::temporaryRoot() + QLatin1Char('/') + name;
@@ -94,7 +114,9 @@ public:
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         dieWithParent(m_server);
         m_server.start();
-        m_ready = VantryTest::waitFor([&] { return QFile::exists(m_socket) || m_server.state() == QProcess::NotRunning; }, 10000)
+        // The socket file appears when the server binds it, a moment before it listens: ready is
+        // when a connection is taken.
+        m_ready = VantryTest::waitFor([&] { return acceptsConnections(m_socket) || m_server.state() == QProcess::NotRunning; }, 10000)
                   && m_server.state() == QProcess::Running;
     }
 

@@ -22,6 +22,10 @@ protected:
         qputenv("HOME", VantryTest::temporaryRoot().toLocal8Bit());
     }
 
+    // For tests of what is read and how often: the helper's half-second deadline is tested on its
+    // own, and a loaded machine can take longer than that to answer a first read.
+    PulseAudioStreamReader::Options patientOptions() const { return {server->address(), Milliseconds(10'000)}; }
+
     void SetUp() override
     {
         if (!PrivateSoundServer::available())
@@ -166,7 +170,7 @@ TEST_F(PulseAudioAssertions, OneConnectionServesEveryReadAndALostServerIsAskedAg
 {
     FakeScheduler clock;
     clock.install();
-    PulseAudioStreamReader reader({server->address()});
+    PulseAudioStreamReader reader(patientOptions());
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(reader.readStreams());
     EXPECT_EQ(reader.connectionsOpened(), 1) << "each sample must not connect afresh";
@@ -211,7 +215,7 @@ TEST_F(PulseAudioAssertions, ReadsWithoutNewsAnswerFromTheLastListsAndStreamsTha
 {
     FakeScheduler clock;
     clock.install();
-    PulseAudioStreamReader reader({server->address()});
+    PulseAudioStreamReader reader(patientOptions());
     ASSERT_TRUE(reader.readStreams());
     ASSERT_EQ(reader.listReads(), 1);
     for (int i = 0; i < 5; ++i)
