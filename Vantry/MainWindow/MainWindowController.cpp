@@ -560,7 +560,6 @@ void MainWindowController::setUpDetailLayout(const Rx::Observable<std::vector<Da
     m_unfilteredActivityList = std::make_unique<VantryUI::UnfilteredActivityListViewModel>(
         db, *m_windowDateRange, Rx::Observable<VantryUI::UnfilteredActivityListViewModel::DeviceFilter>::just(std::nullopt),
         *m_backgroundQueue, m_prefetchQueue.get());
-    m_unfilteredActivityList->normalTaskActivities().asObservable().bind(m_windowTaskActivities).disposed(m_disposeBag);
     m_activityList = std::make_unique<VantryUI::ActivityListViewModel>();
     m_activityList->prepare(m_unfilteredActivityList->normalAppActivities().asObservable(),
                             m_unfilteredActivityList->normalTaskActivities().asObservable(), db.applicationsHolderRelay().asObservable(),

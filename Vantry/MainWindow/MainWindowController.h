@@ -231,7 +231,6 @@ private:
     // Before the layouts, whose holders read them, so that they outlive them.
     std::unique_ptr<VantryUI::UnfilteredActivityListViewModel> m_unfilteredActivityList;
     std::unique_ptr<VantryUI::ActivityListViewModel> m_activityList;
-    Rx::BehaviorRelay<std::shared_ptr<const std::vector<VantryDatabase::TaskActivity>>> m_windowTaskActivities{nullptr};
     std::unique_ptr<DetailLayout> m_detailLayout;
     std::unique_ptr<OverviewLayout> m_overviewLayout;
     std::unique_ptr<ReportsLayout> m_reportsLayout;

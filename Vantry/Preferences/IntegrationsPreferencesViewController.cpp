@@ -17,7 +17,6 @@
 #include "Frameworks/VantryUI/Views/TextFieldWithLinkSupport.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/NotificationCenter.h"
-#include "Platform/Foundation/Scheduler.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
