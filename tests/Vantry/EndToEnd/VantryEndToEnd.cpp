@@ -1,7 +1,10 @@
 #include "VantryEndToEnd.h"
 
+#include "Frameworks/VantryLegacy/MainAppPreferences.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -149,9 +152,17 @@ bool VantryEndToEndTest::setUpBackend()
     return true;
 }
 
-void VantryEndToEndTest::SetUp()
+bool VantryEndToEndTest::setUpReturningUser()
 {
     if (!setUpBackend())
+        return false;
+    VantryLegacy::MainAppPreferences::sharedInstance().setOnboardingHasCompleted(true);
+    return true;
+}
+
+void VantryEndToEndTest::SetUp()
+{
+    if (!setUpReturningUser())
         GTEST_SKIP() << skipReason.toStdString();
 }
 
@@ -163,6 +174,7 @@ void VantryEndToEndTest::TearDown()
 
 VantryDatabase::Database::Options VantryEndToEndTest::databaseOptions()
 {
+    QDir().mkpath(VantryDatabase::DatabaseLocation::dataDirectory());
     VantryDatabase::Database::Options options;
     options.path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
     return options;

@@ -73,6 +73,11 @@ private:
 // The fixture of the end-to-end tests: the accessibility bus once per suite, the real backend
 // installed per test, and Vantry stopped after each.
 class VantryEndToEndTest : public ::testing::Test {
+public:
+    // The default database of the test's private home, the one Vantry opens; its folder exists.
+    static VantryDatabase::Database::Options databaseOptions();
+    static std::optional<VantryDatabase::Project> storedProject(const QString &title);
+
 protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
@@ -80,12 +85,12 @@ protected:
     // False when there is no accessibility bus (the test then skips with skipReason); else the
     // backend is installed. Call first in SetUp.
     bool setUpBackend();
+    // setUpBackend, then the settings of a user who has been through the first-run screens,
+    // which would otherwise open in place of the main window.
+    bool setUpReturningUser();
+    // A returning user; skips without an accessibility bus.
     void SetUp() override;
     void TearDown() override;
-
-    // The default database of the test's private home, the one Vantry opens.
-    static VantryDatabase::Database::Options databaseOptions();
-    static std::optional<VantryDatabase::Project> storedProject(const QString &title);
 
     Platform::AXElement startVantry(const VantryEndToEnd::Launch &launch = {}) { return vantry.start(launch); }
     void stopVantry() { vantry.stop(); }

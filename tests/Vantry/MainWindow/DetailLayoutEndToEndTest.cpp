@@ -42,16 +42,14 @@ class DetailLayoutEndToEndTest : public VantryEndToEndTest {
 protected:
     void SetUp() override
     {
-        if (!setUpBackend())
+        if (!setUpReturningUser())
             GTEST_SKIP() << skipReason.toStdString();
-        VantryLegacy::MainAppPreferences::sharedInstance().setOnboardingHasCompleted(true);
         // A user who has put the welcome screen and the tracker's login question away: both
         // would lie over the lists.
         VantryLegacy::MainAppPreferences::sharedInstance().set(true, QStringLiteral("WelcomeView_hasHiddenWelcomeLayout"));
         VantryLegacy::HelperPreferences::sharedInstance().set(true, QStringLiteral("dontAskToLaunchAtLogin"));
         // Every test starts on the Activities layout.
         VantryLegacy::MainAppPreferences::sharedInstance().removeObject(QStringLiteral("MainWindowController_mostRecentLayoutIndex"));
-        QDir().mkpath(DatabaseLocation::dataDirectory());
         for (const char *suffix : {"", "-wal", "-shm"})
             QFile::remove(DatabaseLocation::defaultDatabasePath() + QLatin1String(suffix));
         PotentiallyMutableDatabase db(databaseOptions());

@@ -83,12 +83,10 @@ class MainWindowEndToEndTest : public VantryEndToEndTest {
 protected:
     void SetUp() override
     {
-        if (!setUpBackend())
+        if (!setUpReturningUser())
             GTEST_SKIP() << skipReason.toStdString();
         // A user who has been through the first-run screens, with one project and one recorded
         // activity, written through the product's own mutator.
-        VantryLegacy::MainAppPreferences::sharedInstance().setOnboardingHasCompleted(true);
-        QDir().mkpath(VantryDatabase::DatabaseLocation::dataDirectory());
         VantryDatabase::PotentiallyMutableDatabase db(databaseOptions());
         ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
             if (!Project::fetchAll(db).empty())
@@ -184,9 +182,7 @@ TEST_F(MainWindowEndToEndTest, ADropFromAnotherProgramOntoAProjectShowsItsHintIn
     ASSERT_FALSE(frame.isEmpty());
     std::optional<qint64> activityID;
     {
-        VantryDatabase::Database::Options options;
-        options.path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
-        VantryDatabase::PotentiallyMutableDatabase db(options);
+        VantryDatabase::PotentiallyMutableDatabase db(databaseOptions());
         const auto latest = VantryDatabase::AppActivity::fetchLatest(db);
         ASSERT_TRUE(latest);
         activityID = latest->id.rawValue;
@@ -216,9 +212,7 @@ TEST_F(MainWindowEndToEndTest, ADropFromAnotherProgramOntoAProjectShowsItsHintIn
 
     EXPECT_TRUE(VantryTest::waitFor(
         [&] {
-            VantryDatabase::Database::Options options;
-            options.path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
-            VantryDatabase::PotentiallyMutableDatabase db(options);
+            VantryDatabase::PotentiallyMutableDatabase db(databaseOptions());
             const auto project = storedProject(QStringLiteral("Client Work"));
             const auto activity = VantryDatabase::AppActivity::fetch(db,
                                                                      VantryDatabase::Identifier<VantryDatabase::AppActivity>(*activityID));
@@ -363,8 +357,7 @@ TEST_F(MainWindowEndToEndTest, TheSidebarListsTheLayoutsAndTheTimelineFollowsThe
 // tracker writes it, and the window is checked for what it shows and opens of it.
 TEST_F(MainWindowEndToEndTest, TheToolbarShowsTheRunningTimerAndItsLinkOpensTheEditor)
 {
-    VantryDatabase::Database::Options options;
-    options.path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
+    const VantryDatabase::Database::Options options = databaseOptions();
     std::optional<VantryDatabase::TaskActivity> running;
     {
         VantryDatabase::PotentiallyMutableDatabase db(options);
@@ -402,8 +395,7 @@ TEST_F(MainWindowEndToEndTest, TheToolbarShowsTheRunningTimerAndItsLinkOpensTheE
 // back, and a long range given up for a short one while it is still being prepared.
 TEST_F(MainWindowEndToEndTest, MenuCommandsReapplyTheRulesAndANewRangeWinsOverOneStillLoading)
 {
-    VantryDatabase::Database::Options options;
-    options.path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
+    const VantryDatabase::Database::Options options = databaseOptions();
     std::optional<VantryDatabase::Identifier<VantryDatabase::AppActivity>> plan;
     {
         VantryDatabase::PotentiallyMutableDatabase db(options);

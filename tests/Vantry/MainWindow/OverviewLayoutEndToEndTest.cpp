@@ -51,15 +51,12 @@ class OverviewLayoutEndToEndTest : public VantryEndToEndTest {
 protected:
     void SetUp() override
     {
-        if (!setUpBackend())
-            GTEST_SKIP() << skipReason.toStdString();
+        // Settings from nothing, then those of a returning user.
         resetWindowSettings(VantryLegacy::MainAppPreferences::sharedInstance());
-        VantryLegacy::MainAppPreferences::sharedInstance().setOnboardingHasCompleted(true);
+        if (!setUpReturningUser())
+            GTEST_SKIP() << skipReason.toStdString();
         // Today: the editor for 20 minutes (on a project), the terminal for 10.
-        QDir().mkpath(VantryDatabase::DatabaseLocation::dataDirectory());
-        VantryDatabase::Database::Options options;
-        options.path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
-        VantryDatabase::PotentiallyMutableDatabase db(options);
+        VantryDatabase::PotentiallyMutableDatabase db(databaseOptions());
         ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
             const auto project = m.insertProject(std::nullopt, QStringLiteral("Client Work"), std::nullopt, 1, QStringLiteral("#3366cc"),
                                                  1.0, false, std::nullopt, {});

@@ -53,9 +53,7 @@ struct Expected {
 
 Expected expectedFromDatabase()
 {
-    VantryDatabase::Database::Options options;
-    options.path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
-    VantryDatabase::PotentiallyMutableDatabase db(options);
+    VantryDatabase::PotentiallyMutableDatabase db(VantryEndToEndTest::databaseOptions());
     QMap<qint64, QString> projectTitles;
     for (const VantryDatabase::Project &project : VantryDatabase::Project::fetchAll(db))
         projectTitles.insert(project.id.rawValue, project.title);
@@ -108,17 +106,13 @@ class ReportsLayoutEndToEndTest : public VantryEndToEndTest {
 protected:
     void SetUp() override
     {
-        if (!setUpBackend())
+        if (!setUpReturningUser())
             GTEST_SKIP() << skipReason.toStdString();
         MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
-        preferences.setOnboardingHasCompleted(true);
         // The window opens on last month.
         preferences.set(DateRangePicker::PickedDateRange::relative(-1, DateRangePicker::CalendarUnit::Month).encode(),
                         MainWindowController::dateRangeKey);
-        QDir().mkpath(VantryDatabase::DatabaseLocation::dataDirectory());
-        VantryDatabase::Database::Options options;
-        options.path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
-        VantryDatabase::PotentiallyMutableDatabase db(options);
+        VantryDatabase::PotentiallyMutableDatabase db(databaseOptions());
         // Twenty days of work on two projects and some without one, written by the product's
         // own mutator.
         ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {

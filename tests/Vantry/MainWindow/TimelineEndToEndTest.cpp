@@ -93,8 +93,6 @@ protected:
 TEST_F(TimelineEndToEndTest, TheDaysActivitiesAndTimeEntriesAreOnTheTimeline)
 {
     seed();
-    // A user who has been through the welcome window, so that the main window opens.
-    VantryLegacy::MainAppPreferences::sharedInstance().setOnboardingHasCompleted(true);
     // The timeline fills after the window shows; it is waited for below.
     VantryEndToEnd::Launch launch;
     launch.waitForToolbar = false;

@@ -2,8 +2,6 @@
 
 // The real Vantry opened on a preference pane by its link, with the default empty sync service
 // address and every network connection it tries traced.
-#include "Frameworks/VantryLegacy/MainAppPreferences.h"
-
 #include "VantryEndToEnd.h"
 
 #include <utility>
@@ -11,13 +9,6 @@
 
 class PaneEndToEndTest : public VantryEndToEndTest {
 protected:
-    void SetUp() override
-    {
-        if (!setUpBackend())
-            GTEST_SKIP() << skipReason.toStdString();
-        VantryLegacy::MainAppPreferences::sharedInstance().setOnboardingHasCompleted(true);
-    }
-
     // Opens the program on link and expects the pane to say that sync is unavailable, to show
     // each of shown (text and role, an empty role for any), not to show absent, and the program
     // to open no network connection.
