@@ -1,6 +1,25 @@
 #include "SamplingTestSupport.h"
+#include "tests/VantryHelper/Sampling/Extractors/ExtractorTestSupport.h"
 
+#include "VantryHelper/Sampling/Extractors/AdobeProjectPathInfoExtractor.h"
+#include "VantryHelper/Sampling/Extractors/AmazonChimeInfoExtractor.h"
 #include "VantryHelper/Sampling/Extractors/CatalystInfoExtractor.h"
+#include "VantryHelper/Sampling/Extractors/ChatGPTInfoExtractor.h"
+#include "VantryHelper/Sampling/Extractors/ChatGPTAtlasInfoExtractor.h"
+#include "VantryHelper/Sampling/Extractors/ChromeProfileInfoExtractor.h"
+#include "VantryHelper/Sampling/Extractors/DiscordInfoExtractor.h"
+#include "VantryHelper/Sampling/Extractors/FinalCutInfoExtractor.h"
+#include "VantryHelper/Sampling/Extractors/FirefoxInfoExtractor.h"
+#include "VantryHelper/Sampling/Extractors/GitHubDesktopInfoExtractor.h"
+#include "VantryHelper/Sampling/Extractors/MailWritingInfoExtractor.h"
+#include "VantryHelper/Sampling/Extractors/MicrosoftTeamsInfoExtractor.h"
+#include "VantryHelper/Sampling/Extractors/MimestreamInfoExtractor.h"
+#include "VantryHelper/Sampling/Extractors/NewOutlookInfoExtractor.h"
+#include "VantryHelper/Sampling/Extractors/NotesInfoExtractor.h"
+#include "VantryHelper/Sampling/Extractors/NotionInfoExtractor.h"
+#include "VantryHelper/Sampling/Extractors/SafariInfoExtractor.h"
+#include "VantryHelper/Sampling/Extractors/SlackInfoExtractor.h"
+#include "VantryHelper/Sampling/Extractors/SparkInfoExtractor.h"
 #include "VantryHelper/Sampling/Extractors/WebAreaTitleInfoExtractor.h"
 #include "VantryHelper/Sampling/Extractors/WebAreaURLInfoExtractor.h"
 
@@ -326,6 +345,129 @@ TEST_F(SamplingTest, EmptyExtraIdentifierRegistersNothing)
     preferences().set(QString(), QStringLiteral("VQInfoExtractor_extraBundleIdentifier_webAreaURL"));
     VQInfoExtractor::registerAll();
     EXPECT_EQ(VQInfoExtractor::extractorFor(QString())->className, QStringLiteral("CatalystInfoExtractor"));
+}
+
+// --- across extractors: their own registrations, and samples with nothing to read ---
+
+TEST_F(SamplingTest, BrowsersAndChatGPTRegisterEachIdentifierAndTheExtraOnes)
+{
+    preferences().set(QStringLiteral("org.example.fox"), QStringLiteral("VQInfoExtractor_extraBundleIdentifier_firefox"));
+    preferences().set(QStringLiteral("org.example.surf"), QStringLiteral("VQInfoExtractor_extraBundleIdentifier_safari"));
+    FirefoxInfoExtractor::registerBundleIdentifiers();
+    SafariInfoExtractor::registerBundleIdentifiers();
+    ChatGPTAtlasInfoExtractor::registerBundleIdentifiers();
+    ChatGPTInfoExtractor::registerBundleIdentifiers();
+    ChromeProfileInfoExtractor::registerBundleIdentifiers();
+
+    const std::pair<const char *, const char *> expected[] = {
+        {"org.mozilla.firefox", "FirefoxInfoExtractor"},
+        {"app.zen-browser.zen", "FirefoxInfoExtractor"},
+        {"org.example.fox", "FirefoxInfoExtractor"},
+        {"com.apple.Safari", "SafariInfoExtractor"},
+        {"com.apple.SafariTechnologyPreview", "SafariInfoExtractor"},
+        {"org.example.surf", "SafariInfoExtractor"},
+        {"com.openai.atlas", "ChatGPTAtlasInfoExtractor"},
+        {"com.openai.chat", "ChatGPTInfoExtractor"},
+        {"com.google.Chrome.dev", "ChromeProfileInfoExtractor"},
+        {"org.chromium.Chromium", "ChromeProfileInfoExtractor"},
+        {"com.apple.safari", "CatalystInfoExtractor"},
+    };
+    for (const auto &[identifier, className] : expected) {
+        const auto extractor = VQInfoExtractor::extractorFor(QString::fromLatin1(identifier));
+        ASSERT_TRUE(extractor) << identifier;
+        EXPECT_EQ(extractor->className, QString::fromLatin1(className)) << identifier;
+    }
+}
+
+TEST_F(SamplingTest, MailNotesAndMediaExtractorsRegisterTheirIdentifiers)
+{
+    MailWritingInfoExtractor::registerBundleIdentifiers();
+    MimestreamInfoExtractor::registerBundleIdentifiers();
+    NewOutlookInfoExtractor::registerBundleIdentifiers();
+    SparkInfoExtractor::registerBundleIdentifiers();
+    NotionInfoExtractor::registerBundleIdentifiers();
+    NotesInfoExtractor::registerBundleIdentifiers();
+    GitHubDesktopInfoExtractor::registerBundleIdentifiers();
+    AdobeProjectPathInfoExtractor::registerBundleIdentifiers();
+    FinalCutInfoExtractor::registerBundleIdentifiers();
+    const std::pair<const char *, QString> expected[] = {
+        {"com.apple.mail", MailWritingInfoExtractor::className()},
+        {"com.mimestream.Mimestream", MimestreamInfoExtractor::className()},
+        {"com.microsoft.Outlook", NewOutlookInfoExtractor::className()},
+        {"com.readdle.SparkDesktop", SparkInfoExtractor::className()},
+        {"com.readdle.SparkDesktop.appstore", SparkInfoExtractor::className()},
+        {"notion.id", NotionInfoExtractor::className()},
+        {"com.apple.Notes", NotesInfoExtractor::className()},
+        {"com.github.GitHubClient", GitHubDesktopInfoExtractor::className()},
+        {"com.adobe.PremierePro.10", AdobeProjectPathInfoExtractor::className()},
+        {"com.adobe.PremierePro.24", AdobeProjectPathInfoExtractor::className()},
+        {"com.adobe.PremierePro.29", AdobeProjectPathInfoExtractor::className()},
+        {"com.adobe.AfterEffects", AdobeProjectPathInfoExtractor::className()},
+        {"com.apple.FinalCut", FinalCutInfoExtractor::className()},
+        {"com.apple.FinalCutTrial", FinalCutInfoExtractor::className()},
+        {"com.apple.FinalCutPro", FinalCutInfoExtractor::className()},
+        {"com.apple.FinalCutPro10", FinalCutInfoExtractor::className()},
+    };
+    for (const auto &[identifier, className] : expected)
+        EXPECT_EQ(VQInfoExtractor::extractorFor(QString::fromLatin1(identifier))->className, className) << identifier;
+    for (const char *identifier : {"com.adobe.PremierePro.9", "com.adobe.PremierePro.30"})
+        EXPECT_NE(VQInfoExtractor::extractorFor(QString::fromLatin1(identifier))->className, AdobeProjectPathInfoExtractor::className());
+}
+
+TEST_F(SamplingTest, RegistersTheChatApplications)
+{
+    SlackInfoExtractor::registerBundleIdentifiers();
+    DiscordInfoExtractor::registerBundleIdentifiers();
+    EXPECT_EQ(VQInfoExtractor::extractorFor(QStringLiteral("com.tinyspeck.slackmacgap"))->className, QStringLiteral("SlackInfoExtractor"));
+    EXPECT_EQ(VQInfoExtractor::extractorFor(QStringLiteral("com.hnc.Discord"))->className, QStringLiteral("DiscordInfoExtractor"));
+}
+
+TEST_F(SamplingTest, RegistersTheMeetingApplications)
+{
+    AmazonChimeInfoExtractor::registerBundleIdentifiers();
+    MicrosoftTeamsInfoExtractor::registerBundleIdentifiers();
+    for (const char *identifier : {"com.microsoft.teams", "com.microsoft.teams2"})
+        EXPECT_EQ(VQInfoExtractor::extractorFor(QString::fromLatin1(identifier))->className, QStringLiteral("MicrosoftTeamsInfoExtractor"));
+    EXPECT_EQ(VQInfoExtractor::extractorFor(QStringLiteral("com.amazon.Amazon-Chime"))->className,
+              QStringLiteral("AmazonChimeInfoExtractor"));
+}
+
+// Every extractor leaves a sample alone when there is nothing to read, or the reads fail.
+TEST_F(ExtractorTest, EmptyAndFailingTreesLeaveTheSampleUnchanged)
+{
+    using Write = void (*)(VantryUI::VQActivity &);
+    const std::pair<const char *, Write> extractors[] = {
+        {"mail", &MailWritingInfoExtractor::writeDetailsForActivity},
+        {"mimestream", &MimestreamInfoExtractor::writeDetailsForActivity},
+        {"outlook", &NewOutlookInfoExtractor::writeDetailsForActivity},
+        {"spark", &SparkInfoExtractor::writeDetailsForActivity},
+        {"notion", &NotionInfoExtractor::writeDetailsForActivity},
+        {"notes", &NotesInfoExtractor::writeDetailsForActivity},
+        {"github", &GitHubDesktopInfoExtractor::writeDetailsForActivity},
+        {"adobe", &AdobeProjectPathInfoExtractor::writeDetailsForActivity},
+        {"finalcut", &FinalCutInfoExtractor::writeDetailsForActivity},
+    };
+    auto empty = app.window();
+    auto failing = app.window();
+    failing.child("AXSplitGroup").child("AXScrollArea");
+    failing.failAll(Platform::AXError::CannotComplete);
+    auto hanging = app.window();
+    hanging.child("AXSplitGroup");
+    hanging.timeOutAll();
+    for (const auto &[name, write] : extractors) {
+        for (const auto &windows : {QList<Platform::AXElement>{}, QList<Platform::AXElement>{empty, failing, hanging}}) {
+            auto sample = sampleOf(windows);
+            write(*sample);
+            EXPECT_EQ(sample->details().pathComponents(), std::nullopt) << name;
+            EXPECT_EQ(sample->details().documentPath(), std::nullopt) << name;
+            EXPECT_EQ(sample->details().windowTitle(), std::nullopt) << name;
+        }
+        auto absent = sampleWithoutWindows();
+        sim.resetRequestCounts();
+        write(*absent);
+        EXPECT_EQ(sim.totalRequestCount(), 0) << name;
+        EXPECT_EQ(absent->details().pathComponents(), std::nullopt) << name;
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "ChatExtractorTest.h"
+#include "tests/VantryHelper/Sampling/Extractors/ExtractorTestSupport.h"
 
 #include "VantryHelper/Sampling/Extractors/WhatsAppInfoExtractor.h"
 
@@ -8,9 +8,9 @@ using Platform::SimulatedElement;
 
 namespace {
 
-class WhatsAppTest : public ChatExtractorTest {
+class WhatsAppInfoExtractorTest : public ChatExtractorTest {
 protected:
-    WhatsAppTest() { bundleIdentifier = QStringLiteral("WhatsApp"); }
+    WhatsAppInfoExtractorTest() { bundle = QStringLiteral("WhatsApp"); }
 
     // Toolbar > group > heading.
     SimulatedElement toolbarWindow(const AXValue &description)
@@ -59,16 +59,16 @@ protected:
     }
 };
 
-TEST_F(WhatsAppTest, ToolbarHeadingIsTheConversation)
+TEST_F(WhatsAppInfoExtractorTest, ToolbarHeadingIsTheConversation)
 {
-    auto sample = activity({toolbarWindow(QStringLiteral("\u200EFamily"))}, QStringLiteral("WhatsApp"));
+    auto sample = sampleOf({toolbarWindow(QStringLiteral("\u200EFamily"))}, QStringLiteral("WhatsApp"));
     WhatsAppInfoExtractor::writeDetailsForActivity(*sample);
     EXPECT_EQ(sample->details().pathComponents(), texts({"Family"}));
     EXPECT_EQ(sample->details().windowTitle(), QStringLiteral("WhatsApp"));
     EXPECT_EQ(advancedAccessibilitySwitches, 0);
 }
 
-TEST_F(WhatsAppTest, HeadingInTheChainOfGroups)
+TEST_F(WhatsAppInfoExtractorTest, HeadingInTheChainOfGroups)
 {
     // Window > group > group > [group, group]; the last one's first group holds the heading.
     auto window = app.window();
@@ -76,12 +76,12 @@ TEST_F(WhatsAppTest, HeadingInTheChainOfGroups)
     second.child("AXGroup").child("AXGroup").child("AXHeading", {{"AXDescription", "Wrong"}});
     second.child("AXGroup").child("AXGroup").child("AXGroup").child("AXHeading", {{"AXDescription", "Work"}});
     second.child("AXButton");
-    auto sample = activity({window});
+    auto sample = sampleOf({window});
     WhatsAppInfoExtractor::writeDetailsForActivity(*sample);
     EXPECT_EQ(sample->details().pathComponents(), texts({"Work"}));
 }
 
-TEST_F(WhatsAppTest, UnusableHeadingsMoveOnToTheNextWindow)
+TEST_F(WhatsAppInfoExtractorTest, UnusableHeadingsMoveOnToTheNextWindow)
 {
     auto invisible = toolbarWindow(QStringLiteral("\u200E\u200F"));
     auto notText = toolbarWindow(12);
@@ -89,12 +89,12 @@ TEST_F(WhatsAppTest, UnusableHeadingsMoveOnToTheNextWindow)
     auto failing = toolbarWindow(QStringLiteral("Wrong"));
     failing.children().first().fail("AXChildren", AXError::CannotComplete);
     auto good = toolbarWindow(QStringLiteral("Team"));
-    auto sample = activity({invisible, notText, missing, failing, good});
+    auto sample = sampleOf({invisible, notText, missing, failing, good});
     WhatsAppInfoExtractor::writeDetailsForActivity(*sample);
     EXPECT_EQ(sample->details().pathComponents(), texts({"Team"}));
 }
 
-TEST_F(WhatsAppTest, TheDepthLimitBoundsTheHeadingSearch)
+TEST_F(WhatsAppInfoExtractorTest, TheDepthLimitBoundsTheHeadingSearch)
 {
     // The heading lies two levels below the toolbar.
     struct Case {
@@ -103,9 +103,9 @@ TEST_F(WhatsAppTest, TheDepthLimitBoundsTheHeadingSearch)
     };
     for (const auto &c : {Case{2, true}, Case{1, false}, Case{0, false}, Case{-1, false}}) {
         setRecursionLimit(c.limit);
-        bundleIdentifier = QStringLiteral("net.whatsapp.WhatsApp");
+        bundle = QStringLiteral("net.whatsapp.WhatsApp");
         auto window = toolbarWindow(QStringLiteral("Family"));
-        auto sample = activity({window});
+        auto sample = sampleOf({window});
         sim.resetRequestCounts();
         WhatsAppInfoExtractor::writeDetailsForActivity(*sample);
         EXPECT_EQ(sample->details().pathComponents().has_value(), c.found) << c.limit;
@@ -118,27 +118,27 @@ TEST_F(WhatsAppTest, TheDepthLimitBoundsTheHeadingSearch)
     }
 }
 
-TEST_F(WhatsAppTest, CyclicToolbarIsBoundedByTheDepthLimit)
+TEST_F(WhatsAppInfoExtractorTest, CyclicToolbarIsBoundedByTheDepthLimit)
 {
     auto window = app.window();
     auto toolbar = window.child("AXToolbar");
     toolbar.child("AXGroup").append("AXChildren", toolbar);
-    auto sample = activity({window});
+    auto sample = sampleOf({window});
     WhatsAppInfoExtractor::writeDetailsForActivity(*sample);
     EXPECT_EQ(sample->details().pathComponents(), std::nullopt);
 }
 
-TEST_F(WhatsAppTest, NativeClientWithoutHeadingWritesNothing)
+TEST_F(WhatsAppInfoExtractorTest, NativeClientWithoutHeadingWritesNothing)
 {
-    bundleIdentifier = QStringLiteral("net.whatsapp.WhatsApp");
+    bundle = QStringLiteral("net.whatsapp.WhatsApp");
     auto window = pageWindow({});
-    auto sample = activity({window});
+    auto sample = sampleOf({window});
     WhatsAppInfoExtractor::writeDetailsForActivity(*sample);
     EXPECT_EQ(sample->details(), VantryUI::VQActivityDetails());
     EXPECT_EQ(advancedAccessibilitySwitches, 0);
 }
 
-TEST_F(WhatsAppTest, WebPageBannerLabel)
+TEST_F(WhatsAppInfoExtractorTest, WebPageBannerLabel)
 {
     struct Case {
         const char *name;
@@ -157,8 +157,8 @@ TEST_F(WhatsAppTest, WebPageBannerLabel)
     };
     for (const char *identifier : {"WhatsApp", "desktop.WhatsApp"}) {
         for (const auto &c : cases) {
-            bundleIdentifier = QString::fromLatin1(identifier);
-            auto sample = activity({pageWindow(c.page)}, QStringLiteral("Chats"));
+            bundle = QString::fromLatin1(identifier);
+            auto sample = sampleOf({pageWindow(c.page)}, QStringLiteral("Chats"));
             WhatsAppInfoExtractor::writeDetailsForActivity(*sample);
             EXPECT_EQ(sample->details().pathComponents(), c.components) << identifier << " " << c.name;
             EXPECT_EQ(sample->details().windowTitle(), QStringLiteral("Chats")) << c.name;
@@ -166,13 +166,13 @@ TEST_F(WhatsAppTest, WebPageBannerLabel)
     }
 }
 
-TEST_F(WhatsAppTest, WebPageWalkSkipsWindowsAndSwitchesOnOnce)
+TEST_F(WhatsAppInfoExtractorTest, WebPageWalkSkipsWindowsAndSwitchesOnOnce)
 {
     auto noWebArea = app.window();
     noWebArea.child("AXGroup");
     auto oneButton = pageWindow({.bannerButtons = 1});
     auto good = pageWindow({.staticTextValue = QStringLiteral("Book club")});
-    auto sample = activity({noWebArea, oneButton, good});
+    auto sample = sampleOf({noWebArea, oneButton, good});
     WhatsAppInfoExtractor::writeDetailsForActivity(*sample);
     EXPECT_EQ(sample->details().pathComponents(), texts({"Book club"}));
     // The web areas fill the missing title as they are read.
@@ -180,16 +180,16 @@ TEST_F(WhatsAppTest, WebPageWalkSkipsWindowsAndSwitchesOnOnce)
     EXPECT_EQ(advancedAccessibilitySwitches, 1);
 }
 
-TEST_F(WhatsAppTest, NothingToReadLeavesTheSampleUnchanged)
+TEST_F(WhatsAppInfoExtractorTest, NothingToReadLeavesTheSampleUnchanged)
 {
-    auto absent = activityWithoutWindows();
+    auto absent = sampleWithoutWindows();
     sim.resetRequestCounts();
     WhatsAppInfoExtractor::writeDetailsForActivity(*absent);
     EXPECT_EQ(sim.totalRequestCount(), 0);
     EXPECT_EQ(advancedAccessibilitySwitches, 0);
     EXPECT_EQ(absent->details(), VantryUI::VQActivityDetails());
 
-    auto empty = activity({});
+    auto empty = sampleOf({});
     WhatsAppInfoExtractor::writeDetailsForActivity(*empty);
     EXPECT_EQ(empty->details(), VantryUI::VQActivityDetails());
 
@@ -197,12 +197,12 @@ TEST_F(WhatsAppTest, NothingToReadLeavesTheSampleUnchanged)
     hanging.timeOutAll();
     auto failing = toolbarWindow(QStringLiteral("Family"));
     failing.failAll(AXError::CannotComplete);
-    auto unreadable = activity({hanging, failing});
+    auto unreadable = sampleOf({hanging, failing});
     WhatsAppInfoExtractor::writeDetailsForActivity(*unreadable);
     EXPECT_EQ(unreadable->details().pathComponents(), std::nullopt);
 }
 
-TEST_F(WhatsAppTest, RegistersAllThreeClients)
+TEST_F(WhatsAppInfoExtractorTest, RegistersAllThreeClients)
 {
     WhatsAppInfoExtractor::registerBundleIdentifiers();
     for (const char *identifier : {"WhatsApp", "desktop.WhatsApp", "net.whatsapp.WhatsApp"})

@@ -1,4 +1,4 @@
-#include "ChatExtractorTest.h"
+#include "tests/VantryHelper/Sampling/Extractors/ExtractorTestSupport.h"
 
 #include "VantryHelper/Sampling/Extractors/SignalInfoExtractor.h"
 
@@ -8,9 +8,9 @@ using Platform::SimulatedElement;
 
 namespace {
 
-class SignalTest : public ChatExtractorTest {
+class SignalInfoExtractorTest : public ChatExtractorTest {
 protected:
-    SignalTest() { bundleIdentifier = QStringLiteral("org.whispersystems.signal-desktop"); }
+    SignalInfoExtractorTest() { bundle = QStringLiteral("org.whispersystems.signal-desktop"); }
 
     struct Page {
         AXValue label = QStringLiteral("Design team");
@@ -68,7 +68,7 @@ protected:
     }
 };
 
-TEST_F(SignalTest, LabelAtTheEndOfThePath)
+TEST_F(SignalInfoExtractorTest, LabelAtTheEndOfThePath)
 {
     struct Case {
         const char *name;
@@ -89,23 +89,23 @@ TEST_F(SignalTest, LabelAtTheEndOfThePath)
         {"single_tab_panel_child", {.tabPanelChildren = 1}, std::nullopt},
     };
     for (const auto &c : cases) {
-        auto sample = activity({pageWindow(c.page)}, QStringLiteral("Signal"));
+        auto sample = sampleOf({pageWindow(c.page)}, QStringLiteral("Signal"));
         SignalInfoExtractor::writeDetailsForActivity(*sample);
         EXPECT_EQ(sample->details().pathComponents(), c.components) << c.name;
         EXPECT_EQ(sample->details().windowTitle(), QStringLiteral("Signal")) << c.name;
     }
 }
 
-TEST_F(SignalTest, AMissingTitleIsFilledByTheWebArea)
+TEST_F(SignalInfoExtractorTest, AMissingTitleIsFilledByTheWebArea)
 {
-    auto sample = activity({pageWindow({})});
+    auto sample = sampleOf({pageWindow({})});
     SignalInfoExtractor::writeDetailsForActivity(*sample);
     EXPECT_EQ(sample->details().pathComponents(), texts({"Design team"}));
     EXPECT_EQ(sample->details().windowTitle(), QStringLiteral("Signal"));
     EXPECT_EQ(advancedAccessibilitySwitches, 0);
 }
 
-TEST_F(SignalTest, TheDepthLimitBoundsTheContainerSearch)
+TEST_F(SignalInfoExtractorTest, TheDepthLimitBoundsTheContainerSearch)
 {
     struct Case {
         qint64 limit;
@@ -114,39 +114,39 @@ TEST_F(SignalTest, TheDepthLimitBoundsTheContainerSearch)
     };
     for (const auto &c : {Case{0, 0, true}, Case{0, 1, false}, Case{2, 2, true}, Case{1, 2, false}, Case{-1, 0, false}}) {
         setRecursionLimit(c.limit);
-        auto sample = activity({pageWindow({.containerDepth = c.containerDepth})});
+        auto sample = sampleOf({pageWindow({.containerDepth = c.containerDepth})});
         SignalInfoExtractor::writeDetailsForActivity(*sample);
         EXPECT_EQ(sample->details().pathComponents().has_value(), c.found) << c.limit << " " << c.containerDepth;
     }
 }
 
-TEST_F(SignalTest, TheNextWindowIsTriedWhenOneYieldsNothing)
+TEST_F(SignalInfoExtractorTest, TheNextWindowIsTriedWhenOneYieldsNothing)
 {
     auto invisible = pageWindow({.label = QStringLiteral("\u200E")});
     auto failing = pageWindow({});
     failing.children().first().children().first().fail("AXChildren", AXError::CannotComplete);
     auto good = pageWindow({.label = QStringLiteral("Family")});
     auto later = pageWindow({.label = QStringLiteral("Later")});
-    auto sample = activity({invisible, failing, good, later});
+    auto sample = sampleOf({invisible, failing, good, later});
     SignalInfoExtractor::writeDetailsForActivity(*sample);
     EXPECT_EQ(sample->details().pathComponents(), texts({"Family"}));
     EXPECT_EQ(later.requestCount(), 0);
 }
 
-TEST_F(SignalTest, CyclicFirstChildLineEnds)
+TEST_F(SignalInfoExtractorTest, CyclicFirstChildLineEnds)
 {
     auto window = app.window();
     auto area = window.child("AXScrollArea").child("AXWebArea");
     area.append("AXChildren", area);
-    auto sample = activity({window});
+    auto sample = sampleOf({window});
     SignalInfoExtractor::writeDetailsForActivity(*sample);
     EXPECT_EQ(sample->details().pathComponents(), std::nullopt);
 }
 
-TEST_F(SignalTest, NoWindowsReadNothing)
+TEST_F(SignalInfoExtractorTest, NoWindowsReadNothing)
 {
-    auto absent = activityWithoutWindows();
-    auto empty = activity({});
+    auto absent = sampleWithoutWindows();
+    auto empty = sampleOf({});
     sim.resetRequestCounts();
     SignalInfoExtractor::writeDetailsForActivity(*absent);
     SignalInfoExtractor::writeDetailsForActivity(*empty);
@@ -156,12 +156,12 @@ TEST_F(SignalTest, NoWindowsReadNothing)
 
     auto hanging = pageWindow({});
     hanging.timeOutAll();
-    auto unreadable = activity({hanging}, QStringLiteral("Signal"));
+    auto unreadable = sampleOf({hanging}, QStringLiteral("Signal"));
     SignalInfoExtractor::writeDetailsForActivity(*unreadable);
     EXPECT_EQ(unreadable->details().pathComponents(), std::nullopt);
 }
 
-TEST_F(SignalTest, Registers)
+TEST_F(SignalInfoExtractorTest, Registers)
 {
     SignalInfoExtractor::registerBundleIdentifiers();
     EXPECT_EQ(VQInfoExtractor::extractorFor(QStringLiteral("org.whispersystems.signal-desktop"))->className,
