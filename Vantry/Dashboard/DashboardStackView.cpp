@@ -2,6 +2,14 @@
 
 #include <QPainter>
 
+namespace {
+
+// Set on a view this stack hid as it let go of it, so that a stack that takes the view again
+// does not mistake it for one its owner hid.
+constexpr const char *hiddenOnRemovalProperty = "DashboardStackView_hiddenOnRemoval";
+
+} // namespace
+
 DashboardStackView::DashboardStackView(Qt::Orientation orientation, QWidget *parent) : QWidget(parent), m_orientation(orientation)
 {
     rebuild();
@@ -51,7 +59,9 @@ void DashboardStackView::insertArrangedView(QWidget *view, int index, Gravity gr
     auto &list = m_views[int(gravity)];
     list.insert(std::clamp<qsizetype>(index, 0, list.size()), view);
     // A view the owner hid stays hidden; any other view shows in the stack.
-    const bool hiddenByOwner = view->isHidden() && view->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    const bool hiddenByOwner = view->isHidden() && view->testAttribute(Qt::WA_WState_ExplicitShowHide)
+                               && !view->property(hiddenOnRemovalProperty).toBool();
+    view->setProperty(hiddenOnRemovalProperty, QVariant());
     if (view->parentWidget() != this)
         view->setParent(this);
     // An arranged view that its owner destroys leaves the stack.
@@ -75,7 +85,14 @@ void DashboardStackView::removeArrangedView(QWidget *view)
     if (!found)
         return;
     disconnect(view, &QObject::destroyed, this, nullptr);
+    const bool hiddenByOwner = view->isHidden() && view->testAttribute(Qt::WA_WState_ExplicitShowHide);
     view->setParent(nullptr);
+    // Every layout the view was put in queued a show of it for the next turn of the event loop;
+    // a view without a parent that is not hidden on purpose would come up as a window of its own.
+    if (!hiddenByOwner) {
+        view->hide();
+        view->setProperty(hiddenOnRemovalProperty, true);
+    }
     rebuild();
 }
 

@@ -1,12 +1,14 @@
 // Dashboard cards: what their title row shows, how they take and give back their content, and
 // the container and column that hold them.
 #include "Vantry/Dashboard/ContainerController.h"
+#include "Vantry/Dashboard/DashboardStackView.h"
 #include "Vantry/Dashboard/DashboardViewItem.h"
 #include "Vantry/Dashboard/StackedDashboardItemView.h"
 #include "Vantry/Dashboard/TrivialCollectionViewItem.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPushButton>
 
 namespace {
@@ -184,3 +186,40 @@ TEST(TrivialCollectionViewItemTest, ShowsOneViewAtATimeAndEmptiesForAnythingElse
 }
 
 } // namespace
+
+// A view taken out of a stack in the same turn of the event loop as it was laid out there must
+// not come up as a window of its own when the layout's queued show arrives; taken back, it shows
+// again, while a view its owner hid stays hidden.
+TEST(DashboardStackViewTest, AViewLetGoOfNeverShowsAsAWindowAndShowsAgainWhenTakenBack)
+{
+    QWidget window;
+    DashboardStackView stack(Qt::Vertical, &window);
+    window.show();
+    QWidget card;
+    QWidget hiddenByOwner;
+    hiddenByOwner.hide();
+    // The layouts' queued shows, and only those of these two views.
+    const auto deliverQueuedCalls = [&] {
+        QCoreApplication::sendPostedEvents(&card, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(&hiddenByOwner, QEvent::MetaCall);
+    };
+    stack.addArrangedView(&card);
+    stack.addArrangedView(&hiddenByOwner);
+    stack.setSpacing(4); // lays the views out again
+    stack.removeArrangedView(&card);
+    stack.removeArrangedView(&hiddenByOwner);
+    deliverQueuedCalls();
+    EXPECT_FALSE(card.isVisible());
+    EXPECT_FALSE(hiddenByOwner.isVisible());
+
+    DashboardStackView other(Qt::Horizontal, &window);
+    other.show();
+    other.addArrangedView(&card);
+    other.addArrangedView(&hiddenByOwner);
+    deliverQueuedCalls();
+    EXPECT_TRUE(card.isVisible());
+    EXPECT_FALSE(card.isWindow());
+    EXPECT_FALSE(hiddenByOwner.isVisible());
+    other.removeArrangedView(&card);
+    other.removeArrangedView(&hiddenByOwner);
+}
