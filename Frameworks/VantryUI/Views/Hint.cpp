@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -227,7 +228,29 @@ public:
         close();
     }
 
+    // A hint explains what it points at: when that leaves the screen (another layout takes its
+    // place, its window closes) or goes, the hint goes too, as if dismissed.
+    void follow(QWidget *anchor)
+    {
+        m_anchor = anchor;
+        anchor->installEventFilter(this);
+        QObject::connect(anchor, &QObject::destroyed, this, [this] { close(); });
+    }
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Looked at once the change is over: a view that is only moved shows again at once.
+        if (event->type() == QEvent::Hide || event->type() == QEvent::ParentChange)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!m_anchor || !m_anchor->isVisible())
+                        close();
+                },
+                Qt::QueuedConnection);
+        return QFrame::eventFilter(watched, event);
+    }
     void closeEvent(QCloseEvent *event) override
     {
         QFrame::closeEvent(event);
@@ -257,6 +280,7 @@ private:
         setPalette(p);
     }
     std::function<void()> m_dismissed;
+    QPointer<QWidget> m_anchor;
 };
 
 } // namespace
@@ -278,6 +302,7 @@ void PopupHintPresenter::present(const Hint &hint, const std::optional<HintAncho
         // Beside the anchor's right edge, its middle level with the rectangle's.
         const QRect global(anchor->view->mapToGlobal(anchor->rect.topLeft()), anchor->rect.size());
         at = QPoint(global.right() + Appearance::size.viewSpacing, global.center().y() - bubble->height() / 2);
+        bubble->follow(anchor->view);
     } else if (QWidget *window = QApplication::activeWindow()) {
         at = window->geometry().center() - QPoint(bubble->width() / 2, bubble->height() / 2);
     } else if (QScreen *screen = QGuiApplication::primaryScreen()) {

@@ -116,6 +116,12 @@ TEST_F(OverviewLayoutEndToEndTest, StatsShowsItsCardsAndTheApplicationsCardNames
             << application << " is not in the Applications card";
     // The total time card shows the half hour.
     EXPECT_TRUE(waitForElement(app, saying(QStringLiteral("30 min")), 30000).isValid()) << "no total time";
+
+    // The Activities layout's lists left the window with it; none shows as a window of its own.
+    QStringList windows;
+    for (const AXElement &window : read(app, AXAttribute::Windows).toElements())
+        windows.append(read(window, AXAttribute::Title).toString());
+    EXPECT_EQ(windows, QStringList{QStringLiteral("Stats")});
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace VantryUI;
@@ -162,6 +164,36 @@ TEST(PopupHintPresenter, TheBubbleShowsTheHintAndItsButtonDismissesIt)
     ASSERT_TRUE(button);
     button->click();
     EXPECT_TRUE(dismissed);
+}
+
+// The bubble explains what it points at: once that is off the screen (another layout took its
+// place) or gone, the bubble goes as if dismissed, and the queue can go on.
+TEST(PopupHintPresenter, TheBubbleGoesWithItsAnchor)
+{
+    for (const bool destroyAnchor : {false, true}) {
+        PopupHintPresenter presenter;
+        bool dismissed = false;
+        auto window = std::make_unique<QWidget>();
+        auto *anchor = new QWidget(window.get());
+        anchor->resize(100, 30);
+        window->show();
+        presenter.present(Hint::optionDragElementOntoProject(), HintAnchor{anchor, QRect(0, 0, 100, 30)}, [&] { dismissed = true; });
+        QPointer<QWidget> bubble = presenter.bubble();
+        ASSERT_TRUE(bubble && bubble->isVisible());
+        // A view moved from one place to another comes back at once; the bubble stays.
+        anchor->hide();
+        anchor->show();
+        QCoreApplication::sendPostedEvents(bubble.data(), QEvent::MetaCall);
+        EXPECT_TRUE(bubble && bubble->isVisible());
+        EXPECT_FALSE(dismissed);
+        if (destroyAnchor)
+            window.reset();
+        else
+            window->hide();
+        QCoreApplication::sendPostedEvents(bubble.data(), QEvent::MetaCall);
+        EXPECT_TRUE(!bubble || !bubble->isVisible()) << (destroyAnchor ? "anchor destroyed" : "anchor hidden");
+        EXPECT_TRUE(dismissed);
+    }
 }
 
 } // namespace
