@@ -38,11 +38,14 @@ QString databasePath()
     return QDir(dataBase()).filePath(QStringLiteral("DatabaseDataEngine/Vantry.sqlite"));
 }
 
-// A weekday in the middle of the generated month, as the window's stored range.
-void storeDay()
+// A weekday in the middle of the generated month.
+const QDate busyDay(2026, 1, 15);
+
+// The window's stored range.
+void storeRange(QDate first, QDate last)
 {
-    const auto day = DateRangePicker::PickedDateRange::absolute(QDate(2026, 1, 15), QDate(2026, 1, 15));
-    VantryLegacy::MainAppPreferences::sharedInstance().set(day.encode(), MainWindowController::dateRangeKey);
+    const auto range = DateRangePicker::PickedDateRange::absolute(first, last);
+    VantryLegacy::MainAppPreferences::sharedInstance().set(range.encode(), MainWindowController::dateRangeKey);
 }
 
 template <class P>
@@ -58,9 +61,10 @@ bool processEventsUntil(P done, int timeoutMs = 120000)
     return true;
 }
 
-// Until the day's timeline rows and the listed time are ready; with settle, until the window's
-// queues have nothing more to do either (every view model of the shown layout has prepared).
-void openMainWindowOnDayOfBusyMonth(benchmark::State &state, bool settle)
+// Until the listed time (and for a day its timeline rows) is ready; with settle, until the
+// window's queues have nothing more to do either (every view model of the shown layout has
+// prepared). A longer range has no timeline.
+void openMainWindow(benchmark::State &state, QDate first, QDate last, bool settle)
 {
     VantryUI::DatabaseWrapper::Options options;
     options.path = databasePath();
@@ -71,8 +75,9 @@ void openMainWindowOnDayOfBusyMonth(benchmark::State &state, bool settle)
         return;
     }
     VantryUI::DatabaseWrapper::setSharedInstance(wrapper);
-    const auto [start, end] = DateRangePicker::PickedDateRange::absolute(QDate(2026, 1, 15), QDate(2026, 1, 15))
-                                  .bounds(Platform::Scheduler::shared().now(), QTimeZone::systemTimeZone());
+    const auto [start, end] =
+        DateRangePicker::PickedDateRange::absolute(first, last).bounds(Platform::Scheduler::shared().now(), QTimeZone::systemTimeZone());
+    const bool withTimeline = first == last;
     const VantryDatabase::DateRange day(start, end);
     std::atomic<int> reads = 0;
     VantryDatabase::PerformanceLogger::setRecorderForTesting([&reads](const VantryDatabase::PerformanceRecord &record) {
@@ -81,7 +86,7 @@ void openMainWindowOnDayOfBusyMonth(benchmark::State &state, bool settle)
     });
     for (auto _ : state) {
         state.PauseTiming();
-        storeDay();
+        storeRange(first, last);
         reads = 0;
         auto controller = std::make_unique<MainWindowController>();
         controller->window();
@@ -94,9 +99,11 @@ void openMainWindowOnDayOfBusyMonth(benchmark::State &state, bool settle)
         controller->showWindow();
         const bool ready = processEventsUntil([&] {
             const auto prepared = content->timelineDataSource().preparedTimelineState().value();
-            const bool shown = listed && prepared && prepared->rows && prepared->rows->dateRange == day
-                               && prepared->rows->appActivitiesRow >= 0
-                               && !prepared->rows->rows[std::size_t(prepared->rows->appActivitiesRow)].elements.empty();
+            const bool shown = listed
+                               && (!withTimeline
+                                   || (prepared && prepared->rows && prepared->rows->dateRange == day
+                                       && prepared->rows->appActivitiesRow >= 0
+                                       && !prepared->rows->rows[std::size_t(prepared->rows->appActivitiesRow)].elements.empty()));
             return shown
                    && (!settle || (!controller->backgroundQueue().hasUnfinishedWork() && !controller->prefetchQueue().hasUnfinishedWork()));
         });
@@ -108,7 +115,7 @@ void openMainWindowOnDayOfBusyMonth(benchmark::State &state, bool settle)
         if (const auto prepared = content->timelineDataSource().preparedTimelineState().value();
             prepared && prepared->rows && prepared->rows->appActivitiesRow >= 0)
             state.counters["elements"] = double(prepared->rows->rows[std::size_t(prepared->rows->appActivitiesRow)].elements.size());
-        // Reads of the day's records until then.
+        // Reads of the range's records until then.
         state.counters["reads"] = double(reads.load());
         subscription.dispose();
         controller.reset();
@@ -120,15 +127,21 @@ void openMainWindowOnDayOfBusyMonth(benchmark::State &state, bool settle)
 
 void BM_OpenMainWindowOnDayOfBusyMonth(benchmark::State &state)
 {
-    openMainWindowOnDayOfBusyMonth(state, false);
+    openMainWindow(state, busyDay, busyDay, false);
 }
 BENCHMARK(BM_OpenMainWindowOnDayOfBusyMonth)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_OpenMainWindowOnDayOfBusyMonthUntilSettled(benchmark::State &state)
 {
-    openMainWindowOnDayOfBusyMonth(state, true);
+    openMainWindow(state, busyDay, busyDay, true);
 }
 BENCHMARK(BM_OpenMainWindowOnDayOfBusyMonthUntilSettled)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_OpenMainWindowOnBusyMonthUntilSettled(benchmark::State &state)
+{
+    openMainWindow(state, QDate(2026, 1, 1), QDate(2026, 1, 31), true);
+}
+BENCHMARK(BM_OpenMainWindowOnBusyMonthUntilSettled)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
