@@ -467,12 +467,23 @@ void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyM
 {
     if (m_timelineSetUp)
         return;
+    m_ownUnfilteredActivities = std::make_unique<UnfilteredActivityListViewModel>(db, dateRange, deviceFilter, queueForLongRunningTasks);
+    setUpTimeline(db, dateRange, *m_ownUnfilteredActivities, queueForLongRunningTasks, deviceFilter);
+}
+
+void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Observable<DateRange> dateRange,
+                                                    UnfilteredActivityListViewModel &unfilteredActivityList,
+                                                    Platform::DispatchQueue &queueForLongRunningTasks,
+                                                    Rx::Observable<DeviceFilter> deviceFilter)
+{
+    if (m_timelineSetUp)
+        return;
     m_timelineSetUp = true;
     m_db = &db;
     m_queue = &queueForLongRunningTasks;
     loadViewIfNeeded();
     dateRange.map([](const DateRange &range) { return std::optional<DateRange>(range); }).bind(m_currentDateRange).disposed(m_disposeBag);
-    m_unfilteredActivities = std::make_unique<UnfilteredActivityListViewModel>(db, dateRange, deviceFilter, queueForLongRunningTasks);
+    m_unfilteredActivities = &unfilteredActivityList;
     setUpActivityList(db, dateRange, queueForLongRunningTasks);
     dateRange.map([](const DateRange &range) { return timelineIsActive(range); }).bind(m_timelineIsActive).disposed(m_disposeBag);
     auto always = Rx::Observable<bool>::just(true);
@@ -533,10 +544,12 @@ void MainWindowContentViewController::setUpActivityList(VantryDatabase::Potentia
                                                         const Rx::Observable<DateRange> &dateRange,
                                                         Platform::DispatchQueue &queueForLongRunningTasks)
 {
-    m_activityList->prepare(m_unfilteredActivities->normalAppActivities().asObservable(),
-                            m_unfilteredActivities->normalTaskActivities().asObservable(), db.applicationsHolderRelay().asObservable(),
-                            m_searchQuery.asObservable().distinctUntilChanged(), m_filterPredicate.asObservable(),
-                            m_projectPredicate.asObservable(), queueForLongRunningTasks);
+    // Nothing is narrowed before the first read: an empty list would stand for a range without records.
+    m_activityList->prepare(
+        m_unfilteredActivities->normalAppActivities().asObservable().filter([](const AppActivityList &l) { return bool(l); }),
+        m_unfilteredActivities->normalTaskActivities().asObservable().filter([](const TaskActivityList &l) { return bool(l); }),
+        db.applicationsHolderRelay().asObservable(), m_searchQuery.asObservable().distinctUntilChanged(), m_filterPredicate.asObservable(),
+        m_projectPredicate.asObservable(), queueForLongRunningTasks);
     // The lists narrow to the timeline's selection; a dragged selection settles before they follow.
     const TimelineViewController *timeline = m_timelineViewController;
     const auto selection = Rx::Observable<std::optional<DateRange>>::merge(

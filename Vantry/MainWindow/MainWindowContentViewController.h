@@ -123,18 +123,25 @@ public:
     const Rx::BehaviorRelay<VantryUI::TimelineOrientation> &timelineOrientation() const { return m_timelineOrientation; }
 
     using DeviceFilter = std::optional<std::vector<VantryDatabase::Device>>;
-    // Feeds the timeline with the window's date range and the database's records of the
-    // devices the filter keeps (all without one). Called once; without a call, the first
-    // appearance in a window takes the window's date-range picker and the shared database.
+    // Feeds the timeline and the lists with the window's records of its date range, read by
+    // the window (unfilteredActivityList, which must outlive this controller's subscriptions);
+    // deviceFilter is the one those records were read with. Called once; without a call, the
+    // first appearance in a window takes the window's date-range picker and the shared database.
+    void setUpTimeline(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Observable<VantryDatabase::DateRange> dateRange,
+                       VantryUI::UnfilteredActivityListViewModel &unfilteredActivityList, Platform::DispatchQueue &queueForLongRunningTasks,
+                       Rx::Observable<DeviceFilter> deviceFilter);
+    // The same with records this controller reads itself, for the devices the filter keeps
+    // (all without one).
     void setUpTimeline(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Observable<VantryDatabase::DateRange> dateRange,
                        Platform::DispatchQueue &queueForLongRunningTasks,
                        Rx::Observable<DeviceFilter> deviceFilter = Rx::Observable<DeviceFilter>::just(std::nullopt));
 
-    // The range's records narrowed by search, filters, projects and the timeline's selection;
-    // prepared by setUpTimeline.
+    // The range's records narrowed by search, filters and projects (and, as time-filtered
+    // activities, by the timeline's selection); prepared by setUpTimeline. One for every list
+    // of the window: the layouts read it instead of narrowing the records again.
     VantryUI::ActivityListViewModel &activityList() const { return *m_activityList; }
     // The unfiltered records of the range; null before setUpTimeline.
-    VantryUI::UnfilteredActivityListViewModel *unfilteredActivityList() const { return m_unfilteredActivities.get(); }
+    VantryUI::UnfilteredActivityListViewModel *unfilteredActivityList() const { return m_unfilteredActivities; }
     // Time per project of the range's unfiltered records, the latest replayed; set by setUpTimeline.
     const std::optional<Rx::Observable<VantryDatabase::ItemDurations>> &totalDurations() const { return m_totalDurations; }
     // False for every new range, then whether the listed activities hold any.
@@ -239,7 +246,9 @@ private:
     QPointer<QWidget> m_explainer;
     Rx::BehaviorRelay<VantryUI::TimelineEventAligner::WidthRecommendation> m_widthRecommendation{{}};
     VantryDatabase::PotentiallyMutableDatabase *m_db = nullptr;
-    std::unique_ptr<VantryUI::UnfilteredActivityListViewModel> m_unfilteredActivities;
+    // The window's, or m_ownUnfilteredActivities without a window.
+    VantryUI::UnfilteredActivityListViewModel *m_unfilteredActivities = nullptr;
+    std::unique_ptr<VantryUI::UnfilteredActivityListViewModel> m_ownUnfilteredActivities;
     std::unique_ptr<VantryUI::IntegrationEventViewModel> m_integrationEvents;
     QBoxLayout *m_contentLayout = nullptr;
     QWidget *m_layoutSlot = nullptr;

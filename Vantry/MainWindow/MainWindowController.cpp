@@ -269,11 +269,16 @@ void MainWindowController::windowDidLoad()
         // The timeline and lists take the window's range and queue; without a database the
         // window stays as it was made.
         if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance()) {
-            content->setUpTimeline(wrapper->db(), *m_windowDateRange, *m_backgroundQueue, *m_deviceFilter);
+            // The one read of the range's records: the timeline, the lists of every layout,
+            // the project list and the reports all take theirs from it.
+            m_unfilteredActivityList = std::make_unique<VantryUI::UnfilteredActivityListViewModel>(
+                wrapper->db(), *m_windowDateRange, *m_deviceFilter, *m_backgroundQueue, m_prefetchQueue.get());
+            content->setUpTimeline(wrapper->db(), *m_windowDateRange, *m_unfilteredActivityList, *m_backgroundQueue, *m_deviceFilter);
             configureProjectList(content->projectListController());
             setUpTaskSuggestionsHint();
         }
         setUpFilterList();
+        setUpWelcomeSections();
         setUpNoDataExplanation();
         if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance())
             m_ongoingTaskActivityManager = std::make_unique<VantryUI::OngoingTaskActivityManager>(
@@ -316,51 +321,6 @@ void MainWindowController::windowDidLoad()
         // From now on a chosen layout is the one the next window opens with.
         m_remembersLayout = true;
     }
-
-    if (m_welcomeViewSource)
-        m_welcomeViewSource().subscribe([this](const std::shared_ptr<QWidget> &view) { showWelcomeView(view); }).disposed(m_disposeBag);
-}
-
-void MainWindowController::showWelcomeView(const std::shared_ptr<QWidget> &view)
-{
-    if (view && view.get() == m_welcomeView)
-        return;
-    if (QWidget *old = m_welcomeView.data()) {
-        m_welcomeView = nullptr;
-        old->hide();
-        old->deleteLater();
-    }
-    if (!view)
-        return;
-    // Over the content area, so the sidebar stays usable; the window's centre when there is none.
-    QWidget *host = nullptr;
-    if (MainWindowContentViewController *content = currentContentViewController())
-        host = content->view();
-    if (!host)
-        if (auto *main = qobject_cast<QMainWindow *>(window()))
-            host = main->centralWidget();
-    if (!host)
-        return;
-    if (host != m_welcomeViewHost) {
-        if (m_welcomeViewHost)
-            m_welcomeViewHost->removeEventFilter(this);
-        m_welcomeViewHost = host;
-        host->installEventFilter(this);
-    }
-    m_welcomeView = view.get();
-    // A child of the window laid over the host: containers such as splitters would otherwise
-    // take it in as one of their own panes.
-    m_welcomeView->setParent(window());
-    m_welcomeView->setAutoFillBackground(true);
-    fitWelcomeView();
-    m_welcomeView->raise();
-    m_welcomeView->show();
-}
-
-void MainWindowController::fitWelcomeView()
-{
-    if (m_welcomeView && m_welcomeViewHost)
-        m_welcomeView->setGeometry(QRect(m_welcomeViewHost->mapTo(window(), QPoint(0, 0)), m_welcomeViewHost->size()));
 }
 
 void MainWindowController::setUpDateRange()
@@ -427,7 +387,35 @@ std::vector<DashboardSection> sectionsOf(const std::shared_ptr<QWidget> &view)
     section.items.push_back(std::move(item));
     return {std::move(section)};
 }
+
+// Nothing for no sections, as the Activities layout takes the explanations.
+DetailLayout::OptionalSections optionalSections(const std::vector<DashboardSection> &sections)
+{
+    return sections.empty() ? DetailLayout::OptionalSections() : DetailLayout::OptionalSections(sections);
+}
 } // namespace
+
+void MainWindowController::setUpWelcomeSections()
+{
+    // Asked once; the Activities layout shows the latest view offered in place of its lists,
+    // so the other layouts stay reachable on the first launches.
+    const auto offered = (m_welcomeViewSource ? m_welcomeViewSource() : Rx::Observable<std::shared_ptr<QWidget>>::just(nullptr))
+                             .distinctUntilChanged()
+                             .shareReplay(1);
+    QPointer<MainWindowController> weak(this);
+    offered
+        .subscribe([weak](const std::shared_ptr<QWidget> &view) {
+            if (weak)
+                weak->m_welcomeView = view.get();
+        })
+        .disposed(m_disposeBag);
+    m_welcomeSections = offered
+                            .map([](const std::shared_ptr<QWidget> &view) {
+                                return view ? DetailLayout::OptionalSections(sectionsOf(view)) : DetailLayout::OptionalSections();
+                            })
+                            .shareReplay(1);
+    m_welcomeSections.subscribe().disposed(m_disposeBag);
+}
 
 void MainWindowController::setUpFilterList()
 {
@@ -497,8 +485,11 @@ void MainWindowController::showFilters()
 void MainWindowController::setUpNoDataExplanation()
 {
     MainWindowContentViewController *content = currentContentViewController();
-    if (!content || !content->noDataExplanation())
+    if (!content || !content->noDataExplanation()) {
+        // Without the records there is nothing to explain; the welcome screen still shows.
+        setUpDetailLayout(Rx::Observable<std::vector<DashboardSection>>::just({}));
         return;
+    }
     auto container = std::make_shared<QWidget>();
     container->setObjectName(QStringLiteral("noDataView"));
     auto *layout = new QVBoxLayout(container.get());
@@ -528,22 +519,11 @@ void MainWindowController::setUpNoDataExplanation()
                               .shareReplay(1);
     sections.subscribe().disposed(m_disposeBag);
     m_noDataSections = sections;
-    if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance(); wrapper && m_windowDateRange) {
-        OverviewLayout::WindowSources overview{&wrapper->db(),
-                                               this,
-                                               *m_windowDateRange,
-                                               content->searchQuery().asObservable(),
-                                               content->filterPredicate().asObservable(),
-                                               Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt),
-                                               Rx::Observable<std::vector<VantryUI::GroupingListElement>>::just({}),
-                                               sections,
-                                               window(),
-                                               m_backgroundQueue.get()};
-        if (m_projectListModel) {
-            overview.projectPredicate = m_projectListModel->observablePredicate();
-            overview.selectedProjects = m_projectListModel->selectedElements().asObservable();
-        }
-        m_overviewLayout->setUp(overview);
+    if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance(); wrapper && m_windowDateRange && m_unfilteredActivityList) {
+        const auto selectedProjects = m_projectListModel ? m_projectListModel->selectedElements().asObservable()
+                                                         : Rx::Observable<std::vector<VantryUI::GroupingListElement>>::just({});
+        m_overviewLayout->setUp(wrapper->db(), this, *m_windowDateRange, content->activityList(), *m_unfilteredActivityList,
+                                selectedProjects.map(&OverviewLayout::projectSelection), sections, window(), *m_backgroundQueue);
     }
     setUpDetailLayout(sections);
 }
@@ -552,24 +532,20 @@ void MainWindowController::setUpDetailLayout(const Rx::Observable<std::vector<Da
 {
     const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance();
     MainWindowContentViewController *content = currentContentViewController();
-    if (!wrapper || !content || !m_windowDateRange || !m_projectListModel) {
-        m_detailLayout->setUp(noDataSections);
+    if (!wrapper || !content || !m_windowDateRange || !m_projectListModel || !m_unfilteredActivityList) {
+        m_detailLayout->setUp(
+            Rx::combineLatest(m_welcomeSections, noDataSections.map(&optionalSections), false,
+                              [](const DetailLayout::OptionalSections &welcome, const DetailLayout::OptionalSections &noData) {
+                                  return DetailLayout::sectionsToShow(welcome, noData, std::nullopt);
+                              }));
         return;
     }
     VantryDatabase::PotentiallyMutableDatabase &db = wrapper->db();
-    m_unfilteredActivityList = std::make_unique<VantryUI::UnfilteredActivityListViewModel>(
-        db, *m_windowDateRange, Rx::Observable<VantryUI::UnfilteredActivityListViewModel::DeviceFilter>::just(std::nullopt),
-        *m_backgroundQueue, m_prefetchQueue.get());
-    m_activityList = std::make_unique<VantryUI::ActivityListViewModel>();
-    m_activityList->prepare(m_unfilteredActivityList->normalAppActivities().asObservable(),
-                            m_unfilteredActivityList->normalTaskActivities().asObservable(), db.applicationsHolderRelay().asObservable(),
-                            content->searchQuery().asObservable().distinctUntilChanged(), content->filterPredicate().asObservable(),
-                            m_projectListModel->observablePredicate(), *m_backgroundQueue);
 
     DetailLayout::Inputs inputs;
     inputs.db = &db;
     inputs.dateRange = *m_windowDateRange;
-    inputs.activityList = m_activityList.get();
+    inputs.activityList = &content->activityList();
     inputs.timelineDataSource = &content->timelineDataSource();
     inputs.unfilteredActivityList = m_unfilteredActivityList.get();
     inputs.selectedProjects = m_projectListModel->selectedElements().asObservable().map(&DetailLayout::projectSelection);
@@ -581,9 +557,8 @@ void MainWindowController::setUpDetailLayout(const Rx::Observable<std::vector<Da
                                    .map([threshold](double seconds) { return std::chrono::milliseconds(qint64(seconds * 1000.0)); })
                                    .distinctUntilChanged()
                                    .shareReplay(1);
-    inputs.noDataSections = noDataSections.map([](const std::vector<DashboardSection> &sections) {
-        return sections.empty() ? DetailLayout::OptionalSections() : DetailLayout::OptionalSections(sections);
-    });
+    inputs.noDataSections = noDataSections.map(&optionalSections);
+    inputs.welcomeSections = m_welcomeSections;
     inputs.window = window();
     inputs.queueForLongRunningTasks = m_backgroundQueue.get();
     m_detailLayout->setUp(inputs);
@@ -643,31 +618,21 @@ void MainWindowController::setUpReportsAndTeamsLayouts()
     VantryDatabase::PotentiallyMutableDatabase &db = wrapper->db();
     m_teamsLayout->controller().teamsLayoutController().observeTeamState(db, m_teamsLayout->active().asObservable());
 
-    // The report lists the window's records narrowed by the search, the filters and the
-    // selected projects, as the content area's lists are.
+    if (!m_unfilteredActivityList)
+        return;
+    // The report covers the window's range: it lists the content area's records, narrowed by
+    // the search, the filters and the selected projects as every list of the window is.
     const Rx::Observable<VantryDatabase::DateRange> range = *m_windowDateRange;
-    m_reportsUnfilteredActivities = std::make_unique<VantryUI::UnfilteredActivityListViewModel>(
-        db, range, Rx::Observable<VantryUI::UnfilteredActivityListViewModel::DeviceFilter>::just(std::nullopt), *m_backgroundQueue);
-    m_reportsActivityList = std::make_unique<VantryUI::ActivityListViewModel>();
     const auto selectedProjects = m_projectListModel ? m_projectListModel->selectedElements().asObservable()
                                                      : Rx::Observable<std::vector<VantryUI::GroupingListElement>>::just({});
-    const auto projectPredicate = m_projectListModel ? m_projectListModel->observablePredicate()
-                                                     : Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt);
-    m_reportsActivityList->prepare(m_reportsUnfilteredActivities->normalAppActivities().asObservable().filter(
-                                       [](const VantryUI::AppActivityList &l) { return bool(l); }),
-                                   m_reportsUnfilteredActivities->normalTaskActivities().asObservable().filter(
-                                       [](const VantryUI::TaskActivityList &l) { return bool(l); }),
-                                   db.applicationsHolderRelay().asObservable(),
-                                   content->searchQuery().asObservable().distinctUntilChanged(), content->filterPredicate().asObservable(),
-                                   projectPredicate, *m_backgroundQueue);
     m_presentedDateRange = std::make_unique<Rx::BehaviorRelay<DateRangePicker::PickedDateRange>>(m_dateRangePicker->dateRange());
     connect(m_dateRangePicker, &CustomizedDateRangePickerView::dateRangeChanged, this,
             [relay = *m_presentedDateRange](const DateRangePicker::PickedDateRange &value) { relay.accept(value); });
-    m_reportsLayout->setUp(db, range, m_presentedDateRange->asObservable(), *m_reportsActivityList,
-                           m_reportsUnfilteredActivities->normalTaskActivities().asObservable().filter(
-                               [](const VantryUI::TaskActivityList &l) { return bool(l); }),
-                           Rx::Observable<std::chrono::milliseconds>::just(std::chrono::milliseconds(0)), selectedProjects, nullptr,
-                           m_noDataSections.value_or(Rx::Observable<std::vector<DashboardSection>>::just({})), *m_backgroundQueue);
+    m_reportsLayout->setUp(
+        db, range, m_presentedDateRange->asObservable(), content->activityList(),
+        m_unfilteredActivityList->normalTaskActivities().asObservable().filter([](const VantryUI::TaskActivityList &l) { return bool(l); }),
+        Rx::Observable<std::chrono::milliseconds>::just(std::chrono::milliseconds(0)), selectedProjects, nullptr,
+        m_noDataSections.value_or(Rx::Observable<std::vector<DashboardSection>>::just({})), *m_backgroundQueue);
 }
 
 void MainWindowController::setUpRightSidebar()
@@ -900,8 +865,6 @@ bool MainWindowController::eventFilter(QObject *watched, QEvent *event)
         m_isKey = false;
         updateScreenDurationTracking();
     }
-    if (watched == m_welcomeViewHost && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        fitWelcomeView();
     return Platform::WindowController::eventFilter(watched, event);
 }
 
@@ -950,6 +913,12 @@ MainWindowContentViewController *MainWindowController::currentContentViewControl
     if (!sidebar)
         return nullptr;
     return qobject_cast<MainWindowContentViewController *>(sidebar->mainItemViewController());
+}
+
+VantryUI::ActivityListViewModel *MainWindowController::activityList() const
+{
+    MainWindowContentViewController *content = m_unfilteredActivityList ? currentContentViewController() : nullptr;
+    return content ? &content->activityList() : nullptr;
 }
 
 void MainWindowController::editTaskActivity(qint64 id)

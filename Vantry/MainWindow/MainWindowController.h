@@ -175,9 +175,12 @@ public:
     static std::optional<VantryDatabase::Project> suggestedProject(const QList<VantryUI::GroupingListElement> &selection);
     // The list the main menu's activity commands act on: the current layout's active list.
     ActivityListController *activityListForMenuCommands() const;
-    // What the window lists (filtered by search, filters and the sidebar's projects), and the
-    // records of its range; present once the window has loaded with a database.
-    VantryUI::ActivityListViewModel *activityList() const { return m_activityList.get(); }
+    // The records of the window's range, read once for the timeline, every layout's lists and
+    // the project list; present once the window has loaded with a database.
+    VantryUI::UnfilteredActivityListViewModel *unfilteredActivityList() const { return m_unfilteredActivityList.get(); }
+    // What the window lists (filtered by search, filters and the sidebar's projects): the
+    // content area's; present once the window has loaded with a database.
+    VantryUI::ActivityListViewModel *activityList() const;
 
     // The project list in the sidebar (the content area's); null before the window loads.
     GroupingListViewController *projectListController() const;
@@ -194,7 +197,8 @@ public:
     // delivers replaces the one shown, and null takes it away. Set before the window loads.
     using WelcomeViewSource = std::function<Rx::Observable<std::shared_ptr<QWidget>>()>;
     void setWelcomeViewSource(WelcomeViewSource source) { m_welcomeViewSource = std::move(source); }
-    // The welcome screen on show, laid over the content area; null when none is.
+    // The welcome screen offered, which the Activities layout shows in place of its lists;
+    // null when none is.
     QWidget *welcomeView() const { return m_welcomeView; }
 
 protected:
@@ -223,23 +227,21 @@ private:
     void setUpTaskSuggestionsHint();
     bool validateActivityCommand(Platform::MenuItem &item, bool &enabled) const;
     static void showStartTimerShortcut(Platform::MenuItem &item);
-    void showWelcomeView(const std::shared_ptr<QWidget> &view);
-    void fitWelcomeView();
+    void setUpWelcomeSections();
 
     std::unique_ptr<Platform::DispatchQueue> m_backgroundQueue;
     std::unique_ptr<Platform::DispatchQueue> m_prefetchQueue;
     // Before the layouts, whose holders read them, so that they outlive them.
     std::unique_ptr<VantryUI::UnfilteredActivityListViewModel> m_unfilteredActivityList;
-    std::unique_ptr<VantryUI::ActivityListViewModel> m_activityList;
     std::unique_ptr<DetailLayout> m_detailLayout;
     std::unique_ptr<OverviewLayout> m_overviewLayout;
     std::unique_ptr<ReportsLayout> m_reportsLayout;
     std::unique_ptr<TeamsLayout> m_teamsLayout;
-    // What the Reports layout lists: the window's records narrowed like the content area's.
-    std::unique_ptr<VantryUI::UnfilteredActivityListViewModel> m_reportsUnfilteredActivities;
-    std::unique_ptr<VantryUI::ActivityListViewModel> m_reportsActivityList;
     std::unique_ptr<Rx::BehaviorRelay<DateRangePicker::PickedDateRange>> m_presentedDateRange;
     std::optional<Rx::Observable<std::vector<DashboardSection>>> m_noDataSections;
+    // The welcome screen as the Activities layout's sections; nothing while none is offered.
+    Rx::Observable<std::optional<std::vector<DashboardSection>>> m_welcomeSections =
+        Rx::Observable<std::optional<std::vector<DashboardSection>>>::just(std::nullopt);
     Rx::PublishSubject<Rx::Unit> m_windowDidBecomeKeySubject;
     Rx::BehaviorRelay<int> m_hourShift{0};
     Platform::ObservationToken m_hourShiftObservation;
@@ -273,7 +275,6 @@ private:
     std::optional<int> m_sidebarSelection = 0;
     WelcomeViewSource m_welcomeViewSource;
     QPointer<QWidget> m_welcomeView;
-    QPointer<QWidget> m_welcomeViewHost;
     std::shared_ptr<VantryUI::CombinedGroupingListViewModel> m_projectListModel;
     std::unique_ptr<VantryUI::PopupHintPresenter> m_hintPresenter;
     // Last, so its subscriptions end before the members they use go.

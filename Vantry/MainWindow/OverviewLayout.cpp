@@ -7,7 +7,6 @@
 #include "Vantry/Dashboard/ProjectListAndPieChartController.h"
 #include "Vantry/Dashboard/StackedDashboardItemView.h"
 
-#include "Frameworks/Packages/Rx/CombineLatest.h"
 #include "Frameworks/VantryDatabase/Formatting/DurationFormatter.h"
 #include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
@@ -487,31 +486,6 @@ void OverviewLayout::setUp(VantryDatabase::PotentiallyMutableDatabase &db, QObje
     m_containingWindow = window;
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
         m_focusConnection = connect(application, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusChanged(now); });
-}
-
-void OverviewLayout::setUp(const WindowSources &sources)
-{
-    if (!sources.db || !sources.queueForLongRunningTasks)
-        return;
-    VantryDatabase::PotentiallyMutableDatabase &db = *sources.db;
-    Platform::DispatchQueue &queue = *sources.queueForLongRunningTasks;
-    // The range's records are read while the layout is current: a new range reaches the reader
-    // once the layout is shown again, so hidden it keeps no queue busy.
-    const auto rangeWhileActive =
-        Rx::combineLatest(sources.dateRange, active().asObservable(), false, [](const VantryDatabase::DateRange &range, bool isActive) {
-            return isActive ? std::optional(range) : std::nullopt;
-        }).compactMap([](const std::optional<VantryDatabase::DateRange> &range) {
-              return range;
-          }).distinctUntilChanged();
-    m_ownUnfilteredActivityList = std::make_unique<VantryUI::UnfilteredActivityListViewModel>(
-        db, rangeWhileActive, Rx::Observable<VantryUI::UnfilteredActivityListViewModel::DeviceFilter>::just(std::nullopt), queue);
-    m_ownActivityList = std::make_unique<VantryUI::ActivityListViewModel>();
-    m_ownActivityList->prepare(
-        m_ownUnfilteredActivityList->normalAppActivities().asObservable().filter([](const auto &l) { return bool(l); }),
-        m_ownUnfilteredActivityList->normalTaskActivities().asObservable().filter([](const auto &l) { return bool(l); }),
-        db.applicationsHolderRelay().asObservable(), sources.searchQuery, sources.filterPredicate, sources.projectPredicate, queue);
-    setUp(db, sources.mainWindowController, sources.dateRange, *m_ownActivityList, *m_ownUnfilteredActivityList,
-          sources.selectedProjects.map(&projectSelection), sources.noDataSections, sources.window, queue);
 }
 
 VantryUI::ProjectSelection OverviewLayout::projectSelection(const std::vector<VantryUI::GroupingListElement> &elements)

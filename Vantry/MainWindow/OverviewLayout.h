@@ -154,31 +154,16 @@ public:
     // The large chart's grouping: follows the date range's length until the user picks another.
     const Rx::BehaviorRelay<VantryUI::TimeGroupingMode> &timeGroupingMode() const { return m_largeChartController->timeGroupingMode(); }
 
-    // Wires the cards to the window's data; called once, when the window has loaded.
-    // selectedProjects: the projects chosen in the sidebar (nothing: all). window: whose focus
-    // decides the list the selection comes from.
+    // Wires the cards to the window's data; called once, when the window has loaded. The view
+    // models are the window's, read and narrowed once for all its layouts: the cards prepare
+    // from them only while this layout is current. selectedProjects: the projects chosen in the
+    // sidebar (nothing: all). window: whose focus decides the list the selection comes from.
     void setUp(VantryDatabase::PotentiallyMutableDatabase &db, QObject *mainWindowController,
                Rx::Observable<VantryDatabase::DateRange> dateRange, const VantryUI::ActivityListViewModel &activityList,
                const VantryUI::UnfilteredActivityListViewModel &unfilteredActivityList,
                Rx::Observable<VantryUI::ProjectSelection> selectedProjects, Rx::Observable<std::vector<DashboardSection>> noDataSections,
                QWidget *window, Platform::DispatchQueue &queueForLongRunningTasks);
 
-    // What the window offers; the layout filters the range's activities with it itself.
-    struct WindowSources {
-        VantryDatabase::PotentiallyMutableDatabase *db = nullptr;
-        QObject *mainWindowController = nullptr;
-        Rx::Observable<VantryDatabase::DateRange> dateRange;
-        Rx::Observable<std::optional<QString>> searchQuery;
-        Rx::Observable<std::optional<VantryDatabase::Predicate>> filterPredicate;
-        Rx::Observable<std::optional<VantryDatabase::Predicate>> projectPredicate;
-        Rx::Observable<std::vector<VantryUI::GroupingListElement>> selectedProjects;
-        Rx::Observable<std::vector<DashboardSection>> noDataSections;
-        QWidget *window = nullptr;
-        Platform::DispatchQueue *queueForLongRunningTasks = nullptr;
-    };
-    void setUp(const WindowSources &sources);
-    // The records this layout reads for the window; present after that set-up.
-    const VantryUI::UnfilteredActivityListViewModel *windowActivities() const { return m_ownUnfilteredActivityList.get(); }
     // The projects among the sidebar's selected rows; nothing (all) when none is.
     static VantryUI::ProjectSelection projectSelection(const std::vector<VantryUI::GroupingListElement> &elements);
 
@@ -210,8 +195,6 @@ private:
     std::shared_ptr<AppListAndPieChartController> m_perAppController;
     std::shared_ptr<ProjectListAndPieChartController> m_perProjectController;
     std::shared_ptr<VantryUI::FlatActivityHolder> m_appHolder;
-    std::unique_ptr<VantryUI::UnfilteredActivityListViewModel> m_ownUnfilteredActivityList;
-    std::unique_ptr<VantryUI::ActivityListViewModel> m_ownActivityList;
     std::shared_ptr<LargeChartController> m_largeChartController;
     std::shared_ptr<SmallChartController> m_totalTimeController;
     std::shared_ptr<ProductivityScoreController> m_totalProductivityScoreController;

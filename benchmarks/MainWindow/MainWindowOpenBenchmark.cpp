@@ -5,7 +5,9 @@
 #include "Vantry/MainWindow/MainWindowController.h"
 
 #include "Frameworks/Packages/DateRangePicker/PickedDateRange.h"
+#include "Frameworks/VantryDatabase/Store/PerformanceLogger.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryUI/ActivityData/UnfilteredActivityListViewModel.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Platform/Foundation/Scheduler.h"
 
@@ -18,20 +20,32 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
 
-QString databasePath()
+// Where DatabaseDataEngineBenchmark keeps the month: VANTRY_BENCHMARK_DATA when set, else the
+// build folder's cache (this program's cache folder is private to each run).
+QString dataBase()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DatabaseDataEngine/Vantry.sqlite"));
+    const QString base = qEnvironmentVariable("VANTRY_BENCHMARK_DATA");
+    return base.isEmpty() ? QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../cache"))) : base;
 }
 
-// A weekday in the middle of the generated month, as the window's stored range.
-void storeDay()
+QString databasePath()
 {
-    const auto day = DateRangePicker::PickedDateRange::absolute(QDate(2026, 1, 15), QDate(2026, 1, 15));
-    VantryLegacy::MainAppPreferences::sharedInstance().set(day.encode(), MainWindowController::dateRangeKey);
+    return QDir(dataBase()).filePath(QStringLiteral("DatabaseDataEngine/Vantry.sqlite"));
+}
+
+// A weekday in the middle of the generated month.
+const QDate busyDay(2026, 1, 15);
+
+// The window's stored range.
+void storeRange(QDate first, QDate last)
+{
+    const auto range = DateRangePicker::PickedDateRange::absolute(first, last);
+    VantryLegacy::MainAppPreferences::sharedInstance().set(range.encode(), MainWindowController::dateRangeKey);
 }
 
 template <class P>
@@ -47,7 +61,10 @@ bool processEventsUntil(P done, int timeoutMs = 120000)
     return true;
 }
 
-void BM_OpenMainWindowOnDayOfBusyMonth(benchmark::State &state)
+// Until the listed time (and for a day its timeline rows) is ready; with settle, until the
+// window's queues have nothing more to do either (every view model of the shown layout has
+// prepared). A longer range has no timeline.
+void openMainWindow(benchmark::State &state, QDate first, QDate last, bool settle)
 {
     VantryUI::DatabaseWrapper::Options options;
     options.path = databasePath();
@@ -58,12 +75,19 @@ void BM_OpenMainWindowOnDayOfBusyMonth(benchmark::State &state)
         return;
     }
     VantryUI::DatabaseWrapper::setSharedInstance(wrapper);
-    const auto [start, end] = DateRangePicker::PickedDateRange::absolute(QDate(2026, 1, 15), QDate(2026, 1, 15))
-                                  .bounds(Platform::Scheduler::shared().now(), QTimeZone::systemTimeZone());
+    const auto [start, end] =
+        DateRangePicker::PickedDateRange::absolute(first, last).bounds(Platform::Scheduler::shared().now(), QTimeZone::systemTimeZone());
+    const bool withTimeline = first == last;
     const VantryDatabase::DateRange day(start, end);
+    std::atomic<int> reads = 0;
+    VantryDatabase::PerformanceLogger::setRecorderForTesting([&reads](const VantryDatabase::PerformanceRecord &record) {
+        if (record.name == VantryUI::UnfilteredActivityListViewModel::fetchEventName)
+            ++reads;
+    });
     for (auto _ : state) {
         state.PauseTiming();
-        storeDay();
+        storeRange(first, last);
+        reads = 0;
         auto controller = std::make_unique<MainWindowController>();
         controller->window();
         MainWindowContentViewController *content = controller->currentContentViewController();
@@ -75,22 +99,49 @@ void BM_OpenMainWindowOnDayOfBusyMonth(benchmark::State &state)
         controller->showWindow();
         const bool ready = processEventsUntil([&] {
             const auto prepared = content->timelineDataSource().preparedTimelineState().value();
-            return listed && prepared && prepared->rows && prepared->rows->dateRange == day && prepared->rows->appActivitiesRow >= 0
-                   && !prepared->rows->rows[std::size_t(prepared->rows->appActivitiesRow)].elements.empty();
+            const bool shown = listed
+                               && (!withTimeline
+                                   || (prepared && prepared->rows && prepared->rows->dateRange == day
+                                       && prepared->rows->appActivitiesRow >= 0
+                                       && !prepared->rows->rows[std::size_t(prepared->rows->appActivitiesRow)].elements.empty()));
+            return shown
+                   && (!settle || (!controller->backgroundQueue().hasUnfinishedWork() && !controller->prefetchQueue().hasUnfinishedWork()));
         });
         state.PauseTiming();
-        if (!ready)
+        if (!ready) {
             state.SkipWithError("the window did not get ready");
+            break;
+        }
         if (const auto prepared = content->timelineDataSource().preparedTimelineState().value();
             prepared && prepared->rows && prepared->rows->appActivitiesRow >= 0)
             state.counters["elements"] = double(prepared->rows->rows[std::size_t(prepared->rows->appActivitiesRow)].elements.size());
+        // Reads of the range's records until then.
+        state.counters["reads"] = double(reads.load());
         subscription.dispose();
         controller.reset();
         state.ResumeTiming();
     }
+    VantryDatabase::PerformanceLogger::setRecorderForTesting({});
     VantryUI::DatabaseWrapper::clearSharedInstance();
 }
+
+void BM_OpenMainWindowOnDayOfBusyMonth(benchmark::State &state)
+{
+    openMainWindow(state, busyDay, busyDay, false);
+}
 BENCHMARK(BM_OpenMainWindowOnDayOfBusyMonth)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_OpenMainWindowOnDayOfBusyMonthUntilSettled(benchmark::State &state)
+{
+    openMainWindow(state, busyDay, busyDay, true);
+}
+BENCHMARK(BM_OpenMainWindowOnDayOfBusyMonthUntilSettled)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_OpenMainWindowOnBusyMonthUntilSettled(benchmark::State &state)
+{
+    openMainWindow(state, QDate(2026, 1, 1), QDate(2026, 1, 31), true);
+}
+BENCHMARK(BM_OpenMainWindowOnBusyMonthUntilSettled)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
@@ -107,8 +158,14 @@ int main(int argc, char **argv)
     if (!QFileInfo::exists(databasePath())) {
         // The generator belongs to the database benchmark; one quick run of it makes the file.
         std::fprintf(stderr, "Generating the month with DatabaseDataEngineBenchmark…\n");
-        QProcess::execute(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DatabaseDataEngineBenchmark")),
-                          {QStringLiteral("--benchmark_filter=BM_ReadDayFromFile")});
+        QProcess generator;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VANTRY_BENCHMARK_DATA"), dataBase());
+        generator.setProcessEnvironment(environment);
+        generator.setProcessChannelMode(QProcess::ForwardedChannels);
+        generator.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DatabaseDataEngineBenchmark")),
+                        {QStringLiteral("--benchmark_filter=BM_ReadDayFromFile")});
+        generator.waitForFinished(-1);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -304,6 +304,9 @@ TEST_F(MainWindowEndToEndTest, ADropOntoAProjectShowsItsHintThroughTheInstalledP
 
 TEST_F(MainWindowEndToEndTest, TheSidebarListsTheLayoutsAndTheTimelineFollowsThePickerAcrossARestart)
 {
+    // A user who has put the welcome screen away: it would stand in the Activities layout in
+    // place of the explanation of an empty day.
+    VantryLegacy::MainAppPreferences::sharedInstance().set(true, QStringLiteral("WelcomeView_hasHiddenWelcomeLayout"));
     AXElement app = startVantry();
     ASSERT_TRUE(app.isValid()) << "Vantry did not start";
     for (const char *layout : {"Activities", "Stats", "Reports", "Teams"})

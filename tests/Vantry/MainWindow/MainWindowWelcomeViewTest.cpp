@@ -1,4 +1,6 @@
 // How the main window shows the welcome screen its source offers.
+#include "Vantry/Dashboard/DashboardViewController.h"
+#include "Vantry/MainWindow/DetailLayout.h"
 #include "Vantry/MainWindow/MainWindowContentViewController.h"
 #include "Vantry/MainWindow/MainWindowController.h"
 
@@ -23,7 +25,7 @@ View unplacedView()
     });
 }
 
-TEST(MainWindowWelcomeViewTest, ShowsEachOfferedViewOverTheContentAreaAndRemovesItOnNone)
+TEST(MainWindowWelcomeViewTest, TheActivitiesLayoutShowsEachOfferedViewInPlaceOfItsListsAndNoneOnNone)
 {
     Rx::BehaviorRelay<View> offered(unplacedView());
     int asked = 0;
@@ -40,22 +42,35 @@ TEST(MainWindowWelcomeViewTest, ShowsEachOfferedViewOverTheContentAreaAndRemoves
 
     QWidget *first = controller.welcomeView();
     ASSERT_EQ(first, offered.value().get());
-    QWidget *content = controller.currentContentViewController()->view();
-    const auto overContent = [&] { return QRect(content->mapTo(window, QPoint(0, 0)), content->size()); };
-    EXPECT_EQ(first->window(), window);
-    EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(first->geometry(), overContent());
+    MainWindowContentViewController *content = controller.currentContentViewController();
+    QWidget *dashboard = content->dashboardViewController().view();
+    const auto shown = [&](QWidget *view) { return dashboard->isAncestorOf(view) && view->isVisible(); };
+    ASSERT_EQ(content->layout(), static_cast<MainWindowLayout *>(&controller.detailLayout()));
+    EXPECT_TRUE(shown(first));
     EXPECT_GT(first->width(), 100);
-    // It follows the content area's size.
-    window->resize(1000, 700);
-    EXPECT_EQ(first->geometry(), overContent());
+
+    // The other layouts show what is theirs: the sidebar and they stay usable on the first launches.
+    const struct {
+        int position;
+        const char *name;
+    } others[] = {{1, "Stats"}, {2, "Reports"}, {3, "Teams"}};
+    for (const auto &other : others) {
+        SCOPED_TRACE(other.name);
+        controller.selectLayout(other.position);
+        ASSERT_EQ(controller.currentLayoutIndex(), other.position);
+        EXPECT_FALSE(shown(first));
+        EXPECT_FALSE(first->isVisible());
+    }
+    controller.selectLayout(0);
+    EXPECT_TRUE(shown(first)) << "back in the Activities layout";
 
     QPointer<QWidget> firstGuard(first);
     offered.accept(unplacedView());
     QWidget *second = controller.welcomeView();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
-    EXPECT_FALSE(first->isVisible());
+    EXPECT_TRUE(shown(second));
+    EXPECT_TRUE(firstGuard.isNull() || !firstGuard->isVisible());
 
     offered.accept(nullptr);
     EXPECT_EQ(controller.welcomeView(), nullptr);

@@ -13,6 +13,7 @@
 
 #include "Frameworks/VantryDatabase/Entities/AppActivity.h"
 #include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/PerformanceLogger.h"
 #include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"
@@ -28,6 +29,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+
+#include <mutex>
 
 using namespace std::chrono_literals;
 using VantryDatabase::DateRange;
@@ -391,33 +394,36 @@ TEST_F(OverviewLayoutSetUpTest, ShowsTheDaysStatisticsOnceActive)
     subscription.dispose();
 }
 
-TEST_F(OverviewLayoutSetUpTest, InTheWindowTheRangeIsReadOnlyWhileTheLayoutIsCurrent)
+TEST_F(OverviewLayoutSetUpTest, ReadsNoRecordsItselfAndFollowsTheWindowsOnceCurrent)
 {
-    OverviewLayout::WindowSources sources;
-    sources.db = db.get();
-    sources.dateRange = dateRange.asObservable();
-    sources.searchQuery = Rx::Observable<std::optional<QString>>::just(std::nullopt);
-    sources.filterPredicate = Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt);
-    sources.projectPredicate = Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt);
-    sources.selectedProjects = Rx::Observable<std::vector<VantryUI::GroupingListElement>>::just({});
-    sources.noDataSections = noData.asObservable();
-    sources.window = &window;
-    sources.queueForLongRunningTasks = &queue;
-    OverviewLayout stats;
-    stats.setUp(sources);
-    const auto &apps = stats.perAppController().appListController()->outlineView()->itemModel();
+    std::mutex mutex;
+    int reads = 0;
+    // Reads happen on the queue.
+    VantryDatabase::PerformanceLogger::setRecorderForTesting([&](const VantryDatabase::PerformanceRecord &record) {
+        if (record.name == VantryUI::UnfilteredActivityListViewModel::fetchEventName) {
+            std::lock_guard lock(mutex);
+            ++reads;
+        }
+    });
+    const auto readsSoFar = [&] {
+        std::lock_guard lock(mutex);
+        return reads;
+    };
+    setUpLayout();
+    const auto &apps = layout.perAppController().appListController()->outlineView()->itemModel();
     settle();
+    const int atSetUp = readsSoFar();
     dateRange.accept(DateRange(at(0).addDays(-1), at(0).addDays(1)));
     settle();
-    ASSERT_TRUE(stats.windowActivities());
-    EXPECT_FALSE(stats.windowActivities()->dateRangeOfActivities().value()) << "read while hidden";
-    EXPECT_EQ(apps.rowCount(), 0);
+    EXPECT_EQ(readsSoFar(), atSetUp + 1) << "only the window's own read";
+    EXPECT_EQ(apps.rowCount(), 0) << "prepared while hidden";
 
-    stats.didBecomeActive();
+    layout.didBecomeActive();
     settle();
-    EXPECT_EQ(stats.windowActivities()->dateRangeOfActivities().value(), dateRange.value());
+    EXPECT_EQ(readsSoFar(), atSetUp + 1) << "becoming current reads nothing";
     EXPECT_EQ(apps.rowCount(), 2);
-    EXPECT_EQ(stats.timeGroupingMode().value(), TimeGroupingMode::day) << "the two days' range";
+    EXPECT_EQ(layout.timeGroupingMode().value(), TimeGroupingMode::day) << "the two days' range";
+    VantryDatabase::PerformanceLogger::setRecorderForTesting({});
 }
 
 TEST_F(OverviewLayoutSetUpTest, OnlyTheCardsOfTheChartModeAreFed)

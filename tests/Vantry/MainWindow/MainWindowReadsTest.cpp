@@ -1,0 +1,191 @@
+// The main window reads the records of its date range once for everything that shows them:
+// the timeline, the project list and the Activities, Stats and Reports layouts. A new range is
+// one more read, whichever layouts are shown afterwards.
+#include "Vantry/MainWindow/MainWindowContentViewController.h"
+#include "Vantry/MainWindow/MainWindowController.h"
+#include "Vantry/MainWindow/ReportsLayout.h"
+
+#include "Frameworks/Packages/DateRangePicker/PickedDateRange.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/PerformanceLogger.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"
+#include "Frameworks/VantryUI/ActivityData/UnfilteredActivityListViewModel.h"
+#include "Frameworks/VantryUI/DatabaseWrapper.h"
+#include "Platform/Foundation/Scheduler.h"
+
+#include "MainWindowTestSupport.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <mutex>
+
+using namespace VantryDatabase;
+using namespace std::chrono_literals;
+using VantryLegacy::MainAppPreferences;
+
+namespace {
+
+// Days before the fake clock's today, so that every record lies in the past.
+const QDate firstDay(2026, 1, 4);
+const QDate secondDay(2026, 1, 3);
+
+QDateTime at(QDate day, int hour, int minute = 0)
+{
+    return QDateTime(day, QTime(hour, minute), Qt::LocalTime).toUTC();
+}
+
+DateRangePicker::PickedDateRange wholeDay(QDate day)
+{
+    return DateRangePicker::PickedDateRange::absolute(day, day);
+}
+
+class MainWindowReadsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetWindowSettings(MainAppPreferences::sharedInstance());
+        scheduler.install();
+        VantryUI::DatabaseWrapper::Options options;
+        options.path = QDir(VantryTest::temporaryRoot()).filePath(QStringLiteral("window-reads-%1.sqlite").arg(++counter));
+        options.observeExternalChanges = false;
+        wrapper = VantryUI::DatabaseWrapper::open(options);
+        wrapper->db().mutate([](DatabaseMutator &m) {
+            const auto writer = m.applicationID(QStringLiteral("org.example.Writer"), std::nullopt, QStringLiteral("Writer"));
+            const auto browser = m.applicationID(QStringLiteral("org.example.Browser"), std::nullopt, QStringLiteral("Browser"));
+            const auto insert = [&](Identifier<Application> app, const QString &title, QDateTime start, QDateTime end) {
+                AppActivity a;
+                a.applicationID = app;
+                a.windowTitle = title;
+                a.startDate = start;
+                a.endDate = end;
+                m.insertAppActivity(a);
+            };
+            const auto entry = [&](const QString &title, QDateTime start, QDateTime end) {
+                TaskActivity t;
+                t.title = title;
+                t.startDate = start;
+                t.endDate = end;
+                m.insertTaskActivity(t);
+            };
+            // The first day: an hour recorded and half an hour's time entry; the second day:
+            // three quarters of an hour and a quarter of an hour.
+            insert(writer, QStringLiteral("notes.txt"), at(firstDay, 9), at(firstDay, 9, 30));
+            insert(browser, QStringLiteral("News"), at(firstDay, 9, 30), at(firstDay, 10));
+            entry(QStringLiteral("Standup"), at(firstDay, 11), at(firstDay, 11, 30));
+            insert(writer, QStringLiteral("draft.txt"), at(secondDay, 14), at(secondDay, 14, 45));
+            entry(QStringLiteral("Review"), at(secondDay, 16), at(secondDay, 16, 15));
+        });
+        MainAppPreferences::sharedInstance().set(wholeDay(firstDay).encode(), MainWindowController::dateRangeKey);
+        VantryDatabase::PerformanceLogger::setRecorderForTesting([this](const PerformanceRecord &record) {
+            // Reads run on the window's queue.
+            if (record.name == VantryUI::UnfilteredActivityListViewModel::fetchEventName) {
+                std::lock_guard lock(mutex);
+                ++fetches;
+            }
+        });
+        controller = std::make_unique<MainWindowController>();
+        controller->setTrackerRunningCheck([] { return true; });
+        controller->window()->resize(1200, 800);
+        controller->window()->show();
+        settle();
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        VantryDatabase::PerformanceLogger::setRecorderForTesting({});
+        VantryUI::DatabaseWrapper::clearSharedInstance();
+        wrapper.reset();
+        Platform::Scheduler::setShared(nullptr);
+    }
+
+    void settle()
+    {
+        for (int i = 0; i < 8; ++i) {
+            controller->backgroundQueue().waitUntilIdle();
+            controller->prefetchQueue().waitUntilIdle();
+            scheduler.advance(0ms);
+            QCoreApplication::processEvents();
+        }
+    }
+    int reads()
+    {
+        std::lock_guard lock(mutex);
+        return fetches;
+    }
+    // What the layout at that position shows in total, once it is current.
+    std::optional<double> totalShownBy(int position)
+    {
+        controller->selectLayout(position);
+        settle();
+        EXPECT_EQ(controller->currentLayoutIndex(), position);
+        std::optional<double> total;
+        controller->allLayouts()[std::size_t(position)]->totalVisibleDurationObservable().take(1).subscribe(
+            [&](const TotalVisibleDuration &shown) { total = shown.duration; });
+        return total;
+    }
+
+    static inline int counter = 0;
+    Platform::FakeScheduler scheduler;
+    std::shared_ptr<VantryUI::DatabaseWrapper> wrapper;
+    std::unique_ptr<MainWindowController> controller;
+    std::mutex mutex;
+    int fetches = 0;
+};
+
+TEST_F(MainWindowReadsTest, EachRangeIsReadOnceForTheTimelineAndEveryLayout)
+{
+    // The report counts the time entries alone.
+    const struct {
+        int position;
+        const char *name;
+        double firstDay;
+        double secondDay;
+    } layouts[] = {{0, "Activities", 90 * 60.0, 60 * 60.0}, {1, "Stats", 90 * 60.0, 60 * 60.0}, {2, "Reports", 30 * 60.0, 15 * 60.0}};
+    ASSERT_EQ(reads(), 1) << "opening the window";
+    // Every layout shows the records of that one read, and none reads them again.
+    for (const auto &layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        EXPECT_EQ(totalShownBy(layout.position), layout.firstDay);
+        EXPECT_EQ(reads(), 1);
+    }
+
+    controller->dateRangePicker()->setDateRange(wholeDay(secondDay));
+    settle();
+    EXPECT_EQ(reads(), 2) << "the new range, read while the Reports layout is current";
+    for (const auto &layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        EXPECT_EQ(totalShownBy(layout.position), layout.secondDay);
+        EXPECT_EQ(reads(), 2);
+    }
+}
+
+TEST_F(MainWindowReadsTest, EveryLayoutShowsOnlyTheChosenDevicesWithoutReadingAgain)
+{
+    const struct {
+        int position;
+        const char *name;
+        double total;
+    } layouts[] = {{0, "Activities", 90 * 60.0}, {1, "Stats", 90 * 60.0}, {2, "Reports", 30 * 60.0}};
+    // Another computer only: this one's records are left out everywhere.
+    controller->deviceSelection().accept(VantryUI::DeviceSelection::devices({QStringLiteral("another-computer")}));
+    settle();
+    for (const auto &layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        EXPECT_EQ(totalShownBy(layout.position).value_or(0), 0.0);
+    }
+    controller->deviceSelection().accept(VantryUI::DeviceSelection::all());
+    settle();
+    for (const auto &layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        EXPECT_EQ(totalShownBy(layout.position), layout.total);
+    }
+    EXPECT_EQ(reads(), 1) << "the choice of devices narrows what was read";
+}
+
+} // namespace
