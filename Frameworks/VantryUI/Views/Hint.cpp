@@ -19,6 +19,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace VantryUI {
 
 Hint Hint::dragElementOntoProject()
@@ -88,6 +90,36 @@ void Hint::enqueueForNotification() const
     HintQueue::shared().enqueue(*this, nullptr);
 }
 
+// Calls back once, when the watched view shows or goes (gone true).
+class HintQueue::AnchorWatch : public QObject {
+public:
+    AnchorWatch(QWidget *view, std::function<void(bool gone)> changed) : m_changed(std::move(changed))
+    {
+        view->installEventFilter(this);
+        connect(view, &QObject::destroyed, this, [this] { fire(true); });
+    }
+    void setCallback(std::function<void(bool gone)> changed) { m_changed = std::move(changed); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            fire(false);
+        return false;
+    }
+
+private:
+    void fire(bool gone)
+    {
+        if (auto changed = std::exchange(m_changed, nullptr))
+            changed(gone);
+    }
+    std::function<void(bool)> m_changed;
+};
+
+HintQueue::HintQueue() = default;
+HintQueue::~HintQueue() = default;
+
 HintQueue &HintQueue::shared()
 {
     static HintQueue queue;
@@ -117,16 +149,24 @@ bool HintQueue::hasBeenShown(const Hint &hint) const
 
 bool HintQueue::enqueue(const Hint &hint, HintViewGetter viewGetter)
 {
-    if (hint.showsOnce) {
-        if (hasBeenShown(hint) || (m_current && m_current->hint.identifier == hint.identifier))
-            return false;
-        for (const Entry &entry : m_waiting)
-            if (entry.hint.identifier == hint.identifier)
-                return false;
-    }
-    m_waiting.push_back({hint, std::move(viewGetter)});
+    if (hint.showsOnce && (hasBeenShown(hint) || isQueued(hint.identifier)))
+        return false;
+    m_waiting.push_back({hint, std::move(viewGetter), false});
     showNext();
     return true;
+}
+
+bool HintQueue::isQueued(const QString &identifier) const
+{
+    if (m_current && m_current->hint.identifier == identifier)
+        return true;
+    for (const Entry &entry : m_waiting)
+        if (entry.hint.identifier == identifier)
+            return true;
+    for (const Parked &parked : m_parked)
+        if (parked.entry.hint.identifier == identifier)
+            return true;
+    return false;
 }
 
 void HintQueue::remember(const Hint &hint)
@@ -154,8 +194,14 @@ void HintQueue::showNext()
         std::optional<HintAnchor> anchor;
         if (entry.viewGetter) {
             anchor = entry.viewGetter();
-            if (anchor && !anchor->view)
+            if (anchor && (!anchor->view || entry.anchorGone))
                 anchor.reset();
+        }
+        if (anchor && !anchor->view->isVisible()) {
+            // What the hint explains is off the screen (another layout shows): it waits for it
+            // there, and the hints behind it go on.
+            park(std::move(entry), anchor->view);
+            continue;
         }
         m_current = std::move(entry);
         remember(m_current->hint);
@@ -166,6 +212,25 @@ void HintQueue::showNext()
         });
         return;
     }
+}
+
+void HintQueue::park(Entry entry, QWidget *anchor)
+{
+    auto watch = std::make_unique<AnchorWatch>(anchor, nullptr);
+    AnchorWatch *key = watch.get();
+    key->setCallback([this, key](bool gone) {
+        const auto it = std::find_if(m_parked.begin(), m_parked.end(), [key](const Parked &p) { return p.watch.get() == key; });
+        if (it == m_parked.end())
+            return;
+        Entry back = std::move(it->entry);
+        back.anchorGone = gone;
+        // Not from inside the watch's own event filter: the watch goes later.
+        it->watch.release()->deleteLater();
+        m_parked.erase(it);
+        m_waiting.push_front(std::move(back));
+        showNext();
+    });
+    m_parked.push_back({std::move(entry), std::move(watch)});
 }
 
 void HintQueue::dismissCurrent()
@@ -184,6 +249,7 @@ std::optional<Hint> HintQueue::current() const
 
 void HintQueue::clear()
 {
+    m_parked.clear();
     m_waiting.clear();
     if (m_current && m_presenter)
         m_presenter->withdraw();

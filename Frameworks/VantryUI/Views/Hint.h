@@ -63,6 +63,8 @@ public:
 // hint is on show. Main thread.
 class HintQueue {
 public:
+    HintQueue();
+    ~HintQueue();
     static HintQueue &shared();
 
     // Key of the preferences' list of one-time hints already shown.
@@ -87,13 +89,24 @@ private:
     struct Entry {
         Hint hint;
         HintViewGetter viewGetter;
+        // Its anchor is being destroyed (a widget tells so while a pointer to it still reads as set).
+        bool anchorGone = false;
+    };
+    class AnchorWatch;
+    // A hint whose anchor is off the screen, waiting for it to show (or go).
+    struct Parked {
+        Entry entry;
+        std::unique_ptr<AnchorWatch> watch;
     };
     void showNext();
     void remember(const Hint &hint);
+    void park(Entry entry, QWidget *anchor);
+    bool isQueued(const QString &identifier) const;
 
     HintPresenter *m_presenter = nullptr;
     std::deque<Entry> m_waiting;
     std::optional<Entry> m_current;
+    std::vector<Parked> m_parked;
     // Increments with each hint shown, so a late dismissal of an older one does nothing.
     quint64 m_generation = 0;
 };

@@ -61,6 +61,7 @@ protected:
 TEST_F(HintQueueTest, HintsShowOneAtATimeInOrderAndEachOneTimeHintOnlyOnce)
 {
     QWidget anchorView;
+    anchorView.show();
     const HintViewGetter atView = [&]() -> std::optional<HintAnchor> { return HintAnchor{&anchorView, QRect(1, 2, 3, 4)}; };
 
     Hint::optionDragElementOntoProject().enqueue(atView);
@@ -100,6 +101,7 @@ TEST_F(HintQueueTest, WarningsShowEachTimeAndAGoneAnchorShowsTheHintWithoutOne)
     EXPECT_LT(warning->message.indexOf(QStringLiteral("Design \\*review\\*")), warning->message.indexOf(QStringLiteral("Call")));
 
     auto *row = new QWidget;
+    row->show();
     const HintViewGetter atRow = [guard = QPointer<QWidget>(row)]() -> std::optional<HintAnchor> {
         if (!guard)
             return std::nullopt;
@@ -112,6 +114,37 @@ TEST_F(HintQueueTest, WarningsShowEachTimeAndAGoneAnchorShowsTheHintWithoutOne)
     delete row; // the row disappears while the first warning is on show
     presenter.dismiss();
     ASSERT_EQ(presenter.shown.size(), 2u);
+    EXPECT_FALSE(presenter.shown.back().anchor);
+}
+
+// A hint about something off the screen (a list of a layout not shown) waits until it shows,
+// while the hints behind it go on; one whose anchor goes shows without one.
+TEST_F(HintQueueTest, AHintWaitsUntilWhatItExplainsIsOnTheScreen)
+{
+    QWidget window;
+    auto *list = new QWidget(&window);
+    const HintViewGetter atList = [guard = QPointer<QWidget>(list)]() -> std::optional<HintAnchor> {
+        if (!guard)
+            return std::nullopt;
+        return HintAnchor{guard, QRect(0, 0, 10, 10)};
+    };
+    Hint::optionDragElementOntoProject().enqueue(atList);
+    Hint::clickTaskSuggestions().enqueue(nullptr);
+    EXPECT_FALSE(queue().enqueue(Hint::optionDragElementOntoProject(), atList)) << "waiting already";
+    ASSERT_EQ(shownIdentifiers(), QStringList{"clickTaskSuggestions"});
+    presenter.dismiss();
+    EXPECT_EQ(presenter.shown.size(), 1u);
+
+    window.show();
+    ASSERT_EQ(shownIdentifiers(), (QStringList{"clickTaskSuggestions", "optionDragElementOntoProject"}));
+    EXPECT_TRUE(presenter.shown.back().anchor);
+    presenter.dismiss();
+
+    window.hide();
+    Hint::dragElementOntoProject().enqueue(atList);
+    EXPECT_EQ(presenter.shown.size(), 2u);
+    delete list;
+    ASSERT_EQ(presenter.shown.size(), 3u);
     EXPECT_FALSE(presenter.shown.back().anchor);
 }
 
