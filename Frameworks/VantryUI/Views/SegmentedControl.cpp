@@ -53,7 +53,8 @@ public:
 
     QRect rect() const override
     {
-        if (!isValid())
+        // As any widget's: a hidden segment takes no place on the screen.
+        if (!isValid() || !m_control->isVisible())
             return {};
         const QRect local = m_control->tabRect(m_index);
         return QRect(m_control->mapToGlobal(local.topLeft()), local.size());

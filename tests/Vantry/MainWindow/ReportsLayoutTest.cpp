@@ -234,6 +234,10 @@ TEST_F(ReportsLayoutTest, TheModeSelectorWorksFromTheKeyboardAndAssistiveTechnol
     QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(selector);
     QAccessibleInterface *easy = bar ? bar->child(0) : nullptr;
     ASSERT_TRUE(easy && easy->actionInterface());
+    const bool visible = selector->isVisible();
+    selector->hide();
+    EXPECT_TRUE(easy->rect().isEmpty()) << "a selector out of sight takes no place on the screen";
+    selector->setVisible(visible);
     easy->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(layout->reportMode().value(), ReportMode::new_);
     EXPECT_EQ(MainAppPreferences::sharedInstance().getInt(QStringLiteral("ReportsLayout_lastReportMode")), 0);
