@@ -64,17 +64,27 @@ void DashboardStackView::insertArrangedView(QWidget *view, int index, Gravity gr
     view->setProperty(hiddenOnRemovalProperty, QVariant());
     if (view->parentWidget() != this)
         view->setParent(this);
-    // An arranged view that its owner destroys leaves the stack.
-    connect(
-        view, &QObject::destroyed, this,
-        [this](QObject *gone) {
-            for (auto &views : m_views)
-                views.removeAll(static_cast<QWidget *>(gone));
-        },
-        Qt::UniqueConnection);
+    // An arranged view that its owner destroys leaves the stack. Only a member function makes
+    // a unique connection; with a lambda the connection is refused.
+    connect(view, &QObject::destroyed, this, &DashboardStackView::arrangedViewDestroyed, Qt::UniqueConnection);
     rebuild();
     if (!hiddenByOwner)
         view->show();
+}
+
+DashboardStackView::~DashboardStackView()
+{
+    // The views still arranged go with the stack's children, after its lists have gone.
+    for (QWidget *view : arrangedViews())
+        disconnect(view, &QObject::destroyed, this, &DashboardStackView::arrangedViewDestroyed);
+}
+
+void DashboardStackView::arrangedViewDestroyed(QObject *gone)
+{
+    // The view is no widget any more; only its address is compared. The layout lets go of its
+    // item by itself.
+    for (auto &views : m_views)
+        views.removeIf([gone](const QWidget *view) { return view == gone; });
 }
 
 void DashboardStackView::removeArrangedView(QWidget *view)
@@ -84,7 +94,7 @@ void DashboardStackView::removeArrangedView(QWidget *view)
         found = list.removeAll(view) > 0 || found;
     if (!found)
         return;
-    disconnect(view, &QObject::destroyed, this, nullptr);
+    disconnect(view, &QObject::destroyed, this, &DashboardStackView::arrangedViewDestroyed);
     const bool hiddenByOwner = view->isHidden() && view->testAttribute(Qt::WA_WState_ExplicitShowHide);
     view->setParent(nullptr);
     // Every layout the view was put in queued a show of it for the next turn of the event loop;

@@ -17,6 +17,7 @@ public:
     enum class Distribution { fill, fillEqually, gravityAreas };
 
     explicit DashboardStackView(Qt::Orientation orientation = Qt::Vertical, QWidget *parent = nullptr);
+    ~DashboardStackView() override;
 
     Qt::Orientation orientation() const { return m_orientation; }
     void setOrientation(Qt::Orientation orientation);
@@ -46,6 +47,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void arrangedViewDestroyed(QObject *gone);
     void rebuild();
 
     Qt::Orientation m_orientation;

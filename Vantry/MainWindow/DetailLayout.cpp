@@ -28,7 +28,6 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -72,7 +71,7 @@ DetailLayout::DetailLayout(QObject *parent)
     stackLayout->addWidget(m_unifiedGroupingSettingsButton, 0, Qt::AlignVCenter);
     connect(m_unifiedGroupingSettingsButton, &QToolButton::clicked, this, &DetailLayout::showUnifiedGroupingSettings);
 
-    m_modeSegment = new QTabBar(stack);
+    m_modeSegment = new VantryUI::SegmentedControl(stack);
     m_modeSegment->setObjectName(QStringLiteral("modeSegment"));
     m_modeSegment->setAccessibleName(VTR("Grouping", "Layout: Details: Accessibility title of the grouping mode control."));
     m_modeSegment->setDrawBase(false);
@@ -83,13 +82,9 @@ DetailLayout::DetailLayout(QObject *parent)
 
     m_activeGroupingMode = selectedSegmentForStoredValue(MainAppPreferences::sharedInstance().getInt(selectedSectionKey));
     m_modeSegment->setCurrentIndex(m_activeGroupingMode);
-    // A click is the user's choice; setting the index from code is not, until segmentSelected.
-    connect(m_modeSegment, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index >= 0) {
-            m_modeSegment->setCurrentIndex(index);
-            segmentSelected(m_modeSegment);
-        }
-    });
+    // A click, a key or an assistive press is the user's choice; setting the index from code is
+    // not, until segmentSelected.
+    connect(m_modeSegment, &VantryUI::SegmentedControl::segmentChosen, this, [this] { segmentSelected(m_modeSegment); });
 
     m_containerController->setTitle(VTR("Details", "Layout: Details: Title for the Details section."));
 }

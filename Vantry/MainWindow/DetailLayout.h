@@ -9,6 +9,7 @@
 #include "Frameworks/VantryUI/ActivityData/FlatAppActivityGroupingMode.h"
 #include "Frameworks/VantryUI/ActivityData/HierarchicalGroupingMode.h"
 #include "Frameworks/VantryUI/GroupingList/GroupingListElement.h"
+#include "Frameworks/VantryUI/Views/SegmentedControl.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,7 +27,6 @@ class ContainerController;
 class FlatActivityListController;
 class HierarchicalActivityListController;
 
-#include <QTabBar>
 #include <QToolButton>
 class QWidget;
 
@@ -111,7 +111,7 @@ public:
     void setUp(const Rx::Observable<std::vector<DashboardSection>> &noDataSections);
 
     // One segment per grouping mode, in mode order. Owned by the layout until a window takes it.
-    QTabBar *modeSegment() const { return m_modeSegment; }
+    VantryUI::SegmentedControl *modeSegment() const { return m_modeSegment; }
     QToolButton *unifiedGroupingSettingsButton() const { return m_unifiedGroupingSettingsButton; }
     // The identifiers of the grouping modes, in segment order.
     static QStringList groupingModeIdentifiers();
@@ -190,7 +190,7 @@ private:
     std::vector<std::shared_ptr<FlatActivityListController>> m_reviewControllers;
     FlatActivityListController *m_byAppController = nullptr;
     QPointer<QWidget> m_accessoryStackView;
-    QPointer<QTabBar> m_modeSegment;
+    QPointer<VantryUI::SegmentedControl> m_modeSegment;
     QPointer<QToolButton> m_unifiedGroupingSettingsButton;
     QPointer<QWidget> m_settingsPopover;
     QPointer<QWidget> m_containingWindow;

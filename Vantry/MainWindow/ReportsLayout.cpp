@@ -14,6 +14,7 @@
 #include "Frameworks/VantryUI/Reports/ReportColumnSettingsController.h"
 #include "Frameworks/VantryUI/Reports/ReportSettingsController.h"
 #include "Frameworks/VantryUI/Views/Appearance.h"
+#include "Frameworks/VantryUI/Views/SegmentedControl.h"
 #include "Frameworks/VantryUI/Views/SolidBackgroundView.h"
 #include "Platform/AppKit/SymbolImage.h"
 #include "Platform/Foundation/Localization.h"
@@ -22,7 +23,6 @@
 #include <QHeaderView>
 #include <QPalette>
 #include <QPushButton>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -58,7 +58,7 @@ ReportsLayout::ReportsLayout(QObject *parent)
     : MainWindowLayoutBase(parent), m_title(VTR("Reports", "Layout: Reports: Title for the Reports section.")),
       m_icon(Platform::SymbolImage::named(QStringLiteral("doc.plaintext")).icon()),
       m_mayShowTimeline(MainAppPreferences::sharedInstance().getBool(mayShowTimelineKey).value_or(false)),
-      m_reportModeSelector(new QTabBar), m_settingsStackController(std::make_unique<SettingsStackController>()),
+      m_reportModeSelector(new VantryUI::SegmentedControl), m_settingsStackController(std::make_unique<SettingsStackController>()),
       m_reportSettingsController(new VantryUI::ReportSettingsController),
       m_exportSettingsController(new VantryUI::ExportSettingsController),
       m_reportContentsController(std::make_shared<HierarchicalActivityListController>()),

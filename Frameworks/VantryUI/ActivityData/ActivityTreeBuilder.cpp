@@ -110,6 +110,32 @@ void finish(BuildNode &build, const ActivityTreeBuilder::Input &input, qint64 th
         std::stable_sort(activities.begin(), activities.end(), earlier);
 }
 
+using Ancestors = QHash<qint64, std::vector<Identifier<Project>>>;
+
+// For every project below another: its parent projects, the top-level one first. Made once
+// before grouping, since chunks are grouped on several threads at once.
+Ancestors ancestorsOfProjects(const VantryDatabase::CombinedProjectsHolder *projects)
+{
+    Ancestors result;
+    if (!projects)
+        return result;
+    const auto &byID = projects->projectsByID();
+    for (auto it = byID.cbegin(); it != byID.cend(); ++it) {
+        std::vector<Identifier<Project>> chain;
+        // A parent chain is never longer than the number of projects; this also ends a loop.
+        auto parent = it.value() ? it.value()->parent() : nullptr;
+        while (parent && parent->backingEntity() && chain.size() < size_t(byID.size())) {
+            chain.push_back(parent->backingEntity()->id);
+            parent = parent->parent();
+        }
+        if (chain.empty())
+            continue;
+        std::reverse(chain.begin(), chain.end());
+        result.insert(it.key().rawValue, std::move(chain));
+    }
+    return result;
+}
+
 } // namespace
 
 std::optional<DetailedGroupSpecifier> ActivityTreeBuilder::specifier(GroupingLevel level, const ActivityWrapper &activity,
@@ -119,6 +145,7 @@ std::optional<DetailedGroupSpecifier> ActivityTreeBuilder::specifier(GroupingLev
     const auto *task = activity.taskActivity();
     switch (level) {
     case GroupingLevel::Project:
+    case GroupingLevel::ProjectHierarchy:
         return DetailedGroupSpecifier::project(project);
     case GroupingLevel::ActivityType:
         return DetailedGroupSpecifier::activityType(activity.type());
@@ -174,6 +201,10 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
         BuildNode *child = nullptr;
     };
     std::vector<LastStep> lastTaskSteps(taskLevels.size());
+    const auto nests = [](const std::vector<GroupingLevel> &levels) {
+        return std::find(levels.begin(), levels.end(), GroupingLevel::ProjectHierarchy) != levels.end();
+    };
+    const Ancestors ancestors = nests(appLevels) || nests(taskLevels) ? ancestorsOfProjects(input.projects.get()) : Ancestors();
 
     auto add = [&](BuildNode &top, const ActivityWrapper &activity, const std::vector<GroupingLevel> &levels,
                    std::optional<Identifier<Project>> project, std::vector<LastStep> &lastSteps) {
@@ -188,15 +219,11 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
         const qint64 duration = end - start;
         BuildNode *current = &top;
         current->node->addDuration(duration, start, end);
-        for (size_t step = 0; step < levels.size(); ++step) {
-            auto specifier = ActivityTreeBuilder::specifier(levels[step], activity, project);
-            if (!specifier)
-                continue;
-            LastStep &last = lastSteps[step];
+        const auto descend = [&](std::optional<DetailedGroupSpecifier> specifier, LastStep &last) {
             if (last.parent == current && last.specifier == specifier) {
                 current = last.child;
                 current->node->addDuration(duration, start, end);
-                continue;
+                return;
             }
             last.parent = current;
             last.specifier = specifier;
@@ -217,6 +244,22 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
             last.child = next;
             current = next;
             current->node->addDuration(duration, start, end);
+        };
+        for (size_t step = 0; step < levels.size(); ++step) {
+            auto specifier = ActivityTreeBuilder::specifier(levels[step], activity, project);
+            if (!specifier)
+                continue;
+            if (levels[step] == GroupingLevel::ProjectHierarchy && project) {
+                // The parents' rows come first; they keep no last step of their own, so the
+                // project's own row keeps its quick path.
+                if (const auto parents = ancestors.constFind(project->rawValue); parents != ancestors.cend()) {
+                    for (const Identifier<Project> &parent : *parents) {
+                        LastStep uncached;
+                        descend(DetailedGroupSpecifier::project(parent), uncached);
+                    }
+                }
+            }
+            descend(std::move(specifier), lastSteps[step]);
         }
         current->node->mutableActivities().push_back(activity);
     };

@@ -10,7 +10,10 @@ namespace VantryUI {
 
 // One level of an activity tree: what the groups of that level are made of.
 enum class GroupingLevel {
-    Project,      // the activity's project, or the unassigned row
+    Project, // the activity's project, or the unassigned row
+    // The activity's project below its parent projects, the top-level one first, so that
+    // sub-projects are rows inside their parent's row; or the unassigned row.
+    ProjectHierarchy,
     ActivityType, // app activities apart from time entries
     TaskTitle,
     Application,

@@ -31,9 +31,10 @@ const std::shared_ptr<const LevelGrouping> &LevelGrouping::byApplication()
 
 const std::shared_ptr<const LevelGrouping> &OverviewActivityGroupingByProject::sharedInstance()
 {
-    static const auto mode = std::make_shared<const LevelGrouping>(
-        QStringLiteral("overviewByProject"), VTR("By Project", "Grouping Mode: Title of the grouping by project."),
-        std::vector{GroupingLevel::Project, GroupingLevel::Application}, std::vector{GroupingLevel::Project, GroupingLevel::TaskTitle});
+    static const auto mode = std::make_shared<const LevelGrouping>(QStringLiteral("overviewByProject"),
+                                                                   VTR("By Project", "Grouping Mode: Title of the grouping by project."),
+                                                                   std::vector{GroupingLevel::ProjectHierarchy, GroupingLevel::Application},
+                                                                   std::vector{GroupingLevel::ProjectHierarchy, GroupingLevel::TaskTitle});
     return mode;
 }
 

@@ -34,7 +34,8 @@ private:
     std::vector<GroupingLevel> m_task;
 };
 
-// The overview's project list: projects, then what was done in them.
+// The overview's project list: projects with their sub-projects inside them, then what was
+// done in each.
 class OverviewActivityGroupingByProject {
 public:
     static const std::shared_ptr<const LevelGrouping> &sharedInstance();

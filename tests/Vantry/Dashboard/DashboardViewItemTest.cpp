@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QStringList>
 
 namespace {
 
@@ -183,6 +184,39 @@ TEST(TrivialCollectionViewItemTest, ShowsOneViewAtATimeAndEmptiesForAnythingElse
     EXPECT_EQ(cell.subview(), nullptr);
     EXPECT_EQ(second->parentWidget(), nullptr);
     EXPECT_FALSE(cell.representedObject().isValid());
+}
+
+// Views that their owners destroy leave the stack: their places are not read again (the
+// sanitizer would tell), and arranging them makes no connection that Qt refuses with a warning.
+QStringList warnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        warnings << message;
+}
+
+TEST(DashboardStackViewTest, AnArrangedViewThatGoesLeavesTheStack)
+{
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    {
+        DashboardStackView stack(Qt::Horizontal);
+        auto *kept = new QWidget;
+        auto *going = new QWidget;
+        stack.addArrangedView(kept);
+        stack.addArrangedView(going, DashboardStackView::Gravity::trailing);
+        stack.addArrangedView(going, DashboardStackView::Gravity::trailing); // arranged again: still one connection
+        delete going;
+        EXPECT_EQ(stack.arrangedViews(), QList<QWidget *>{kept});
+        stack.setSpacing(4); // lays out what is left
+        auto *handedBack = new QWidget;
+        stack.addArrangedView(handedBack);
+        stack.removeArrangedView(handedBack);
+        delete handedBack;
+        EXPECT_EQ(stack.arrangedViews(), QList<QWidget *>{kept});
+    } // the stack goes with a view still arranged
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

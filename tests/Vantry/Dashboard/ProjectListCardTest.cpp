@@ -81,6 +81,22 @@ protected:
         }
         return rows;
     }
+    std::vector<std::pair<QString, qint64>> childRows(const Node::Pointer &parent)
+    {
+        std::vector<std::pair<QString, qint64>> rows;
+        const auto *holder = static_cast<const HierarchicalActivityListHolder *>(list().activityHolder().get());
+        if (parent)
+            for (const auto &child : parent->children())
+                rows.emplace_back(holder->title(*child), child->durationMs() / 60000);
+        return rows;
+    }
+    void setOpen(const Node::Pointer &node, bool open)
+    {
+        const QModelIndex index = outline().itemModel().indexForItem(ActivityHolder::Item(node));
+        open ? outline().expand(index) : outline().collapse(index);
+        settle();
+        ASSERT_EQ(list().isNodeExpanded(*node), open);
+    }
     std::map<QString, double> slices()
     {
         std::map<QString, double> result;
@@ -102,24 +118,27 @@ protected:
 
     Platform::FakeScheduler clock;
     Platform::DispatchQueue queue{QStringLiteral("Data processing queue"), Platform::QualityOfService::UserInitiated};
-    // Writing (60 min) holds Drafts (20 min); Mail 30 min; 10 min without a project.
-    Rx::BehaviorRelay<std::shared_ptr<const CombinedProjectsHolder>> projects{
-        std::make_shared<CombinedProjectsHolder>(std::vector<Project>{project(1, "Writing"), project(2, "Drafts", 1), project(3, "Mail")})};
-    Rx::BehaviorRelay<VantryUI::AppActivityList> apps{std::make_shared<const std::vector<AppActivityWithStrings>>(
-        std::vector<AppActivityWithStrings>{app(1, 9, 40, 1), app(2, 10, 20, 2), app(3, 11, 30, 3), app(4, 12, 10, std::nullopt)})};
+    // Writing (60 min: 30 of its own) holds Drafts (20 min) and Notes (10 min); Mail 30 min;
+    // 10 min without a project.
+    Rx::BehaviorRelay<std::shared_ptr<const CombinedProjectsHolder>> projects{std::make_shared<CombinedProjectsHolder>(
+        std::vector<Project>{project(1, "Writing"), project(2, "Drafts", 1), project(3, "Mail"), project(4, "Notes", 1)})};
+    Rx::BehaviorRelay<VantryUI::AppActivityList> apps{
+        std::make_shared<const std::vector<AppActivityWithStrings>>(std::vector<AppActivityWithStrings>{
+            app(1, 9, 30, 1), app(2, 10, 20, 2), app(3, 11, 30, 3), app(4, 12, 10, std::nullopt), app(6, 13, 10, 4)})};
     Rx::BehaviorRelay<VantryUI::TaskActivityList> tasks{std::make_shared<const std::vector<TaskActivity>>()};
     ProjectListAndPieChartController card;
 };
 
 TEST_F(ProjectListCardTest, ListsTheProjectsOfTheDayWithTheirDurations)
 {
-    // Every project is a row of its own, longest first, the unassigned time last.
+    // Top-level projects, longest first, with their sub-projects' time; the unassigned time last.
     const auto rows = topRows();
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0], (std::pair<QString, qint64>{"Writing", 40}));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (std::pair<QString, qint64>{"Writing", 60}));
     EXPECT_EQ(rows[1], (std::pair<QString, qint64>{"Mail", 30}));
-    EXPECT_EQ(rows[2].second, 20);
-    EXPECT_EQ(rows[3].second, 10);
+    EXPECT_EQ(rows[2].second, 10);
+    // The sub-projects are rows inside their parent's, beside what was done in it directly.
+    EXPECT_EQ(childRows(row("Writing")), (std::vector<std::pair<QString, qint64>>{{"Editor", 30}, {"Drafts", 20}, {"Notes", 10}}));
     EXPECT_TRUE(card.shareButton()->isEnabled());
     // The compact list shows durations in its rows, not in a column.
     EXPECT_TRUE(outline().isColumnHidden(list().durationColumn()));
@@ -134,7 +153,6 @@ TEST_F(ProjectListCardTest, ThePieSlicesAddUpToTheDayAndFollowTheList)
             sum += minutes;
         return sum;
     };
-    EXPECT_EQ(slices().at("Writing"), 40);
     EXPECT_EQ(slices().at("Mail"), 30);
     EXPECT_DOUBLE_EQ(total(), 100);
     EXPECT_DOUBLE_EQ(total() * 60, card.activityHolder()->root()->duration());
@@ -160,7 +178,23 @@ TEST_F(ProjectListCardTest, ThePieSlicesAddUpToTheDayAndFollowTheList)
     settle();
     EXPECT_EQ(slices().at("Mail"), 45);
     EXPECT_DOUBLE_EQ(total(), 115);
-    EXPECT_TRUE(card.collapsedProjectsMap().value().isEmpty()); // no row hides another project
+}
+
+TEST_F(ProjectListCardTest, AClosedProjectRowCountsWithItsSubProjectsAndAnOpenOneIsSplit)
+{
+    const Node::Pointer writing = row("Writing");
+    ASSERT_TRUE(writing);
+
+    setOpen(writing, false);
+    EXPECT_EQ(slices(), (std::map<QString, double>{{"Writing", 60}, {"Mail", 30}, {"(Unassigned)", 10}}));
+    EXPECT_EQ(card.collapsedProjectsMap().value(), (QHash<qint64, qint64>{{2, 1}, {4, 1}}));
+
+    setOpen(writing, true);
+    // A sub-project's slice names its parent.
+    EXPECT_EQ(slices(),
+              (std::map<QString, double>{
+                  {"Writing", 30}, {"Writing \u25B8 Drafts", 20}, {"Writing \u25B8 Notes", 10}, {"Mail", 30}, {"(Unassigned)", 10}}));
+    EXPECT_TRUE(card.collapsedProjectsMap().value().isEmpty());
 }
 
 TEST_F(ProjectListCardTest, SharingLeavesTheLegendOffAndClosesTheOverlay)

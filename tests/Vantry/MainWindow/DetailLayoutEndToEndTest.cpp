@@ -278,6 +278,18 @@ TEST_F(DetailLayoutEndToEndTest, EachGroupingModeListsTheDaysApplicationsTitlesA
         },
         30000))
         << seen.join(QLatin1Char('\n')).toStdString();
+
+    // The grouping segment belongs to this layout: the other layouts do not show it.
+    const auto segmentShown = [&] {
+        return !findAll(app, [](const AXElement &element) {
+                    return read(element, AXAttribute::Role).toString() == AXRole::RadioButton
+                           && read(element, AXAttribute::Title).toString() == QStringLiteral("Chronological")
+                           && !read(element, AXAttribute::Frame).toRect().isEmpty();
+                }).isEmpty();
+    };
+    EXPECT_TRUE(segmentShown());
+    ASSERT_TRUE(choose({QStringLiteral("View"), QStringLiteral("Stats")}));
+    EXPECT_TRUE(VantryTest::waitFor([&] { return !segmentShown(); }, 10000)) << "the Stats layout shows the grouping segment";
 }
 
 TEST_F(DetailLayoutEndToEndTest, SelectedRowsAreAssignedFromTheMainMenuAndTurnIntoTimeEntries)

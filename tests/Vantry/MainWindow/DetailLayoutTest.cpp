@@ -27,10 +27,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QTest>
 #include <QVBoxLayout>
 
 using namespace VantryDatabase;
@@ -296,6 +298,74 @@ TEST_F(DetailLayoutTest, SplitModeFollowsTheFocusedCard)
             identifiers << event.attributes.value(QStringLiteral("contentIdentifier")).toString();
     EXPECT_EQ(identifiers,
               (QStringList{QStringLiteral("(nil)"), QStringLiteral("Review.byApplication"), QStringLiteral("Review.byKeyword")}));
+    VantryLegacy::AnalyticsWrapper::setRecorderForTesting({});
+    window.hide();
+}
+
+// Every choice of the user on the grouping segment, by key, by assistive technology or by click,
+// switches the mode once; an index set from code is no choice until the command that set it says so.
+TEST_F(DetailLayoutTest, TheGroupingSegmentSwitchesTheModeFromTheKeyboardAndAssistiveTechnology)
+{
+    setUpLayout();
+    window.layout()->addWidget(layout->accessoryView());
+    window.show();
+    QTabBar *segment = layout->modeSegment();
+    QList<VantryLegacy::AnalyticsEvent> events;
+    VantryLegacy::AnalyticsWrapper::setRecorderForTesting([&](const VantryLegacy::AnalyticsEvent &event) { events << event; });
+    const auto press = [&](int index) {
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(segment);
+        QAccessibleInterface *tab = bar ? bar->child(index) : nullptr;
+        ASSERT_TRUE(tab && tab->actionInterface());
+        EXPECT_EQ(tab->role(), QAccessible::PageTab);
+        EXPECT_EQ(tab->text(QAccessible::Name), segment->tabText(index));
+        tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        int mode;
+        QStringList logged;
+    };
+    const Step steps[] = {
+        {"right arrow", [&] { QTest::keyClick(segment, Qt::Key_Right); }, DetailLayout::splitMode, {QStringLiteral("SplitGrouping")}},
+        {"right arrow again",
+         [&] { QTest::keyClick(segment, Qt::Key_Right); },
+         DetailLayout::chronologicalMode,
+         {QStringLiteral("ChronologicalGrouping")}},
+        {"right arrow on the last segment", [&] { QTest::keyClick(segment, Qt::Key_Right); }, DetailLayout::chronologicalMode, {}},
+        {"left arrow", [&] { QTest::keyClick(segment, Qt::Key_Left); }, DetailLayout::splitMode, {QStringLiteral("SplitGrouping")}},
+        {"assistive press", [&] { press(0); }, DetailLayout::unifiedMode, {QStringLiteral("UnifiedGrouping")}},
+        {"click on the selected segment",
+         [&] { QTest::mouseClick(segment, Qt::LeftButton, {}, segment->tabRect(0).center()); },
+         DetailLayout::unifiedMode,
+         {QStringLiteral("UnifiedGrouping")}},
+        {"click on another segment",
+         [&] { QTest::mouseClick(segment, Qt::LeftButton, {}, segment->tabRect(1).center()); },
+         DetailLayout::splitMode,
+         {QStringLiteral("SplitGrouping")}},
+        {"index set from code", [&] { segment->setCurrentIndex(2); }, DetailLayout::splitMode, {}},
+        {"the View menu's command",
+         [&] {
+             segment->setCurrentIndex(0);
+             layout->segmentSelected(segment);
+         },
+         DetailLayout::unifiedMode,
+         {QStringLiteral("UnifiedGrouping")}},
+    };
+    for (const Step &step : steps) {
+        events.clear();
+        step.act();
+        settle();
+        QStringList logged;
+        for (const auto &event : events)
+            if (event.name == QLatin1String("DetailLayout.controllerSelected"))
+                logged << event.attributes.value(QStringLiteral("contentIdentifier")).toString();
+        EXPECT_EQ(logged, step.logged) << step.what;
+        EXPECT_EQ(layout->activeGroupingMode(), step.mode) << step.what;
+        EXPECT_EQ(MainAppPreferences::sharedInstance().getInt(DetailLayout::selectedSectionKey), step.mode) << step.what;
+        ASSERT_EQ(sections.size(), 1u) << step.what;
+        EXPECT_EQ(sections[0].items.size(), step.mode == DetailLayout::splitMode ? 4u : 1u) << step.what;
+    }
     VantryLegacy::AnalyticsWrapper::setRecorderForTesting({});
     window.hide();
 }

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -160,6 +161,32 @@ protected:
     Identifier<TaskActivity> standup{0};
     static inline int counter = 0;
 };
+
+// The grouping segment belongs to the Activities layout alone: the toolbar shows it only
+// while that layout is current, whatever the mode switches and data in between.
+TEST_F(DetailLayoutWindowTest, TheGroupingSegmentShowsOnlyWithTheActivitiesLayout)
+{
+    QWidget *window = controller->window();
+    QWidget *segment = controller->detailLayout().modeSegment();
+    const auto shown = [&] {
+        settle();
+        // As assistive technology sees it too: a segment with a place on the screen.
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(segment);
+        const bool placed = bar && bar->child(2) && !bar->child(2)->rect().isEmpty() && !bar->rect().isEmpty();
+        EXPECT_EQ(placed, segment->isVisibleTo(window));
+        return segment->isVisibleTo(window) && !segment->visibleRegion().isEmpty();
+    };
+    EXPECT_TRUE(shown()) << "Activities";
+    for (int position : {1, 2, 0, 3, 2, 1}) {
+        controller->selectLayout(position);
+        if (position == 0) {
+            controller->detailLayout().modeSegment()->setCurrentIndex(DetailLayout::splitMode);
+            controller->detailLayout().segmentSelected(segment);
+        }
+        const bool activities = controller->currentContentViewController()->layout() == &controller->detailLayout();
+        EXPECT_EQ(shown(), activities) << position;
+    }
+}
 
 TEST_F(DetailLayoutWindowTest, MainMenuAssignsTheSelectedRowsToAProject)
 {

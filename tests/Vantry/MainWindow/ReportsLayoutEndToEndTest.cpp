@@ -202,6 +202,12 @@ TEST_F(ReportsLayoutEndToEndTest, TheMonthsReportIsShownExportedAndPrinted)
     ASSERT_TRUE(app.isValid()) << "Vantry did not start";
     ASSERT_TRUE(waitForElement(app, titled(QStringLiteral("Easy"))).isValid()) << "the Reports layout is not shown";
     ASSERT_TRUE(waitForElement(app, titled(QStringLiteral("Design")), 60000).isValid()) << "the report shows no rows";
+    // The Activities layout's grouping segment is not part of this layout.
+    EXPECT_TRUE(findAll(app, [](const AXElement &element) {
+                    return read(element, AXAttribute::Role).toString() == AXRole::RadioButton
+                           && read(element, AXAttribute::Title).toString() == QStringLiteral("Chronological")
+                           && !read(element, AXAttribute::Frame).toRect().isEmpty();
+                }).isEmpty());
     const Expected expected = expectedFromDatabase();
     ASSERT_EQ(expected.seconds.size(), 4);
 

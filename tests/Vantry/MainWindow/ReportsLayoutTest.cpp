@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 
 using VantryLegacy::MainAppPreferences;
 using VantryLegacy::ReportMode;
@@ -220,6 +222,26 @@ TEST_F(ReportsLayoutTest, SwitchingToAdvancedSwitchesEverythingWithIt)
     ASSERT_TRUE(VantryTest::waitFor([&] { return layout->hierarchicalHolder()->tree().value().has_value(); }));
     EXPECT_TRUE(exportButton()->isEnabled());
     EXPECT_EQ(total.duration, 3600.0 + 1800 + 900 + 600);
+}
+
+TEST_F(ReportsLayoutTest, TheModeSelectorWorksFromTheKeyboardAndAssistiveTechnology)
+{
+    setUpLayout();
+    QTabBar *selector = layout->reportModeSelector();
+    QTest::keyClick(selector, Qt::Key_Right);
+    EXPECT_EQ(layout->reportMode().value(), ReportMode::legacy);
+    EXPECT_EQ(MainAppPreferences::sharedInstance().getInt(QStringLiteral("ReportsLayout_lastReportMode")), 1);
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(selector);
+    QAccessibleInterface *easy = bar ? bar->child(0) : nullptr;
+    ASSERT_TRUE(easy && easy->actionInterface());
+    const bool visible = selector->isVisible();
+    selector->hide();
+    EXPECT_TRUE(easy->rect().isEmpty()) << "a selector out of sight takes no place on the screen";
+    selector->setVisible(visible);
+    easy->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(layout->reportMode().value(), ReportMode::new_);
+    EXPECT_EQ(MainAppPreferences::sharedInstance().getInt(QStringLiteral("ReportsLayout_lastReportMode")), 0);
+    EXPECT_EQ(events.count(modeSetEvent), 2);
 }
 
 TEST_F(ReportsLayoutTest, TheAdvancedReportIsNotPreparedWhileHidden)

@@ -225,6 +225,42 @@ TEST(ActivityTreeTest, ManyActivitiesGiveTheTreeOfOnePass)
     }
 }
 
+// The overview's grouping by project puts sub-projects inside their parents' rows, at any
+// depth, and each row counts what its sub-projects hold; many activities, grouped in chunks,
+// give the same tree.
+TEST(ActivityTreeTest, TheOverviewsGroupingNestsSubProjectsInTheirParents)
+{
+    Project p1 = project(1, 1, R"({"key":"windowTitle","comparison":"contains","value":"report"})");
+    Project p2 = project(2, 0, nullptr);
+    p2.parentID = Identifier<Project>(1);
+    Project p3 = project(3, 2, R"({"key":"windowTitle","comparison":"contains","value":"quarterly"})");
+    p3.parentID = Identifier<Project>(2);
+    auto input = fixtureInput(OverviewActivityGroupingByProject::sharedInstance());
+    input.projects = std::make_shared<const CombinedProjectsHolder>(std::vector<Project>{p1, p2, p3});
+    const auto tree = ActivityTreeBuilder::build(input);
+    EXPECT_EQ(describe(*tree.root).toStdString(), "p1=130[Review=60, app1=50, p2=20[p3=15[app2=15], app2=5]], none=50[Call=30, app2=20]");
+    EXPECT_EQ(tree.root->durationMs(), 180 * 60000);
+
+    constexpr qint64 copies = 5000;
+    std::vector<AppActivityWithStrings> repeated;
+    for (qint64 copy = 0; copy < copies; ++copy)
+        for (AppActivityWithStrings a : *input.appActivities)
+            repeated.push_back(std::move(a));
+    input.taskActivities = nullptr;
+    const auto one = ActivityTreeBuilder::build(input);
+    input.appActivities = std::make_shared<const std::vector<AppActivityWithStrings>>(std::move(repeated));
+    const auto many = ActivityTreeBuilder::build(input);
+    std::function<void(const ActivityListHierarchyNode &, const ActivityListHierarchyNode &)> compare =
+        [&](const ActivityListHierarchyNode &a, const ActivityListHierarchyNode &b) {
+            ASSERT_EQ(b.id(), a.id());
+            EXPECT_EQ(b.durationMs(), a.durationMs() * copies);
+            ASSERT_EQ(b.children().size(), a.children().size());
+            for (size_t i = 0; i < a.children().size(); ++i)
+                compare(*a.children()[i], *b.children()[i]);
+        };
+    compare(*one.root, *many.root);
+}
+
 TEST(ActivityTreeTest, ThresholdSelectionAndSortOrder)
 {
     auto input = fixtureInput(LevelGrouping::byTitle());
