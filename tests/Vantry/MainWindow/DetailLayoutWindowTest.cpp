@@ -64,16 +64,8 @@ protected:
                          .id;
             const auto writer = m.applicationID(QStringLiteral("org.example.Writer"), std::nullopt, QStringLiteral("Writer"));
             const auto browser = m.applicationID(QStringLiteral("org.example.Browser"), std::nullopt, QStringLiteral("Browser"));
-            const auto insert = [&](Identifier<Application> app, const QString &title, QDateTime start, QDateTime end) {
-                AppActivity a;
-                a.applicationID = app;
-                a.windowTitle = title;
-                a.startDate = start;
-                a.endDate = end;
-                return m.insertAppActivity(a).id;
-            };
-            notes = insert(writer, QStringLiteral("notes.txt"), at(9), at(9, 30));
-            news = insert(browser, QStringLiteral("News"), at(9, 30), at(10));
+            notes = insertWindowActivity(m, writer, QStringLiteral("notes.txt"), at(9), at(9, 30));
+            news = insertWindowActivity(m, browser, QStringLiteral("News"), at(9, 30), at(10));
             TaskActivity entry;
             entry.startDate = at(11);
             entry.endDate = at(12);

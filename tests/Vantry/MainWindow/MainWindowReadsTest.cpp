@@ -58,14 +58,6 @@ protected:
         wrapper->db().mutate([](DatabaseMutator &m) {
             const auto writer = m.applicationID(QStringLiteral("org.example.Writer"), std::nullopt, QStringLiteral("Writer"));
             const auto browser = m.applicationID(QStringLiteral("org.example.Browser"), std::nullopt, QStringLiteral("Browser"));
-            const auto insert = [&](Identifier<Application> app, const QString &title, QDateTime start, QDateTime end) {
-                AppActivity a;
-                a.applicationID = app;
-                a.windowTitle = title;
-                a.startDate = start;
-                a.endDate = end;
-                m.insertAppActivity(a);
-            };
             const auto entry = [&](const QString &title, QDateTime start, QDateTime end) {
                 TaskActivity t;
                 t.title = title;
@@ -75,10 +67,10 @@ protected:
             };
             // The first day: an hour recorded and half an hour's time entry; the second day:
             // three quarters of an hour and a quarter of an hour.
-            insert(writer, QStringLiteral("notes.txt"), at(firstDay, 9), at(firstDay, 9, 30));
-            insert(browser, QStringLiteral("News"), at(firstDay, 9, 30), at(firstDay, 10));
+            insertWindowActivity(m, writer, QStringLiteral("notes.txt"), at(firstDay, 9), at(firstDay, 9, 30));
+            insertWindowActivity(m, browser, QStringLiteral("News"), at(firstDay, 9, 30), at(firstDay, 10));
             entry(QStringLiteral("Standup"), at(firstDay, 11), at(firstDay, 11, 30));
-            insert(writer, QStringLiteral("draft.txt"), at(secondDay, 14), at(secondDay, 14, 45));
+            insertWindowActivity(m, writer, QStringLiteral("draft.txt"), at(secondDay, 14), at(secondDay, 14, 45));
             entry(QStringLiteral("Review"), at(secondDay, 16), at(secondDay, 16, 15));
         });
         MainAppPreferences::sharedInstance().set(wholeDay(firstDay).encode(), MainWindowController::dateRangeKey);

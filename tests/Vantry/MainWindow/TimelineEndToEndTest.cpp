@@ -9,6 +9,7 @@
 #include "Platform/Accessibility/AtSpiAccessibility.h"
 
 #include "VantryEndToEnd.h"
+#include "MainWindowTestSupport.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -68,17 +69,9 @@ protected:
         ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [](DatabaseMutator &m) {
             const auto writer = m.applicationID(QStringLiteral("org.example.Writer"), std::nullopt, QStringLiteral("Writer"));
             const auto browser = m.applicationID(QStringLiteral("org.example.Browser"), std::nullopt, QStringLiteral("Browser"));
-            const auto insert = [&](Identifier<Application> app, const QString &title, QDateTime start, QDateTime end) {
-                AppActivity a;
-                a.applicationID = app;
-                a.windowTitle = title;
-                a.startDate = start;
-                a.endDate = end;
-                m.insertAppActivity(a);
-            };
-            insert(writer, QStringLiteral("Quarterly Report.odt"), today(9), today(9, 30));
-            insert(browser, QStringLiteral("Market News"), today(9, 30), today(10));
-            insert(writer, QStringLiteral("Quarterly Report.odt"), today(10), today(10, 45));
+            insertWindowActivity(m, writer, QStringLiteral("Quarterly Report.odt"), today(9), today(9, 30));
+            insertWindowActivity(m, browser, QStringLiteral("Market News"), today(9, 30), today(10));
+            insertWindowActivity(m, writer, QStringLiteral("Quarterly Report.odt"), today(10), today(10, 45));
             TaskActivity entry;
             entry.startDate = today(13);
             entry.endDate = today(14, 30);
