@@ -134,6 +134,28 @@ const QHash<QString, QString> &baseGlyphs()
                  QStringLiteral("<circle cx='12' cy='10' r='1.6'/><path d='M12 11.6V21M8.2 6.2a5.4 5.4 0 0 0 0 7.6M15.8 6.2a5.4 5.4 0 0 1 "
                                 "0 7.6M5.2 3.2a9.6 9.6 0 0 0 0 13.6M18.8 3.2a9.6 9.6 0 0 1 0 13.6'/>"));
         g.insert(QStringLiteral("applescript"), QStringLiteral("<path d='M7 3.5h10v17H7z'/><path d='M10 8h4M10 11.5h4M10 15h2.5'/>"));
+        g.insert(QStringLiteral("waveform.path.ecg"), QStringLiteral("<path d='M2.5 12h4l2-5 3.5 10 3-7 1.5 2h5'/>"));
+        g.insert(QStringLiteral("chart.pie"),
+                 QStringLiteral("<path d='M11 4.2a8.3 8.3 0 1 0 8.8 8.8H11z'/><path d='M14 2.8v7.2h7.2a7.2 7.2 0 0 0-7.2-7.2z'/>"));
+        g.insert(QStringLiteral("doc.plaintext"), document + QStringLiteral("<path d='M8.8 11h6.4M8.8 14h6.4M8.8 17h4.4'/>"));
+        const QString person = QStringLiteral("<circle cx='12' cy='8' r='3.6'/><path d='M4.8 20.2c.6-4 3.4-6 7.2-6s6.6 2 7.2 6'/>");
+        g.insert(QStringLiteral("person"), person);
+        g.insert(QStringLiteral("person.2"),
+                 QStringLiteral("<circle cx='9' cy='8.4' r='3.2'/><path d='M2.8 19.8c.5-3.6 2.9-5.4 6.2-5.4s5.7 1.8 6.2 5.4'/>"
+                                "<circle cx='16.4' cy='7.6' r='2.7'/><path d='M16.6 13.2c2.6.2 4.3 1.9 4.7 5'/>"));
+        g.insert(
+            QStringLiteral("exclamationmark.triangle"),
+            QStringLiteral("<path d='M12 3.5L21.5 20h-19z'/><path d='M12 9.5v5'/><circle cx='12' cy='17.2' r='1' fill='currentColor'/>"));
+        g.insert(QStringLiteral("laptopcomputer"),
+                 QStringLiteral("<rect x='4.5' y='5' width='15' height='10.5' rx='1.2'/><path d='M2.5 18.8h19'/>"));
+        g.insert(QStringLiteral("puzzlepiece"), QStringLiteral("<path d='M4 8h4a2 2 0 1 1 4 0h4v4a2 2 0 1 1 0 4v4H4v-4a2 2 0 1 0 0-4z'/>"));
+        g.insert(QStringLiteral("square.and.arrow.up"),
+                 QStringLiteral("<path d='M8.5 9.5H6v11h12v-11h-2.5'/><path d='M12 3v11M8.5 6.5L12 3l3.5 3.5'/>"));
+        g.insert(QStringLiteral("timer"),
+                 QStringLiteral("<circle cx='12' cy='13.5' r='7.5'/><path d='M12 13.5V9.2M10 2.8h4M18.2 6.4l1.4-1.4'/>"));
+        // The sync pane's pictures.
+        g.insert(QStringLiteral("syncPreferences_sync-template"), refresh);
+        g.insert(QStringLiteral("syncPreferences_user-template"), person);
         return g;
     }();
     return glyphs;

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <QSet>
 
 using namespace Platform;
 
@@ -98,6 +103,34 @@ TEST(SymbolImageTest, EverySymbolTheSystemShowsHasADrawingOfItsOwn)
         EXPECT_GT(paintedPixels(SymbolImage::bundledIcon(name)), 20) << name.toStdString();
         EXPECT_FALSE(SymbolImage::named(name).icon().isNull()) << name.toStdString();
     }
+}
+
+// Every symbol the program asks for by a literal name, found in its sources: none may fall back
+// to the generic glyph.
+TEST(SymbolImageTest, EverySymbolNamedInTheSourcesHasADrawing)
+{
+    const QString root = qEnvironmentVariable("VANTRY_SOURCE_DIR");
+    ASSERT_FALSE(root.isEmpty());
+    static const QRegularExpression named(QStringLiteral("SymbolImage::named\\((?:QStringLiteral\\()?\"([^\"]+)\""));
+    QSet<QString> names;
+    for (const char *folder : {"Vantry", "VantryHelper", "VantryInfoExtractorService", "Frameworks", "Platform"}) {
+        QDirIterator files(QDir(root).filePath(QString::fromLatin1(folder)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto match = named.globalMatch(text); match.hasNext();)
+                names.insert(match.next().captured(1));
+        }
+    }
+    EXPECT_GT(names.size(), 20);
+    QStringList missing;
+    for (const QString &name : names)
+        if (!SymbolImage::hasBundledDrawing(name))
+            missing << name;
+    missing.sort();
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST(SymbolImageTest, SuffixesComposeDrawings)
