@@ -37,8 +37,8 @@ public:
     // The activity's own project when it has one, else the rules' choice.
     std::optional<Identifier<Project>> effectiveProject(const AppActivityWithStrings &activity) const;
 
-    // The same for a whole list, in its order, spread over the processor's cores for long
-    // lists; activities with equal texts are matched once. With onlyUnassigned, activities
+    // The same for a whole list, in its order; activities with equal texts are matched once,
+    // and many distinct texts are shared out to a few workers. With onlyUnassigned, activities
     // that have a project keep it (effectiveProject); without, every activity gets the rules'
     // choice (matchingProject).
     std::vector<std::optional<Identifier<Project>>> projectsFor(const std::vector<AppActivityWithStrings> &activities,
