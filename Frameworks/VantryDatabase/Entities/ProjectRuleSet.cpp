@@ -8,7 +8,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <limits>
 #include <unordered_map>
 
 namespace VantryDatabase {
@@ -95,49 +94,6 @@ Platform::DispatchQueue &ruleMatchingQueue()
     return queue;
 }
 
-// Distinct subjects, each with the activity that stands for it, found by hash. Beyond limit
-// subjects, further ones are still told apart but no longer looked up: each stands alone.
-class SubjectTable {
-public:
-    SubjectTable(bool withProject, size_t limit) : m_withProject(withProject), m_limit(limit) { }
-
-    // The subject of activity, added when new (and told so with added).
-    uint32_t find(const AppActivityWithStrings &activity, size_t index, size_t hash, const std::vector<AppActivityWithStrings> &all,
-                  bool &added)
-    {
-        added = false;
-        const auto found = m_latestWithHash.find(hash);
-        if (found != m_latestWithHash.end()) {
-            for (uint32_t s = found->second; s != none; s = m_sameHashBefore[s])
-                if (sameSubject(all[m_representatives[s]], activity, m_withProject))
-                    return s;
-        }
-        added = true;
-        const auto subject = uint32_t(m_representatives.size());
-        m_representatives.push_back(index);
-        m_hashes.push_back(hash);
-        if (m_sameHashBefore.size() < m_limit) {
-            m_sameHashBefore.push_back(found != m_latestWithHash.end() ? found->second : none);
-            m_latestWithHash[hash] = subject;
-        }
-        return subject;
-    }
-    size_t size() const { return m_representatives.size(); }
-    size_t representative(uint32_t subject) const { return m_representatives[subject]; }
-    size_t hash(uint32_t subject) const { return m_hashes[subject]; }
-
-private:
-    static constexpr uint32_t none = std::numeric_limits<uint32_t>::max();
-    const bool m_withProject;
-    const size_t m_limit;
-    std::vector<size_t> m_representatives;
-    std::vector<size_t> m_hashes;
-    // Only remembered subjects have an entry; once the limit is reached no more are remembered,
-    // so subject numbers and entries stay aligned.
-    std::vector<uint32_t> m_sameHashBefore;
-    std::unordered_map<size_t, uint32_t> m_latestWithHash;
-};
-
 } // namespace
 
 std::vector<std::optional<Identifier<Project>>> ProjectRuleSet::projectsFor(const std::vector<AppActivityWithStrings> &activities,
@@ -145,78 +101,56 @@ std::vector<std::optional<Identifier<Project>>> ProjectRuleSet::projectsFor(cons
 {
     const size_t count = activities.size();
     std::vector<std::optional<Identifier<Project>>> result(count);
-    if (m_rules.empty()) {
-        if (onlyUnassigned)
-            for (size_t i = 0; i < count; ++i)
-                result[i] = activities[i].activity.projectID;
-        return result;
-    }
     const bool withProject = m_testsOwnProject;
-    constexpr uint32_t kept = std::numeric_limits<uint32_t>::max(); // keeps its own project
-
-    // Recorded activities repeat a few thousand texts over and over (and come in runs on one
-    // title), so the rules are tried once for each distinct subject of the whole list, in three
-    // steps that each share their work out: each stretch of the list finds its own distinct
-    // subjects; each share of the hash values gathers those of every stretch and matches the
-    // ones it has not seen; each stretch hands the choices out to its activities.
-    constexpr size_t perStretchMinimum = 4096;
-    const size_t parts = std::clamp<size_t>(count / perStretchMinimum, 1, size_t(ruleMatchingQueue().maximumConcurrency()) + 1);
-    const size_t stretch = (count + parts - 1) / parts;
-    struct Stretch {
-        size_t begin = 0;
-        size_t end = 0;
-        std::vector<std::optional<Identifier<Project>>> chosen; // per subject of the stretch
-        std::optional<SubjectTable> subjects;
-    };
-    std::vector<Stretch> stretches(parts);
-    std::vector<uint32_t> subjectOf(count, kept);
-    // Memory stays bounded on lists without repetition, as it did when each stretch stood alone.
-    constexpr size_t rememberedLimit = size_t(1) << 16;
-    auto &queue = ruleMatchingQueue();
-    queue.concurrentPerform(parts, [&](size_t p) {
-        Stretch &part = stretches[p];
-        part.begin = std::min(count, p * stretch);
-        part.end = std::min(count, part.begin + stretch);
-        part.subjects.emplace(withProject, rememberedLimit);
+    auto work = [&](size_t begin, size_t end) {
+        // Recorded activities repeat a few thousand texts over and over (and come in runs on
+        // one title), so each distinct subject is matched once.
+        struct Memo {
+            const AppActivityWithStrings *representative;
+            std::optional<Identifier<Project>> project;
+        };
+        constexpr size_t memoLimit = 1 << 16;
+        std::unordered_map<size_t, Memo> memo;
         const AppActivityWithStrings *previous = nullptr;
-        uint32_t previousSubject = kept;
-        for (size_t i = part.begin; i < part.end; ++i) {
+        std::optional<Identifier<Project>> previousProject;
+        Predicate::Subject subject;
+        for (size_t i = begin; i < end; ++i) {
             const auto &activity = activities[i];
             if (onlyUnassigned && activity.activity.projectID) {
                 result[i] = activity.activity.projectID;
                 continue;
             }
-            if (!previous || !sameSubject(*previous, activity, withProject)) {
-                bool added = false;
-                previousSubject = part.subjects->find(activity, i, subjectHash(activity, withProject), activities, added);
-                previous = &activity;
+            if (m_rules.empty())
+                continue;
+            if (previous && sameSubject(*previous, activity, withProject)) {
+                result[i] = previousProject;
+                continue;
             }
-            subjectOf[i] = previousSubject;
-        }
-        part.chosen.resize(part.subjects->size());
-    });
-    queue.concurrentPerform(parts, [&](size_t share) {
-        SubjectTable seen(withProject, rememberedLimit);
-        std::vector<std::optional<Identifier<Project>>> seenChoice;
-        for (Stretch &part : stretches) {
-            for (uint32_t s = 0; s < part.subjects->size(); ++s) {
-                const size_t hash = part.subjects->hash(s);
-                if (hash % parts != share)
-                    continue;
-                const size_t index = part.subjects->representative(s);
-                bool added = false;
-                const uint32_t subject = seen.find(activities[index], index, hash, activities, added);
-                if (added)
-                    seenChoice.push_back(matchingProject(activities[index]));
-                part.chosen[s] = seenChoice[subject];
+            const size_t hash = subjectHash(activity, withProject);
+            const auto found = memo.find(hash);
+            std::optional<Identifier<Project>> project;
+            if (found != memo.end() && sameSubject(*found->second.representative, activity, withProject)) {
+                project = found->second.project;
+            } else {
+                subject.reset(activity);
+                project = matchingProject(subject);
+                if (found == memo.end() && memo.size() < memoLimit)
+                    memo.emplace(hash, Memo{&activity, project});
             }
+            previous = &activity;
+            previousProject = project;
+            result[i] = project;
         }
-    });
-    queue.concurrentPerform(parts, [&](size_t p) {
-        const Stretch &part = stretches[p];
-        for (size_t i = part.begin; i < part.end; ++i)
-            if (subjectOf[i] != kept)
-                result[i] = part.chosen[subjectOf[i]];
+    };
+    // Long lists are shared out in stretches to a few workers kept for this, which the calling
+    // thread joins; below this many activities a stretch costs more to hand over than it saves.
+    constexpr size_t perStretchMinimum = 4096;
+    auto &queue = ruleMatchingQueue();
+    const size_t stretches = m_rules.empty() ? 1 : std::clamp<size_t>(count / perStretchMinimum, 1, size_t(queue.maximumConcurrency()) + 1);
+    const size_t stretch = (count + stretches - 1) / stretches;
+    queue.concurrentPerform(stretches, [&](size_t s) {
+        const size_t begin = std::min(count, s * stretch);
+        work(begin, std::min(count, begin + stretch));
     });
     return result;
 }

@@ -59,8 +59,8 @@ std::vector<AppActivityWithStrings> activities(size_t count, unsigned numberedTi
 
 } // namespace
 
-// Matching a long list at once (memoized per distinct subject, many of them over several
-// threads) gives exactly what matching each activity on its own gives.
+// Matching a long list at once (in stretches over several threads, memoized per distinct
+// subject, few or many of them) gives exactly what matching each activity on its own gives.
 TEST(ProjectRuleSetTest, ListMatchingAgreesWithSingleMatching)
 {
     const std::vector<std::vector<Project>> ruleSets{
