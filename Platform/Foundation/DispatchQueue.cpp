@@ -4,6 +4,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -113,6 +115,10 @@ bool DispatchQueue::isMain() const
 {
     return d->main;
 }
+int DispatchQueue::maximumConcurrency() const
+{
+    return d->pool ? d->pool->maxThreadCount() : 1;
+}
 
 void DispatchQueue::async(std::function<void()> work)
 {
@@ -184,6 +190,41 @@ void DispatchQueue::waitUntilIdle()
 {
     if (d->pool)
         d->pool->waitForDone();
+}
+
+void DispatchQueue::concurrentPerform(size_t iterations, const std::function<void(size_t)> &work)
+{
+    // The calls are handed out one index at a time to whoever asks next. A worker that starts
+    // after the last index was taken touches nothing but this shared state; one that took an
+    // index is waited for, so work (on the caller's stack) outlives every call of it.
+    struct Shared {
+        std::atomic<size_t> next{0};
+        size_t iterations = 0;
+        const std::function<void(size_t)> *work = nullptr;
+        std::mutex mutex;
+        std::condition_variable finished;
+        size_t done = 0;
+    };
+    const auto runSome = [](Shared &shared) {
+        size_t ran = 0;
+        for (size_t i; (i = shared.next.fetch_add(1, std::memory_order_relaxed)) < shared.iterations; ++ran)
+            (*shared.work)(i);
+        if (ran == 0)
+            return;
+        std::lock_guard lock(shared.mutex);
+        shared.done += ran;
+        if (shared.done == shared.iterations)
+            shared.finished.notify_all();
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->iterations = iterations;
+    shared->work = &work;
+    const size_t helpers = d->main || iterations < 2 ? 0 : std::min(iterations - 1, size_t(maximumConcurrency()));
+    for (size_t h = 0; h < helpers; ++h)
+        async([shared, runSome] { runSome(*shared); });
+    runSome(*shared);
+    std::unique_lock lock(shared->mutex);
+    shared->finished.wait(lock, [&] { return shared->done == shared->iterations; });
 }
 
 bool DispatchQueue::isMainThread()

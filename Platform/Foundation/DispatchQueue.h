@@ -29,11 +29,19 @@ public:
 
     QString label() const;
     bool isMain() const;
+    // How many workers may run this queue's work at once (1 for the main queue).
+    int maximumConcurrency() const;
 
     void async(std::function<void()> work);
     ScheduledWork asyncAfter(Milliseconds delay, std::function<void()> work);
     // Blocks until all work queued so far has run. Not for the main queue.
     void waitUntilIdle();
+
+    // Calls work(i) once for every i below iterations, spread over the calling thread and at most
+    // maxConcurrent workers of this queue, and returns when every call has returned. The calling
+    // thread takes part and never waits for a worker that has not started, so this may be called
+    // from work running on this very queue. On the main queue, everything runs on the calling thread.
+    void concurrentPerform(size_t iterations, const std::function<void(size_t)> &work);
 
     // Gives up the work queued so far that has not started; work already running finishes.
     // Work queued afterwards runs as usual. Not for the main queue (there it does nothing).

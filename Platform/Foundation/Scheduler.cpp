@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QMutex>
+#include <QReadWriteLock>
 #include <QThread>
 #include <QTimer>
 
@@ -16,11 +17,61 @@ namespace {
 
 RealScheduler &realScheduler()
 {
-    static RealScheduler instance;
-    return instance;
+    // Never destroyed: threads may still ask for the time while the process exits.
+    static RealScheduler *instance = new RealScheduler;
+    return *instance;
 }
 
-std::atomic<Scheduler *> g_shared{nullptr};
+// The installed scheduler (nullptr: the real one). Calls hold the lock for reading while they
+// run, installing takes it for writing, so a scheduler is never replaced in the middle of a call
+// into it. Until something is installed (in the programs: never) calls go straight to the real
+// scheduler, which lives for good, without the lock.
+struct Installed {
+    QReadWriteLock lock;
+    Scheduler *scheduler = nullptr;
+    std::atomic<bool> everInstalled{false};
+};
+
+Installed &installed()
+{
+    static Installed *instance = new Installed;
+    return *instance;
+}
+
+// The installed scheduler, kept installed while this lives.
+class Pinned {
+public:
+    Pinned() : m_locker(installed().everInstalled.load(std::memory_order_acquire) ? &installed().lock : nullptr)
+    {
+        Scheduler *s = m_locker.readWriteLock() ? installed().scheduler : nullptr;
+        m_scheduler = s ? s : &realScheduler();
+    }
+    Scheduler *operator->() const { return m_scheduler; }
+
+private:
+    QReadLocker m_locker;
+    Scheduler *m_scheduler;
+};
+
+// What shared() hands out: it forwards every call to the scheduler installed at the time.
+class SharedScheduler final : public Scheduler {
+public:
+    QDateTime now() const override { return Pinned()->now(); }
+    Milliseconds uptime() const override { return Pinned()->uptime(); }
+    ScheduledWork schedule(Milliseconds delay, std::function<void()> work) override { return Pinned()->schedule(delay, std::move(work)); }
+    ScheduledWork scheduleAt(const QDateTime &when, std::function<void()> work) override
+    {
+        return Pinned()->scheduleAt(when, std::move(work));
+    }
+};
+
+// Uninstalls scheduler if it is the installed one; waits for the calls into it to return.
+void uninstall(const Scheduler *scheduler)
+{
+    QWriteLocker locker(&installed().lock);
+    if (installed().scheduler == scheduler)
+        installed().scheduler = nullptr;
+}
 
 QObject *mainThreadContext()
 {
@@ -53,13 +104,22 @@ ScheduledWork Scheduler::scheduleAt(const QDateTime &when, std::function<void()>
 
 Scheduler &Scheduler::shared()
 {
-    Scheduler *s = g_shared.load();
-    return s ? *s : realScheduler();
+    static SharedScheduler *instance = new SharedScheduler;
+    return *instance;
 }
 
 void Scheduler::setShared(Scheduler *scheduler)
 {
-    g_shared.store(scheduler);
+    QWriteLocker locker(&installed().lock);
+    installed().scheduler = scheduler;
+    if (scheduler)
+        installed().everInstalled.store(true, std::memory_order_release);
+}
+
+bool Scheduler::sharedIsReal()
+{
+    QReadLocker locker(&installed().lock);
+    return !installed().scheduler || installed().scheduler == &realScheduler();
 }
 
 QDateTime RealScheduler::now() const
@@ -125,7 +185,6 @@ struct FakeScheduler::Private {
     qint64 uptime = 0;
     quint64 nextOrder = 0;
     std::vector<Item> items;
-    bool installed = false;
 
     bool isDue(const Item &item) const { return item.wallClock ? item.dueWall <= wall : item.dueUptime <= uptime; }
     // Takes the due item that comes first, or nothing.
@@ -167,13 +226,12 @@ FakeScheduler::FakeScheduler(QDateTime start) : d(std::make_unique<Private>())
 
 FakeScheduler::~FakeScheduler()
 {
-    if (d->installed && g_shared.load() == this)
-        Scheduler::setShared(nullptr);
+    // First of all, so that no other thread is still in a call into this one.
+    uninstall(this);
 }
 
 void FakeScheduler::install()
 {
-    d->installed = true;
     Scheduler::setShared(this);
 }
 

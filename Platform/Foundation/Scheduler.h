@@ -45,10 +45,15 @@ public:
     // Runs work on the main thread once the wall clock reaches when (or at once when past).
     virtual ScheduledWork scheduleAt(const QDateTime &when, std::function<void()> work);
 
-    // The process-wide scheduler: a real one unless a test installed another.
+    // The process-wide scheduler: a real one unless a test installed another. Safe from any
+    // thread: each call goes to the scheduler installed at the moment and keeps it from being
+    // replaced (and so destroyed) until the call returns.
     static Scheduler &shared();
-    // Installs scheduler as the shared one (nullptr restores the real scheduler). Not owned.
+    // Installs scheduler as the shared one (nullptr restores the real scheduler). Not owned: once
+    // this returns, no call into the one it replaced is running, so that one may be destroyed.
     static void setShared(Scheduler *scheduler);
+    // Whether the shared scheduler is the real one (no test installed another).
+    static bool sharedIsReal();
 };
 
 class RealScheduler final : public Scheduler {

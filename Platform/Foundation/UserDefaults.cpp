@@ -230,4 +230,11 @@ void UserDefaults::removeObserver(const ObservationToken &token) const
     d->removeObserver(token);
 }
 
+UserDefaults::ReadBatch::ReadBatch() : m_outer(UserDefaultsDomain::beginReadBatch()) { }
+
+UserDefaults::ReadBatch::~ReadBatch()
+{
+    UserDefaultsDomain::endReadBatch(m_outer);
+}
+
 } // namespace Platform

@@ -32,7 +32,8 @@ class UserDefaultsDomain;
 // The typed getters are strict: they answer nothing when the key is unset or holds another kind
 // (integerForKey does not convert a real or a string, doubleForKey does not convert an integer).
 //
-// A change written by another process is seen on the next read, without a restart. A domain file
+// A change written by another process is seen on the next read (the next after a ReadBatch),
+// without a restart. A domain file
 // that cannot be parsed is reported in the log, reads as empty, and is renamed to
 // "<domain>.json.damaged-<time>" before the next write replaces it. Safe to use from any thread.
 class UserDefaults {
@@ -85,6 +86,22 @@ public:
     // an owner the callback runs on the thread that notices the change.
     ObservationToken observe(const QString &key, QObject *owner, KeyCallback callback) const;
     void removeObserver(const ObservationToken &token) const;
+
+    // While one lives, reads on its thread look at each domain file at most once, so work that
+    // reads many settings in one go (a sample of the tracker) pays for one look at the file
+    // instead of one per read. A change another process makes meanwhile is seen by the first read
+    // after the batch ends; synchronize() and key observers see it at once, as always. Batches
+    // nest: the outermost one counts.
+    class ReadBatch {
+    public:
+        ReadBatch();
+        ~ReadBatch();
+        ReadBatch(const ReadBatch &) = delete;
+        ReadBatch &operator=(const ReadBatch &) = delete;
+
+    private:
+        quint64 m_outer;
+    };
 
 private:
     std::shared_ptr<UserDefaultsDomain> d;

@@ -16,6 +16,7 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -29,6 +30,11 @@ namespace {
 Q_LOGGING_CATEGORY(lcDefaults, "vantry.defaults")
 
 constexpr int kLockTimeoutMs = 5000;
+
+// The calling thread's read batch (0: none); numbers are never reused, so a domain that looked at
+// its file in an earlier batch looks again.
+thread_local quint64 t_readBatch = 0;
+std::atomic<quint64> g_lastReadBatch{0};
 constexpr int kStaleLockMs = 30000;
 
 UserDefaultsDomain::FileStamp stampOf(const struct stat &st)
@@ -202,10 +208,27 @@ void UserDefaultsDomain::reportProblemLocked(const Snapshot &snapshot)
                                         << "it reads as empty and will not be overwritten";
 }
 
-UserDefaultsDomain::Deliveries UserDefaultsDomain::refreshLocked()
+quint64 UserDefaultsDomain::beginReadBatch()
+{
+    const quint64 outer = t_readBatch;
+    if (outer == 0)
+        t_readBatch = g_lastReadBatch.fetch_add(1, std::memory_order_relaxed) + 1;
+    return outer;
+}
+
+void UserDefaultsDomain::endReadBatch(quint64 outer)
+{
+    t_readBatch = outer;
+}
+
+UserDefaultsDomain::Deliveries UserDefaultsDomain::refreshLocked(bool force)
 {
     if (m_path.isEmpty())
         return {};
+    const quint64 batch = t_readBatch;
+    if (m_loaded && !force && batch != 0 && m_lookedInBatch == batch)
+        return {};
+    m_lookedInBatch = batch;
     if (m_loaded) {
         struct stat st { };
         const QByteArray path = QFile::encodeName(m_path);
@@ -264,7 +287,7 @@ std::optional<QVariant> UserDefaultsDomain::value(const QString &key)
     std::optional<QVariant> result;
     {
         QMutexLocker lock(&m_mutex);
-        deliveries = refreshLocked();
+        deliveries = refreshLocked(false);
         const auto it = m_values.constFind(key);
         if (it != m_values.constEnd())
             result = *it;
@@ -279,7 +302,7 @@ QVariantMap UserDefaultsDomain::values()
     QVariantMap result;
     {
         QMutexLocker lock(&m_mutex);
-        deliveries = refreshLocked();
+        deliveries = refreshLocked(false);
         result = m_values;
     }
     deliver(deliveries);
@@ -291,7 +314,7 @@ void UserDefaultsDomain::refresh()
     Deliveries deliveries;
     {
         QMutexLocker lock(&m_mutex);
-        deliveries = refreshLocked();
+        deliveries = refreshLocked(true);
     }
     deliver(deliveries);
 }
@@ -305,7 +328,7 @@ bool UserDefaultsDomain::write(const QString &key, const std::optional<QVariant>
         {
             QMutexLocker lock(&m_mutex);
             if (!m_loaded)
-                deliveries = refreshLocked();
+                deliveries = refreshLocked(true);
             m_pending[key] = value;
             auto more = recomputeLocked();
             deliveries.insert(deliveries.end(), more.begin(), more.end());
@@ -417,7 +440,7 @@ ObservationToken UserDefaultsDomain::observe(const QString &key, QObject *owner,
     {
         QMutexLocker lock(&m_mutex);
         // Start from the file as it is now, so the new observer is told only of later changes.
-        deliveries = refreshLocked();
+        deliveries = refreshLocked(true);
         m_observers.push_back(observer);
     }
     deliver(deliveries);

@@ -20,8 +20,8 @@ class ObserverLifetime;
 
 // The state of one preference domain in this process, shared by every UserDefaults handle of
 // that domain: the values last read from the domain file, this process's changes not yet in the
-// file, and the key observers. Reads check the file's identity (inode, size, times) and re-read
-// it when another process replaced it. Writes re-read the file and write it back whole, atomically,
+// file, and the key observers. Reads check the file's identity (inode, size, times), once per
+// read batch where there is one, and re-read it when another process replaced it. Writes re-read the file and write it back whole, atomically,
 // under the domain's lock file, so writers in different processes never lose each other's keys.
 class UserDefaultsDomain : public std::enable_shared_from_this<UserDefaultsDomain> {
 public:
@@ -47,8 +47,14 @@ public:
     // answers whether it also reached the file. A change that did not is written with the next
     // write that succeeds.
     bool write(const QString &key, const std::optional<QVariant> &value);
-    // Re-reads the file when another process changed it, telling observers of changed keys.
+    // Re-reads the file when another process changed it, telling observers of changed keys. Looks
+    // at the file even within a read batch.
     void refresh();
+
+    // The read batch of the calling thread (see UserDefaults::ReadBatch): begin answers the
+    // enclosing batch, to be handed back to end.
+    static quint64 beginReadBatch();
+    static void endReadBatch(quint64 outer);
 
     ObservationToken observe(const QString &key, QObject *owner, KeyCallback callback);
     void removeObserver(const ObservationToken &token);
@@ -70,7 +76,8 @@ private:
     using Deliveries = std::vector<std::pair<std::shared_ptr<Observer>, std::optional<QVariant>>>;
 
     Snapshot readFile() const;
-    Deliveries refreshLocked();
+    // force: look at the file even when this thread's read batch already did.
+    Deliveries refreshLocked(bool force);
     Deliveries adoptLocked(const Snapshot &snapshot);
     Deliveries recomputeLocked();
     bool flushPending(Deliveries &deliveries);
@@ -88,6 +95,7 @@ private:
     QVariantMap m_values;                                 // m_disk with m_pending applied
     FileStamp m_stamp;
     bool m_loaded = false;
+    quint64 m_lookedInBatch = 0; // the read batch that last looked at the file (0: none)
     std::optional<FileStamp> m_reportedProblemStamp;
     std::vector<std::shared_ptr<Observer>> m_observers;
 };

@@ -137,7 +137,7 @@ public:
 
 WallClockTimerBackend &WallClockTimerBackend::automatic()
 {
-    if (dynamic_cast<Platform::RealScheduler *>(&Platform::Scheduler::shared()))
+    if (Platform::Scheduler::sharedIsReal())
         return timerFd();
     return scheduler();
 }

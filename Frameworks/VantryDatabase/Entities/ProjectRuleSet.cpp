@@ -3,8 +3,11 @@
 #include "Frameworks/VantryDatabase/Entities/AppActivityWithStrings.h"
 #include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
 
+#include "Platform/Foundation/DispatchQueue.h"
+
+#include <QThread>
+
 #include <algorithm>
-#include <thread>
 #include <unordered_map>
 
 namespace VantryDatabase {
@@ -83,6 +86,14 @@ bool sameSubject(const AppActivityWithStrings &a, const AppActivityWithStrings &
            && (!withProject || a.activity.projectID == b.activity.projectID);
 }
 
+// A few workers kept for matching long lists, which the calling thread joins.
+Platform::DispatchQueue &ruleMatchingQueue()
+{
+    static Platform::DispatchQueue queue(QStringLiteral("Rule matching"), Platform::QualityOfService::UserInitiated,
+                                         std::clamp(QThread::idealThreadCount() - 1, 1, 7));
+    return queue;
+}
+
 } // namespace
 
 std::vector<std::optional<Identifier<Project>>> ProjectRuleSet::projectsFor(const std::vector<AppActivityWithStrings> &activities,
@@ -131,25 +142,16 @@ std::vector<std::optional<Identifier<Project>>> ProjectRuleSet::projectsFor(cons
             result[i] = project;
         }
     };
-    // Below this many, starting threads costs more than it saves.
-    constexpr size_t perThreadMinimum = 4096;
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t threads = m_rules.empty() ? 1 : std::min(cores, std::max<size_t>(1, count / perThreadMinimum));
-    if (threads <= 1) {
-        work(0, count);
-        return result;
-    }
-    std::vector<std::thread> workers;
-    workers.reserve(threads - 1);
-    const size_t chunk = (count + threads - 1) / threads;
-    for (size_t t = 1; t < threads; ++t) {
-        const size_t begin = std::min(count, t * chunk);
-        const size_t end = std::min(count, begin + chunk);
-        workers.emplace_back([&work, begin, end] { work(begin, end); });
-    }
-    work(0, std::min(count, chunk));
-    for (auto &worker : workers)
-        worker.join();
+    // Long lists are shared out in stretches to a few workers kept for this, which the calling
+    // thread joins; below this many activities a stretch costs more to hand over than it saves.
+    constexpr size_t perStretchMinimum = 4096;
+    auto &queue = ruleMatchingQueue();
+    const size_t stretches = m_rules.empty() ? 1 : std::clamp<size_t>(count / perStretchMinimum, 1, size_t(queue.maximumConcurrency()) + 1);
+    const size_t stretch = (count + stretches - 1) / stretches;
+    queue.concurrentPerform(stretches, [&](size_t s) {
+        const size_t begin = std::min(count, s * stretch);
+        work(begin, std::min(count, begin + stretch));
+    });
     return result;
 }
 

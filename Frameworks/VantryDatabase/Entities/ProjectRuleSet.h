@@ -37,10 +37,10 @@ public:
     // The activity's own project when it has one, else the rules' choice.
     std::optional<Identifier<Project>> effectiveProject(const AppActivityWithStrings &activity) const;
 
-    // The same for a whole list, in its order, spread over the processor's cores for long
-    // lists; activities with equal texts are matched once. With onlyUnassigned, activities
-    // that have a project keep it (effectiveProject); without, every activity gets the rules'
-    // choice (matchingProject).
+    // The same for a whole list, in its order; long lists are shared out in stretches to a few
+    // workers kept for this, and within a stretch activities with equal texts are matched once.
+    // With onlyUnassigned, activities that have a project keep it (effectiveProject); without,
+    // every activity gets the rules' choice (matchingProject).
     std::vector<std::optional<Identifier<Project>>> projectsFor(const std::vector<AppActivityWithStrings> &activities,
                                                                 bool onlyUnassigned) const;
 

@@ -1,4 +1,5 @@
 #include "SamplingFakes.h"
+#include "tests/Platform/Foundation/PeerProcess.h"
 
 #include "Frameworks/VantryDatabase/Entities/AppActivity.h"
 #include "Frameworks/VantryDatabase/Entities/Application.h"
@@ -247,6 +248,28 @@ TEST_F(InfoLoggerTest, IdleSettingsDecideWhetherIdleTimeIsAskedAtAll)
     idle.setIdleTime(std::nullopt);
     clock.advance(1s);
     EXPECT_FALSE(logger.isIdle()) << "an unknown idle time counts as present";
+}
+
+TEST_F(InfoLoggerTest, AThresholdSetByTheOtherProgramHoldsFromTheNextSample)
+{
+    HelperPreferences::sharedInstance().set(600.0, InfoLogger::idleTimeThresholdKey);
+    front(QStringLiteral("Report"));
+    logger.start();
+    clock.advance(10s);
+    idle.userActed(); // the last input, at 10 s
+    clock.advance(80s);
+    ASSERT_FALSE(logger.isIdle());
+
+    // Another process; it stores whole seconds as an integer.
+    ASSERT_EQ(FoundationTest::runPeer({QStringLiteral("set-integer"), HelperPreferences::sharedInstance().domainName(),
+                                       InfoLogger::idleTimeThresholdKey, QStringLiteral("60")})
+                  .exitCode,
+              0);
+    EXPECT_FALSE(logger.isIdle()) << "no sample came yet";
+    clock.advance(1s);
+    EXPECT_TRUE(logger.isIdle()) << "the first sample after the change reads it";
+    EXPECT_EQ(logger.idleSince(), at(10));
+    EXPECT_EQ(activities().back().endDate, at(10));
 }
 
 TEST_F(InfoLoggerTest, ShutdownStopsSamplingAndTheFlushIsAnnouncedLater)

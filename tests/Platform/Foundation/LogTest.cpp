@@ -1,5 +1,6 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/LogCapture.h"
+#include "Platform/Foundation/Scheduler.h"
 #include "PeerProcess.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,13 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Platform;
 
@@ -108,4 +115,43 @@ TEST(Log, WritesPriorityPrefixesOnlyWhenStderrIsTheJournal)
             EXPECT_TRUE(text.contains("warning vantry.test: first line\nsecond line\n")) << text.toStdString();
         }
     }
+}
+
+// Every line reads the shared clock for its time. Tests install a fake clock and destroy it
+// while other threads may be logging; no line may read one that is gone (a use after free,
+// which the address sanitizer turns into the end of the program).
+TEST(Log, LinesOnAnotherThreadWhileTheFakeClockIsReplacedReadOnlyLiveClocks)
+{
+    LogCapture capture;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Thousands of lines: they go to a file instead of the test's output.
+    const int savedStderr = ::dup(STDERR_FILENO);
+    const int sink = ::open(QFile::encodeName(dir.filePath(QStringLiteral("stderr"))).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(savedStderr, 0);
+    ASSERT_GE(sink, 0);
+    ::dup2(sink, STDERR_FILENO);
+
+    constexpr int kLines = 5000;
+    std::atomic<int> written = 0;
+    std::thread writer([&] {
+        for (int i = 0; i < kLines; ++i) {
+            qCWarning(lcLogTest) << "line" << i;
+            ++written;
+        }
+    });
+    int clocks = 0;
+    while (written < kLines) {
+        auto clock = std::make_unique<FakeScheduler>(QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC).addSecs(clocks++));
+        clock->install();
+        clock.reset();
+    }
+    writer.join();
+
+    ::dup2(savedStderr, STDERR_FILENO);
+    ::close(savedStderr);
+    ::close(sink);
+    EXPECT_EQ(capture.lines().size(), kLines);
+    EXPECT_GT(clocks, 1);
+    EXPECT_TRUE(Scheduler::sharedIsReal()) << "a destroyed clock leaves the real one in place";
 }

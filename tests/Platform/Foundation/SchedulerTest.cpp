@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <atomic>
@@ -128,6 +129,49 @@ TEST(DispatchQueue, CancelAllGivesUpQueuedWorkOnly)
     queue.waitUntilIdle();
     EXPECT_EQ(ran, (std::vector<int>{0, 4})) << "the running work finishes, the queued is dropped, later work runs";
     EXPECT_FALSE(queue.hasUnfinishedWork());
+}
+
+TEST(DispatchQueue, ConcurrentPerformRunsEveryIndexOnceOnTheCallerAndTheWorkers)
+{
+    DispatchQueue queue(QStringLiteral("concurrent"), QualityOfService::UserInitiated, 3);
+    std::vector<std::atomic<int>> runs(500);
+    queue.concurrentPerform(runs.size(), [&](size_t i) { ++runs[i]; });
+    for (size_t i = 0; i < runs.size(); ++i)
+        EXPECT_EQ(runs[i].load(), 1) << "index " << i;
+
+    // Two calls that each wait for the other can only end when they run side by side.
+    std::atomic<int> started = 0;
+    std::atomic<int> metTheOther = 0;
+    queue.concurrentPerform(2, [&](size_t) {
+        ++started;
+        const QDeadlineTimer deadline(20000);
+        while (started < 2 && !deadline.hasExpired())
+            QThread::yieldCurrentThread();
+        metTheOther += started == 2;
+    });
+    EXPECT_EQ(metTheOther.load(), 2);
+
+    bool called = false;
+    queue.concurrentPerform(0, [&](size_t) { called = true; });
+    EXPECT_FALSE(called);
+}
+
+TEST(DispatchQueue, ConcurrentPerformFromTheQueuesOwnBusyWorkerRunsOnThatWorker)
+{
+    DispatchQueue queue(QStringLiteral("serial"), QualityOfService::UserInitiated, 1);
+    std::vector<int> runs(100, 0);
+    std::atomic<bool> elsewhere = false;
+    queue.async([&] {
+        const QThread *caller = QThread::currentThread();
+        // The only worker is this one, so no helper can start before everything has run here.
+        queue.concurrentPerform(runs.size(), [&](size_t i) {
+            ++runs[i];
+            elsewhere = elsewhere || QThread::currentThread() != caller;
+        });
+    });
+    queue.waitUntilIdle();
+    EXPECT_EQ(runs, std::vector<int>(100, 1));
+    EXPECT_FALSE(elsewhere.load());
 }
 
 TEST(DispatchQueue, ReportsUnfinishedWorkOnTheMainThreadInOrder)

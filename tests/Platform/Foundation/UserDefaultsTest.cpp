@@ -441,3 +441,42 @@ TEST(UserDefaults, AFileReplacedByHandIsReadAgain)
     ASSERT_TRUE(QFile::remove(defaults.filePath()));
     EXPECT_FALSE(defaults.object(QStringLiteral("k")).has_value());
 }
+
+TEST(UserDefaultsAcrossProcesses, AReadBatchLooksAtTheFileOnceAndTheFirstReadAfterItSeesChanges)
+{
+    UserDefaults defaults(freshDomain());
+    const QString key = QStringLiteral("k");
+    const auto setElsewhere = [&](int value) {
+        return runPeer({QStringLiteral("set-integer"), defaults.domain(), key, QString::number(value)}).exitCode == 0;
+    };
+    ASSERT_TRUE(defaults.setValue(key, 1));
+    {
+        const UserDefaults::ReadBatch batch;
+        EXPECT_EQ(defaults.integerForKey(key), 1);
+        ASSERT_TRUE(setElsewhere(2));
+        {
+            const UserDefaults::ReadBatch inner;
+            EXPECT_EQ(defaults.integerForKey(key), 1) << "the batch has looked at the file already";
+        }
+        EXPECT_EQ(defaults.dictionaryRepresentation().value(key).toLongLong(), 1) << "the end of an inner batch leaves the outer one";
+        ASSERT_TRUE(defaults.setValue(QStringLiteral("own"), true));
+        EXPECT_EQ(defaults.boolForKey(QStringLiteral("own")), true) << "this process's writes are seen at once";
+        EXPECT_EQ(defaults.integerForKey(key), 2) << "a write reads the file it merges into";
+
+        ASSERT_TRUE(setElsewhere(3));
+        std::optional<qint64> onAnotherThread;
+        std::thread([&] { onAnotherThread = defaults.integerForKey(key); }).join();
+        EXPECT_EQ(onAnotherThread, 3) << "a batch holds for its own thread only";
+
+        ASSERT_TRUE(setElsewhere(4));
+        defaults.synchronize();
+        EXPECT_EQ(defaults.integerForKey(key), 4) << "synchronize looks at the file within a batch too";
+        ASSERT_TRUE(setElsewhere(5));
+    }
+    EXPECT_EQ(defaults.integerForKey(key), 5) << "the first read after the batch";
+    ASSERT_TRUE(setElsewhere(6));
+    EXPECT_EQ(defaults.integerForKey(key), 6) << "without a batch every read looks";
+    ASSERT_TRUE(setElsewhere(7));
+    const UserDefaults::ReadBatch next;
+    EXPECT_EQ(defaults.integerForKey(key), 7) << "a new batch looks again";
+}

@@ -28,8 +28,10 @@ Project project(qint64 id, qint64 position, StoredPredicate predicate)
 }
 
 // Activities that agree on all texts but one, each text given fresh (not shared) as the
-// database hands them out, in runs and scattered, some with a project of their own.
-std::vector<AppActivityWithStrings> activities(size_t count)
+// database hands them out, in runs and scattered, some with a project of their own. With
+// numberedTitles, the titles carry one of that many numbers, so there are thousands of
+// distinct subjects instead of a dozen.
+std::vector<AppActivityWithStrings> activities(size_t count, unsigned numberedTitles = 0)
 {
     std::mt19937 random(7);
     std::vector<AppActivityWithStrings> list;
@@ -38,6 +40,8 @@ std::vector<AppActivityWithStrings> activities(size_t count)
         AppActivityWithStrings a;
         a.activity.id = Identifier<AppActivity>(qint64(i) + 1);
         a.activity.windowTitle = QString::fromLatin1("Notes") + (variant == 1 ? QStringLiteral(" budget") : QString());
+        if (numberedTitles)
+            *a.activity.windowTitle += QStringLiteral(" %1").arg(random() % numberedTitles);
         if (variant == 2)
             a.activity.documentPath = QString::fromLatin1("/srv/budget/notes.txt");
         if (variant == 3)
@@ -55,8 +59,8 @@ std::vector<AppActivityWithStrings> activities(size_t count)
 
 } // namespace
 
-// Matching a long list at once (memoized per distinct subject, over several threads) gives
-// exactly what matching each activity on its own gives.
+// Matching a long list at once (in stretches over several threads, memoized per distinct
+// subject, few or many of them) gives exactly what matching each activity on its own gives.
 TEST(ProjectRuleSetTest, ListMatchingAgreesWithSingleMatching)
 {
     const std::vector<std::vector<Project>> ruleSets{
@@ -69,19 +73,24 @@ TEST(ProjectRuleSetTest, ListMatchingAgreesWithSingleMatching)
          project(5, 5, rule("applicationTitle", "contains", QStringLiteral("tool")))},
         // A rule on the activity's own project: equal texts no longer mean equal choices.
         {project(1, 9, rule("projectID", "equals", 2.0)), project(3, 1, rule("documentPath", "contains", QStringLiteral("/srv/")))},
+        {project(1, 9, rule("windowTitle", "matches", QStringLiteral("7$"))),
+         project(2, 5, rule("windowTitle", "contains", QStringLiteral("budget 1")))},
     };
-    const auto list = activities(20000);
-    for (size_t r = 0; r < ruleSets.size(); ++r) {
-        const ProjectRuleSet rules{CombinedProjectsHolder(ruleSets[r])};
-        for (const bool onlyUnassigned : {false, true}) {
-            const auto projects = rules.projectsFor(list, onlyUnassigned);
-            ASSERT_EQ(projects.size(), list.size());
-            size_t mismatches = 0;
-            for (size_t i = 0; i < list.size(); ++i) {
-                const auto expected = onlyUnassigned ? rules.effectiveProject(list[i]) : rules.matchingProject(list[i]);
-                mismatches += projects[i] != expected;
+    for (const unsigned numberedTitles : {0u, 6000u}) {
+        const auto list = activities(20000, numberedTitles);
+        for (size_t r = 0; r < ruleSets.size(); ++r) {
+            const ProjectRuleSet rules{CombinedProjectsHolder(ruleSets[r])};
+            for (const bool onlyUnassigned : {false, true}) {
+                const auto projects = rules.projectsFor(list, onlyUnassigned);
+                ASSERT_EQ(projects.size(), list.size());
+                size_t mismatches = 0;
+                for (size_t i = 0; i < list.size(); ++i) {
+                    const auto expected = onlyUnassigned ? rules.effectiveProject(list[i]) : rules.matchingProject(list[i]);
+                    mismatches += projects[i] != expected;
+                }
+                EXPECT_EQ(mismatches, 0u) << "rule set " << r << (onlyUnassigned ? ", only unassigned" : "") << ", " << numberedTitles
+                                          << " numbered titles";
             }
-            EXPECT_EQ(mismatches, 0u) << "rule set " << r << (onlyUnassigned ? ", only unassigned" : "");
         }
     }
 }
