@@ -51,10 +51,7 @@ protected:
     {
         resetWindowSettings(MainAppPreferences::sharedInstance());
         scheduler.install();
-        VantryUI::DatabaseWrapper::Options options;
-        options.path = QDir(VantryTest::temporaryRoot()).filePath(QStringLiteral("detail-window-%1.sqlite").arg(++counter));
-        options.observeExternalChanges = false;
-        wrapper = VantryUI::DatabaseWrapper::open(options);
+        wrapper = openWindowTestDatabase(QStringLiteral("detail-window"));
         db().mutate([this](DatabaseMutator &m) {
             report = m.insertProject(std::nullopt, QStringLiteral("Report"), std::nullopt, std::nullopt, QStringLiteral("#d02020"), 0,
                                      false, std::nullopt, {})
@@ -151,7 +148,6 @@ protected:
     Identifier<Project> report{0}, client{0};
     Identifier<AppActivity> notes{0}, news{0}, agenda{0};
     Identifier<TaskActivity> standup{0};
-    static inline int counter = 0;
 };
 
 // The grouping segment belongs to the Activities layout alone: the toolbar shows it only

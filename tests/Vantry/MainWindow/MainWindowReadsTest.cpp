@@ -51,10 +51,7 @@ protected:
     {
         resetWindowSettings(MainAppPreferences::sharedInstance());
         scheduler.install();
-        VantryUI::DatabaseWrapper::Options options;
-        options.path = QDir(VantryTest::temporaryRoot()).filePath(QStringLiteral("window-reads-%1.sqlite").arg(++counter));
-        options.observeExternalChanges = false;
-        wrapper = VantryUI::DatabaseWrapper::open(options);
+        wrapper = openWindowTestDatabase(QStringLiteral("window-reads"));
         wrapper->db().mutate([](DatabaseMutator &m) {
             const auto writer = m.applicationID(QStringLiteral("org.example.Writer"), std::nullopt, QStringLiteral("Writer"));
             const auto browser = m.applicationID(QStringLiteral("org.example.Browser"), std::nullopt, QStringLiteral("Browser"));
@@ -122,7 +119,6 @@ protected:
         return total;
     }
 
-    static inline int counter = 0;
     Platform::FakeScheduler scheduler;
     std::shared_ptr<VantryUI::DatabaseWrapper> wrapper;
     std::unique_ptr<MainWindowController> controller;

@@ -4,6 +4,11 @@
 
 #include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
 #include "Frameworks/VantryLegacy/PreferencesHolder.h"
+#include "Frameworks/VantryUI/DatabaseWrapper.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QDir>
 
 #include <QDateTime>
 #include <QString>
@@ -27,4 +32,15 @@ inline VantryDatabase::Identifier<VantryDatabase::AppActivity> insertWindowActiv
     activity.startDate = start;
     activity.endDate = end;
     return m.insertAppActivity(activity).id;
+}
+
+// A new database of the test's own under the temporary root, named after what it is for; the
+// test changes it alone, so nobody watches the file for changes of others.
+inline std::shared_ptr<VantryUI::DatabaseWrapper> openWindowTestDatabase(const QString &purpose)
+{
+    static int counter = 0;
+    VantryUI::DatabaseWrapper::Options options;
+    options.path = QDir(VantryTest::temporaryRoot()).filePath(QStringLiteral("%1-%2.sqlite").arg(purpose).arg(++counter));
+    options.observeExternalChanges = false;
+    return VantryUI::DatabaseWrapper::open(options);
 }
