@@ -98,7 +98,10 @@ protected:
     }
     void TearDown() override
     {
+        // Reads still on the queue use the database, which goes before the queue does.
+        queue.waitUntilIdle();
         layout.reset();
+        queue.waitUntilIdle();
         Platform::Scheduler::setShared(nullptr);
     }
 

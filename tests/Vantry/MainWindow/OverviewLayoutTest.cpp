@@ -312,6 +312,12 @@ protected:
                              Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt), queue);
     }
 
+    void TearDown() override
+    {
+        // A read still on the queue uses the database, which goes before the queue does.
+        queue.waitUntilIdle();
+    }
+
     void setUpLayout() { setUpLayout(layout); }
     void setUpLayout(OverviewLayout &layout)
     {
