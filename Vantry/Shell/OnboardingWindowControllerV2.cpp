@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -47,16 +48,80 @@ void OnboardingWindowControllerV2::loadWindow()
     m_stack = new QStackedWidget(window);
     layout->addWidget(m_stack, 1);
     auto *buttons = new QHBoxLayout;
+    m_backButton = new QPushButton(VTR("Back", "Onboarding: Title of the button that shows the previous page."), window);
+    m_backButton->setObjectName(QStringLiteral("backButton"));
+    connect(m_backButton, &QPushButton::clicked, this, [this] { goToPreviousPage(); });
+    buttons->addWidget(m_backButton);
     buttons->addStretch();
     m_nextButton = new QPushButton(window);
     m_nextButton->setObjectName(QStringLiteral("nextButton"));
     m_nextButton->setDefault(true);
     connect(m_nextButton, &QPushButton::clicked, this, [this] { goToNextPage(); });
+    // The window is no dialog, so its default button does not take Return by itself.
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), window);
+        connect(shortcut, &QShortcut::activated, m_nextButton, &QPushButton::click);
+    }
+    m_nextButton->setFocus();
     buttons->addWidget(m_nextButton);
     layout->addLayout(buttons);
     setWindow(window);
     setCloseButtonHidden(m_closeButtonHidden);
     rebuildPages();
+}
+
+namespace {
+
+QWidget *makePage(const QString &objectName, const QString &title, const QString &text)
+{
+    auto *page = new QWidget;
+    page->setObjectName(objectName);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(40, 24, 40, 24);
+    layout->addStretch(1);
+    auto *heading = new QLabel(title, page);
+    heading->setObjectName(QStringLiteral("pageTitle"));
+    QFont font = heading->font();
+    font.setPointSizeF(font.pointSizeF() * 1.6);
+    font.setBold(true);
+    heading->setFont(font);
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setWordWrap(true);
+    layout->addWidget(heading);
+    layout->addSpacing(16);
+    auto *body = new QLabel(text, page);
+    body->setObjectName(QStringLiteral("pageText"));
+    body->setTextFormat(Qt::PlainText);
+    body->setWordWrap(true);
+    body->setAlignment(Qt::AlignCenter);
+    layout->addWidget(body);
+    layout->addStretch(2);
+    page->setAccessibleName(title);
+    return page;
+}
+
+} // namespace
+
+// The first run, when the caller brings no pages of its own: what Vantry does, what it records
+// and keeps, and what the tracker will ask for.
+QList<QWidget *> OnboardingWindowControllerV2::defaultPages()
+{
+    return {
+        makePage(
+            QStringLiteral("welcomePage"), VTR("Welcome to Vantry", "Onboarding: Welcome: Title of the first page."),
+            VTR("Vantry records what you work on, so you can see where your time goes.", "Onboarding: Welcome: Text of the first page.")),
+        makePage(QStringLiteral("recordingPage"), VTR("What Vantry Records", "Onboarding: Recording: Title of the second page."),
+                 VTR("While the Vantry tracker runs, it notes the application in front, its window title, and the document, web "
+                     "page or call you are in. Private browsing windows are recorded by their application only, and you can "
+                     "exclude applications and pages in the preferences. What it records stays on this computer unless you set up "
+                     "sync.",
+                     "Onboarding: Recording: Text of the second page.")),
+        makePage(QStringLiteral("startPage"), VTR("Before You Start", "Onboarding: Start: Title of the last page."),
+                 VTR("Most applications tell their window titles and documents only through the desktop's accessibility "
+                     "support; the tracker will ask to switch it on. It can also start at login, so that no time goes "
+                     "unrecorded. Assign what you did to projects here, by hand, with a timer or with rules.",
+                     "Onboarding: Start: Text of the last page.")),
+    };
 }
 
 void OnboardingWindowControllerV2::rebuildPages()
@@ -65,12 +130,8 @@ void OnboardingWindowControllerV2::rebuildPages()
         return;
     detachPages();
     if (m_pages.isEmpty()) {
-        auto *welcome = new QLabel(
-            VTR("Vantry records what you work on, so you can see where your time goes.", "Onboarding: Welcome: Text of the first page."));
-        welcome->setObjectName(QStringLiteral("welcomePage"));
-        welcome->setWordWrap(true);
-        welcome->setAlignment(Qt::AlignCenter);
-        m_stack->addWidget(welcome);
+        for (QWidget *page : defaultPages())
+            m_stack->addWidget(page);
     }
     for (Platform::ViewController *page : std::as_const(m_pages))
         m_stack->addWidget(page->view());
@@ -124,8 +185,18 @@ void OnboardingWindowControllerV2::updateButtons()
     if (!m_nextButton)
         return;
     const bool last = currentPage() >= pageCount() - 1;
+    if (m_backButton)
+        m_backButton->setVisible(currentPage() > 0);
     m_nextButton->setText(last ? VTR("Get Started", "Onboarding: Title of the button that finishes the onboarding.")
                                : VTR("Continue", "Onboarding: Title of the button that shows the next page."));
+}
+
+void OnboardingWindowControllerV2::goToPreviousPage()
+{
+    if (currentPage() <= 0)
+        return;
+    m_stack->setCurrentIndex(currentPage() - 1);
+    updateButtons();
 }
 
 void OnboardingWindowControllerV2::goToNextPage()

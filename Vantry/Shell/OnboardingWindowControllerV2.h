@@ -15,7 +15,7 @@ class ViewController;
 }
 
 // A window that leads the user through a few pages (the onboarding, the newsletter sign-up, the
-// sign-in page). Without pages of its own it shows the welcome page. Finishing the last page
+// sign-in page). Without pages of its own it shows the first-run pages. Finishing the last page
 // completes it; closing the window any other way abandons it. Either way the delegate hears once.
 class OnboardingWindowControllerV2 : public Platform::WindowController {
     Q_OBJECT
@@ -41,6 +41,10 @@ public:
     int pageCount() const;
     // What the Continue and Done buttons do.
     void goToNextPage();
+    // What the Back button does.
+    void goToPreviousPage();
+    // The pages shown when the caller brings none (the first run); the caller owns them.
+    static QList<QWidget *> defaultPages();
     // Finishes the onboarding: the delegate hears completed and the window closes.
     void complete();
 
@@ -60,4 +64,5 @@ private:
     bool m_finished = false;
     QPointer<QStackedWidget> m_stack;
     QPointer<QPushButton> m_nextButton;
+    QPointer<QPushButton> m_backButton;
 };
