@@ -18,6 +18,8 @@
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/GroupingList/CombinedGroupingListViewModel.h"
 #include "Frameworks/VantryUI/GroupingList/GroupingListItemModel.h"
+#include "Frameworks/VantryUI/Views/ProjectAndTimeHeaderView.h"
+#include "Frameworks/VantryUI/Views/SegmentedControl.h"
 #include "Platform/AppKit/Application.h"
 #include "Platform/AppKit/Menu.h"
 #include "Platform/Foundation/Scheduler.h"
@@ -32,6 +34,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMimeData>
+#include <QTest>
 
 using namespace VantryDatabase;
 using namespace std::chrono_literals;
@@ -150,19 +153,25 @@ protected:
     Identifier<TaskActivity> standup{0};
 };
 
-// The grouping segment belongs to the Activities layout alone: the toolbar shows it only
-// while that layout is current, whatever the mode switches and data in between.
+// The grouping segment belongs to the Activities layout alone: the header above the dashboard
+// shows it only while that layout is current, whatever the mode switches and data in between.
 TEST_F(DetailLayoutWindowTest, TheGroupingSegmentShowsOnlyWithTheActivitiesLayout)
 {
     QWidget *window = controller->window();
     QWidget *segment = controller->detailLayout().modeSegment();
+    QWidget *header = &controller->headerView();
     const auto shown = [&] {
         settle();
         // As assistive technology sees it too: a segment with a place on the screen.
         QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(segment);
         const bool placed = bar && bar->child(2) && !bar->child(2)->rect().isEmpty() && !bar->rect().isEmpty();
         EXPECT_EQ(placed, segment->isVisibleTo(window));
-        return segment->isVisibleTo(window) && !segment->visibleRegion().isEmpty();
+        const bool visible = segment->isVisibleTo(window) && !segment->visibleRegion().isEmpty();
+        if (visible) {
+            EXPECT_TRUE(header->isAncestorOf(segment)) << "in the header, not the toolbar";
+            EXPECT_EQ(controller->headerView().accessoryView(), controller->detailLayout().accessoryView());
+        }
+        return visible;
     };
     EXPECT_TRUE(shown()) << "Activities";
     for (int position : {1, 2, 0, 3, 2, 1}) {
@@ -174,6 +183,26 @@ TEST_F(DetailLayoutWindowTest, TheGroupingSegmentShowsOnlyWithTheActivitiesLayou
         const bool activities = controller->currentContentViewController()->layout() == &controller->detailLayout();
         EXPECT_EQ(shown(), activities) << position;
     }
+}
+
+// In the header the segment keeps its name and still answers the keyboard and an assistive press.
+TEST_F(DetailLayoutWindowTest, TheGroupingSegmentInTheHeaderWorksFromTheKeyboardAndAssistiveTechnology)
+{
+    VantryUI::SegmentedControl *segment = controller->detailLayout().modeSegment();
+    ASSERT_TRUE(controller->headerView().isAncestorOf(segment));
+    EXPECT_EQ(segment->accessibleName(), QStringLiteral("Grouping"));
+    segment->setCurrentIndex(DetailLayout::unifiedMode);
+    controller->detailLayout().segmentSelected(segment);
+    segment->setFocus();
+    QTest::keyClick(segment, Qt::Key_Right);
+    settle();
+    EXPECT_EQ(controller->detailLayout().activeGroupingMode(), DetailLayout::splitMode) << "by the keyboard";
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(segment);
+    QAccessibleInterface *first = bar ? bar->child(DetailLayout::unifiedMode) : nullptr;
+    ASSERT_TRUE(first && first->actionInterface());
+    first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_EQ(controller->detailLayout().activeGroupingMode(), DetailLayout::unifiedMode) << "by an assistive press";
 }
 
 TEST_F(DetailLayoutWindowTest, MainMenuAssignsTheSelectedRowsToAProject)
