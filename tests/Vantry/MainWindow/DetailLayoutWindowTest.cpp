@@ -33,7 +33,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 
 using namespace VantryDatabase;
@@ -281,6 +283,40 @@ TEST_F(DetailLayoutWindowTest, TimeEntriesFromRowsTakeTheProjectSelectedAloneInT
     EXPECT_EQ(made.front().projectID, client);
     EXPECT_EQ(made.front().startDate, at(9));
     EXPECT_EQ(made.front().endDate, at(9, 30));
+}
+
+// With one project chosen in the sidebar the header names it and offers its recorded time as
+// time entries, on the Activities layout alone; the offer makes them.
+TEST_F(DetailLayoutWindowTest, TheHeaderOffersTheChosenProjectsRecordsAsTimeEntries)
+{
+    VantryUI::ProjectAndTimeHeaderView &header = controller->headerView();
+    QWidget *window = controller->window();
+    EXPECT_EQ(header.titleLabel()->text(), QStringLiteral("All Activities"));
+    EXPECT_FALSE(header.createButton()->isVisibleTo(window)) << "no project chosen";
+    db().mutate([this](DatabaseMutator &m) { m.setProjectOfAppActivities(client, {notes}); });
+    selectInSidebar({client});
+    settle();
+    EXPECT_EQ(header.titleLabel()->text(), QStringLiteral("Client"));
+    ASSERT_TRUE(header.createButton()->isVisibleTo(window));
+    EXPECT_EQ(header.createButton()->text(), QStringLiteral("Create 1 Time Entries"));
+    controller->selectLayout(2);
+    settle();
+    EXPECT_FALSE(header.createButton()->isVisibleTo(window)) << "the Reports layout previews nothing";
+    controller->selectLayout(0);
+    settle();
+    const size_t before = entries().size();
+    header.createButton()->click();
+    settle();
+    std::vector<TaskActivity> made;
+    for (const TaskActivity &entry : entries())
+        if (entry.id != standup)
+            made.push_back(entry);
+    ASSERT_EQ(entries().size(), before + 1);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made.front().projectID, client);
+    EXPECT_EQ(made.front().startDate, at(9));
+    EXPECT_EQ(made.front().endDate, at(9, 30));
+    EXPECT_FALSE(header.createButton()->isVisibleTo(window)) << "nothing is left to offer";
 }
 
 TEST_F(DetailLayoutWindowTest, OnlyASidebarSelectionOfOneProjectSuggestsIt)
