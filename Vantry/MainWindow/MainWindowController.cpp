@@ -34,7 +34,9 @@
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"
 #include "Frameworks/VantryUI/ActivityData/UnfilteredActivityListViewModel.h"
+#include "Frameworks/VantryUI/Views/BatchCreateTasksBehavior.h"
 #include "Frameworks/VantryUI/Views/Markdown.h"
+#include "Frameworks/VantryUI/Views/ProjectAndTimeHeaderView.h"
 #include "Frameworks/VantryUI/Views/TextFieldWithLinkSupport.h"
 #include "Frameworks/VantryUI/OngoingTaskActivityManager.h"
 #include "Frameworks/VantryUI/OngoingTaskActivityManagerUpdatedNotification.h"
@@ -83,9 +85,9 @@ MainWindowController::MainWindowController(QObject *parent)
                                               QStringLiteral("Data processing queue"), Platform::QualityOfService::UserInitiated, 4)),
       m_prefetchQueue(std::make_unique<Platform::DispatchQueue>(QStringLiteral("Data prefetching queue"),
                                                                 Platform::QualityOfService::UserInitiated, 4)),
-      m_detailLayout(std::make_unique<DetailLayout>()), m_overviewLayout(std::make_unique<OverviewLayout>()),
-      m_reportsLayout(std::make_unique<ReportsLayout>()), m_teamsLayout(std::make_unique<TeamsLayout>()),
-      m_filterListController(new GroupingListViewController(this)),
+      m_headerView(std::make_shared<VantryUI::ProjectAndTimeHeaderView>()), m_detailLayout(std::make_unique<DetailLayout>()),
+      m_overviewLayout(std::make_unique<OverviewLayout>()), m_reportsLayout(std::make_unique<ReportsLayout>()),
+      m_teamsLayout(std::make_unique<TeamsLayout>()), m_filterListController(new GroupingListViewController(this)),
       m_filterGroupingList(std::make_shared<VantryUI::CombinedGroupingListViewModel>())
 {
 }
@@ -101,6 +103,7 @@ MainWindowController::~MainWindowController()
         MainAppPreferences::sharedInstance().removeObserver(m_hourShiftObservation);
     // Subscriptions first: they reach into the content area and the layouts.
     m_disposeBag = Rx::DisposeBag();
+    m_headerView->stopFollowing();
     if (MainWindowContentViewController *content = currentContentViewController())
         content->setLayout(nullptr);
     // The controllers go before their views: the dashboard watches its views' events and must
@@ -137,9 +140,6 @@ void MainWindowController::loadWindow()
     m_dateRangePicker = new CustomizedDateRangePickerView(toolbar);
     m_dateRangePicker->setObjectName(QStringLiteral("dateRangePicker"));
     toolbar->addWidget(m_dateRangePicker);
-    // The Activities layout's grouping controls, shown while it is the current layout.
-    QAction *detailAccessory = toolbar->addWidget(m_detailLayout->accessoryView());
-    detailAccessory->setObjectName(QStringLiteral("detailLayoutAccessoryItem"));
     m_progressIndicator = new QProgressBar(toolbar);
     m_progressIndicator->setObjectName(QStringLiteral("progressIndicator"));
     m_progressIndicator->setAccessibleName(VTR("Loading", "Main Window: Toolbar: Accessibility title of the busy indicator."));
@@ -278,6 +278,7 @@ void MainWindowController::windowDidLoad()
             setUpTaskSuggestionsHint();
         }
         setUpFilterList();
+        setUpHeaderView();
         setUpWelcomeSections();
         setUpNoDataExplanation();
         if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance())
@@ -294,12 +295,9 @@ void MainWindowController::windowDidLoad()
         // The window is titled after the layout it shows.
         content->layoutVariable()
             .asObservable()
-            .subscribe([window = QPointer(window()), this](MainWindowLayout *layout) {
+            .subscribe([window = QPointer(window())](MainWindowLayout *layout) {
                 if (window && layout)
                     window->setWindowTitle(layout->title());
-                if (auto *main = qobject_cast<QMainWindow *>(window.data()))
-                    if (auto *item = main->findChild<QAction *>(QStringLiteral("detailLayoutAccessoryItem")))
-                        item->setVisible(layout == m_detailLayout.get());
             })
             .disposed(m_disposeBag);
         content->timelineOrientation()
@@ -518,14 +516,124 @@ void MainWindowController::setUpNoDataExplanation()
                               })
                               .shareReplay(1);
     sections.subscribe().disposed(m_disposeBag);
-    m_noDataSections = sections;
+    // The Activities and Reports layouts explain under the header, so that the range and the
+    // layout's controls stay in reach; the Stats layout has no header.
+    const auto sectionsWithHeader = sections
+                                        .map([header = m_headerView](std::vector<DashboardSection> shown) {
+                                            for (DashboardSection &section : shown)
+                                                section.header = header;
+                                            return shown;
+                                        })
+                                        .shareReplay(1);
+    sectionsWithHeader.subscribe().disposed(m_disposeBag);
+    m_noDataSections = sectionsWithHeader;
     if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance(); wrapper && m_windowDateRange && m_unfilteredActivityList) {
         const auto selectedProjects = m_projectListModel ? m_projectListModel->selectedElements().asObservable()
                                                          : Rx::Observable<std::vector<VantryUI::GroupingListElement>>::just({});
         m_overviewLayout->setUp(wrapper->db(), this, *m_windowDateRange, content->activityList(), *m_unfilteredActivityList,
                                 selectedProjects.map(&OverviewLayout::projectSelection), sections, window(), *m_backgroundQueue);
     }
-    setUpDetailLayout(sections);
+    setUpDetailLayout(sectionsWithHeader);
+}
+
+Rx::Observable<std::chrono::milliseconds> MainWindowController::durationThreshold()
+{
+    if (!m_durationThreshold) {
+        MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
+        auto threshold = std::make_shared<Rx::BehaviorRelay<double>>(preferences.activityDurationThreshold());
+        preferences.observe(MainAppPreferences::Settings::activityDurationThreshold.key, this,
+                            [threshold](const std::optional<QVariant> &value) { threshold->accept(value ? value->toDouble() : 0.0); });
+        m_durationThreshold = threshold->asObservable()
+                                  .map([threshold](double seconds) { return std::chrono::milliseconds(qint64(seconds * 1000.0)); })
+                                  .distinctUntilChanged()
+                                  .shareReplay(1);
+    }
+    return *m_durationThreshold;
+}
+
+namespace {
+std::vector<VantryDatabase::Project> selectedProjectEntities(const std::vector<VantryUI::GroupingListElement> &selection)
+{
+    std::vector<VantryDatabase::Project> projects;
+    for (const VantryUI::GroupingListElement &element : selection)
+        if (element.kind() == VantryUI::GroupingListElement::Kind::project && element.projectWrapper()) {
+            if (const auto project = element.projectWrapper()->backingEntity())
+                projects.push_back(*project);
+        }
+    return projects;
+}
+
+qint64 startOf(const VantryDatabase::AppActivityWithStrings &activity)
+{
+    return activity.fastStartDate();
+}
+qint64 startOf(const VantryDatabase::TaskActivity &activity)
+{
+    return activity.startDate.toMSecsSinceEpoch();
+}
+
+// The batch preview walks the records in start order; an absent list is an empty one.
+template <typename T>
+std::vector<T> sortedByStart(const std::shared_ptr<const std::vector<T>> &list)
+{
+    std::vector<T> sorted = list ? *list : std::vector<T>();
+    std::stable_sort(sorted.begin(), sorted.end(), [](const T &a, const T &b) { return startOf(a) < startOf(b); });
+    return sorted;
+}
+} // namespace
+
+void MainWindowController::setUpHeaderView()
+{
+    MainWindowContentViewController *content = currentContentViewController();
+    const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance();
+    if (!content || !m_windowDateRange || !wrapper)
+        return;
+    using VantryDatabase::DateRange;
+    // The selection is held at all times, so the header and the lists agree on it.
+    const VantryUI::TimelineViewController &timeline = content->timelineViewController();
+    m_timelineSelection = Rx::Observable<std::optional<DateRange>>::merge(timeline.singleEventTimelineViewSelectionRange().asObservable(),
+                                                                          timeline.continuousTimelineViewSelectionRange().asObservable())
+                              .startWith(std::nullopt)
+                              .shareReplay(1);
+    m_timelineSelection->subscribe().disposed(m_disposeBag);
+
+    const Rx::BehaviorRelay<MainWindowLayout *> &layouts = content->layoutVariable();
+    const auto totalVisibleDuration = layouts.asObservable()
+                                          .filter([](MainWindowLayout *layout) { return layout != nullptr; })
+                                          .flatMapLatest([](MainWindowLayout *layout) {
+                                              return layout->totalVisibleDurationObservable().map(
+                                                  [](const TotalVisibleDuration &total) { return total.duration; });
+                                          })
+                                          .shareReplay(1);
+    const auto selectedProjects = m_projectListModel ? m_projectListModel->selectedElements().asObservable().map(&selectedProjectEntities)
+                                                     : Rx::Observable<std::vector<VantryDatabase::Project>>::just({});
+
+    Rx::Observable<std::vector<VantryUI::BatchCreateTaskPreview>> previews =
+        Rx::Observable<std::vector<VantryUI::BatchCreateTaskPreview>>::just({});
+    if (m_unfilteredActivityList) {
+        previews = VantryUI::BatchCreateTaskPreviewFactory::previewObservable(
+                       selectedProjects,
+                       content->activityList().filteredAppActivities().asObservable().map(
+                           [](const VantryUI::AppActivityList &list) { return sortedByStart(list); }),
+                       m_unfilteredActivityList->normalTaskActivities().asObservable().map(
+                           [](const VantryUI::TaskActivityList &list) { return sortedByStart(list); }),
+                       *m_windowDateRange, *m_backgroundQueue)
+                       .shareReplay(1);
+        content->timelineDataSource().connectBatchCreateTaskPreviewObservable(
+            previews.map([](const std::vector<VantryUI::BatchCreateTaskPreview> &batch) {
+                std::vector<VantryUI::BatchTaskPreview> shown;
+                shown.reserve(batch.size());
+                for (const VantryUI::BatchCreateTaskPreview &preview : batch)
+                    shown.push_back({.dateRange = preview.dateRange,
+                                     .projectID = preview.projectID,
+                                     .title = preview.title.isEmpty() ? std::nullopt : std::optional(preview.title)});
+                return shown;
+            }));
+    }
+    m_headerView->prepare(
+        &wrapper->db(), totalVisibleDuration, selectedProjects, *m_windowDateRange, *m_timelineSelection,
+        layouts.asObservable().map([](MainWindowLayout *layout) { return layout && layout->batchCreateTaskPreviewEnabled(); }), previews,
+        layouts.asObservable().map([](MainWindowLayout *layout) { return QPointer<QWidget>(layout ? layout->accessoryView() : nullptr); }));
 }
 
 void MainWindowController::setUpDetailLayout(const Rx::Observable<std::vector<DashboardSection>> &noDataSections)
@@ -549,14 +657,8 @@ void MainWindowController::setUpDetailLayout(const Rx::Observable<std::vector<Da
     inputs.timelineDataSource = &content->timelineDataSource();
     inputs.unfilteredActivityList = m_unfilteredActivityList.get();
     inputs.selectedProjects = m_projectListModel->selectedElements().asObservable().map(&DetailLayout::projectSelection);
-    MainAppPreferences &preferences = MainAppPreferences::sharedInstance();
-    auto threshold = std::make_shared<Rx::BehaviorRelay<double>>(preferences.activityDurationThreshold());
-    preferences.observe(MainAppPreferences::Settings::activityDurationThreshold.key, this,
-                        [threshold](const std::optional<QVariant> &value) { threshold->accept(value ? value->toDouble() : 0.0); });
-    inputs.durationThreshold = threshold->asObservable()
-                                   .map([threshold](double seconds) { return std::chrono::milliseconds(qint64(seconds * 1000.0)); })
-                                   .distinctUntilChanged()
-                                   .shareReplay(1);
+    inputs.durationThreshold = durationThreshold();
+    inputs.header = m_headerView;
     inputs.noDataSections = noDataSections.map(&optionalSections);
     inputs.welcomeSections = m_welcomeSections;
     inputs.window = window();
@@ -631,7 +733,7 @@ void MainWindowController::setUpReportsAndTeamsLayouts()
     m_reportsLayout->setUp(
         db, range, m_presentedDateRange->asObservable(), content->activityList(),
         m_unfilteredActivityList->normalTaskActivities().asObservable().filter([](const VantryUI::TaskActivityList &l) { return bool(l); }),
-        Rx::Observable<std::chrono::milliseconds>::just(std::chrono::milliseconds(0)), selectedProjects, nullptr,
+        durationThreshold(), selectedProjects, m_headerView,
         m_noDataSections.value_or(Rx::Observable<std::vector<DashboardSection>>::just({})), *m_backgroundQueue);
 }
 

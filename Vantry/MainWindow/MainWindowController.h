@@ -27,6 +27,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,6 +54,7 @@ class UnfilteredActivityListViewModel;
 class OngoingTaskActivityManager;
 class CombinedGroupingListViewModel;
 class PopupHintPresenter;
+class ProjectAndTimeHeaderView;
 } // namespace VantryUI
 
 // The main window: sidebar, content area and toolbar.
@@ -155,6 +157,9 @@ public:
     DetailLayout &detailLayout() const { return *m_detailLayout; }
     ReportsLayout &reportsLayout() const { return *m_reportsLayout; }
     TeamsLayout &teamsLayout() const { return *m_teamsLayout; }
+    // The header above the Activities and Reports dashboards: what is shown, for which days,
+    // the current layout's total and its accessory view. Prepared when the window loads.
+    VantryUI::ProjectAndTimeHeaderView &headerView() const { return *m_headerView; }
 
     // Shows the layout at a position of layoutIdentifiers(); other positions do nothing. A
     // visible layout is chosen through its sidebar row; a hidden one is shown directly with no
@@ -228,17 +233,26 @@ private:
     bool validateActivityCommand(Platform::MenuItem &item, bool &enabled) const;
     static void showStartTimerShortcut(Platform::MenuItem &item);
     void setUpWelcomeSections();
+    void setUpHeaderView();
+    // The preferred minimum duration of shown activities, made once for every layout.
+    Rx::Observable<std::chrono::milliseconds> durationThreshold();
 
     std::unique_ptr<Platform::DispatchQueue> m_backgroundQueue;
     std::unique_ptr<Platform::DispatchQueue> m_prefetchQueue;
     // Before the layouts, whose holders read them, so that they outlive them.
     std::unique_ptr<VantryUI::UnfilteredActivityListViewModel> m_unfilteredActivityList;
+    // Before the layouts, whose sections and accessory views it holds.
+    std::shared_ptr<VantryUI::ProjectAndTimeHeaderView> m_headerView;
     std::unique_ptr<DetailLayout> m_detailLayout;
     std::unique_ptr<OverviewLayout> m_overviewLayout;
     std::unique_ptr<ReportsLayout> m_reportsLayout;
     std::unique_ptr<TeamsLayout> m_teamsLayout;
     std::unique_ptr<Rx::BehaviorRelay<DateRangePicker::PickedDateRange>> m_presentedDateRange;
+    // The explanation of an empty range, under the header.
     std::optional<Rx::Observable<std::vector<DashboardSection>>> m_noDataSections;
+    // The timeline's selection, the latest always held; set once the timeline is set up.
+    std::optional<Rx::Observable<std::optional<VantryDatabase::DateRange>>> m_timelineSelection;
+    std::optional<Rx::Observable<std::chrono::milliseconds>> m_durationThreshold;
     // The welcome screen as the Activities layout's sections; nothing while none is offered.
     Rx::Observable<std::optional<std::vector<DashboardSection>>> m_welcomeSections =
         Rx::Observable<std::optional<std::vector<DashboardSection>>>::just(std::nullopt);

@@ -76,7 +76,9 @@ void ProjectAndTimeHeaderView::prepare(
             weak->m_accessory->hide();
         weak->m_accessory = view;
         if (view) {
-            weak->m_accessoryLayout->addWidget(view);
+            // A layout shown again brings back the view the header holds already.
+            if (weak->m_accessoryLayout->indexOf(view) < 0)
+                weak->m_accessoryLayout->addWidget(view);
             view->show();
         }
         Q_EMIT weak->sizeChanged();

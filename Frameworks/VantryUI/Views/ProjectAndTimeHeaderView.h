@@ -31,10 +31,14 @@ public:
                  Rx::Observable<std::optional<VantryDatabase::DateRange>> timeFilter, Rx::Observable<bool> batchCreateTaskPreviewEnabled,
                  Rx::Observable<std::vector<BatchCreateTaskPreview>> batchCreateTaskPreview,
                  Rx::Observable<QPointer<QWidget>> accessoryView);
+    // Lets go of the streams of the last prepare; what is shown stays.
+    void stopFollowing() { m_disposeBag = Rx::DisposeBag(); }
 
     QLabel *titleLabel() const { return m_title; }
     QLabel *detailLabel() const { return m_detail; }
     QPushButton *createButton() const { return m_create; }
+    // The current layout's accessory view, shown at the header's end; null without one.
+    QWidget *accessoryView() const { return m_accessory; }
 
 Q_SIGNALS:
     // Posted whenever the header's height may have changed.

@@ -195,7 +195,7 @@ protected:
         }
         return true;
     }
-    // Clicks the grouping mode's segment in the toolbar.
+    // Clicks the grouping mode's segment in the header above the lists.
     bool chooseMode(const QString &title)
     {
         const AXElement segments = waitForElement(

@@ -18,6 +18,8 @@
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/GroupingList/CombinedGroupingListViewModel.h"
 #include "Frameworks/VantryUI/GroupingList/GroupingListItemModel.h"
+#include "Frameworks/VantryUI/Views/ProjectAndTimeHeaderView.h"
+#include "Frameworks/VantryUI/Views/SegmentedControl.h"
 #include "Platform/AppKit/Application.h"
 #include "Platform/AppKit/Menu.h"
 #include "Platform/Foundation/Scheduler.h"
@@ -31,7 +33,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
+#include <QTest>
 
 using namespace VantryDatabase;
 using namespace std::chrono_literals;
@@ -150,19 +155,25 @@ protected:
     Identifier<TaskActivity> standup{0};
 };
 
-// The grouping segment belongs to the Activities layout alone: the toolbar shows it only
-// while that layout is current, whatever the mode switches and data in between.
+// The grouping segment belongs to the Activities layout alone: the header above the dashboard
+// shows it only while that layout is current, whatever the mode switches and data in between.
 TEST_F(DetailLayoutWindowTest, TheGroupingSegmentShowsOnlyWithTheActivitiesLayout)
 {
     QWidget *window = controller->window();
     QWidget *segment = controller->detailLayout().modeSegment();
+    QWidget *header = &controller->headerView();
     const auto shown = [&] {
         settle();
         // As assistive technology sees it too: a segment with a place on the screen.
         QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(segment);
         const bool placed = bar && bar->child(2) && !bar->child(2)->rect().isEmpty() && !bar->rect().isEmpty();
         EXPECT_EQ(placed, segment->isVisibleTo(window));
-        return segment->isVisibleTo(window) && !segment->visibleRegion().isEmpty();
+        const bool visible = segment->isVisibleTo(window) && !segment->visibleRegion().isEmpty();
+        if (visible) {
+            EXPECT_TRUE(header->isAncestorOf(segment)) << "in the header, not the toolbar";
+            EXPECT_EQ(controller->headerView().accessoryView(), controller->detailLayout().accessoryView());
+        }
+        return visible;
     };
     EXPECT_TRUE(shown()) << "Activities";
     for (int position : {1, 2, 0, 3, 2, 1}) {
@@ -174,6 +185,26 @@ TEST_F(DetailLayoutWindowTest, TheGroupingSegmentShowsOnlyWithTheActivitiesLayou
         const bool activities = controller->currentContentViewController()->layout() == &controller->detailLayout();
         EXPECT_EQ(shown(), activities) << position;
     }
+}
+
+// In the header the segment keeps its name and still answers the keyboard and an assistive press.
+TEST_F(DetailLayoutWindowTest, TheGroupingSegmentInTheHeaderWorksFromTheKeyboardAndAssistiveTechnology)
+{
+    VantryUI::SegmentedControl *segment = controller->detailLayout().modeSegment();
+    ASSERT_TRUE(controller->headerView().isAncestorOf(segment));
+    EXPECT_EQ(segment->accessibleName(), QStringLiteral("Grouping"));
+    segment->setCurrentIndex(DetailLayout::unifiedMode);
+    controller->detailLayout().segmentSelected(segment);
+    segment->setFocus();
+    QTest::keyClick(segment, Qt::Key_Right);
+    settle();
+    EXPECT_EQ(controller->detailLayout().activeGroupingMode(), DetailLayout::splitMode) << "by the keyboard";
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(segment);
+    QAccessibleInterface *first = bar ? bar->child(DetailLayout::unifiedMode) : nullptr;
+    ASSERT_TRUE(first && first->actionInterface());
+    first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_EQ(controller->detailLayout().activeGroupingMode(), DetailLayout::unifiedMode) << "by an assistive press";
 }
 
 TEST_F(DetailLayoutWindowTest, MainMenuAssignsTheSelectedRowsToAProject)
@@ -252,6 +283,40 @@ TEST_F(DetailLayoutWindowTest, TimeEntriesFromRowsTakeTheProjectSelectedAloneInT
     EXPECT_EQ(made.front().projectID, client);
     EXPECT_EQ(made.front().startDate, at(9));
     EXPECT_EQ(made.front().endDate, at(9, 30));
+}
+
+// With one project chosen in the sidebar the header names it and offers its recorded time as
+// time entries, on the Activities layout alone; the offer makes them.
+TEST_F(DetailLayoutWindowTest, TheHeaderOffersTheChosenProjectsRecordsAsTimeEntries)
+{
+    VantryUI::ProjectAndTimeHeaderView &header = controller->headerView();
+    QWidget *window = controller->window();
+    EXPECT_EQ(header.titleLabel()->text(), QStringLiteral("All Activities"));
+    EXPECT_FALSE(header.createButton()->isVisibleTo(window)) << "no project chosen";
+    db().mutate([this](DatabaseMutator &m) { m.setProjectOfAppActivities(client, {notes}); });
+    selectInSidebar({client});
+    settle();
+    EXPECT_EQ(header.titleLabel()->text(), QStringLiteral("Client"));
+    ASSERT_TRUE(header.createButton()->isVisibleTo(window));
+    EXPECT_EQ(header.createButton()->text(), QStringLiteral("Create 1 Time Entries"));
+    controller->selectLayout(2);
+    settle();
+    EXPECT_FALSE(header.createButton()->isVisibleTo(window)) << "the Reports layout previews nothing";
+    controller->selectLayout(0);
+    settle();
+    const size_t before = entries().size();
+    header.createButton()->click();
+    settle();
+    std::vector<TaskActivity> made;
+    for (const TaskActivity &entry : entries())
+        if (entry.id != standup)
+            made.push_back(entry);
+    ASSERT_EQ(entries().size(), before + 1);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made.front().projectID, client);
+    EXPECT_EQ(made.front().startDate, at(9));
+    EXPECT_EQ(made.front().endDate, at(9, 30));
+    EXPECT_FALSE(header.createButton()->isVisibleTo(window)) << "nothing is left to offer";
 }
 
 TEST_F(DetailLayoutWindowTest, OnlyASidebarSelectionOfOneProjectSuggestsIt)

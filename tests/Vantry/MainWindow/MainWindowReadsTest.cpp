@@ -12,7 +12,10 @@
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"
 #include "Frameworks/VantryUI/ActivityData/UnfilteredActivityListViewModel.h"
+#include "Frameworks/VantryUI/ActivityData/HierarchicalActivityHolder.h"
+#include "Frameworks/VantryDatabase/Formatting/DurationFormatter.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
+#include "Frameworks/VantryUI/Views/ProjectAndTimeHeaderView.h"
 #include "Platform/Foundation/Scheduler.h"
 
 #include "MainWindowTestSupport.h"
@@ -22,6 +25,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
+#include <QLocale>
+#include <QTabBar>
 
 #include <mutex>
 
@@ -174,6 +180,76 @@ TEST_F(MainWindowReadsTest, EveryLayoutShowsOnlyTheChosenDevicesWithoutReadingAg
         EXPECT_EQ(totalShownBy(layout.position), layout.total);
     }
     EXPECT_EQ(reads(), 1) << "the choice of devices narrows what was read";
+}
+
+// The header above the dashboard says for which day and how long in total the current layout
+// shows, and follows the layout and the range; the Stats layout has no header.
+TEST_F(MainWindowReadsTest, TheHeaderShowsTheCurrentLayoutsRangeAndTotal)
+{
+    const struct {
+        int position;
+        const char *name;
+        std::optional<double> firstDay;
+        std::optional<double> secondDay;
+    } layouts[] = {{0, "Activities", 90 * 60.0, 60 * 60.0}, {1, "Stats", std::nullopt, std::nullopt}, {2, "Reports", 30 * 60.0, 15 * 60.0}};
+    VantryUI::ProjectAndTimeHeaderView &header = controller->headerView();
+    const auto expected = [](QDate day, double total) -> QString {
+        return QLocale().toString(day, QStringLiteral("ddd dd MMM yyyy")) + QStringLiteral(" · ")
+               + VantryDatabase::DurationFormatter::format(total, VantryDatabase::DurationFormatter::Abbreviated);
+    };
+    for (const QDate day : {firstDay, secondDay}) {
+        controller->dateRangePicker()->setDateRange(wholeDay(day));
+        settle();
+        for (const auto &layout : layouts) {
+            SCOPED_TRACE(std::string(layout.name) + " " + day.toString(Qt::ISODate).toStdString());
+            const auto total = totalShownBy(layout.position);
+            const auto expectedTotal = day == firstDay ? layout.firstDay : layout.secondDay;
+            EXPECT_EQ(header.isVisibleTo(controller->window()), expectedTotal.has_value());
+            if (!expectedTotal)
+                continue;
+            EXPECT_EQ(total, expectedTotal);
+            EXPECT_EQ(header.detailLabel()->text(), expected(day, *expectedTotal));
+            EXPECT_EQ(header.titleLabel()->text(), QStringLiteral("All Activities"));
+        }
+    }
+}
+
+// A range without records is explained under the header where the layout has one.
+TEST_F(MainWindowReadsTest, TheExplanationOfAnEmptyRangeShowsUnderTheHeader)
+{
+    const QDate empty(2026, 1, 1);
+    controller->dateRangePicker()->setDateRange(wholeDay(empty));
+    QWidget *window = controller->window();
+    for (const auto &[position, header] : {std::pair{0, true}, std::pair{1, false}, std::pair{2, true}, std::pair{0, true}}) {
+        SCOPED_TRACE(position);
+        controller->selectLayout(position);
+        settle();
+        auto *explanation = window->findChild<QWidget *>(QStringLiteral("noDataView"));
+        ASSERT_TRUE(explanation);
+        EXPECT_TRUE(explanation->isVisibleTo(window));
+        EXPECT_EQ(controller->headerView().isVisibleTo(window), header);
+        if (header) {
+            EXPECT_TRUE(
+                controller->headerView().detailLabel()->text().startsWith(QLocale().toString(empty, QStringLiteral("ddd dd MMM yyyy"))));
+        }
+    }
+}
+
+// Reports leave out what is shorter than the preferred minimum duration, as soon as it is set.
+TEST_F(MainWindowReadsTest, ReportsHideActivitiesShorterThanTheThreshold)
+{
+    controller->dateRangePicker()->setDateRange(wholeDay(secondDay));
+    controller->selectLayout(2);
+    controller->reportsLayout().reportModeSelector()->setCurrentIndex(1);
+    settle();
+    const auto shortestShown = [&] { return shortestRowMs(controller->reportsLayout().hierarchicalHolder()->tree().value()); };
+    ASSERT_EQ(shortestShown(), 15 * 60 * 1000) << "the quarter-hour time entry, with no threshold";
+    MainAppPreferences::sharedInstance().setActivityDurationThreshold(20 * 60.0);
+    settle();
+    EXPECT_GE(shortestShown().value_or(20 * 60 * 1000), 20 * 60 * 1000);
+    MainAppPreferences::sharedInstance().setActivityDurationThreshold(0);
+    settle();
+    EXPECT_EQ(shortestShown(), 15 * 60 * 1000) << "shown again without the threshold";
 }
 
 } // namespace

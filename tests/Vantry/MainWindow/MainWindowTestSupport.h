@@ -4,6 +4,7 @@
 
 #include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
 #include "Frameworks/VantryLegacy/PreferencesHolder.h"
+#include "Frameworks/VantryUI/ActivityData/ActivityTreeBuilder.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 
 #include "support/TestEnvironment.h"
@@ -12,6 +13,10 @@
 
 #include <QDateTime>
 #include <QString>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 // Every test of the window starts from a first launch: no stored settings, no pending link.
 inline void resetWindowSettings(VantryLegacy::PreferencesHolder &preferences)
@@ -43,4 +48,23 @@ inline std::shared_ptr<VantryUI::DatabaseWrapper> openWindowTestDatabase(const Q
     options.path = QDir(VantryTest::temporaryRoot()).filePath(QStringLiteral("%1-%2.sqlite").arg(purpose).arg(++counter));
     options.observeExternalChanges = false;
     return VantryUI::DatabaseWrapper::open(options);
+}
+
+// The shortest row of a report's tree at any depth, in milliseconds; nothing without a tree
+// or without rows.
+inline std::optional<qint64> shortestRowMs(const std::optional<VantryUI::ActivityTree> &tree)
+{
+    if (!tree)
+        return std::nullopt;
+    std::optional<qint64> shortest;
+    std::vector<VantryUI::ActivityListHierarchyNode::Pointer> open{tree->root};
+    while (!open.empty()) {
+        const auto node = open.back();
+        open.pop_back();
+        for (const auto &child : node->children()) {
+            shortest = std::min(shortest.value_or(child->durationMs()), child->durationMs());
+            open.push_back(child);
+        }
+    }
+    return shortest;
 }

@@ -61,9 +61,8 @@ protected:
         layout->setUp(*data.db, Rx::Observable<VantryDatabase::DateRange>::just(data.range),
                       Rx::Observable<DateRangePicker::PickedDateRange>::just(
                           DateRangePicker::PickedDateRange::absolute(QDate(2026, 3, 2), QDate(2026, 3, 2))),
-                      *list, Rx::Observable<VantryUI::TaskActivityList>::just(data.tasks),
-                      Rx::Observable<std::chrono::milliseconds>::just(std::chrono::milliseconds(0)), selectedProjects.asObservable(),
-                      nullptr, noData.asObservable(), data.queue);
+                      *list, Rx::Observable<VantryUI::TaskActivityList>::just(data.tasks), threshold.asObservable(),
+                      selectedProjects.asObservable(), header, noData.asObservable(), data.queue);
         window.resize(300, 800);
         layout->settingsViewController()->view()->setParent(&window);
         window.show();
@@ -95,6 +94,8 @@ protected:
     std::unique_ptr<VantryUI::ActivityListViewModel> list;
     Rx::BehaviorRelay<std::vector<DashboardSection>> noData{{}};
     Rx::BehaviorRelay<std::vector<VantryUI::GroupingListElement>> selectedProjects{{}};
+    Rx::BehaviorRelay<std::chrono::milliseconds> threshold{std::chrono::milliseconds(0)};
+    std::shared_ptr<QWidget> header = std::make_shared<QWidget>();
     QWidget window;
     std::unique_ptr<ReportsLayout> layout;
     std::vector<DashboardSection> sections;
@@ -177,6 +178,7 @@ TEST_F(ReportsLayoutTest, FirstLaunchShowsTheEasyReport)
     EXPECT_FALSE(layout->exportSettingsController().includeShortEntriesSwitch()->isVisible());
     ASSERT_EQ(sections.size(), 1u);
     ASSERT_EQ(sections[0].items.size(), 1u);
+    EXPECT_EQ(sections[0].header, header) << "under the window's header";
     EXPECT_EQ(sections[0].items[0].kind.controller(), layout->reportCoordinator().activityListController().get());
     EXPECT_TRUE(sections[0].items[0].isFullWidth);
     EXPECT_EQ(events.count(modeSetEvent), 0);
@@ -222,6 +224,20 @@ TEST_F(ReportsLayoutTest, SwitchingToAdvancedSwitchesEverythingWithIt)
     ASSERT_TRUE(VantryTest::waitFor([&] { return layout->hierarchicalHolder()->tree().value().has_value(); }));
     EXPECT_TRUE(exportButton()->isEnabled());
     EXPECT_EQ(total.duration, 3600.0 + 1800 + 900 + 600);
+}
+
+// The Advanced report leaves out every row shorter than the window's threshold, and brings
+// them back when it is lowered.
+TEST_F(ReportsLayoutTest, TheAdvancedReportHidesRowsShorterThanTheThreshold)
+{
+    setUpLayout();
+    layout->reportModeSelector()->setCurrentIndex(1);
+    const auto shortestRow = [&] { return shortestRowMs(layout->hierarchicalHolder()->tree().value()); };
+    ASSERT_TRUE(VantryTest::waitFor([&] { return shortestRow() == 10 * 60 * 1000; })) << "the ten-minute entry, with no threshold";
+    threshold.accept(std::chrono::minutes(20));
+    EXPECT_TRUE(VantryTest::waitFor([&] { return shortestRow().value_or(0) >= 20 * 60 * 1000; }));
+    threshold.accept(std::chrono::milliseconds(0));
+    EXPECT_TRUE(VantryTest::waitFor([&] { return shortestRow() == 10 * 60 * 1000; }));
 }
 
 TEST_F(ReportsLayoutTest, TheModeSelectorWorksFromTheKeyboardAndAssistiveTechnology)
