@@ -108,8 +108,9 @@ void ProjectAndTimeHeaderView::refresh()
     m_detail->setText(detail.join(QStringLiteral(" · ")));
     m_detail->setAccessibleName(m_detail->text());
     const bool offer = m_previewEnabled && !m_previews.empty() && m_db;
-    m_create->setText(
-        VTRF("Create %@ Time Entries", "Header: Button that creates the suggested time entries.", QString::number(m_previews.size())));
+    m_create->setText(m_previews.size() == 1 ? VTR("Create 1 Time Entry", "Header: Button that creates the one suggested time entry.")
+                                             : VTRF("Create %@ Time Entries", "Header: Button that creates the suggested time entries.",
+                                                    QString::number(m_previews.size())));
     if (m_create->isHidden() == offer) {
         m_create->setVisible(offer);
         Q_EMIT sizeChanged();

@@ -298,7 +298,7 @@ TEST_F(DetailLayoutWindowTest, TheHeaderOffersTheChosenProjectsRecordsAsTimeEntr
     settle();
     EXPECT_EQ(header.titleLabel()->text(), QStringLiteral("Client"));
     ASSERT_TRUE(header.createButton()->isVisibleTo(window));
-    EXPECT_EQ(header.createButton()->text(), QStringLiteral("Create 1 Time Entries"));
+    EXPECT_EQ(header.createButton()->text(), QStringLiteral("Create 1 Time Entry"));
     controller->selectLayout(2);
     settle();
     EXPECT_FALSE(header.createButton()->isVisibleTo(window)) << "the Reports layout previews nothing";
