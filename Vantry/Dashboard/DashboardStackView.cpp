@@ -8,6 +8,11 @@ namespace {
 // does not mistake it for one its owner hid.
 constexpr const char *hiddenOnRemovalProperty = "DashboardStackView_hiddenOnRemoval";
 
+bool hiddenExplicitly(const QWidget *view)
+{
+    return view->isHidden() && view->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
 } // namespace
 
 DashboardStackView::DashboardStackView(Qt::Orientation orientation, QWidget *parent) : QWidget(parent), m_orientation(orientation)
@@ -59,8 +64,7 @@ void DashboardStackView::insertArrangedView(QWidget *view, int index, Gravity gr
     auto &list = m_views[int(gravity)];
     list.insert(std::clamp<qsizetype>(index, 0, list.size()), view);
     // A view the owner hid stays hidden; any other view shows in the stack.
-    const bool hiddenByOwner = view->isHidden() && view->testAttribute(Qt::WA_WState_ExplicitShowHide)
-                               && !view->property(hiddenOnRemovalProperty).toBool();
+    const bool hiddenByOwner = hiddenExplicitly(view) && !view->property(hiddenOnRemovalProperty).toBool();
     view->setProperty(hiddenOnRemovalProperty, QVariant());
     if (view->parentWidget() != this)
         view->setParent(this);
@@ -95,7 +99,7 @@ void DashboardStackView::removeArrangedView(QWidget *view)
     if (!found)
         return;
     disconnect(view, &QObject::destroyed, this, &DashboardStackView::arrangedViewDestroyed);
-    const bool hiddenByOwner = view->isHidden() && view->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    const bool hiddenByOwner = hiddenExplicitly(view);
     view->setParent(nullptr);
     // Every layout the view was put in queued a show of it for the next turn of the event loop;
     // a view without a parent that is not hidden on purpose would come up as a window of its own.

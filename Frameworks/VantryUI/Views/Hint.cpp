@@ -93,12 +93,11 @@ void Hint::enqueueForNotification() const
 // Calls back once, when the watched view shows or goes (gone true).
 class HintQueue::AnchorWatch : public QObject {
 public:
-    AnchorWatch(QWidget *view, std::function<void(bool gone)> changed) : m_changed(std::move(changed))
+    AnchorWatch(QWidget *view, std::function<void(AnchorWatch *watch, bool gone)> changed) : m_changed(std::move(changed))
     {
         view->installEventFilter(this);
         connect(view, &QObject::destroyed, this, [this] { fire(true); });
     }
-    void setCallback(std::function<void(bool gone)> changed) { m_changed = std::move(changed); }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -112,9 +111,9 @@ private:
     void fire(bool gone)
     {
         if (auto changed = std::exchange(m_changed, nullptr))
-            changed(gone);
+            changed(this, gone);
     }
-    std::function<void(bool)> m_changed;
+    std::function<void(AnchorWatch *, bool)> m_changed;
 };
 
 HintQueue::HintQueue() = default;
@@ -216,10 +215,8 @@ void HintQueue::showNext()
 
 void HintQueue::park(Entry entry, QWidget *anchor)
 {
-    auto watch = std::make_unique<AnchorWatch>(anchor, nullptr);
-    AnchorWatch *key = watch.get();
-    key->setCallback([this, key](bool gone) {
-        const auto it = std::find_if(m_parked.begin(), m_parked.end(), [key](const Parked &p) { return p.watch.get() == key; });
+    auto watch = std::make_unique<AnchorWatch>(anchor, [this](AnchorWatch *fired, bool gone) {
+        const auto it = std::find_if(m_parked.begin(), m_parked.end(), [fired](const Parked &p) { return p.watch.get() == fired; });
         if (it == m_parked.end())
             return;
         Entry back = std::move(it->entry);
