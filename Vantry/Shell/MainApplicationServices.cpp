@@ -17,8 +17,8 @@
 #include "Frameworks/VantryIntegrations/IntegrationsSampleDataSource.h"
 #include "Frameworks/VantryUI/URLHandler.h"
 
-#include "Frameworks/Packages/SoftwareUpdate/AlertUserDriver.h"
-#include "Frameworks/Packages/SoftwareUpdate/Updater.h"
+#include "Frameworks/VantryUI/TimeRecapNotifier.h"
+#include "Frameworks/VantryUI/UpdateHandler.h"
 #include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
 #include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryDatabase/Mutations/SampleDataGenerator.h"
@@ -119,18 +119,6 @@ bool handleEditTimeEntryLink(const QUrl &url, const std::function<void(qint64)> 
     return true;
 }
 
-SoftwareUpdate::UserDriver &sharedUserDriver()
-{
-    static SoftwareUpdate::AlertUserDriver driver;
-    return driver;
-}
-
-SoftwareUpdate::Updater &sharedUpdater()
-{
-    static SoftwareUpdate::Updater updater(&sharedUserDriver(), Platform::Bundle::main().version());
-    return updater;
-}
-
 } // namespace
 
 MainApplicationServices::Helpers::Helpers()
@@ -205,10 +193,11 @@ MainApplicationServices::Screens::Screens()
 
 MainApplicationServices::Updates::Updates()
 {
-    tryUploadingEvents = [] {};
-    touchUpdateHandler = [] { sharedUpdater(); };
-    updater = [] { return &sharedUpdater(); };
-    userDriver = [] { return &sharedUserDriver(); };
+    touchUpdateHandler = [] { VantryUI::UpdateHandler::sharedInstance(); };
+    // The package manager that installed Vantry updates it: there is nothing to check, and the
+    // menu hides its update item.
+    updater = [] { return static_cast<SoftwareUpdate::Updater *>(nullptr); };
+    userDriver = [] { return static_cast<SoftwareUpdate::UserDriver *>(nullptr); };
     // The list of this program, asked with its version and the system's version.
     prepareInAppNotificationCheck = [](const QString &) {
         const auto system = Platform::PlatformInfo::operatingSystemVersion();
@@ -216,8 +205,9 @@ MainApplicationServices::Updates::Updates()
                                        std::pair(std::optional(Platform::Bundle::main().version()),
                                                  std::optional(QStringLiteral("%1.%2").arg(system.majorVersion).arg(system.minorVersion)))};
     };
-    notificationsBaseURL = siteURL(configuredSiteAddress(), QStringLiteral("/notifications/"));
-    // There is no in-app notification feed to fetch from; the address is only noted.
+    // No news service publishes a notifications list for this program, so the base address stays
+    // empty and the launch schedules no check (nor does the General pane offer in-app news).
+    notificationsBaseURL = QString();
     setNotificationsListURL = [](const QUrl &url) { qCDebug(lcShellServices) << "In-app notifications list:" << url; };
     setShowsNotificationsOnFirstLaunch = [](bool) {};
     checkForNotifications = [] {};
@@ -228,8 +218,13 @@ MainApplicationServices::Links::Links()
     handleFrameworkURL = [](const QString &url) {
         return VantryUI::URLHandler::handle(url, VantryUI::URLHandler::Environment::mainApplication);
     };
-    showRecapURL = QStringLiteral("vantry2://showRecap");
-    recapNotificationFrequencyUnit = [] { return quint64(16); };
+    showRecapURL = VantryUI::TimeRecapNotifier::showRecapURL;
+    // A recap link without a unit shows the user's recap period, or the day before when recaps
+    // are off.
+    recapNotificationFrequencyUnit = [] {
+        const quint64 unit = VantryUI::TimeRecapNotifier::sharedInstance().notificationFrequencyUnit();
+        return unit != 0 ? unit : quint64(VantryUI::TimeRecapNotifier::Frequency::day);
+    };
     presentScreenTimeURL = QStringLiteral("vantry2://presentScreenTime");
     editTimeEntryFromURL = handleEditTimeEntryLink;
     describeProjects = describeElements;

@@ -30,9 +30,9 @@ TEST(MainApplicationServicesTest, TheStandardWiringLeavesNoCallEmpty)
               w.welcomeViewObservable, w.hasPendingResumableIntegration, w.processResumableIntegrationSetup, w.makeSyncLoginController,
               w.makeNewsletterOnboardingController, w.showAboutWindow);
     const auto &u = s.updates;
-    expectSet("updates", u.tryUploadingEvents, u.touchUpdateHandler, u.updater, u.userDriver, u.prepareInAppNotificationCheck,
-              u.setNotificationsListURL, u.setShowsNotificationsOnFirstLaunch, u.checkForNotifications);
-    EXPECT_TRUE(u.notificationsBaseURL.endsWith(QStringLiteral("/notifications/")));
+    expectSet("updates", u.touchUpdateHandler, u.prepareInAppNotificationCheck, u.setNotificationsListURL,
+              u.setShowsNotificationsOnFirstLaunch, u.checkForNotifications);
+    EXPECT_TRUE(u.notificationsBaseURL.isEmpty());
     const auto &l = s.links;
     expectSet("links", l.handleFrameworkURL, l.recapNotificationFrequencyUnit, l.editTimeEntryFromURL, l.describeProjects,
               l.importBackupFiles);

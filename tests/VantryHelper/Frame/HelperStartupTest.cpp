@@ -94,6 +94,7 @@ TEST_F(HelperStartupTest, RunsItsStepsInOrder)
         QStringLiteral("makeStatusItem"), // 7
         QStringLiteral("callDetector"),   // 8
         QStringLiteral("installCallNotificationDelegate"),
+        QStringLiteral("startTimeRecapNotifier"),
         QStringLiteral("startSamplingEngine"),
         QStringLiteral("startPathWatcher"),             // 10
         QStringLiteral("makeEditTaskShortcutBinder"),   // 11
