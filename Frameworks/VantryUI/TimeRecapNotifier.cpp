@@ -163,11 +163,11 @@ void TimeRecapNotifier::scheduleNextCheck(const QDateTime &currentPeriodEnd)
     if (!m_started)
         return;
     const QDateTime now = Platform::Scheduler::shared().now();
-    Platform::Milliseconds delay = checkInterval;
+    Platform::Milliseconds delay = m_waitingForDatabase ? databaseRetryInterval : checkInterval;
     if (currentPeriodEnd.isValid()) {
         // Just past the boundary, so that the new period has begun when the clock is read.
         const Platform::Milliseconds untilBoundary{now.msecsTo(currentPeriodEnd) + 1000};
-        delay = std::clamp(untilBoundary, Platform::Milliseconds(1000), checkInterval);
+        delay = std::clamp(untilBoundary, Platform::Milliseconds(1000), delay);
     }
     m_nextCheck = Platform::Scheduler::shared().schedule(delay, [this] {
         check();
@@ -178,6 +178,7 @@ void TimeRecapNotifier::scheduleNextCheck(const QDateTime &currentPeriodEnd)
 
 void TimeRecapNotifier::check()
 {
+    m_waitingForDatabase = false;
     const Frequency current = frequency();
     if (current == Frequency::none)
         return;
@@ -203,6 +204,7 @@ void TimeRecapNotifier::check()
     const std::optional<qint64> recorded = m_hooks.recordedMilliseconds(previous.start, previous.end);
     if (!recorded) {
         qCInfo(lcTimeRecap) << "No database is open; the recap waits";
+        m_waitingForDatabase = true;
         return;
     }
     // Noted before it is shown, so that nothing can tell about one period twice.

@@ -41,6 +41,8 @@ public:
     // How often the clock is looked at besides the boundary itself: timers stand still while the
     // computer sleeps, and the clock may be set.
     static constexpr Platform::Milliseconds checkInterval{15 * 60 * 1000};
+    // How soon a recap that waits for the database is tried again.
+    static constexpr Platform::Milliseconds databaseRetryInterval{60 * 1000};
 
     static TimeRecapNotifier &sharedInstance();
 
@@ -92,6 +94,7 @@ private:
 
     Hooks m_hooks;
     bool m_started = false;
+    bool m_waitingForDatabase = false;
     Platform::ScheduledWork m_nextCheck;
     std::unique_ptr<QObject> m_observerOwner;
     Platform::UserNotificationCenterDelegate *m_forwardTo = nullptr;

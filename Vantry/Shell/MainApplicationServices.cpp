@@ -9,6 +9,7 @@
 #include "Vantry/Shell/AboutWindowController.h"
 #include "Vantry/Shell/BackupImportController.h"
 #include "Vantry/Shell/WelcomeView.h"
+#include "Vantry/Shell/WhatsNewScreenHandler.h"
 #include "Vantry/Preferences/Account/SyncLoginPage.h"
 #include "Frameworks/Packages/SupportTickets/SupportRequestClient.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
@@ -160,8 +161,8 @@ MainApplicationServices::Data::Data()
 
 MainApplicationServices::Screens::Screens()
 {
-    whatsNewController = [] { return std::optional<WhatsNewController>(); };
-    updateLastLaunchedVersionNumbers = [] {};
+    whatsNewController = [] { return WhatsNewScreenHandler::sharedInstance().whatsNewController(); };
+    updateLastLaunchedVersionNumbers = [] { WhatsNewScreenHandler::sharedInstance().updateLastLaunchedVersionNumbers(); };
     makeScreenTimeOnboardingPage = [](bool) { return static_cast<Platform::ViewController *>(nullptr); };
     makeAIOnboardingWindowController = [] { return static_cast<ClosableWindowController *>(nullptr); };
     makeOnboardingWindowController = [](const QString &invocationPoint) { return new OnboardingWindowControllerV2(invocationPoint); };

@@ -247,7 +247,7 @@ TEST_F(TimeRecapNotifierTest, WaitsForTheDatabaseWithoutLosingTheRecap)
     advanceTo(local(1, 6, 0, 1));
     EXPECT_TRUE(center.shown().isEmpty());
     databaseOpen = true;
-    scheduler.advance(TimeRecapNotifier::checkInterval);
+    scheduler.advance(TimeRecapNotifier::databaseRetryInterval);
     EXPECT_EQ(center.shown().size(), 1);
 }
 

@@ -94,8 +94,8 @@ TEST_F(HelperStartupTest, RunsItsStepsInOrder)
         QStringLiteral("makeStatusItem"), // 7
         QStringLiteral("callDetector"),   // 8
         QStringLiteral("installCallNotificationDelegate"),
-        QStringLiteral("startTimeRecapNotifier"),
         QStringLiteral("startSamplingEngine"),
+        QStringLiteral("startTimeRecapNotifier"),
         QStringLiteral("startPathWatcher"),             // 10
         QStringLiteral("makeEditTaskShortcutBinder"),   // 11
         QStringLiteral("setUpDatabase"),                // 12
