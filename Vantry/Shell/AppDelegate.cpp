@@ -727,8 +727,7 @@ std::shared_ptr<Platform::Menu> AppDelegate::mainMenu()
         QStringLiteral("showQuickStartGuide:"), &AppDelegate::showQuickStartGuide);
     add(help, VTR("Show Onboarding…", "Main Menu: Help: Title of the menu item that shows the onboarding window."),
         QStringLiteral("showOnboarding:"), &AppDelegate::showOnboarding);
-    add(help, VTR("Subscribe to the Newsletter…", "Main Menu: Help: Title of the menu item that shows the newsletter sign-up."),
-        QStringLiteral("showNewsletterSignupForm:"), &AppDelegate::showNewsletterSignupForm);
+    // No newsletter to subscribe to: the menu offers none (news comes with the release notes).
     help->addSeparator();
     add(help, VTR("Web App Help", "Main Menu: Help: Title of the menu item that opens the help on the web app."),
         QStringLiteral("showWebAppHelp:"), &AppDelegate::showWebAppHelp);

@@ -12,6 +12,7 @@
 #include "Vantry/Shell/WhatsNewScreenHandler.h"
 #include "Vantry/Preferences/Account/SyncLoginPage.h"
 #include "Frameworks/Packages/SupportTickets/SupportRequestClient.h"
+#include "Frameworks/VantryUI/AnalyticsDateErrorLogger.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/HelperHelper.h"
 #include "Frameworks/VantryUI/SyncManager.h"
@@ -25,7 +26,9 @@
 #include "Frameworks/VantryDatabase/Mutations/SampleDataGenerator.h"
 #include "Frameworks/VantryLegacy/VQStartupManager.h"
 
+#include "Platform/AppKit/Alert.h"
 #include "Platform/AppKit/ViewController.h"
+#include "Platform/AppKit/Workspace.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/PlatformInfo.h"
@@ -120,6 +123,32 @@ bool handleEditTimeEntryLink(const QUrl &url, const std::function<void(qint64)> 
     return true;
 }
 
+// The request stays on this machine: the user is told where, and can open it or, with a support
+// address configured, write the message that goes with it.
+void presentSupportRequestResult(const SupportTickets::SupportRequestResult &result)
+{
+    Platform::Alert alert;
+    alert.setAlertStyle(result.saved() ? Platform::Alert::Style::Informational : Platform::Alert::Style::Warning);
+    alert.setMessageText(result.saved() ? VTR("Support Request Saved", "Support Request: Title of the alert after saving a request.")
+                                        : VTR("Support Request Not Saved", "Support Request: Title of the alert when saving failed."));
+    alert.setInformativeText(result.message);
+    QList<std::function<void()>> actions;
+    if (result.saved() && result.composeUrl) {
+        alert.addButton(VTR("Write Email…", "Support Request: Button that opens a message to support in the mail program."));
+        actions.append([url = *result.composeUrl] { Platform::Workspace::shared().open(url); });
+    }
+    if (result.saved()) {
+        alert.addButton(VTR("Show Request", "Support Request: Button that shows the saved request in the file manager."));
+        actions.append([folder = result.folder] { Platform::Workspace::shared().selectFile(folder); });
+    }
+    alert.addButton(VTR("OK", "Support Request: Button that closes the alert."));
+    alert.beginSheetModal(nullptr, [actions](Platform::ModalResponse response) {
+        const qsizetype index = qsizetype(response - Platform::AlertFirstButtonReturn);
+        if (index >= 0 && index < actions.size())
+            actions.at(index)();
+    });
+}
+
 } // namespace
 
 MainApplicationServices::Helpers::Helpers()
@@ -132,7 +161,7 @@ MainApplicationServices::Helpers::Helpers()
     migrateInvalidHelperLoginItems = [] { return VantryLegacy::VQStartupManager::migrateInvalidHelperLoginItems(); };
     activateLogging = [] { VantryUI::HelperHelper::activateLogging(); };
     activateRetentionHeartbeat = [] { VantryUI::HelperHelper::activateRetentionHeartbeat(); };
-    installDateRangeErrorLogger = [] {};
+    installDateRangeErrorLogger = [] { VantryUI::AnalyticsDateErrorLogger::install(); };
 }
 
 MainApplicationServices::Data::Data()
@@ -241,6 +270,7 @@ MainApplicationServices::Site::Site()
                               const std::optional<QString> &threadId) {
         const auto result = SupportTickets::SupportRequestClient().createRequest(body, customSubject, {}, threadId);
         qCInfo(lcShellServices).noquote() << result.message;
+        presentSupportRequestResult(result);
     };
 }
 
