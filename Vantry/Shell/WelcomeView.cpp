@@ -1,5 +1,7 @@
 #include "Vantry/Shell/WelcomeView.h"
 
+#include "Vantry/Shell/Layout/OverflowIndicatingScrollView.h"
+
 #include "Vantry/MainWindow/MainWindowController.h"
 #include "Vantry/Shell/AppDelegate.h"
 #include "Vantry/Shell/MainApplicationServices.h"
@@ -68,7 +70,8 @@ void WelcomeView::buildWelcomeContent()
     // its texts overlap.
     auto *frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
+    // Its shadows tell that there is more above or below.
+    auto *scroll = new OverflowIndicatingScrollView(this);
     scroll->setObjectName(QStringLiteral("welcomeScrollArea"));
     scroll->setAccessibleName(VTR("Welcome", "Welcome layout: Accessible name of the welcome screen."));
     scroll->setFrameShape(QFrame::NoFrame);

@@ -1,10 +1,11 @@
 #include "Vantry/Shell/WhatsNewPage.h"
 
+#include "Vantry/Shell/Layout/OverflowIndicatingScrollView.h"
+
 #include "Platform/Foundation/Localization.h"
 
 #include <QLabel>
 #include <QLocale>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 WhatsNewPage::WhatsNewPage(ReleaseNotes::Release release, QObject *parent) : Platform::ViewController(parent), m_release(std::move(release))
@@ -57,8 +58,8 @@ void WhatsNewPage::loadView()
     for (const ReleaseNotes::Block &block : m_release.description)
         plain.append(block.text);
     notes->setAccessibleDescription(plain.join(u'\n'));
-    // Long notes scroll; the buttons below stay in place.
-    auto *scroll = new QScrollArea(view);
+    // Long notes scroll, with a shadow where more lies beyond; the buttons below stay in place.
+    auto *scroll = new OverflowIndicatingScrollView(view);
     scroll->setObjectName(QStringLiteral("releaseNotesScrollArea"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
