@@ -3,7 +3,7 @@
 #include "Vantry/Preferences/BuildEnvironment.h"
 #include "Vantry/Preferences/HourTitles.h"
 #include "Vantry/Preferences/MakerSite.h"
-#include "Vantry/Preferences/ProjectColorPalette.h"
+#include "Frameworks/VantryUI/ProjectColorPalette.h"
 
 #include "Frameworks/Packages/CrashReporting/UsageDataSharing.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
@@ -163,13 +163,10 @@ void AdvancedPreferencesViewController::viewWillAppear()
 void AdvancedPreferencesViewController::updateColorPickers()
 {
     QList<QColor> topLevel;
-    // Fourteen hues, 19 apart, as the first projects get them.
-    for (int hue = 0;; hue += 19) {
+    // Fourteen hues, 19 apart, as the first projects get them (ProjectColorChooser).
+    for (const int hue : ProjectColorPalette::hues())
         if (const auto color = m_colorProvider(hue, mainAppPreferences().topLevelProjectColorScheme()))
             topLevel.append(*color);
-        if (hue >= 238)
-            break;
-    }
     const qsizetype count = topLevel.size();
     if (m_topLevelProjectExampleColorPicker)
         m_topLevelProjectExampleColorPicker->setColors(topLevel);

@@ -3,6 +3,8 @@
 #include "Vantry/Preferences/ColorPicker.h"
 #include "Vantry/Preferences/PreferencePaneViewController.h"
 
+#include "Frameworks/VantryUI/ProjectColorPalette.h"
+
 #include "Frameworks/VantryLegacy/PreferenceSetting.h"
 
 #include <QColor>
@@ -25,7 +27,7 @@ class AdvancedPreferencesViewController : public PreferencePaneViewController {
     Q_OBJECT
 public:
     // The darkening step between the shades of a parent's colour that child projects take.
-    static constexpr double childShadeStep = 0.07647058823529412;
+    static constexpr double childShadeStep = ProjectColorPalette::childShadeStep;
 
     explicit AdvancedPreferencesViewController(QObject *parent = nullptr);
 

@@ -2,11 +2,12 @@
 
 #include "Vantry/Shell/Layout/OverflowIndicatingScrollView.h"
 
+#include "Frameworks/VantryUI/ProjectColorChooser.h"
+
 #include "Vantry/MainWindow/MainWindowController.h"
 #include "Vantry/Shell/AppDelegate.h"
 #include "Vantry/Shell/MainApplicationServices.h"
 #include "Vantry/Shell/PredicateForFilePath.h"
-#include "Vantry/Shell/ProjectColors.h"
 #include "Vantry/Shell/ProjectCreationArea.h"
 
 #include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
@@ -173,7 +174,7 @@ void WelcomeView::createProjects(const QList<QUrl> &folders)
             title = path;
         VantryDatabase::Project::Create create;
         create.title = title;
-        create.color = ProjectColors::nextColor(*db, std::nullopt);
+        create.color = VantryUI::ProjectColorChooser::nextColor(*db, std::nullopt);
         create.productivityScore = 1.0;
         create.isSample = false;
         create.predicate = predicateForFilePath(path);

@@ -5,7 +5,7 @@
 #include "Vantry/Preferences/AdvancedPreferencesViewController.h"
 #include "Vantry/Preferences/BuildEnvironment.h"
 #include "Vantry/Preferences/ColorPicker.h"
-#include "Vantry/Preferences/ProjectColorPalette.h"
+#include "Frameworks/VantryUI/ProjectColorPalette.h"
 
 #include "Frameworks/Packages/CrashReporting/UsageDataSharing.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"

@@ -1,7 +1,6 @@
 // The welcome screen: when it is offered, its dismissal, and the projects made from it.
 #include "Vantry/MainWindow/MainWindowController.h"
 #include "Vantry/Shell/PredicateForFilePath.h"
-#include "Vantry/Shell/ProjectColors.h"
 #include "Vantry/Shell/ProjectCreationArea.h"
 #include "Vantry/Shell/ProjectCreationAreaDelegate.h"
 #include "Vantry/Shell/WelcomeView.h"
