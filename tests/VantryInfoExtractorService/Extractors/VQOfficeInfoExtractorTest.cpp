@@ -74,50 +74,36 @@ INSTANTIATE_TEST_SUITE_P(VQOfficeInfoExtractor, VQOfficeInfoExtractorApplication
                          });
 
 // What the helper already knows, and what Word answers, decide whether the path changes.
-struct OfficePathCase {
-    const char *name;
-    std::optional<const char *> known;
-    std::optional<AEDescriptor> reply;
-    int expectedEvents;
-    std::optional<const char *> expectedPath;
-    bool consentByExtractor;
-};
-
-class VQOfficeInfoExtractorPathTest : public VQOfficeInfoExtractorTest, public ::testing::WithParamInterface<OfficePathCase> { };
+class VQOfficeInfoExtractorPathTest : public VQOfficeInfoExtractorTest, public ::testing::WithParamInterface<OneFieldCase> { };
 
 TEST_P(VQOfficeInfoExtractorPathTest, KeepsOrReplacesThePath)
 {
     registerWithSetting(true);
-    const OfficePathCase &c = GetParam();
+    const OneFieldCase &c = GetParam();
+    const Platform::ObjectSpecifier fullName = app.property("1003").property("1500");
     auto &word = add("com.microsoft.Word");
     if (c.reply)
-        word.answer(app.property("1003").property("1500"), *c.reply);
-    const VQActivityDetails details = run(QStringLiteral("report"), c.known ? std::optional(QString::fromUtf8(*c.known)) : std::nullopt);
-    EXPECT_EQ(events.sentCount(), c.expectedEvents);
-    EXPECT_EQ(details.documentPath(), c.expectedPath ? std::optional(QString::fromUtf8(*c.expectedPath)) : std::nullopt);
-    // Without a reply of its own the extractor leaves the consent state to the permission check.
-    EXPECT_EQ(events.permissionCheckCount(), c.consentByExtractor ? 0 : 1);
-    if (c.consentByExtractor) {
-        EXPECT_EQ(details.automationConsentState(), AutomationConsentState::allowed);
-    }
+        word.answer(fullName, *c.reply);
+    const VQActivityDetails details = run(QStringLiteral("report"), optionalText(c.known));
+    expectOneField(c, details.documentPath(), details, fullName);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     VQOfficeInfoExtractor, VQOfficeInfoExtractorPathTest,
-    ::testing::Values(
-        OfficePathCase{"AbsolutePathIsKept", "/Users/a/report.docx", text("/other.docx"), 0, "/Users/a/report.docx", false},
-        OfficePathCase{"FileAddressIsKept", "file:///Users/a/report.docx", text("/other.docx"), 0, "file:///Users/a/report.docx", false},
-        OfficePathCase{"WebAddressIsReplaced", "https://example.com/report.docx", text("/home/a/report.docx"), 1, "/home/a/report.docx",
-                       true},
-        OfficePathCase{"RelativeNameIsReplaced", "report.docx", text("/home/a/report.docx"), 1, "/home/a/report.docx", true},
-        OfficePathCase{"EmptyKnownPathIsReplaced", "", text("/home/a/report.docx"), 1, "/home/a/report.docx", true},
-        OfficePathCase{"NoKnownPath", std::nullopt, text("/home/a/report.docx"), 1, "/home/a/report.docx", true},
-        OfficePathCase{"ReplyIsKeptUnchanged", std::nullopt, text("  Macintosh HD:report "), 1, "  Macintosh HD:report ", true},
-        OfficePathCase{"EmptyReplyWritesNothing", "https://example.com/x", text(""), 1, "https://example.com/x", false},
-        OfficePathCase{"ReplyOfAnotherKindWritesNothing", std::nullopt, AEDescriptor::integer(3), 1, std::nullopt, false},
-        OfficePathCase{"MissingValueWritesNothing", std::nullopt, AEDescriptor::missingValue(), 1, std::nullopt, false},
-        OfficePathCase{"NoDocumentWritesNothing", std::nullopt, std::nullopt, 1, std::nullopt, false}),
-    [](const auto &testCase) { return std::string(testCase.param.name); });
+    ::testing::Values(OneFieldCase{"AbsolutePathIsKept", "/Users/a/report.docx", text("/other.docx"), 0, "/Users/a/report.docx", false},
+                      OneFieldCase{"FileAddressIsKept", "file:///Users/a/report.docx", text("/other.docx"), 0,
+                                   "file:///Users/a/report.docx", false},
+                      OneFieldCase{"WebAddressIsReplaced", "https://example.com/report.docx", text("/home/a/report.docx"), 1,
+                                   "/home/a/report.docx", true},
+                      OneFieldCase{"RelativeNameIsReplaced", "report.docx", text("/home/a/report.docx"), 1, "/home/a/report.docx", true},
+                      OneFieldCase{"EmptyKnownPathIsReplaced", "", text("/home/a/report.docx"), 1, "/home/a/report.docx", true},
+                      OneFieldCase{"NoKnownPath", std::nullopt, text("/home/a/report.docx"), 1, "/home/a/report.docx", true},
+                      OneFieldCase{"ReplyIsKeptUnchanged", std::nullopt, text("  Macintosh HD:report "), 1, "  Macintosh HD:report ", true},
+                      OneFieldCase{"EmptyReplyWritesNothing", "https://example.com/x", text(""), 1, "https://example.com/x", false},
+                      OneFieldCase{"ReplyOfAnotherKindWritesNothing", std::nullopt, AEDescriptor::integer(3), 1, std::nullopt, false},
+                      OneFieldCase{"MissingValueWritesNothing", std::nullopt, AEDescriptor::missingValue(), 1, std::nullopt, false},
+                      OneFieldCase{"NoDocumentWritesNothing", std::nullopt, std::nullopt, 1, std::nullopt, false}),
+    oneFieldCaseName);
 
 TEST_F(VQOfficeInfoExtractorTest, SendsNothingWhenTheApplicationIsNotRunning)
 {
