@@ -19,3 +19,22 @@ file(WRITE ${VANTRY_DBUS_DIR}/session.conf
   </policy>
 </busconfig>
 ")
+# The same bus with the desktop's own services too (the calendar store, for one), for the tests
+# that read them (scripts/with-session --desktop-services).
+file(WRITE ${VANTRY_DBUS_DIR}/session-desktop.conf
+"<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"
+ \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>${VANTRY_DBUS_DIR}/services</servicedir>
+  <standard_session_servicedirs/>
+  <policy context=\"default\">
+    <allow send_destination=\"*\" eavesdrop=\"true\"/>
+    <allow eavesdrop=\"true\"/>
+    <allow own=\"*\"/>
+  </policy>
+</busconfig>
+")

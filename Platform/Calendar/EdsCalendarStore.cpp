@@ -22,8 +22,10 @@ namespace Platform {
 namespace {
 
 constexpr const char *registryBusName = "org.gnome.evolution.dataserver.Sources5";
-// A calendar on an account that is offline must not hold up the others for long.
-constexpr guint32 connectTimeoutSeconds = 5;
+// Not waiting for a backend to be online: what it has cached is read at once (a calendar on an
+// account that is offline must not hold up the others), and its view announces what arrives later.
+// (The library takes -1 for "do not wait"; 0 waits without end.)
+constexpr guint32 connectTimeoutSeconds = guint32(-1);
 // Changes come in bursts (a calendar application saving several objects, a registry rebuilding
 // an account): one announcement per burst.
 constexpr guint coalescingMilliseconds = 150;
