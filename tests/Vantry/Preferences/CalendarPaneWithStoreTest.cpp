@@ -9,6 +9,7 @@
 
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
 #include "Frameworks/Packages/Rx/PublishRelay.h"
+#include "Frameworks/VantryIntegrations/RemindersIntegrationService.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/Timeline/CalendarEventSource.h"
 #include "Frameworks/VantryUI/Timeline/TimelineDataSource.h"
@@ -186,6 +187,19 @@ TEST_F(CalendarPaneWithStore, ThePaneChoosesWhatTheTimelineShowsAndNewEventsAppe
     g_object_unref(client);
     g_object_unref(harbourSource);
     g_object_unref(registry);
+}
+
+TEST_F(CalendarPaneWithStore, RemindersBringTheOpenTasksOfTheTaskLists)
+{
+    VantryIntegrations::RemindersIntegrationService reminders(*store);
+    std::optional<VantryIntegrations::IntegrationService::FetchResult> fetched;
+    reminders.fetchProjectsAsynchronously({}, [&](const VantryIntegrations::IntegrationService::FetchResult &result) { fetched = result; });
+    ASSERT_TRUE(waitFor([&] { return fetched.has_value(); }));
+    EXPECT_FALSE(fetched->error.has_value()) << fetched->error.value_or(QString()).toStdString();
+    QStringList titles;
+    for (const auto &project : fetched->projects)
+        titles << project.title.value_or(QString());
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Write harbour report")}) << "the completed task stays out";
 }
 
 } // namespace
