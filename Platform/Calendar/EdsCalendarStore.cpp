@@ -60,27 +60,82 @@ QDateTime instant(const ICalTime *time)
     return QDateTime(date, QTime(hour, minute, second), QTimeZone::systemTimeZone()).toUTC();
 }
 
+// One occurrence of component from its start and end (an all-day event without an end lasts its day).
+CalendarStoreEvent occurrence(ICalComponent *component, const QString &calendarIdentifier, const QDateTime &start, QDateTime end,
+                              bool allDay)
+{
+    CalendarStoreEvent event;
+    event.calendarIdentifier = calendarIdentifier;
+    event.title = fromUtf8(i_cal_component_get_summary(component));
+    event.allDay = allDay;
+    event.start = start;
+    if (!end.isValid())
+        end = start;
+    if (allDay && end <= start)
+        end = start.toTimeZone(QTimeZone::systemTimeZone()).addDays(1).toUTC();
+    event.end = std::max(end, start);
+    event.cancelled = i_cal_component_get_status(component) == I_CAL_STATUS_CANCELLED;
+    event.identifier = fromUtf8(i_cal_component_get_uid(component)) + u'/' + QString::number(event.start.toMSecsSinceEpoch());
+    return event;
+}
+
 struct InstanceCollector {
     QString calendarIdentifier;
     QList<CalendarStoreEvent> *events;
+    // Occurrences a detached instance of the same event replaces (their starts, in ms).
+    const QSet<qint64> *replaced = nullptr;
 };
 
 gboolean collectInstance(ICalComponent *component, ICalTime *start, ICalTime *end, gpointer data, GCancellable *, GError **)
 {
     auto *collector = static_cast<InstanceCollector *>(data);
-    CalendarStoreEvent event;
-    event.calendarIdentifier = collector->calendarIdentifier;
-    event.title = fromUtf8(i_cal_component_get_summary(component));
-    event.allDay = i_cal_time_is_date(start);
-    event.start = instant(start);
-    event.end = end && !i_cal_time_is_null_time(end) ? instant(end) : event.start;
-    if (event.allDay && event.end <= event.start)
-        event.end = event.start.toTimeZone(QTimeZone::systemTimeZone()).addDays(1).toUTC();
-    event.end = std::max(event.end, event.start);
-    event.cancelled = i_cal_component_get_status(component) == I_CAL_STATUS_CANCELLED;
-    event.identifier = fromUtf8(i_cal_component_get_uid(component)) + u'/' + QString::number(event.start.toMSecsSinceEpoch());
-    collector->events->append(std::move(event));
+    const QDateTime begins = instant(start);
+    if (collector->replaced && collector->replaced->contains(begins.toMSecsSinceEpoch()))
+        return TRUE;
+    collector->events->append(occurrence(component, collector->calendarIdentifier, begins,
+                                         end && !i_cal_time_is_null_time(end) ? instant(end) : QDateTime(), i_cal_time_is_date(start)));
     return TRUE;
+}
+
+// The instant of a component's date property, its time zone resolved through the calendar
+// (a component kept apart from its calendar no longer finds the zone its TZID names).
+QDateTime propertyInstant(ICalComponent *component, ICalPropertyKind kind, ECalClient *client, bool *isDate = nullptr)
+{
+    ICalProperty *property = i_cal_component_get_first_property(component, kind);
+    if (!property)
+        return {};
+    ICalTime *time = kind == I_CAL_DTSTART_PROPERTY ? i_cal_property_get_dtstart(property)
+                     : kind == I_CAL_DTEND_PROPERTY ? i_cal_property_get_dtend(property)
+                                                    : i_cal_property_get_recurrenceid(property);
+    QDateTime result;
+    if (time) {
+        if (isDate)
+            *isDate = i_cal_time_is_date(time);
+        ICalTimezone *zone = nullptr;
+        if (!i_cal_time_is_date(time) && !i_cal_time_is_utc(time))
+            if (ICalParameter *tzid = i_cal_property_get_first_parameter(property, I_CAL_TZID_PARAMETER)) {
+                zone = e_cal_client_tzlookup_cb(i_cal_parameter_get_tzid(tzid), client, nullptr, nullptr);
+                g_object_unref(tzid);
+            }
+        result = zone ? QDateTime::fromSecsSinceEpoch(qint64(i_cal_time_as_timet_with_zone(time, zone)), QTimeZone::utc()) : instant(time);
+        g_object_unref(time);
+    }
+    g_object_unref(property);
+    return result;
+}
+
+QString recurrenceKey(ICalComponent *component)
+{
+    QString key = fromUtf8(i_cal_component_get_uid(component)) + u'\n';
+    if (ICalTime *rid = i_cal_component_get_recurrenceid(component)) {
+        if (!i_cal_time_is_null_time(rid)) {
+            gchar *text = i_cal_time_as_ical_string(rid);
+            key += fromUtf8(text);
+            g_free(text);
+        }
+        g_object_unref(rid);
+    }
+    return key;
 }
 
 // Whether the registry's name is owned or can be started on this bus.
@@ -117,6 +172,10 @@ struct EdsCalendarStore::Worker {
     struct Client {
         ECalClient *client = nullptr;
         ECalClientView *view = nullptr;
+        // Of a calendar: its events as its view reported them, by identifier and recurrence,
+        // so that reading a range asks the store nothing. Complete once the view sent them all.
+        QHash<QString, ICalComponent *> objects;
+        bool complete = false;
     };
 
     EdsCalendarStore *owner;
@@ -130,8 +189,8 @@ struct EdsCalendarStore::Worker {
     // Worker thread only, from here on.
     ESourceRegistry *registry = nullptr;
     QList<gulong> registrySignals;
-    QHash<QString, Client> eventClients;
-    QHash<QString, Client> taskClients;
+    QHash<QString, std::shared_ptr<Client>> eventClients;
+    QHash<QString, std::shared_ptr<Client>> taskClients;
     GSource *pendingSnapshot = nullptr;
     QHash<QString, GSource *> pendingChanges;
 
@@ -200,8 +259,8 @@ struct EdsCalendarStore::Worker {
             pendingSnapshot = nullptr;
         }
         for (auto *clients : {&eventClients, &taskClients}) {
-            for (const Client &c : std::as_const(*clients))
-                release(c);
+            for (const auto &c : std::as_const(*clients))
+                release(*c);
             clients->clear();
         }
         if (registry) {
@@ -212,7 +271,9 @@ struct EdsCalendarStore::Worker {
         }
     }
 
-    static void release(const Client &c)
+    // Also while a read still holds the client (a nested wait can see the source go): it then
+    // finds nothing to read.
+    static void release(Client &c)
     {
         if (c.view) {
             g_signal_handlers_disconnect_by_data(c.view, g_object_get_data(reinterpret_cast<GObject *>(c.view), "vantry-tag"));
@@ -221,7 +282,20 @@ struct EdsCalendarStore::Worker {
         }
         if (c.client)
             g_object_unref(c.client);
+        for (ICalComponent *component : std::as_const(c.objects))
+            g_object_unref(component);
+        c.view = nullptr;
+        c.client = nullptr;
+        c.objects.clear();
+        c.complete = true;
     }
+
+    // What a view's handlers need: set on the view, freed with it.
+    struct Tag {
+        Worker *self;
+        QString identifier;
+        Client *client;
+    };
 
     // Connects to the registry once; afterwards the snapshot of what it lists.
     Snapshot probe()
@@ -326,7 +400,7 @@ struct EdsCalendarStore::Worker {
                     ++it;
                     continue;
                 }
-                release(it.value());
+                release(*it.value());
                 it = clients->erase(it);
             }
         }
@@ -366,12 +440,13 @@ struct EdsCalendarStore::Worker {
         g_source_attach(timeout, context);
     }
 
-    // The connected client of a source, made on first use with a view that reports changes.
-    ECalClient *client(const QString &identifier, ECalClientSourceType type, QString *error)
+    // The connected client of a source, made on first use with a view that reports changes (of a
+    // calendar, every event, to keep its copy).
+    std::shared_ptr<Client> client(const QString &identifier, ECalClientSourceType type, QString *error)
     {
         auto &clients = type == E_CAL_CLIENT_SOURCE_TYPE_EVENTS ? eventClients : taskClients;
         if (const auto it = clients.constFind(identifier); it != clients.constEnd())
-            return it->client;
+            return *it;
         if (!registry)
             return nullptr;
         ESource *source = e_source_registry_ref_source(registry, identifier.toUtf8().constData());
@@ -387,28 +462,132 @@ struct EdsCalendarStore::Worker {
             g_clear_error(&failure);
             return nullptr;
         }
-        Client entry{connected, nullptr};
-        if (e_cal_client_get_view_sync(connected, "#t", &entry.view, cancellable, &failure)) {
-            // Only changes: what is there already is read by the request itself.
-            e_cal_client_view_set_flags(entry.view, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
-            struct Tag {
-                Worker *self;
-                QString identifier;
-            };
-            auto *tag = new Tag{this, identifier};
-            g_object_set_data_full(reinterpret_cast<GObject *>(entry.view), "vantry-tag", tag,
+        e_cal_client_set_default_timezone(connected, localZone());
+        auto entry = std::make_shared<Client>();
+        entry->client = connected;
+        const bool mirrors = type == E_CAL_CLIENT_SOURCE_TYPE_EVENTS;
+        if (e_cal_client_get_view_sync(connected, "#t", &entry->view, cancellable, &failure)) {
+            e_cal_client_view_set_flags(entry->view, mirrors ? E_CAL_CLIENT_VIEW_FLAGS_NOTIFY_INITIAL : E_CAL_CLIENT_VIEW_FLAGS_NONE,
+                                        nullptr);
+            auto *tag = new Tag{this, identifier, entry.get()};
+            g_object_set_data_full(reinterpret_cast<GObject *>(entry->view), "vantry-tag", tag,
                                    [](gpointer data) { delete static_cast<Tag *>(data); });
-            for (const char *signal : {"objects-added", "objects-modified", "objects-removed"})
-                g_signal_connect(entry.view, signal,
-                                 G_CALLBACK(+[](ECalClientView *, gpointer, Tag *t) { t->self->eventsDidChange(t->identifier); }), tag);
-            e_cal_client_view_start(entry.view, &failure);
+            if (mirrors) {
+                for (const char *signal : {"objects-added", "objects-modified"})
+                    g_signal_connect(entry->view, signal, G_CALLBACK(+[](ECalClientView *, const GSList *objects, Tag *t) {
+                                         for (const GSList *item = objects; item; item = item->next) {
+                                             auto *component = static_cast<ICalComponent *>(item->data);
+                                             ICalComponent *&slot = t->client->objects[recurrenceKey(component)];
+                                             if (slot)
+                                                 g_object_unref(slot);
+                                             slot = i_cal_component_clone(component);
+                                         }
+                                         if (t->client->complete)
+                                             t->self->eventsDidChange(t->identifier);
+                                     }),
+                                     tag);
+                g_signal_connect(entry->view, "objects-removed", G_CALLBACK(+[](ECalClientView *, const GSList *ids, Tag *t) {
+                                     for (const GSList *item = ids; item; item = item->next) {
+                                         const auto *id = static_cast<const ECalComponentId *>(item->data);
+                                         const QString uid = fromUtf8(e_cal_component_id_get_uid(id)) + u'\n';
+                                         const QString rid = fromUtf8(e_cal_component_id_get_rid(id));
+                                         auto &objects = t->client->objects;
+                                         for (auto it = objects.begin(); it != objects.end();) {
+                                             // Without a recurrence the whole event goes, with its detached instances.
+                                             if (rid.isEmpty() ? it.key().startsWith(uid) : it.key() == uid + rid) {
+                                                 g_object_unref(it.value());
+                                                 it = objects.erase(it);
+                                             } else {
+                                                 ++it;
+                                             }
+                                         }
+                                     }
+                                     if (t->client->complete)
+                                         t->self->eventsDidChange(t->identifier);
+                                 }),
+                                 tag);
+                g_signal_connect(entry->view, "complete",
+                                 G_CALLBACK(+[](ECalClientView *, const GError *, Tag *t) { t->client->complete = true; }), tag);
+            } else {
+                for (const char *signal : {"objects-added", "objects-modified", "objects-removed"})
+                    g_signal_connect(entry->view, signal,
+                                     G_CALLBACK(+[](ECalClientView *, gpointer, Tag *t) { t->self->eventsDidChange(t->identifier); }), tag);
+            }
+            e_cal_client_view_start(entry->view, &failure);
         }
         if (failure) {
             qCWarning(lcCalendarStore).noquote() << "No change notifications for" << title << ":" << errorText(failure);
             g_clear_error(&failure);
+            // Without a view there is no copy: every read asks the store.
+            entry->complete = true;
         }
         clients.insert(identifier, entry);
-        return connected;
+        return entry;
+    }
+
+    // Lets the view deliver a calendar's events before they are read, for a while at most.
+    void waitUntilComplete(const std::shared_ptr<Client> &c)
+    {
+        if (c->complete)
+            return;
+        bool late = false;
+        GSource *timeout = g_timeout_source_new_seconds(10);
+        g_source_set_callback(
+            timeout,
+            [](gpointer data) -> gboolean {
+                *static_cast<bool *>(data) = true;
+                return G_SOURCE_REMOVE;
+            },
+            &late, nullptr);
+        g_source_attach(timeout, context);
+        while (!c->complete && !late && !g_cancellable_is_cancelled(cancellable))
+            g_main_context_iteration(context, TRUE);
+        g_source_destroy(timeout);
+        g_source_unref(timeout);
+    }
+
+    static ICalTimezone *localZone()
+    {
+        const QByteArray id = QTimeZone::systemTimeZoneId();
+        ICalTimezone *zone = i_cal_timezone_get_builtin_timezone(id.constData());
+        return zone ? zone : i_cal_timezone_get_utc_timezone();
+    }
+
+    // The occurrences of one calendar's events from its copy.
+    void expand(const std::shared_ptr<Client> &c, const QString &identifier, const QDateTime &start, const QDateTime &end,
+                QList<CalendarStoreEvent> *events)
+    {
+        QHash<QString, QSet<qint64>> replaced;
+        for (ICalComponent *component : std::as_const(c->objects))
+            if (e_cal_util_component_is_instance(component))
+                replaced[fromUtf8(i_cal_component_get_uid(component))].insert(
+                    propertyInstant(component, I_CAL_RECURRENCEID_PROPERTY, c->client).toMSecsSinceEpoch());
+        ICalTime *from = i_cal_time_new_from_timet_with_zone(time_t(start.toSecsSinceEpoch()), FALSE, i_cal_timezone_get_utc_timezone());
+        ICalTime *to = i_cal_time_new_from_timet_with_zone(time_t(end.toSecsSinceEpoch()), FALSE, i_cal_timezone_get_utc_timezone());
+        for (ICalComponent *component : std::as_const(c->objects)) {
+            if (!e_cal_util_component_is_instance(component) && e_cal_util_component_has_recurrences(component)) {
+                const auto found = replaced.constFind(fromUtf8(i_cal_component_get_uid(component)));
+                InstanceCollector collector{identifier, events, found == replaced.constEnd() ? nullptr : &*found};
+                e_cal_recur_generate_instances_sync(component, from, to, collectInstance, &collector, e_cal_client_tzlookup_cb, c->client,
+                                                    localZone(), cancellable, nullptr);
+                continue;
+            }
+            bool allDay = false;
+            const QDateTime begins = propertyInstant(component, I_CAL_DTSTART_PROPERTY, c->client, &allDay);
+            if (!begins.isValid())
+                continue;
+            QDateTime ends = propertyInstant(component, I_CAL_DTEND_PROPERTY, c->client);
+            if (!ends.isValid()) {
+                ICalDuration *duration = i_cal_component_get_duration(component);
+                if (duration && !i_cal_duration_is_null_duration(duration))
+                    ends = begins.addSecs(i_cal_duration_as_int(duration));
+                if (duration)
+                    g_object_unref(duration);
+            }
+            events->append(occurrence(component, identifier, begins, ends, allDay));
+        }
+        g_object_unref(from);
+        g_object_unref(to);
     }
 
     EventsResult events(const QStringList &identifiers, const QDateTime &start, const QDateTime &end)
@@ -417,14 +596,21 @@ struct EdsCalendarStore::Worker {
         QStringList errors;
         for (const QString &identifier : identifiers) {
             QString error;
-            ECalClient *c = client(identifier, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, &error);
+            const std::shared_ptr<Client> c = client(identifier, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, &error);
             if (!c) {
                 if (!error.isEmpty())
                     errors << error;
                 continue;
             }
+            waitUntilComplete(c);
+            if (!c->client)
+                continue;
+            if (c->view && c->complete) {
+                expand(c, identifier, start, end, &result.events);
+                continue;
+            }
             InstanceCollector collector{identifier, &result.events};
-            e_cal_client_generate_instances_sync(c, time_t(start.toSecsSinceEpoch()), time_t(end.toSecsSinceEpoch()), cancellable,
+            e_cal_client_generate_instances_sync(c->client, time_t(start.toSecsSinceEpoch()), time_t(end.toSecsSinceEpoch()), cancellable,
                                                  collectInstance, &collector);
         }
         // Instances that only touch the range's edges are not in it.
@@ -442,7 +628,8 @@ struct EdsCalendarStore::Worker {
         QStringList errors;
         for (const QString &identifier : identifiers) {
             QString error;
-            ECalClient *c = client(identifier, E_CAL_CLIENT_SOURCE_TYPE_TASKS, &error);
+            const std::shared_ptr<Client> entry = client(identifier, E_CAL_CLIENT_SOURCE_TYPE_TASKS, &error);
+            ECalClient *c = entry ? entry->client : nullptr;
             if (!c) {
                 if (!error.isEmpty())
                     errors << error;

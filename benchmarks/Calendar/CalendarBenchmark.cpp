@@ -59,7 +59,8 @@ bool writeStoreFiles()
     QFile events(data + QStringLiteral("/evolution/calendar/month/calendar.ics"));
     if (!source.open(QIODevice::WriteOnly) || !events.open(QIODevice::WriteOnly))
         return false;
-    source.write("[Data Source]\nDisplayName=Busy Month\nEnabled=true\nParent=local-stub\n\n[Calendar]\nBackendName=local\nColor=#3465a4\n");
+    source.write(
+        "[Data Source]\nDisplayName=Busy Month\nEnabled=true\nParent=local-stub\n\n[Calendar]\nBackendName=local\nColor=#3465a4\n");
     events.write(monthCalendar());
     return true;
 }
@@ -131,7 +132,9 @@ void BM_ReadAndLayOutAMonthOf2000EventsFromTheStore(benchmark::State &state)
         },
         30000);
     if (!listed) {
-        state.SkipWithError(QString(QStringLiteral("the calendar store did not list the month's calendar: ") + store.unavailabilityReason()).toStdString().c_str());
+        state.SkipWithError(QString(QStringLiteral("the calendar store did not list the month's calendar: ") + store.unavailabilityReason())
+                                .toStdString()
+                                .c_str());
         return;
     }
     Platform::DispatchQueue queue(QStringLiteral("Data processing queue"), Platform::QualityOfService::UserInitiated);

@@ -105,6 +105,10 @@ TEST_F(EdsCalendarStoreTest, OccurrencesOfARangeAsTheCalendarHasThem)
         {QStringLiteral("Canceled planning"), utc(10, 11), utc(10, 12), false, true, QStringLiteral("harbour")},
         {QStringLiteral("Weekly review"), utc(10, 14), utc(10, 15), false, false, QStringLiteral("harbour")},
         {QStringLiteral("Dentist"), utc(10, 15), utc(10, 16), false, false, QStringLiteral("second")},
+        // Its zone's 10:00 in March is 09:00 UTC.
+        {QStringLiteral("Berlin sync"), utc(10, 9), utc(10, 9, 30), false, false, QStringLiteral("harbour")},
+        // The moved occurrence takes the place of the day's own.
+        {QStringLiteral("Daily check (moved)"), utc(10, 8), utc(10, 8, 15), false, false, QStringLiteral("harbour")},
     };
     ASSERT_EQ(result.events.size(), qsizetype(std::size(expected)));
     for (const Expected &e : expected) {
@@ -130,6 +134,12 @@ TEST_F(EdsCalendarStoreTest, OccurrencesOfARangeAsTheCalendarHasThem)
     std::sort(reviews.begin(), reviews.end());
     EXPECT_EQ(reviews, (QList<QDateTime>{utc(3, 14), utc(10, 14), utc(24, 14)}));
     EXPECT_EQ(identifiers.size(), 3);
+    QList<QDateTime> daily;
+    for (const auto &event : month.events)
+        if (event.title.startsWith(u"Daily check"))
+            daily << event.start;
+    std::sort(daily.begin(), daily.end());
+    EXPECT_EQ(daily, (QList<QDateTime>{utc(9, 7), utc(10, 8), utc(11, 7)}));
 }
 
 TEST_F(EdsCalendarStoreTest, AnEventAnotherProgramAddsIsAnnouncedAndRead)

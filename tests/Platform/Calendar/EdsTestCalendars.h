@@ -75,8 +75,9 @@ inline bool writeSource(const QString &uid, const QByteArray &displayName, const
                      + "]\nBackendName=local\nColor=" + color + "\nSelected=true\n");
 }
 
-// "harbour": a timed event, a weekly event with one occurrence left out, an all-day event and a
-// canceled one; "second": one event; "harbour-tasks": an open and a completed task.
+// "harbour": a timed event, a weekly event with one occurrence left out, an all-day event, a
+// canceled one, one in a named time zone, and a daily event whose second occurrence was moved;
+// "second": one event; "harbour-tasks": an open and a completed task.
 inline bool writeAll()
 {
     const QByteArray harbour = calendar(
@@ -89,7 +90,16 @@ inline bool writeAll()
         "DTSTART;VALUE=DATE:20260310\r\nDTEND;VALUE=DATE:20260311\r\nSUMMARY:Harbour holiday\r\nEND:VEVENT\r\n"
         "BEGIN:VEVENT\r\nUID:planning@vantry\r\nDTSTAMP:20260301T000000Z\r\n"
         "DTSTART:20260310T110000Z\r\nDTEND:20260310T120000Z\r\nSTATUS:CANCELLED\r\n"
-        "SUMMARY:Canceled planning\r\nEND:VEVENT\r\n");
+        "SUMMARY:Canceled planning\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:berlin@vantry\r\nDTSTAMP:20260301T000000Z\r\n"
+        "DTSTART;TZID=Europe/Berlin:20260310T100000\r\nDTEND;TZID=Europe/Berlin:20260310T103000\r\n"
+        "SUMMARY:Berlin sync\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:daily@vantry\r\nDTSTAMP:20260301T000000Z\r\n"
+        "DTSTART:20260309T070000Z\r\nDURATION:PT15M\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"
+        "SUMMARY:Daily check\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:daily@vantry\r\nDTSTAMP:20260301T000000Z\r\nRECURRENCE-ID:20260310T070000Z\r\n"
+        "DTSTART:20260310T080000Z\r\nDTEND:20260310T081500Z\r\n"
+        "SUMMARY:Daily check (moved)\r\nEND:VEVENT\r\n");
     const QByteArray second = calendar("BEGIN:VEVENT\r\nUID:dentist@vantry\r\nDTSTAMP:20260301T000000Z\r\n"
                                        "DTSTART:20260310T150000Z\r\nDTEND:20260310T160000Z\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\n");
     const QByteArray tasks = calendar("BEGIN:VTODO\r\nUID:report@vantry\r\nDTSTAMP:20260301T000000Z\r\n"

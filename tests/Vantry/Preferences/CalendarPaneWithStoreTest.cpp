@@ -138,8 +138,8 @@ TEST_F(CalendarPaneWithStore, ThePaneChoosesWhatTheTimelineShowsAndNewEventsAppe
 
     pane->integrationCheckbox()->click();
     QCoreApplication::processEvents();
-    const QStringList all{QStringLiteral("Dentist"), QStringLiteral("Harbour holiday"), QStringLiteral("Harbour stand-up"),
-                          QStringLiteral("Weekly review")};
+    const QStringList all{QStringLiteral("Berlin sync"),     QStringLiteral("Daily check (moved)"), QStringLiteral("Dentist"),
+                          QStringLiteral("Harbour holiday"), QStringLiteral("Harbour stand-up"),    QStringLiteral("Weekly review")};
     ASSERT_TRUE(waitFor([&] { return calendarTitles() == all; })) << calendarTitles().join(u", ").toStdString();
     for (const Shown &s : calendarRow()) {
         if (s.title == u"Harbour holiday") {
