@@ -13,6 +13,8 @@
 #include <libecal/libecal.h>
 #include <libedataserver/libedataserver.h>
 
+#include "support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,19 +27,6 @@ using Platform::EdsCalendarStore;
 
 namespace {
 
-// Waits for the daemons, which answer in their own time; the main thread keeps running.
-bool waitFor(const std::function<bool()> &done, int milliseconds = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 class EdsCalendarStoreTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -45,13 +34,13 @@ protected:
         // Far from UTC, so that an all-day event's local midnights differ from UTC's.
         qputenv("TZ", "Pacific/Auckland");
         tzset();
-        ASSERT_TRUE(activateServicesInThisWorld());
+        ASSERT_TRUE(VantryTest::shareFoldersWithActivatedServices());
         ASSERT_TRUE(writeAll());
         s_store = new EdsCalendarStore;
-        ASSERT_TRUE(waitFor([] { return s_store->availability() != CalendarStore::Availability::unknown; }));
+        ASSERT_TRUE(VantryTest::waitFor([] { return s_store->availability() != CalendarStore::Availability::unknown; }));
         ASSERT_EQ(s_store->availability(), CalendarStore::Availability::available) << s_store->unavailabilityReason().toStdString();
         // The registry lists files it found at its start at once; give it the moment it needs.
-        waitFor([] { return s_store->calendars().size() >= 3; });
+        VantryTest::waitFor([] { return s_store->calendars().size() >= 3; });
     }
     static void TearDownTestSuite()
     {
@@ -63,7 +52,7 @@ protected:
     {
         std::optional<CalendarStore::EventsResult> answer;
         s_store->fetchEvents(calendars, start, end, [&](const CalendarStore::EventsResult &result) { answer = result; });
-        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }));
+        EXPECT_TRUE(VantryTest::waitFor([&] { return answer.has_value(); }));
         return answer.value_or(CalendarStore::EventsResult{});
     }
 
@@ -164,7 +153,7 @@ TEST_F(EdsCalendarStoreTest, AnEventAnotherProgramAddsIsAnnouncedAndRead)
     g_free(uid);
     g_object_unref(event);
 
-    ASSERT_TRUE(waitFor([&] { return !changed.isEmpty(); })) << "no change announced";
+    ASSERT_TRUE(VantryTest::waitFor([&] { return !changed.isEmpty(); })) << "no change announced";
     EXPECT_EQ(changed.first().first().toString(), QStringLiteral("harbour"));
     const auto result = events({QStringLiteral("harbour")}, utc(12, 0), utc(13, 0));
     ASSERT_EQ(result.events.size(), 1);
@@ -192,7 +181,7 @@ TEST_F(EdsCalendarStoreTest, ARenamedCalendarIsAnnounced)
                 return calendar.title;
         return QString();
     };
-    EXPECT_TRUE(waitFor([&] { return title() == u"Renamed Calendar"; })) << title().toStdString();
+    EXPECT_TRUE(VantryTest::waitFor([&] { return title() == u"Renamed Calendar"; })) << title().toStdString();
     EXPECT_FALSE(changed.isEmpty());
     g_object_unref(source);
     g_object_unref(registry);
@@ -202,7 +191,7 @@ TEST_F(EdsCalendarStoreTest, TasksOfATaskList)
 {
     std::optional<CalendarStore::TasksResult> answer;
     s_store->fetchTasks({QStringLiteral("harbour-tasks")}, [&](const CalendarStore::TasksResult &result) { answer = result; });
-    ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
+    ASSERT_TRUE(VantryTest::waitFor([&] { return answer.has_value(); }));
     EXPECT_TRUE(answer->error.isEmpty()) << answer->error.toStdString();
     ASSERT_EQ(answer->tasks.size(), 2);
     for (const auto &task : answer->tasks) {

@@ -5,26 +5,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include "support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 using Platform::CalendarStore;
 using Platform::EdsCalendarStore;
-
-namespace {
-
-bool waitFor(const std::function<bool()> &done, int milliseconds = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-} // namespace
 
 TEST(EdsCalendarStoreWithoutStoreTest, SaysWhyAndAnswersWithNothing)
 {
@@ -44,7 +30,7 @@ TEST(EdsCalendarStoreWithoutStoreTest, SaysWhyAndAnswersWithNothing)
         EdsCalendarStore store;
         QElapsedTimer timer;
         timer.start();
-        ASSERT_TRUE(waitFor([&] { return store.availability() != CalendarStore::Availability::unknown; })) << c.what;
+        ASSERT_TRUE(VantryTest::waitFor([&] { return store.availability() != CalendarStore::Availability::unknown; })) << c.what;
         EXPECT_LT(timer.elapsed(), 5000) << c.what;
         EXPECT_EQ(store.availability(), CalendarStore::Availability::unavailable) << c.what;
         EXPECT_TRUE(store.unavailabilityReason().contains(QString::fromLatin1(c.reasonMentions)))
@@ -56,7 +42,7 @@ TEST(EdsCalendarStoreWithoutStoreTest, SaysWhyAndAnswersWithNothing)
                           [&](const CalendarStore::EventsResult &result) { events = result; });
         std::optional<CalendarStore::TasksResult> tasks;
         store.fetchTasks({QStringLiteral("system-task-list")}, [&](const CalendarStore::TasksResult &result) { tasks = result; });
-        ASSERT_TRUE(waitFor([&] { return events && tasks; })) << c.what;
+        ASSERT_TRUE(VantryTest::waitFor([&] { return events && tasks; })) << c.what;
         EXPECT_TRUE(events->events.isEmpty()) << c.what;
         EXPECT_TRUE(tasks->tasks.isEmpty()) << c.what;
     }

@@ -3,15 +3,11 @@
 // Calendars and a task list of the desktop's calendar store, written as its own files into the
 // test's private XDG folders before the store's registry starts (it is started by the first
 // program that asks for it on the test's private bus).
-#include <QDBusConnection>
-#include <QDBusMetaType>
-#include <QDBusMessage>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QMap>
 #include <QString>
 #include <QTimeZone>
 
@@ -29,22 +25,6 @@ inline QDateTime utc(int dayOfMonth, int hour, int minute = 0)
 inline QDateTime localMidnight(const QDate &date)
 {
     return QDateTime(date, QTime(0, 0), QTimeZone::systemTimeZone()).toUTC();
-}
-
-// The bus starts the store's daemons in the world it was started in; the test program moved into
-// folders of its own since, so the daemons are pointed there before the first one starts.
-inline bool activateServicesInThisWorld()
-{
-    qDBusRegisterMetaType<QMap<QString, QString>>();
-    QMap<QString, QString> environment;
-    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TZ"})
-        if (qEnvironmentVariableIsSet(name))
-            environment.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                                       QStringLiteral("org.freedesktop.DBus"),
-                                                       QStringLiteral("UpdateActivationEnvironment"));
-    call << QVariant::fromValue(environment);
-    return QDBusConnection::sessionBus().call(call).type() == QDBusMessage::ReplyMessage;
 }
 
 inline bool write(const QString &path, const QByteArray &contents)

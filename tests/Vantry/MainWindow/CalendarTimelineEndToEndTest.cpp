@@ -12,6 +12,8 @@
 #include "MainWindowTestSupport.h"
 #include "VantryEndToEnd.h"
 
+#include "support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
@@ -59,7 +61,7 @@ protected:
         VantryEndToEndTest::SetUp();
         if (IsSkipped())
             return;
-        ASSERT_TRUE(EdsTestCalendars::activateServicesInThisWorld());
+        ASSERT_TRUE(VantryTest::shareFoldersWithActivatedServices());
         const QByteArray events = EdsTestCalendars::calendar("BEGIN:VEVENT\r\nUID:briefing@vantry\r\nDTSTAMP:20260301T000000Z\r\nDTSTART:"
                                                              + icalTime(today(11)) + "\r\nDTEND:" + icalTime(today(11, 45))
                                                              + "\r\nSUMMARY:Harbour briefing\r\nEND:VEVENT\r\n");

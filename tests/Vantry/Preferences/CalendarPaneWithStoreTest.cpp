@@ -22,6 +22,8 @@
 
 #include <libecal/libecal.h>
 
+#include "support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -32,18 +34,6 @@ using namespace VantryUI;
 using VantryDatabase::DateRange;
 
 namespace {
-
-bool waitFor(const std::function<bool()> &done, int milliseconds = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // What the timeline's calendar row shows: title, span and whether it is faded.
 struct Shown {
@@ -59,13 +49,13 @@ protected:
     {
         qputenv("TZ", "Pacific/Auckland");
         tzset();
-        ASSERT_TRUE(activateServicesInThisWorld());
+        ASSERT_TRUE(VantryTest::shareFoldersWithActivatedServices());
         ASSERT_TRUE(writeAll());
         for (const char *key : {"calendarIntegrationEnabled", "calendarIntegrationExcludeCanceledEvents", "hiddenCalendarIdentifiers"})
             preferences().removeObject(QString::fromLatin1(key));
         store = std::make_unique<Platform::EdsCalendarStore>();
         source = std::make_unique<CalendarEventSource>(*store);
-        ASSERT_TRUE(waitFor([this] { return store->calendars().size() >= 3; }));
+        ASSERT_TRUE(VantryTest::waitFor([this] { return store->calendars().size() >= 3; }));
 
         auto noPredicate = Rx::Observable<std::optional<VantryDatabase::Predicate>>::just(std::nullopt);
         auto yes = Rx::Observable<bool>::just(true);
@@ -140,7 +130,7 @@ TEST_F(CalendarPaneWithStore, ThePaneChoosesWhatTheTimelineShowsAndNewEventsAppe
     QCoreApplication::processEvents();
     const QStringList all{QStringLiteral("Berlin sync"),     QStringLiteral("Daily check (moved)"), QStringLiteral("Dentist"),
                           QStringLiteral("Harbour holiday"), QStringLiteral("Harbour stand-up"),    QStringLiteral("Weekly review")};
-    ASSERT_TRUE(waitFor([&] { return calendarTitles() == all; })) << calendarTitles().join(u", ").toStdString();
+    ASSERT_TRUE(VantryTest::waitFor([&] { return calendarTitles() == all; })) << calendarTitles().join(u", ").toStdString();
     for (const Shown &s : calendarRow()) {
         if (s.title == u"Harbour holiday") {
             // All day: the local day, whatever UTC says.
@@ -157,16 +147,16 @@ TEST_F(CalendarPaneWithStore, ThePaneChoosesWhatTheTimelineShowsAndNewEventsAppe
     EXPECT_EQ(preferences().hiddenCalendarIdentifiers(), QStringList{QStringLiteral("second")});
     QStringList withoutSecond = all;
     withoutSecond.removeOne(QStringLiteral("Dentist"));
-    ASSERT_TRUE(waitFor([&] { return calendarTitles() == withoutSecond; })) << calendarTitles().join(u", ").toStdString();
+    ASSERT_TRUE(VantryTest::waitFor([&] { return calendarTitles() == withoutSecond; })) << calendarTitles().join(u", ").toStdString();
 
     // The canceled event shows, faded, while canceled events are not hidden.
     pane->canceledEventsCheckbox()->click();
     ASSERT_FALSE(preferences().calendarIntegrationExcludeCanceledEvents());
-    ASSERT_TRUE(waitFor([&] { return calendarTitles().contains(QStringLiteral("Canceled planning")); }));
+    ASSERT_TRUE(VantryTest::waitFor([&] { return calendarTitles().contains(QStringLiteral("Canceled planning")); }));
     for (const Shown &s : calendarRow())
         EXPECT_EQ(s.dimmed, s.title == u"Canceled planning") << s.title.toStdString();
     pane->canceledEventsCheckbox()->click();
-    ASSERT_TRUE(waitFor([&] { return calendarTitles() == withoutSecond; }));
+    ASSERT_TRUE(VantryTest::waitFor([&] { return calendarTitles() == withoutSecond; }));
 
     // Another program adds an event: the timeline shows it without a restart.
     GError *error = nullptr;
@@ -182,7 +172,7 @@ TEST_F(CalendarPaneWithStore, ThePaneChoosesWhatTheTimelineShowsAndNewEventsAppe
     ASSERT_TRUE(e_cal_client_create_object_sync(client, event, E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr, &error))
         << (error ? error->message : "");
     g_object_unref(event);
-    EXPECT_TRUE(waitFor([&] { return calendarTitles().contains(QStringLiteral("Lunch with the pilots")); }))
+    EXPECT_TRUE(VantryTest::waitFor([&] { return calendarTitles().contains(QStringLiteral("Lunch with the pilots")); }))
         << calendarTitles().join(u", ").toStdString();
     g_object_unref(client);
     g_object_unref(harbourSource);
@@ -194,7 +184,7 @@ TEST_F(CalendarPaneWithStore, RemindersBringTheOpenTasksOfTheTaskLists)
     VantryIntegrations::RemindersIntegrationService reminders(*store);
     std::optional<VantryIntegrations::IntegrationService::FetchResult> fetched;
     reminders.fetchProjectsAsynchronously({}, [&](const VantryIntegrations::IntegrationService::FetchResult &result) { fetched = result; });
-    ASSERT_TRUE(waitFor([&] { return fetched.has_value(); }));
+    ASSERT_TRUE(VantryTest::waitFor([&] { return fetched.has_value(); }));
     EXPECT_FALSE(fetched->error.has_value()) << fetched->error.value_or(QString()).toStdString();
     QStringList titles;
     for (const auto &project : fetched->projects)

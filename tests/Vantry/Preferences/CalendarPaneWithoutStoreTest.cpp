@@ -9,23 +9,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include "support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
-
-namespace {
-
-bool waitFor(const std::function<bool()> &done, int milliseconds = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-} // namespace
 
 TEST(CalendarPaneWithoutStoreTest, ShowsWhyAndTheButtonLooksAgain)
 {
@@ -36,7 +22,7 @@ TEST(CalendarPaneWithoutStoreTest, ShowsWhyAndTheButtonLooksAgain)
     QCoreApplication::processEvents();
     ASSERT_NE(pane.authorizeButton(), nullptr);
 
-    ASSERT_TRUE(waitFor([&] { return !source.restrictionReason().isEmpty(); }));
+    ASSERT_TRUE(VantryTest::waitFor([&] { return !source.restrictionReason().isEmpty(); }));
     ASSERT_NE(pane.accessExplainer(), nullptr) << "the pane rebuilt when the store answered";
     EXPECT_TRUE(pane.accessExplainer()->text().contains(source.restrictionReason()));
     EXPECT_EQ(pane.integrationCheckbox(), nullptr);
@@ -45,7 +31,7 @@ TEST(CalendarPaneWithoutStoreTest, ShowsWhyAndTheButtonLooksAgain)
     timer.start();
     pane.authorizeButton()->click();
     EXPECT_LT(timer.elapsed(), 500) << "the click does not wait for the store";
-    ASSERT_TRUE(waitFor([&] { return pane.checkedAgainNote() != nullptr; }));
+    ASSERT_TRUE(VantryTest::waitFor([&] { return pane.checkedAgainNote() != nullptr; }));
     EXPECT_TRUE(pane.accessExplainer()->text().contains(source.restrictionReason()));
     EXPECT_EQ(VantryLegacy::MainAppPreferences::sharedInstance().calendarIntegrationEnabled(), std::nullopt);
     pane.view()->hide();
