@@ -58,11 +58,12 @@ function(vantry_program name)
   vantry_apply_common(${name})
 endfunction()
 
-# vantry_test(<name> SOURCES <files...> LIBS <targets...> [SESSION] [X11] [LABELS <labels...>])
-# One test program, run by CTest. SESSION runs it inside its own D-Bus session bus,
+# vantry_test(<name> SOURCES <files...> LIBS <targets...> [SESSION] [DESKTOP_SERVICES] [X11] [LABELS <labels...>])
+# One test program, run by CTest. SESSION runs it inside its own D-Bus session bus (DESKTOP_SERVICES:
+# one that also activates the desktop's installed services, such as the calendar store),
 # X11 inside its own Xvfb display; both are started by scripts/with-session.
 function(vantry_test name)
-  cmake_parse_arguments(ARG "SESSION;X11" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "SESSION;DESKTOP_SERVICES;X11" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} VantryTestSupport)
@@ -72,7 +73,10 @@ function(vantry_test name)
   set(command $<TARGET_FILE:${name}>)
   set(labels ${ARG_LABELS})
   set(wrapper_flags "")
-  if(ARG_SESSION)
+  if(ARG_DESKTOP_SERVICES)
+    list(APPEND wrapper_flags --desktop-services)
+    list(APPEND labels session)
+  elseif(ARG_SESSION)
     list(APPEND wrapper_flags --dbus)
     list(APPEND labels session)
   endif()
