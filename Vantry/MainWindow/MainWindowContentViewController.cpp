@@ -528,17 +528,26 @@ void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyM
                                 return ActivityListDerivedValues::totalDurationOf(std::get<0>(l), std::get<1>(l), std::get<2>(l),
                                                                                   std::get<3>(l));
                             }).shareReplay(1);
+    // The range counts as read once its records arrived, and as empty only when it holds no
+    // record of any device: for a range too long for the timeline as for a day.
+    const auto recordedRange = Rx::combineLatest(
+        m_unfilteredActivities->prefilteredAppActivities().asObservable().filter([](const AppActivityList &l) { return bool(l); }),
+        m_unfilteredActivities->normalTaskActivities().asObservable().filter([](const TaskActivityList &l) { return bool(l); }),
+        m_unfilteredActivities->dateRangeOfActivities().asObservable(), true,
+        [](const AppActivityList &apps, const TaskActivityList &tasks, const std::optional<DateRange> &range) {
+            const bool anyTask = std::any_of(tasks->cbegin(), tasks->cend(), [](const auto &task) { return !task.deletedAt; });
+            return range && (!apps->empty() || anyTask) ? range : std::nullopt;
+        });
     m_noDataExplanation = Rx::combineLatest(
-                              m_timelineDataSource.completeData().asObservable(), m_searchQuery.asObservable(),
-                              m_filterPredicate.asObservable(), m_projectPredicate.asObservable(), deviceFilter, *m_listedTotalDuration,
-                              selection, m_billingStatusFilter.asObservable().distinctUntilChanged(), true,
-                              [](const std::optional<TimelineDataSource::Complete> &complete, const std::optional<QString> &search,
+                              recordedRange, m_searchQuery.asObservable(), m_filterPredicate.asObservable(),
+                              m_projectPredicate.asObservable(), deviceFilter, *m_listedTotalDuration, selection,
+                              m_billingStatusFilter.asObservable().distinctUntilChanged(), true,
+                              [](const std::optional<DateRange> &recorded, const std::optional<QString> &search,
                                  const std::optional<VantryDatabase::Predicate> &filters,
                                  const std::optional<VantryDatabase::Predicate> &projects, const DeviceFilter &devices, double listedTotal,
                                  const std::optional<DateRange> &selected, const BillingStatusFilter &billing) {
                                   NoDataExplanation::State state;
-                                  if (complete && complete->timeline)
-                                      state.timelineDateRange = complete->dateRange();
+                                  state.timelineDateRange = recorded;
                                   state.searchQuery = search;
                                   state.hasFilterPredicate = filters.has_value();
                                   state.hasProjectPredicate = projects.has_value();
