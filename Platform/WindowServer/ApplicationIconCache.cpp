@@ -12,16 +12,6 @@ namespace Platform {
 
 namespace {
 
-// The key an application is kept under: its identifier, else its program.
-QString keyOf(const std::optional<QString> &bundleIdentifier, const std::optional<QString> &executable)
-{
-    if (bundleIdentifier && !bundleIdentifier->isEmpty())
-        return QStringLiteral("id:") + *bundleIdentifier;
-    if (executable && !executable->isEmpty())
-        return QStringLiteral("exe:") + *executable;
-    return {};
-}
-
 bool isReadableImage(const QString &path)
 {
     if (!QFileInfo(path).isFile())
@@ -112,14 +102,30 @@ std::optional<DesktopFileEntry> ApplicationIconCache::entryFor(const std::option
     return std::nullopt;
 }
 
+QHash<QString, ApplicationIconCache::Kept> &ApplicationIconCache::keptByKindOf(const std::optional<QString> &bundleIdentifier,
+                                                                               const std::optional<QString> &executable, QString &key)
+{
+    if (bundleIdentifier && !bundleIdentifier->isEmpty()) {
+        key = *bundleIdentifier;
+        return m_byIdentifier;
+    }
+    if (executable && !executable->isEmpty()) {
+        key = *executable;
+        return m_byExecutable;
+    }
+    key.clear();
+    return m_unidentified;
+}
+
 const ApplicationIconCache::Kept &ApplicationIconCache::kept(const std::optional<QString> &bundleIdentifier,
                                                              const std::optional<QString> &executable)
 {
-    const QString key = keyOf(bundleIdentifier, executable);
-    if (const auto found = m_icons.constFind(key); found != m_icons.cend())
+    QString key;
+    QHash<QString, Kept> &icons = keptByKindOf(bundleIdentifier, executable, key);
+    if (const auto found = icons.constFind(key); found != icons.cend())
         return *found;
     Kept icon;
-    if (!key.isEmpty()) {
+    if (&icons != &m_unidentified) {
         ++m_lookups;
         if (const auto entry = entryFor(bundleIdentifier, executable))
             icon.icon = iconForIconValue(entry->icon);
@@ -127,7 +133,7 @@ const ApplicationIconCache::Kept &ApplicationIconCache::kept(const std::optional
     }
     if (icon.icon.isNull())
         icon.icon = genericIcon();
-    return *m_icons.insert(key, icon);
+    return *icons.insert(key, icon);
 }
 
 QIcon ApplicationIconCache::icon(const std::optional<QString> &bundleIdentifier, const std::optional<QString> &executable)
@@ -142,18 +148,23 @@ bool ApplicationIconCache::hasOwnIcon(const std::optional<QString> &bundleIdenti
 
 QImage ApplicationIconCache::image(const std::optional<QString> &bundleIdentifier, const std::optional<QString> &executable, int side)
 {
-    const QString key = keyOf(bundleIdentifier, executable) + u'@' + QString::number(side);
-    if (const auto found = m_images.constFind(key); found != m_images.cend())
+    QString key;
+    const QHash<QString, Kept> &kind = keptByKindOf(bundleIdentifier, executable, key);
+    // Identifiers and programs never share a name's key: a program's is marked.
+    const std::pair<QString, int> imageKey(&kind == &m_byExecutable ? u'/' + key : key, side);
+    if (const auto found = m_images.constFind(imageKey); found != m_images.cend())
         return *found;
     QImage drawn = icon(bundleIdentifier, executable).pixmap(side, side).toImage();
     if (!drawn.isNull() && drawn.size() != QSize(side, side))
         drawn = drawn.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return *m_images.insert(key, drawn);
+    return *m_images.insert(imageKey, drawn);
 }
 
 void ApplicationIconCache::clear()
 {
-    m_icons.clear();
+    m_byIdentifier.clear();
+    m_byExecutable.clear();
+    m_unidentified.clear();
     m_images.clear();
     m_desktopFiles.reload();
 }
