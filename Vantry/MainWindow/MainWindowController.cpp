@@ -363,8 +363,11 @@ void MainWindowController::frameWindowForSampleData()
         QScreen *screen = QGuiApplication::primaryScreen();
         if (!weak || !weak->isWindowLoaded() || !screen)
             return;
-        if (const auto frame = sampleDataWindowFrame(screen->geometry()))
-            weak->window()->setGeometry(*frame);
+        if (const auto frame = sampleDataWindowFrame(screen->geometry())) {
+            // The frame's corner, the content's size.
+            weak->window()->resize(frame->size());
+            weak->window()->move(frame->topLeft());
+        }
     });
 }
 

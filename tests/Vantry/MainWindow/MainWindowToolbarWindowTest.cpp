@@ -18,6 +18,7 @@
 #include "Frameworks/VantryUI/GroupingList/CombinedGroupingListViewModel.h"
 #include "Frameworks/VantryUI/OngoingTaskActivityManagerUpdatedNotification.h"
 #include "Platform/AppKit/Menu.h"
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/DistributedNotificationCenter.h"
 #include "Platform/Foundation/Scheduler.h"
 
@@ -26,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QScreen>
 #include <QDragEnterEvent>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -334,6 +337,43 @@ TEST(SampleDataWindowFrame, IsCentredOnTheScreen)
     };
     for (const Case &c : cases)
         EXPECT_EQ(MainWindowController::sampleDataWindowFrame(c.screen), c.frame);
+}
+
+} // namespace
+
+namespace {
+
+// Sample data opens the window at the size it was made for, in the middle of the screen; the
+// user's own data leaves the window where it was.
+TEST(SampleDataWindowFrame, TheWindowOverSampleDataTakesItOnceLoaded)
+{
+    resetWindowSettings(MainAppPreferences::sharedInstance());
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    for (const bool sample : {true, false}) {
+        SCOPED_TRACE(sample ? "sample data" : "own data");
+        VantryUI::DatabaseWrapper::Options options;
+        options.path =
+            QDir(VantryTest::temporaryRoot()).filePath(sample ? QStringLiteral("sample-frame.sqlite") : QStringLiteral("own-frame.sqlite"));
+        options.observeExternalChanges = false;
+        options.usingSampleData = sample;
+        auto wrapper = VantryUI::DatabaseWrapper::open(options);
+        ASSERT_TRUE(wrapper);
+        {
+            MainWindowController controller;
+            controller.window()->setGeometry(10, 10, 900, 600);
+            controller.window()->show();
+            Platform::DispatchQueue::main().waitUntilIdle();
+            QCoreApplication::processEvents();
+            const QRect expected = sample ? *MainWindowController::sampleDataWindowFrame(screen->geometry()) : QRect(10, 10, 900, 600);
+            EXPECT_EQ(controller.window()->size(), expected.size());
+            // Within the frame's border, which the platform adds.
+            const QPoint off = controller.window()->geometry().center() - expected.center();
+            EXPECT_LE(off.manhattanLength(), 8)
+                << off.x() << "," << off.y() << " on " << screen->geometry().width() << "x" << screen->geometry().height();
+        }
+        VantryUI::DatabaseWrapper::clearSharedInstance();
+    }
 }
 
 } // namespace
