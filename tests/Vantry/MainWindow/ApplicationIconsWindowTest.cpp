@@ -85,15 +85,7 @@ protected:
         wrapper.reset();
         Platform::Scheduler::setShared(nullptr);
     }
-    void settle()
-    {
-        for (int i = 0; i < 8; ++i) {
-            controller->backgroundQueue().waitUntilIdle();
-            controller->prefetchQueue().waitUntilIdle();
-            scheduler.advance(0ms);
-            QCoreApplication::processEvents();
-        }
-    }
+    void settle() { settleWindow(*controller, scheduler); }
 
     Platform::FakeScheduler scheduler;
     std::shared_ptr<VantryUI::DatabaseWrapper> wrapper;

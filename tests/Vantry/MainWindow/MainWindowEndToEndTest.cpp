@@ -81,6 +81,17 @@ std::function<bool(const AXElement &)> timelineElement(const QString &windowTitl
 
 class MainWindowEndToEndTest : public VantryEndToEndTest {
 protected:
+    // A timer started a minute ago, written the way the tracker writes it.
+    static std::optional<VantryDatabase::TaskActivity> startRunningEntry(const QString &title)
+    {
+        VantryDatabase::PotentiallyMutableDatabase db(databaseOptions());
+        std::optional<VantryDatabase::TaskActivity> running;
+        db.mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
+            running = m.startTaskActivity(title, std::nullopt, QDateTime::currentDateTimeUtc().addSecs(-60));
+        });
+        return running;
+    }
+
     void SetUp() override
     {
         if (!setUpReturningUser())
@@ -361,13 +372,7 @@ TEST_F(MainWindowEndToEndTest, TheSidebarListsTheLayoutsAndTheTimelineFollowsThe
 TEST_F(MainWindowEndToEndTest, TheToolbarShowsTheRunningTimerAndItsLinkOpensTheEditor)
 {
     const VantryDatabase::Database::Options options = databaseOptions();
-    std::optional<VantryDatabase::TaskActivity> running;
-    {
-        VantryDatabase::PotentiallyMutableDatabase db(options);
-        ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
-            running = m.startTaskActivity(QStringLiteral("Write report"), std::nullopt, QDateTime::currentDateTimeUtc().addSecs(-60));
-        }));
-    }
+    const std::optional<VantryDatabase::TaskActivity> running = startRunningEntry(QStringLiteral("Write report"));
     ASSERT_TRUE(running);
     const AXElement app = startVantry();
     ASSERT_TRUE(app.isValid()) << "Vantry did not start";
@@ -400,13 +405,7 @@ TEST_F(MainWindowEndToEndTest, TheToolbarShowsTheRunningTimerAndItsLinkOpensTheE
 TEST_F(MainWindowEndToEndTest, TheTimerButtonFollowsARenameOfTheRunningEntry)
 {
     const VantryDatabase::Database::Options options = databaseOptions();
-    std::optional<VantryDatabase::TaskActivity> running;
-    {
-        VantryDatabase::PotentiallyMutableDatabase db(options);
-        ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
-            running = m.startTaskActivity(QStringLiteral("Write report"), std::nullopt, QDateTime::currentDateTimeUtc().addSecs(-60));
-        }));
-    }
+    const std::optional<VantryDatabase::TaskActivity> running = startRunningEntry(QStringLiteral("Write report"));
     ASSERT_TRUE(running);
     const AXElement app = startVantry();
     ASSERT_TRUE(app.isValid()) << "Vantry did not start";

@@ -109,16 +109,7 @@ protected:
         controller->window()->show();
         settle();
     }
-    void settle()
-    {
-        for (int i = 0; i < 8; ++i) {
-            controller->backgroundQueue().waitUntilIdle();
-            controller->prefetchQueue().waitUntilIdle();
-            wrapper->db().dispatchQueue().waitUntilIdle();
-            scheduler.advance(0ms);
-            QCoreApplication::processEvents();
-        }
-    }
+    void settle() { settleWindow(*controller, scheduler, &wrapper->db()); }
     void write(const std::function<void(DatabaseMutator &)> &change)
     {
         ASSERT_TRUE(wrapper->db().mutateOrPresentError(__FILE__, __LINE__, change));
