@@ -158,8 +158,9 @@ protected:
         });
     }
 
-    // Picks the next export type: the list opens, and Down and Return in it take the next one.
-    bool selectNextExportType(const AXElement &app, const QString &current)
+    // Picks the item after the current one of a pop-up button (the export types, the billing
+    // statuses): the list opens, and Down and Return in it take the next one.
+    bool selectNextItem(const AXElement &app, const QString &current)
     {
         const AXElement types = exportControl(app, AXRole::PopUpButton, current);
         if (!types.isValid())
@@ -231,7 +232,7 @@ TEST_F(ReportsLayoutEndToEndTest, TheMonthsReportIsShownExportedAndPrinted)
     EXPECT_EQ(sheet.last().split(u'\t').value(durationColumn).toLongLong(), expected.total);
 
     // The same as CSV.
-    ASSERT_TRUE(selectNextExportType(app, QStringLiteral("Excel (.xlsx)")));
+    ASSERT_TRUE(selectNextItem(app, QStringLiteral("Excel (.xlsx)")));
     const QString csvPath = output.filePath(QStringLiteral("month.csv"));
     exportTo(app, QStringLiteral("All Activities.csv"), csvPath);
     QFile csv(csvPath);
@@ -250,7 +251,7 @@ TEST_F(ReportsLayoutEndToEndTest, TheMonthsReportIsShownExportedAndPrinted)
     EXPECT_EQ(secondsOfText(lines.last().split(u',').value(int(csvHeader.indexOf(QStringLiteral("Duration"))))), expected.total);
 
     // Printed to a PDF file through the print dialog.
-    ASSERT_TRUE(selectNextExportType(app, QStringLiteral("CSV")));
+    ASSERT_TRUE(selectNextItem(app, QStringLiteral("CSV")));
     const QString pdf = output.filePath(QStringLiteral("month.pdf"));
     const AXElement button = waitForElement(app, titled(QStringLiteral("Export…"), AXRole::Button));
     ASSERT_EQ(Accessibility::performAction(button, AXAction::Press), AXError::Success);
@@ -270,6 +271,36 @@ TEST_F(ReportsLayoutEndToEndTest, TheMonthsReportIsShownExportedAndPrinted)
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(printed.contains(QStringLiteral("All Activities"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("Design"))) << printed.toStdString();
+}
+
+// A billing status that none of the month's time entries has leaves the report empty, and the
+// window says why and what to change.
+TEST_F(ReportsLayoutEndToEndTest, ABillingStatusFilterThatKeepsNothingIsExplained)
+{
+    const AXElement app = startOnLayout(2);
+    ASSERT_TRUE(app.isValid()) << "Vantry did not start";
+    ASSERT_TRUE(waitForElement(app, titled(QStringLiteral("Design")), 60000).isValid()) << "the report shows no rows";
+    const auto explanation = AtSpiTest::saying(
+        QStringLiteral("Consider clearing the billing status filter or selecting different billing statuses."));
+    EXPECT_TRUE(findAll(app, explanation).isEmpty());
+
+    // "Not Billable", the status after "Any Billing Status": the seeded entries have none.
+    ASSERT_TRUE(selectNextItem(app, QStringLiteral("Any Billing Status")));
+    EXPECT_TRUE(waitForElement(app, explanation, 30000).isValid()) << "the empty report is not explained";
+    EXPECT_TRUE(VantryTest::waitFor([&] { return findAll(app, titled(QStringLiteral("Design"))).isEmpty(); }, 30000))
+        << "the report still lists the entries";
+
+    // Any status again: the rows are back and the explanation goes.
+    const AXElement billing = exportControl(app, AXRole::PopUpButton, QStringLiteral("Not Billable"));
+    ASSERT_TRUE(billing.isValid());
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                       QString::number(vantry.programPid()), QStringLiteral("windowfocus"), QStringLiteral("--sync")});
+    ASSERT_EQ(Accessibility::performAction(billing, AXAction::Press), AXError::Success);
+    QThread::msleep(500);
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
+    EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Design")), 30000).isValid()) << "the rows did not come back";
+    EXPECT_TRUE(VantryTest::waitFor([&] { return findAll(app, explanation).isEmpty(); }, 30000)) << "the explanation stayed";
 }
 
 TEST_F(ReportsLayoutEndToEndTest, TheTeamsPageSaysSyncIsUnavailable)
