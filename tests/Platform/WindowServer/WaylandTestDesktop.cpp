@@ -328,26 +328,35 @@ bool WaylandTestDesktop::focus(const QString &title)
     return answer && QJsonDocument::fromJson(answer->toUtf8()).object().value(QLatin1String("found")).toBool();
 }
 
-QStringList WaylandTestDesktop::titles()
+QList<WaylandTestDesktop::ShownWindow> WaylandTestDesktop::windows()
 {
-    QStringList result;
+    QList<ShownWindow> result;
     if (m_compositor == Compositor::Sway) {
         const auto tree = swayRequest(Platform::SwayIpc::GetTree);
         if (!tree)
             return {};
         for (const Platform::CompositorWindow &window : Platform::SwayIpc::treeOf(tree->object()).windows)
-            result.append(window.title.value_or(QString()));
+            result.append({window.title.value_or(QString()), window.pid});
         return result;
     }
     const auto answer = runKWinScript(
         QStringLiteral("var list = typeof workspace.windowList === 'function' ? workspace.windowList() : workspace.clientList();\n"
-                       "var captions = [];\n"
-                       "for (var i = 0; i < list.length; ++i) captions.push(String(list[i].caption));\n"
-                       "done(captions);\n"));
+                       "var windows = [];\n"
+                       "for (var i = 0; i < list.length; ++i) windows.push({title: String(list[i].caption), pid: list[i].pid});\n"
+                       "done(windows);\n"));
     if (!answer)
         return {};
-    for (const QJsonValue &caption : QJsonDocument::fromJson(answer->toUtf8()).array())
-        result.append(caption.toString());
+    for (const QJsonValue &window : QJsonDocument::fromJson(answer->toUtf8()).array())
+        result.append(
+            {window.toObject().value(QLatin1String("title")).toString(), window.toObject().value(QLatin1String("pid")).toInteger()});
+    return result;
+}
+
+QStringList WaylandTestDesktop::titles()
+{
+    QStringList result;
+    for (const ShownWindow &window : windows())
+        result.append(window.title);
     return result;
 }
 

@@ -66,7 +66,12 @@ public:
     TestWindow *openWindow(const QString &appId, const QString &title, const QString &applicationName);
     // The compositor gives the window with this title the focus.
     bool focus(const QString &title);
-    // The titles of the windows the compositor manages.
+    struct ShownWindow {
+        QString title;
+        qint64 pid = 0;
+    };
+    // The windows the compositor manages.
+    QList<ShownWindow> windows();
     QStringList titles();
     // Input as a user gives it: a key press through a virtual keyboard (sway), KDE's idle
     // protocol's "user activity" (KWin).
