@@ -336,19 +336,21 @@ QList<WaylandTestDesktop::ShownWindow> WaylandTestDesktop::windows()
         if (!tree)
             return {};
         for (const Platform::CompositorWindow &window : Platform::SwayIpc::treeOf(tree->object()).windows)
-            result.append({window.title.value_or(QString()), window.pid});
+            result.append({window.title.value_or(QString()), window.pid, window.windowClass.instance});
         return result;
     }
     const auto answer = runKWinScript(
         QStringLiteral("var list = typeof workspace.windowList === 'function' ? workspace.windowList() : workspace.clientList();\n"
                        "var windows = [];\n"
-                       "for (var i = 0; i < list.length; ++i) windows.push({title: String(list[i].caption), pid: list[i].pid});\n"
+                       "for (var i = 0; i < list.length; ++i) windows.push({title: String(list[i].caption), pid: list[i].pid, appId: "
+                       "String(list[i].desktopFileName)});\n"
                        "done(windows);\n"));
     if (!answer)
         return {};
     for (const QJsonValue &window : QJsonDocument::fromJson(answer->toUtf8()).array())
-        result.append(
-            {window.toObject().value(QLatin1String("title")).toString(), window.toObject().value(QLatin1String("pid")).toInteger()});
+        result.append({window.toObject().value(QLatin1String("title")).toString(),
+                       window.toObject().value(QLatin1String("pid")).toInteger(),
+                       window.toObject().value(QLatin1String("appId")).toString()});
     return result;
 }
 

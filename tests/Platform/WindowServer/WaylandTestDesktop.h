@@ -69,6 +69,7 @@ public:
     struct ShownWindow {
         QString title;
         qint64 pid = 0;
+        QString appId;
     };
     // The windows the compositor manages.
     QList<ShownWindow> windows();
