@@ -287,7 +287,7 @@ void WaylandTestDesktop::writeDesktopFile(const QString &appId, const QString &n
         file.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n").arg(name, appId).toUtf8());
 }
 
-TestWindow *WaylandTestDesktop::openWindow(const QString &appId, const QString &title, const QString &applicationName)
+TestWindow *WaylandTestDesktop::openWindow(const QString &appId, const QString &title, const QString &applicationName, bool accessible)
 {
     writeDesktopFile(appId, applicationName);
     auto window = std::make_unique<TestWindow>();
@@ -295,7 +295,8 @@ TestWindow *WaylandTestDesktop::openWindow(const QString &appId, const QString &
     window->m_title = title;
     QProcessEnvironment environment = sessionEnvironment();
     environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
-    environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    if (!accessible)
+        environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
     window->m_process.setProcessEnvironment(environment);
     window->m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     window->m_process.start(kSystemPython, {fixturePath(QStringLiteral("wayland/gtk-window.py")), appId, title});

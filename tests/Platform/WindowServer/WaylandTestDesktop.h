@@ -62,8 +62,9 @@ public:
 
     // A window with that app id and title, once the compositor manages it; null when it did not
     // show within the time. A desktop file named after the app id gives it the name
-    // applicationName, as an installed application has.
-    TestWindow *openWindow(const QString &appId, const QString &title, const QString &applicationName);
+    // applicationName, as an installed application has. An accessible window shows its tree on
+    // the accessibility bus.
+    TestWindow *openWindow(const QString &appId, const QString &title, const QString &applicationName, bool accessible = false);
     // The compositor gives the window with this title the focus.
     bool focus(const QString &title);
     struct ShownWindow {

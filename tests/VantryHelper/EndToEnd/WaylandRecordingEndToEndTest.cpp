@@ -1,6 +1,7 @@
 // The helper as the user runs it on KDE Plasma and on sway: a native Wayland client of the real
 // compositor, started headless by the test with two GTK windows that the compositor switches. The
 // rows it writes are read back from the database.
+#include "tests/Platform/Accessibility/AtSpiTestBus.h"
 #include "tests/Platform/WindowServer/WaylandTestDesktop.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -8,15 +9,19 @@
 #include "Frameworks/VantryDatabase/Entities/DateRange.h"
 #include "Frameworks/VantryDatabase/Store/Database.h"
 #include "Frameworks/VantryDatabase/Store/DatabaseLocation.h"
+#include "Platform/Accessibility/AtSpiStatus.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QUrl>
 #include <QProcess>
 
 using namespace VantryTest;
+using namespace std::chrono_literals;
 using Entry = VantryDatabase::AppActivityWithStrings;
 
 namespace {
@@ -32,6 +37,24 @@ protected:
         desktop = std::make_unique<WaylandTestDesktop>(GetParam());
         if (const QString reason = desktop->start(); !reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
+        if (accessible()) {
+            // The accessibility bus serves this desktop's programs, which expose their trees.
+            qputenv("WAYLAND_DISPLAY", desktop->waylandDisplay().toLocal8Bit());
+            const QString reason = AtSpiTestBus::start();
+            qunsetenv("WAYLAND_DISPLAY");
+            if (!reason.isEmpty())
+                GTEST_SKIP() << reason.toStdString();
+            ASSERT_TRUE(Platform::AtSpiStatus::setEnabled(true, 5000ms));
+            const QString document = QDir::home().filePath(QStringLiteral("shopping.txt"));
+            QFile file(document);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("milk\n");
+            documentTitle = document + QStringLiteral(" - Tern Notes");
+            documentAddress = QUrl::fromLocalFile(document).toString();
+            notes = desktop->openWindow(QStringLiteral("org.example.TernNotes"), documentTitle, QStringLiteral("Tern Notes"), true);
+            ASSERT_TRUE(notes);
+            return;
+        }
         notes = desktop->openWindow(QStringLiteral("org.example.TernNotes"), notesTitle, QStringLiteral("Tern Notes"));
         ASSERT_TRUE(notes);
         shell = desktop->openWindow(QStringLiteral("org.example.HeronShell"), shellTitle, QStringLiteral("Heron Shell"));
@@ -47,6 +70,14 @@ protected:
             helper.waitForFinished(5000);
         }
         desktop.reset();
+        if (accessible())
+            AtSpiTestBus::stop();
+    }
+
+    // The tests whose windows show their accessibility trees.
+    static bool accessible()
+    {
+        return QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()).contains(QLatin1String("Accessibility"));
     }
 
     void startHelper()
@@ -108,6 +139,8 @@ protected:
     TestWindow *shell = nullptr;
     QProcess helper;
     QDateTime started;
+    QString documentTitle;
+    QString documentAddress;
 };
 
 TEST_P(WaylandRecordingEndToEndTest, RecordsEachWindowWithItsTitleApplicationAndProcessAndATitleChange)
@@ -180,6 +213,22 @@ TEST_P(WaylandRecordingEndToEndTest, IdlenessEndsTheRecordingAndInputResumesIt)
         },
         60000))
         << "no question about the idle time";
+}
+
+TEST_P(WaylandRecordingEndToEndTest, TheAccessibilityLayerReadsTheFrontWindowsDocument)
+{
+    // The front window's process leads the tracker to its accessibility tree, where the title
+    // names the file being edited.
+    ASSERT_TRUE(desktop->focus(documentTitle));
+    startHelper();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto entry = latestWithTitle(documentTitle);
+            return entry && entry->activity.documentPath == documentAddress;
+        },
+        60000))
+        << "no row with the document " << documentAddress.toStdString();
+    EXPECT_EQ(latestWithTitle(documentTitle)->bundleIdentifier, notes->appId());
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, WaylandRecordingEndToEndTest,
