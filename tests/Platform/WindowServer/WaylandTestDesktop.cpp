@@ -376,6 +376,13 @@ bool WaylandTestDesktop::userActs()
     return key.waitForFinished(10000) && key.exitStatus() == QProcess::NormalExit && key.exitCode() == 0;
 }
 
+bool WaylandTestDesktop::kwinScriptLoaded(const QString &name)
+{
+    const QDBusMessage reply = callKWin(QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting"),
+                                        QStringLiteral("isScriptLoaded"), {name});
+    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+}
+
 void WaylandTestDesktop::Done(const QString &token, const QString &json)
 {
     m_answers.insert(token, json);

@@ -78,6 +78,8 @@ public:
     // Input as a user gives it: a key press through a virtual keyboard (sway), KDE's idle
     // protocol's "user activity" (KWin).
     bool userActs();
+    // Whether KWin runs a script of that name.
+    bool kwinScriptLoaded(const QString &name);
 
 public Q_SLOTS:
     // For one-shot KWin scripts' answers.

@@ -11,6 +11,7 @@
 #include "Frameworks/VantryDatabase/Store/DatabaseLocation.h"
 #include "Platform/Accessibility/AtSpiStatus.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/WindowServer/KWinWindowServer.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,16 @@ TEST_P(WaylandRecordingEndToEndTest, RecordsEachWindowWithItsTitleApplicationAnd
         EXPECT_TRUE(entry.bundleIdentifier == notes->appId() || entry.bundleIdentifier == shell->appId())
             << "a row of " << entry.bundleIdentifier.value_or(QStringLiteral("(none)")).toStdString() << " titled "
             << entry.activity.windowTitle.value_or(QStringLiteral("(none)")).toStdString();
+    }
+
+    if (GetParam() == WaylandTestDesktop::Compositor::KWin) {
+        // The tracker's script lives as long as the tracker.
+        EXPECT_TRUE(desktop->kwinScriptLoaded(Platform::KWinWindowServer::scriptName));
+        helper.terminate();
+        ASSERT_TRUE(helper.waitForFinished(30000));
+        EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+        EXPECT_FALSE(desktop->kwinScriptLoaded(Platform::KWinWindowServer::scriptName))
+            << "the script stays in KWin after the tracker quit";
     }
 }
 
