@@ -77,11 +77,7 @@ TEST_P(WaylandIdleNotifierTest, TheSessionsIdleTimeComesFromTheCompositorInAWayl
     qunsetenv("XDG_SESSION_TYPE");
 }
 
-INSTANTIATE_TEST_SUITE_P(Compositors, WaylandIdleNotifierTest,
-                         ::testing::Values(WaylandTestDesktop::Compositor::KWin, WaylandTestDesktop::Compositor::Sway),
-                         [](const ::testing::TestParamInfo<WaylandTestDesktop::Compositor> &compositor) {
-                             return std::string(compositor.param == WaylandTestDesktop::Compositor::KWin ? "KWin" : "Sway");
-                         });
+INSTANTIATE_TEST_SUITE_P(Compositors, WaylandIdleNotifierTest, VantryTest::everyCompositor(), VantryTest::compositorName);
 
 TEST(WaylandIdleNotifierWithoutCompositorTest, OpensNothingWhereNoCompositorListens)
 {

@@ -219,10 +219,6 @@ TEST_P(CompositorBackendTest, TheChoiceStartsThisCompositorsBackendForItsSession
     }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Compositors, CompositorBackendTest,
-                         ::testing::Values(WaylandTestDesktop::Compositor::KWin, WaylandTestDesktop::Compositor::Sway),
-                         [](const ::testing::TestParamInfo<WaylandTestDesktop::Compositor> &compositor) {
-                             return std::string(compositor.param == WaylandTestDesktop::Compositor::KWin ? "KWin" : "Sway");
-                         });
+INSTANTIATE_TEST_SUITE_P(Compositors, CompositorBackendTest, VantryTest::everyCompositor(), VantryTest::compositorName);
 
 } // namespace

@@ -4,6 +4,8 @@
 // (kwin_wayland --virtual, run from a copy of its binary, which carries no file capability) on the
 // test's session bus, or sway (headless backend; as an unprivileged user when the test runs as
 // root, which sway refuses). Windows are switched and renamed by the compositor's own means.
+#include <gtest/gtest.h>
+
 #include <QHash>
 #include <QObject>
 #include <QProcess>
@@ -104,5 +106,15 @@ private:
     int m_scripts = 0;
     bool m_registered = false;
 };
+
+// For tests run on each compositor: INSTANTIATE_TEST_SUITE_P(Compositors, Suite, everyCompositor(), compositorName).
+inline auto everyCompositor()
+{
+    return ::testing::Values(WaylandTestDesktop::Compositor::KWin, WaylandTestDesktop::Compositor::Sway);
+}
+inline std::string compositorName(const ::testing::TestParamInfo<WaylandTestDesktop::Compositor> &compositor)
+{
+    return compositor.param == WaylandTestDesktop::Compositor::KWin ? "KWin" : "Sway";
+}
 
 } // namespace VantryTest

@@ -82,10 +82,6 @@ TEST_P(WaylandClientEndToEndTest, TheMainWindowIsACompositorWindowUnderTheProgra
     ASSERT_TRUE(waitFor([] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(helperBusName).value(); }, 60000));
 }
 
-INSTANTIATE_TEST_SUITE_P(Compositors, WaylandClientEndToEndTest,
-                         ::testing::Values(WaylandTestDesktop::Compositor::KWin, WaylandTestDesktop::Compositor::Sway),
-                         [](const ::testing::TestParamInfo<WaylandTestDesktop::Compositor> &compositor) {
-                             return std::string(compositor.param == WaylandTestDesktop::Compositor::KWin ? "KWin" : "Sway");
-                         });
+INSTANTIATE_TEST_SUITE_P(Compositors, WaylandClientEndToEndTest, VantryTest::everyCompositor(), VantryTest::compositorName);
 
 } // namespace

@@ -242,10 +242,6 @@ TEST_P(WaylandRecordingEndToEndTest, TheAccessibilityLayerReadsTheFrontWindowsDo
     EXPECT_EQ(latestWithTitle(documentTitle)->bundleIdentifier, notes->appId());
 }
 
-INSTANTIATE_TEST_SUITE_P(Compositors, WaylandRecordingEndToEndTest,
-                         ::testing::Values(WaylandTestDesktop::Compositor::KWin, WaylandTestDesktop::Compositor::Sway),
-                         [](const ::testing::TestParamInfo<WaylandTestDesktop::Compositor> &compositor) {
-                             return std::string(compositor.param == WaylandTestDesktop::Compositor::KWin ? "KWin" : "Sway");
-                         });
+INSTANTIATE_TEST_SUITE_P(Compositors, WaylandRecordingEndToEndTest, VantryTest::everyCompositor(), VantryTest::compositorName);
 
 } // namespace
