@@ -134,7 +134,9 @@ struct WaylandIdleNotifier::Private {
         if (const int error = wl_display_get_error(display); error != 0) {
             broken = true;
             qCWarning(lcWaylandIdle) << "The connection to the compositor broke:" << std::strerror(error);
-            readable.reset();
+            // This may run inside the notifier's own signal: it goes with the notifier, not here.
+            if (readable)
+                readable->setEnabled(false);
         }
     }
 };

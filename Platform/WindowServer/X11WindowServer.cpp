@@ -225,8 +225,8 @@ struct X11WindowServer::Private {
             reportUnavailable(
                 qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
                     ? QStringLiteral("No X11 display (DISPLAY is not set): the frontmost window and the window list are unavailable")
-                    : QStringLiteral("Wayland session without X11 (DISPLAY is not set): Wayland gives other programs no frontmost window "
-                                     "and no window list"));
+                    : QStringLiteral("Wayland session without X11 (DISPLAY is not set), and no source of this desktop told the "
+                                     "frontmost window: the frontmost window and the window list are unavailable"));
             return false;
         }
         int screenNumber = 0;
