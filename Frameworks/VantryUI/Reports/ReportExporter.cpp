@@ -60,7 +60,11 @@ void ReportExporter::write(const ReportTable &table, ExportSettings::ExportType 
             Platform::AtomicFile file(*path, Platform::AtomicFile::Access::likeNewFile);
             if (!file.open())
                 throw ReportTableWriter::savingFailed(*path, file.errorString());
-            ReportTableWriter::xlsx(table, format, file.temporaryPath());
+            try {
+                ReportTableWriter::xlsx(table, format, file.temporaryPath());
+            } catch (const ReportExportError &error) {
+                throw ReportTableWriter::savingFailed(*path, error.reason());
+            }
             if (!file.commit())
                 throw ReportTableWriter::savingFailed(*path, file.errorString());
             return;

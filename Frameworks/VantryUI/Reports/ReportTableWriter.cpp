@@ -272,11 +272,10 @@ void ReportTableWriter::xlsx(const ReportTable &table, ReportDurationFormat form
     const lxw_error error = workbook_close(workbook);
     const int systemError = errno;
     if (error != LXW_NO_ERROR) {
-        QString reason = QString::fromUtf8(lxw_strerror(error));
-        // The library names the step; the system says why it failed (a full disk).
-        if (systemError != 0)
-            reason += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(systemError));
-        throw ReportExportError(VTR("The spreadsheet could not be written: %1", "Reports: Export error.").arg(reason));
+        // The library names the step; the system, where it failed, says why (a full disk).
+        const QString reason = systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError))
+                                                : QString::fromUtf8(lxw_strerror(error));
+        throw ReportExportError(VTR("The spreadsheet could not be written: %1", "Reports: Export error.").arg(reason), reason);
     }
 }
 
