@@ -1,5 +1,8 @@
 #include "Frameworks/VantryUI/SessionIdleTimeSource.h"
 
+#include "Frameworks/VantryUI/InfoLogger.h"
+#include "Frameworks/VantryUI/WaylandIdleNotifier.h"
+
 #include <QDBusConnection>
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -130,6 +133,8 @@ std::optional<IdleTimeSource::Milliseconds> logindIdleTime()
 struct SessionIdleTimeSource::Private {
     std::unique_ptr<X11ScreenSaver> x11;
     bool x11Probed = false;
+    std::unique_ptr<WaylandIdleNotifier> wayland;
+    bool waylandProbed = false;
     bool compositorUsable = true;
     bool logindUsable = true;
     Backend active = Backend::None;
@@ -162,6 +167,22 @@ std::optional<IdleTimeSource::Milliseconds> SessionIdleTimeSource::idleTime()
         }
         qCWarning(lcIdleTime) << "The X server stopped answering idle-time queries.";
         d->x11.reset();
+    }
+    if (!d->waylandProbed) {
+        d->waylandProbed = true;
+        if (sessionLooksLikeWayland()) {
+            auto wayland = std::make_unique<WaylandIdleNotifier>();
+            if (wayland->open())
+                d->wayland = std::move(wayland);
+        }
+    }
+    if (d->wayland) {
+        if (const auto idle = d->wayland->idleTime(InfoLogger::idleTimeThreshold())) {
+            d->active = d->wayland->protocol() == WaylandIdleNotifier::Protocol::ExtIdleNotify ? Backend::WaylandIdleNotify
+                                                                                               : Backend::WaylandKdeIdle;
+            return idle;
+        }
+        d->wayland.reset();
     }
     if (d->compositorUsable) {
         if (const auto idle = compositorIdleTime()) {

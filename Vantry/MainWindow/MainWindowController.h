@@ -11,6 +11,7 @@
 #include "Frameworks/VantryUI/ActivityData/DeviceSelection.h"
 #include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 #include "Frameworks/VantryUI/GroupingList/GroupingListElement.h"
+#include "Frameworks/VantryUI/ScreenDurationTracker.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/ObservationToken.h"
 
@@ -21,6 +22,7 @@
 #include "Platform/AppKit/WindowController.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QToolButton>
@@ -86,7 +88,10 @@ public:
     QAction *progressIndicatorItem() const { return m_progressIndicatorItem; }
 
     // The screen name time is being tracked under: the current layout's while the window is key.
-    const std::optional<QString> &trackedScreenName() const { return m_trackedScreenName; }
+    std::optional<QString> trackedScreenName() const
+    {
+        return m_screenDurationTracker ? std::optional(m_screenDurationTracker->screenName()) : std::nullopt;
+    }
     void updateScreenDurationTracking();
 
     // The toolbar's timer controls. Starting and stopping go to the tracker, which owns the timer;
@@ -106,10 +111,16 @@ public:
     QAction *toggleTimelineOrientationItem() const { return m_toggleTimelineOrientationItem; }
     VantryUI::OngoingTaskActivityManager *ongoingTaskActivityManager() const { return m_ongoingTaskActivityManager.get(); }
     void updateTimerToolbarItems();
-    void startTaskActivity(const QObject *sender);
+    // What sent a command: the usage events end in "ButtonPressed", "MenuItemPressed" or "Pressed".
+    enum class SenderKind { button, menuItem, other };
+    static SenderKind senderKind(const QObject *sender);
+    void startTaskActivity(const QObject *sender) { startTaskActivity(senderKind(sender)); }
+    void startTaskActivity(SenderKind sender);
     void stopTaskActivity(const QObject *sender);
-    void startOrStopTaskActivity(const QObject *sender);
-    void addTaskActivity(const QObject *sender);
+    void startOrStopTaskActivity(const QObject *sender) { startOrStopTaskActivity(senderKind(sender)); }
+    void startOrStopTaskActivity(SenderKind sender);
+    void addTaskActivity(const QObject *sender) { addTaskActivity(senderKind(sender)); }
+    void addTaskActivity(SenderKind sender);
     void editLatestTaskActivity();
     // True, after telling the user, when no tracker runs.
     bool isTrackerAppMissing();
@@ -134,6 +145,9 @@ public:
     // The task-suggestions hint is due when most of a long enough total is assigned already.
     static constexpr double minimumTotalTimeToColorUnassignedItem = 30 * 60;
     static bool taskSuggestionsHintIsDue(const VantryDatabase::ItemDurations &durations);
+
+    // The frame of a window showing the sample data: 1360 × 765, centred on the screen.
+    static std::optional<QRect> sampleDataWindowFrame(const QRect &screen);
 
     // Where the no-data explanation's links lead. Set before the window loads.
     void setHelpAddresses(QUrl quickStartGuide, QUrl support)
@@ -223,6 +237,7 @@ private:
     // The Reports layout's data and the Teams page's observation.
     void setUpReportsAndTeamsLayouts();
     void restoreLayout();
+    void frameWindowForSampleData();
     SidebarContentController *sidebarContentController() const;
     void requestDatabaseFlush();
     void configureProjectList(GroupingListViewController &list);
@@ -262,7 +277,7 @@ private:
     std::optional<Rx::Observable<VantryDatabase::DateRange>> m_windowDateRange;
     QPointer<QProgressBar> m_progressIndicator;
     QPointer<QAction> m_progressIndicatorItem;
-    std::optional<QString> m_trackedScreenName;
+    std::unique_ptr<VantryUI::ScreenDurationTracker> m_screenDurationTracker;
     bool m_remembersLayout = false;
     bool m_isKey = false;
     std::unique_ptr<VantryUI::OngoingTaskActivityManager> m_ongoingTaskActivityManager;
