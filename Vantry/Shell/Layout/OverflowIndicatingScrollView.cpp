@@ -1,6 +1,6 @@
-#include "Vantry/Shell/OverflowIndicatingScrollView.h"
+#include "Vantry/Shell/Layout/OverflowIndicatingScrollView.h"
 
-#include "Vantry/Shell/BlockDrawingView.h"
+#include "Vantry/Shell/Layout/BlockDrawingView.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -29,6 +29,8 @@ OverflowIndicatingScrollView::OverflowIndicatingScrollView(QWidget *parent) : QS
 {
     setUpOverflowShadows();
 }
+
+OverflowIndicatingScrollView::~OverflowIndicatingScrollView() = default;
 
 void OverflowIndicatingScrollView::setUpOverflowShadows()
 {

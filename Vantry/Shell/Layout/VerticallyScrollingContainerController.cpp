@@ -1,7 +1,7 @@
-#include "Vantry/Shell/VerticallyScrollingContainerController.h"
+#include "Vantry/Shell/Layout/VerticallyScrollingContainerController.h"
 
-#include "Vantry/Shell/EdgePinning.h"
-#include "Vantry/Shell/FlippedView.h"
+#include "Vantry/Shell/Layout/EdgePinning.h"
+#include "Vantry/Shell/Layout/FlippedView.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>

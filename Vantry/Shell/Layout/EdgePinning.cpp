@@ -1,4 +1,4 @@
-#include "Vantry/Shell/EdgePinning.h"
+#include "Vantry/Shell/Layout/EdgePinning.h"
 
 #include <QEvent>
 

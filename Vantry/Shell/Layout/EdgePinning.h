@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vantry/Shell/EdgeMask.h"
+#include "Vantry/Shell/Layout/EdgeMask.h"
 
 #include <QList>
 #include <QMargins>

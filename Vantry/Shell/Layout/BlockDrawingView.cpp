@@ -1,4 +1,4 @@
-#include "Vantry/Shell/BlockDrawingView.h"
+#include "Vantry/Shell/Layout/BlockDrawingView.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "Vantry/Shell/FatalMethodNotImplemented.h"
+#include "Vantry/Shell/Layout/FatalMethodNotImplemented.h"
 
 #include <cstdio>
 #include <cstdlib>

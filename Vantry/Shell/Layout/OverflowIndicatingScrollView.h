@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QPointer>
-#include <QScrollArea>
+#include "Vantry/Shell/Layout/BlockDrawingView.h"
 
-class BlockDrawingView;
-class QGraphicsOpacityEffect;
-class QPropertyAnimation;
+#include <QGraphicsOpacityEffect>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QScrollArea>
 
 // A vertically scrolling view that fades in a soft shadow at its top or bottom edge while
 // content lies beyond that edge. The shadows sit over the visible area and do not scroll.
@@ -19,6 +19,7 @@ public:
     static constexpr int fillHeight = 5;
 
     explicit OverflowIndicatingScrollView(QWidget *parent = nullptr);
+    ~OverflowIndicatingScrollView() override;
 
     BlockDrawingView *topOverflowShadowView() const { return m_topOverflowShadowView; }
     BlockDrawingView *bottomOverflowShadowView() const { return m_bottomOverflowShadowView; }

@@ -1,4 +1,4 @@
-#include "Vantry/Preferences/ProjectColorPalette.h"
+#include "Frameworks/VantryUI/ProjectColorPalette.h"
 
 std::optional<QColor> ProjectColorPalette::forColorable(int integerHue, int colorScheme)
 {
@@ -25,4 +25,15 @@ QList<QColor> ProjectColorPalette::makeRangeOfSimilarColors(const QColor &color,
     for (double value = hsv.valueF(); value > 0; value -= darkeningBy)
         colors.append(QColor::fromHsvF(hsv.hsvHueF(), hsv.hsvSaturationF(), float(value), hsv.alphaF()));
     return colors;
+}
+
+QList<int> ProjectColorPalette::hues()
+{
+    QList<int> result;
+    for (int hue = 0;; hue += 19) {
+        result.append(hue);
+        if (hue >= 238)
+            break;
+    }
+    return result;
 }

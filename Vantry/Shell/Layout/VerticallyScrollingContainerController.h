@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Vantry/Shell/Layout/FlippedView.h"
+
 #include "Platform/AppKit/ViewController.h"
 
 #include <QPointer>
-
-class FlippedView;
-class QScrollArea;
+#include <QScrollArea>
 
 // Shows one child controller's view in a vertically scrolling document that is as wide as the
 // visible area, starts at the top and is at least as tall as the visible area.

@@ -1,4 +1,4 @@
-#include "Vantry/Shell/ScrollEventForwardingView.h"
+#include "Vantry/Shell/Layout/ScrollEventForwardingView.h"
 
 #include <QCoreApplication>
 #include <QWheelEvent>
