@@ -1,0 +1,146 @@
+// The tracker as a GNOME user runs it: GNOME Shell on Wayland with the tracker's extension, two
+// GTK windows the shell switches between, and the rows the real helper writes.
+#include "HeadlessGnomeShell.h"
+#include "TrackerProcess.h"
+#include "WaylandTestWindow.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcessEnvironment>
+
+#include <memory>
+
+using namespace VantryTest;
+
+namespace {
+
+class GnomeShellRecordingEndToEndTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        skipReason = HeadlessGnomeShell::unavailableReason();
+        if (skipReason.isEmpty())
+            skipReason = WaylandTestWindow::unavailableReason();
+        if (!skipReason.isEmpty())
+            return;
+        alpha = new WaylandTestWindow(QStringLiteral("info.norvaxel.tests.Alpha"), QStringLiteral("Alpha Notes"), QStringLiteral("Alpha"));
+        beta = new WaylandTestWindow(QStringLiteral("info.norvaxel.tests.Beta"), QStringLiteral("Beta Sheet"), QStringLiteral("Beta"));
+        alpha->installDesktopFile();
+        beta->installDesktopFile();
+        shell = new HeadlessGnomeShell;
+        startFailure = shell->start();
+        if (!startFailure.isEmpty())
+            return;
+        // Each new window takes the focus a moment after it shows; once it has, the focus stays
+        // where the test puts it.
+        for (WaylandTestWindow *window : {alpha, beta}) {
+            if (!window->show(shell->waylandDisplay())) {
+                startFailure = QStringLiteral("%1 did not show").arg(window->title());
+                return;
+            }
+            if (!shell->focusWindowTitled(window->title())) {
+                startFailure =
+                    QStringLiteral("the shell did not focus %1 (focus: %2)").arg(window->title(), shell->focusedTitle().value_or("?"));
+                return;
+            }
+        }
+        tracker = new TrackerProcess;
+        QProcessEnvironment session;
+        session.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+        session.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+        session.insert(QStringLiteral("WAYLAND_DISPLAY"), shell->waylandDisplay());
+        if (!tracker->start(session))
+            startFailure = QStringLiteral("the helper did not start");
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete tracker;
+        tracker = nullptr;
+        delete alpha;
+        alpha = nullptr;
+        delete beta;
+        beta = nullptr;
+        delete shell;
+        shell = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!skipReason.isEmpty())
+            GTEST_SKIP() << skipReason.toStdString();
+        ASSERT_TRUE(startFailure.isEmpty()) << startFailure.toStdString();
+    }
+
+    // Waits for a row with that title of that window's application, and answers it.
+    static std::optional<VantryDatabase::AppActivityWithStrings> waitForRow(const QString &title, const WaylandTestWindow &window)
+    {
+        std::optional<VantryDatabase::AppActivityWithStrings> row;
+        waitFor(
+            [&] {
+                row = tracker->activityTitled(title);
+                return row && row->bundleIdentifier == window.applicationId();
+            },
+            60000);
+        return row;
+    }
+
+    static std::string describe(const std::vector<VantryDatabase::AppActivityWithStrings> &rows)
+    {
+        std::string text;
+        for (const auto &row : rows)
+            text += row.activity.windowTitle.value_or(QStringLiteral("(none)")).toStdString() + " | "
+                    + row.bundleIdentifier.value_or(QString()).toStdString() + " | " + row.executable.value_or(QString()).toStdString()
+                    + "\n";
+        return text;
+    }
+
+    static void expectRecorded(const QString &title, const WaylandTestWindow &window)
+    {
+        const auto row = waitForRow(title, window);
+        ASSERT_TRUE(row) << "no row titled " << title.toStdString() << " among\n"
+                         << describe(tracker->recorded()) << tracker->log().toStdString();
+        EXPECT_EQ(row->bundleIdentifier, window.applicationId());
+        EXPECT_EQ(row->applicationTitle, window.applicationName()) << "the name in the desktop file";
+        // The process behind the window: the interpreter running the test's GTK program.
+        EXPECT_EQ(row->executable, window.executable());
+    }
+
+    static inline QString skipReason;
+    static inline QString startFailure;
+    static inline HeadlessGnomeShell *shell = nullptr;
+    static inline WaylandTestWindow *alpha = nullptr;
+    static inline WaylandTestWindow *beta = nullptr;
+    static inline TrackerProcess *tracker = nullptr;
+};
+
+TEST_F(GnomeShellRecordingEndToEndTest, EachWindowTheShellFocusesIsRecordedWithItsApplicationAndProcess)
+{
+    ASSERT_TRUE(shell->focusWindowTitled(alpha->title()));
+    expectRecorded(alpha->title(), *alpha);
+    ASSERT_TRUE(shell->focusWindowTitled(beta->title()));
+    expectRecorded(beta->title(), *beta);
+    // And back: the first window again, after the second.
+    const auto betaRow = tracker->activityTitled(beta->title());
+    ASSERT_TRUE(betaRow);
+    ASSERT_TRUE(shell->focusWindowTitled(alpha->title()));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto again = tracker->activityTitled(alpha->title());
+            return again && again->activity.startDate >= betaRow->activity.startDate;
+        },
+        60000));
+    EXPECT_TRUE(tracker->log().contains(QStringLiteral("GNOME Shell extension"))) << tracker->log().toStdString();
+}
+
+TEST_F(GnomeShellRecordingEndToEndTest, ATitleChangeInsideTheWindowInFrontIsRecorded)
+{
+    ASSERT_TRUE(shell->focusWindowTitled(beta->title()));
+    expectRecorded(beta->title(), *beta);
+    ASSERT_TRUE(beta->setTitle(QStringLiteral("Beta Sheet — Quarter 3")));
+    expectRecorded(QStringLiteral("Beta Sheet — Quarter 3"), *beta);
+}
+
+} // namespace
