@@ -125,7 +125,7 @@ QString HeadlessGnomeShell::start(const Options &options)
         return QStringLiteral("dconf-service did not start");
 
     QStringList enabled;
-    if (options.withTrackerExtension) {
+    if (options.installTrackerExtension) {
         QString error;
         if (!Platform::GnomeShellExtension::install(*version, &error))
             return error;
@@ -153,7 +153,8 @@ QString HeadlessGnomeShell::start(const Options &options)
     static const QRegularExpression quoted(QStringLiteral("'([^']+)'"));
     for (auto it = quoted.globalMatch(QString::fromUtf8(get.readAllStandardOutput())); it.hasNext();)
         enabled << it.next().captured(1);
-    enabled << testExtensionUuid;
+    if (!enabled.contains(testExtensionUuid))
+        enabled << testExtensionUuid;
     gsettings.start(QStringLiteral("gsettings"),
                     {QStringLiteral("set"), QStringLiteral("org.gnome.shell"), QStringLiteral("enabled-extensions"), quoteList(enabled)});
     if (!gsettings.waitForFinished(20000) || gsettings.exitCode() != 0)
@@ -189,7 +190,7 @@ QString HeadlessGnomeShell::start(const Options &options)
                 return true;
             if (!QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.gnome.Shell")))
                 return false;
-            if (options.withTrackerExtension && !Platform::GnomeShellWindowServer::extensionRuns())
+            if (options.waitForTrackerExtension && !Platform::GnomeShellWindowServer::extensionRuns())
                 return false;
             return eval(QStringLiteral("1")).has_value();
         },

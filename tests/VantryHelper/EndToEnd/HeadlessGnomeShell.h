@@ -27,7 +27,9 @@ public:
 
     struct Options {
         // Install and enable the tracker's extension before the start.
-        bool withTrackerExtension = true;
+        bool installTrackerExtension = true;
+        // Wait until the tracker's extension runs (installed here or by the tracker before).
+        bool waitForTrackerExtension = true;
     };
     // Starts the shell and waits until it serves the bus (and, when installed, runs the
     // extension); answers an explanation of the failure, else empty.

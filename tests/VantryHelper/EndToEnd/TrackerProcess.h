@@ -25,6 +25,8 @@ public:
     void stop();
     // What it logged so far.
     QString log();
+    qint64 pid() const { return m_process.processId(); }
+    QProcess::ProcessState state() const { return m_process.state(); }
 
     std::vector<VantryDatabase::AppActivityWithStrings> recorded() const;
     // The last activity recorded with that window title.
