@@ -1,5 +1,7 @@
 #include "Frameworks/VantryUI/SessionIdleTimeSource.h"
 
+#include "Frameworks/VantryUI/MutterIdleTimeSource.h"
+
 #include <QDBusConnection>
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -82,24 +84,6 @@ private:
     xcb_window_t m_root = 0;
 };
 
-std::optional<IdleTimeSource::Milliseconds> compositorIdleTime()
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return std::nullopt;
-    const QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Mutter.IdleMonitor"),
-                                                             QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
-                                                             QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("GetIdletime"));
-    const QDBusMessage reply = bus.call(call, QDBus::Block, BusTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const qulonglong ms = reply.arguments().constFirst().toULongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return IdleTimeSource::Milliseconds(qint64(ms));
-}
-
 std::optional<IdleTimeSource::Milliseconds> logindIdleTime()
 {
     QDBusConnection bus = QDBusConnection::systemBus();
@@ -130,6 +114,8 @@ std::optional<IdleTimeSource::Milliseconds> logindIdleTime()
 struct SessionIdleTimeSource::Private {
     std::unique_ptr<X11ScreenSaver> x11;
     bool x11Probed = false;
+    // Made when first needed: an X11 session never reaches the bus for it.
+    std::optional<MutterIdleTimeSource> mutter;
     bool compositorUsable = true;
     bool logindUsable = true;
     Backend active = Backend::None;
@@ -164,7 +150,9 @@ std::optional<IdleTimeSource::Milliseconds> SessionIdleTimeSource::idleTime()
         d->x11.reset();
     }
     if (d->compositorUsable) {
-        if (const auto idle = compositorIdleTime()) {
+        if (!d->mutter)
+            d->mutter.emplace();
+        if (const auto idle = d->mutter->idleTime()) {
             d->active = Backend::CompositorIdleMonitor;
             return idle;
         }
