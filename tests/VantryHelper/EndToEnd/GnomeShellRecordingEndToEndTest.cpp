@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Frameworks/VantryLegacy/HelperPreferences.h"
+#include "Frameworks/VantryUI/InfoLogger.h"
+#include "Frameworks/VantryUI/MutterIdleTimeSource.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QProcessEnvironment>
 
 #include <memory>
@@ -108,6 +114,18 @@ protected:
         EXPECT_EQ(row->executable, window.executable());
     }
 
+    // What input does to Mutter's idle monitor; a headless shell has none of its own.
+    static bool actAsUser()
+    {
+        const QDBusMessage call = QDBusMessage::createMethodCall(
+            VantryUI::MutterIdleTimeSource::serviceName, VantryUI::MutterIdleTimeSource::objectPath,
+            VantryUI::MutterIdleTimeSource::serviceName, QStringLiteral("ResetIdletime"));
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            qWarning() << "ResetIdletime:" << reply.errorName() << reply.errorMessage();
+        return reply.type() == QDBusMessage::ReplyMessage;
+    }
+
     static inline QString skipReason;
     static inline QString startFailure;
     static inline HeadlessGnomeShell *shell = nullptr;
@@ -141,6 +159,56 @@ TEST_F(GnomeShellRecordingEndToEndTest, ATitleChangeInsideTheWindowInFrontIsReco
     expectRecorded(beta->title(), *beta);
     ASSERT_TRUE(beta->setTitle(QStringLiteral("Beta Sheet — Quarter 3")));
     expectRecorded(QStringLiteral("Beta Sheet — Quarter 3"), *beta);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GnomeShellRecordingEndToEndTest, RecordingEndsAfterTheIdleThresholdOfMuttersMonitorAndResumesOnInput)
+{
+    VantryUI::MutterIdleTimeSource monitor;
+    ASSERT_TRUE(actAsUser());
+    const auto fresh = monitor.idleTime();
+    ASSERT_TRUE(fresh) << "Mutter's idle monitor answers";
+    EXPECT_LT(fresh->count(), 2000);
+
+    auto &preferences = VantryLegacy::HelperPreferences::sharedInstance();
+    preferences.set(3.0, VantryUI::InfoLogger::idleTimeThresholdKey);
+    ASSERT_TRUE(shell->focusWindowTitled(alpha->title()));
+    // Busy: the activity grows while the user acts.
+    std::optional<VantryDatabase::AppActivityWithStrings> busy;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            actAsUser();
+            busy = tracker->activityTitled(alpha->title());
+            return busy && busy->activity.startDate.msecsTo(busy->activity.endDate) >= 4000;
+        },
+        60000))
+        << tracker->log().toStdString();
+
+    // Away: once the monitor passes the threshold the activity ends where the idleness began.
+    ASSERT_TRUE(actAsUser());
+    const QDateTime lastInput = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(waitFor([&] { return tracker->log().contains(QStringLiteral("recording stopped")); }, 30000))
+        << tracker->log().toStdString();
+    waitFor([] { return false; }, 3000);
+    const auto ended = tracker->activityTitled(alpha->title());
+    ASSERT_TRUE(ended);
+    EXPECT_LE(ended->activity.endDate, lastInput.addMSecs(1500)) << "no idle time in the record";
+    waitFor([] { return false; }, 2000);
+    EXPECT_EQ(tracker->activityTitled(alpha->title())->activity.endDate, ended->activity.endDate) << "nothing recorded while away";
+
+    // Back: input resumes the recording in a new activity.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            actAsUser();
+            const auto again = tracker->activityTitled(alpha->title());
+            return again && again->activity.startDate > ended->activity.endDate;
+        },
+        30000))
+        << tracker->log().toStdString();
+    preferences.removeObject(VantryUI::InfoLogger::idleTimeThresholdKey);
 }
 
 } // namespace

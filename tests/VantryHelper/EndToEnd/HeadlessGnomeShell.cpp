@@ -174,6 +174,8 @@ QString HeadlessGnomeShell::start(const Options &options)
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=") + m_systemBusPath);
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // Input for the idle monitor: a headless shell has no devices, and takes ResetIdletime instead.
+    environment.insert(QStringLiteral("MUTTER_DEBUG_RESET_IDLETIME"), QStringLiteral("1"));
     // The shell is a GTK program itself; the test's own platform setting is not for it.
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     m_shell.setProcessEnvironment(environment);
@@ -217,15 +219,21 @@ std::optional<QString> HeadlessGnomeShell::eval(const QString &script)
 
 bool HeadlessGnomeShell::focusWindowTitled(const QString &title)
 {
-    const auto answer = eval(QStringLiteral("(() => { const w = global.display.list_all_windows()"
-                                            ".find(w => w.get_title() === %1); if (!w) return false; "
-                                            "Main.overview.hide(); Main.activateWindow(w); return true; })()")
-                                 .arg(literal(title)));
-    if (answer != QStringLiteral("true") || !waitFor([&] { return focusedTitle() == title; }, 10000))
-        return false;
-    // A window that just showed may still take the focus back; the focus must stay.
-    waitFor([] { return false; }, 500);
-    return focusedTitle() == title;
+    const QString activate = QStringLiteral("(() => { const w = global.display.list_all_windows().find(w => w.get_title() === %1); "
+                                            "if (!w) return false; Main.overview.hide(); Main.activateWindow(w); return true; })()")
+                                 .arg(literal(title));
+    // A window that just showed may not be known by its title yet, take the focus back once, or
+    // let the first request pass.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!waitFor([&] { return eval(activate) == QStringLiteral("true"); }, 5000))
+            continue;
+        if (!waitFor([&] { return focusedTitle() == title; }, 5000))
+            continue;
+        waitFor([] { return false; }, 500);
+        if (focusedTitle() == title)
+            return true;
+    }
+    return false;
 }
 
 std::optional<QString> HeadlessGnomeShell::focusedTitle()

@@ -12,7 +12,8 @@ namespace VantryTest {
 // private empty system bus of its own (the shell does not start without one). Before the start
 // the tracker's extension is installed and enabled as a user would have it after accepting the
 // tracker's offer, together with a test-only extension that opens the shell's Eval call, through
-// which the test moves the focus as the shell itself does.
+// which the test moves the focus as the shell itself does. Mutter's idle monitor takes
+// ResetIdletime as the input a headless shell never gets.
 class HeadlessGnomeShell {
 public:
     HeadlessGnomeShell();
