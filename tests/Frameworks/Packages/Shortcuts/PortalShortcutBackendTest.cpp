@@ -1,5 +1,7 @@
 // Global shortcuts through the desktop portal, against a stand-in portal on the test's own
 // session bus that implements CreateSession, BindShortcuts and the Activated signal.
+#include "FakePortal.h"
+
 #include "Frameworks/Packages/Shortcuts/PortalShortcutBackend.h"
 #include "Frameworks/Packages/Shortcuts/ShortcutBinder.h"
 
@@ -9,214 +11,19 @@
 
 #include <gtest/gtest.h>
 
-#include <QDBusAbstractAdaptor>
-#include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusContext>
-#include <QDBusMessage>
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
-#include <QDBusVirtualObject>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QThread>
-#include <QTimer>
 
 #include <atomic>
-#include <memory>
 
 using Platform::ModifierFlag;
 using Shortcuts::PortalShortcutBackend;
 using Shortcuts::Shortcut;
 
-struct BoundShortcut {
-    QString id;
-    QVariantMap properties;
-};
-Q_DECLARE_METATYPE(BoundShortcut)
-Q_DECLARE_METATYPE(QList<BoundShortcut>)
-
-QDBusArgument &operator<<(QDBusArgument &argument, const BoundShortcut &shortcut)
-{
-    argument.beginStructure();
-    argument << shortcut.id << shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument &operator>>(const QDBusArgument &argument, BoundShortcut &shortcut)
-{
-    argument.beginStructure();
-    argument >> shortcut.id >> shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-// The portal's GlobalShortcuts interface. Each call answers its request object's Response right
-// after its reply, as the real portal does once the user has confirmed.
-class FakeGlobalShortcuts : public QObject, protected QDBusContext {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.GlobalShortcuts")
-    Q_PROPERTY(uint version READ version)
-public:
-    explicit FakeGlobalShortcuts(QString connectionName) : m_connectionName(std::move(connectionName)) { }
-
-    uint version() const { return 1; }
-
-    struct Binding {
-        QString session;
-        QList<BoundShortcut> shortcuts;
-    };
-    QList<Binding> bindings() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_bindings;
-    }
-    QStringList sessions() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_sessions;
-    }
-    std::atomic<uint> bindResponse{0};
-
-public Q_SLOTS:
-    QDBusObjectPath CreateSession(const QVariantMap &options)
-    {
-        const QString sender = senderPart();
-        const QString session = QStringLiteral("/org/freedesktop/portal/desktop/session/%1/%2")
-                                    .arg(sender, options.value(QStringLiteral("session_handle_token")).toString());
-        {
-            QMutexLocker lock(&m_mutex);
-            m_sessions << session;
-        }
-        return respond(options, 0, {{QStringLiteral("session_handle"), session}});
-    }
-
-    QDBusObjectPath BindShortcuts(const QDBusObjectPath &session, const QList<BoundShortcut> &shortcuts, const QString &parentWindow,
-                                  const QVariantMap &options)
-    {
-        Q_UNUSED(parentWindow);
-        {
-            QMutexLocker lock(&m_mutex);
-            m_bindings.append({session.path(), shortcuts});
-        }
-        QList<BoundShortcut> bound;
-        for (const BoundShortcut &shortcut : shortcuts)
-            bound.append({shortcut.id,
-                          {{QStringLiteral("description"), shortcut.properties.value(QStringLiteral("description"))},
-                           {QStringLiteral("trigger_description"), shortcut.properties.value(QStringLiteral("preferred_trigger"))}}});
-        return respond(options, bindResponse, {{QStringLiteral("shortcuts"), QVariant::fromValue(bound)}});
-    }
-
-private:
-    QString senderPart() const
-    {
-        QString sender = message().service().mid(1);
-        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-        return sender;
-    }
-
-    QDBusObjectPath respond(const QVariantMap &options, uint response, const QVariantMap &results)
-    {
-        const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
-                                 .arg(senderPart(), options.value(QStringLiteral("handle_token")).toString());
-        const QString connectionName = m_connectionName;
-        QTimer::singleShot(0, this, [connectionName, path, response, results] {
-            QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"),
-                                                             QStringLiteral("Response"));
-            signal << response << results;
-            QDBusConnection(connectionName).send(signal);
-        });
-        return QDBusObjectPath(path);
-    }
-
-    QString m_connectionName;
-    mutable QMutex m_mutex;
-    QList<Binding> m_bindings;
-    QStringList m_sessions;
-};
-
-// org.freedesktop.portal.Session objects: counts the sessions closed.
-class FakeSessions : public QDBusVirtualObject {
-public:
-    std::atomic<int> closed{0};
-    QString introspect(const QString &) const override { return {}; }
-    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
-    {
-        if (message.member() != QLatin1String("Close"))
-            return false;
-        ++closed;
-        connection.send(message.createReply());
-        return true;
-    }
-};
-
-// An older portal: the desktop object, without global shortcuts.
-class FakeSettingsOnly : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
-public Q_SLOTS:
-    QVariant Read(const QString &, const QString &) { return {}; }
-};
-
 namespace {
-
-// The portal on a connection and thread of its own.
-class Portal {
-public:
-    explicit Portal(bool withGlobalShortcuts = true)
-    {
-        m_bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name));
-        m_thread.start();
-        if (withGlobalShortcuts) {
-            shortcuts = new FakeGlobalShortcuts(name);
-            m_object.reset(shortcuts);
-        } else {
-            m_object = std::make_unique<FakeSettingsOnly>();
-        }
-        m_object->moveToThread(&m_thread);
-        m_bus->registerObject(PortalShortcutBackend::portalPath, m_object.get(),
-                              QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties);
-        m_bus->registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop/session"), &sessions, QDBusConnection::SubPath);
-        m_bus->registerService(PortalShortcutBackend::portalService);
-    }
-    ~Portal()
-    {
-        m_bus->unregisterService(PortalShortcutBackend::portalService);
-        m_bus->unregisterObject(PortalShortcutBackend::portalPath);
-        m_bus.reset();
-        QDBusConnection::disconnectFromBus(name);
-        m_thread.quit();
-        m_thread.wait();
-    }
-
-    // The portal tells that the user pressed the shortcut.
-    void activate(const QString &session, const QString &id, const QString &from = QString())
-    {
-        QDBusMessage signal = QDBusMessage::createSignal(PortalShortcutBackend::portalPath, PortalShortcutBackend::interfaceName,
-                                                         QStringLiteral("Activated"));
-        signal << QVariant::fromValue(QDBusObjectPath(session)) << id << quint64(1) << QVariantMap();
-        QDBusConnection(from.isEmpty() ? name : from).send(signal);
-    }
-
-    const QString name = QStringLiteral("fake-portal");
-    FakeGlobalShortcuts *shortcuts = nullptr;
-    FakeSessions sessions;
-
-private:
-    QThread m_thread;
-    std::unique_ptr<QObject> m_object;
-    std::unique_ptr<QDBusConnection> m_bus;
-};
 
 class PortalShortcutBackendTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        qDBusRegisterMetaType<BoundShortcut>();
-        qDBusRegisterMetaType<QList<BoundShortcut>>();
-    }
+    static void SetUpTestSuite() { FakePortal::registerTypes(); }
     void SetUp() override { ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "runs on a session bus of its own"; }
 
     static QString freshDomain()
@@ -237,7 +44,7 @@ TEST_F(PortalShortcutBackendTest, WithoutAPortalThatOffersThemNoShortcutIsTaken)
         EXPECT_FALSE(backend.isAvailable());
         EXPECT_EQ(backend.registerShortcut(Shortcut(Qt::Key_T, ModifierFlag::Command), [] {}), 0);
     }
-    Portal older(false);
+    FakePortal older(false);
     EXPECT_EQ(PortalShortcutBackend::offeredVersion(), 0u) << "a portal without global shortcuts";
     PortalShortcutBackend backend;
     EXPECT_FALSE(backend.isAvailable());
@@ -245,7 +52,7 @@ TEST_F(PortalShortcutBackendTest, WithoutAPortalThatOffersThemNoShortcutIsTaken)
 
 TEST_F(PortalShortcutBackendTest, TheStoredShortcutsAreBoundInOneSessionAndRunWhenThePortalSaysSo)
 {
-    Portal portal;
+    FakePortal portal;
     EXPECT_EQ(PortalShortcutBackend::offeredVersion(), 1u);
     PortalShortcutBackend backend;
     ASSERT_TRUE(backend.isAvailable());
@@ -308,7 +115,7 @@ TEST_F(PortalShortcutBackendTest, TheStoredShortcutsAreBoundInOneSessionAndRunWh
 
 TEST_F(PortalShortcutBackendTest, AChangedShortcutIsBoundInANewSessionAndTheOldOneCloses)
 {
-    Portal portal;
+    FakePortal portal;
     PortalShortcutBackend backend;
     Shortcuts::ShortcutBinder binder(defaults, &backend);
     binder.setShortcutDescription(QStringLiteral("Start or stop the timer"));
@@ -340,7 +147,7 @@ TEST_F(PortalShortcutBackendTest, AChangedShortcutIsBoundInANewSessionAndTheOldO
 
 TEST_F(PortalShortcutBackendTest, AShortcutTheUserDidNotGrantIsNotActive)
 {
-    Portal portal;
+    FakePortal portal;
     portal.shortcuts->bindResponse = 1;
     PortalShortcutBackend backend;
     int presses = 0;
@@ -377,5 +184,3 @@ TEST(PortalShortcutTriggerTest, TheShortcutIsThePortalsPreferredTrigger)
 }
 
 } // namespace
-
-#include "PortalShortcutBackendTest.moc"
