@@ -1,10 +1,8 @@
 // The accessibility bus as the window server, on KWin with a keyboard (so GTK marks the focused
 // window active) and an accessibility bus of the test's own: answers come from the toolkits'
 // announcements, and samples ask nothing.
-#include "HeadlessKWin.h"
-#include "WaylandTestWindow.h"
+#include "WaylandTestDesktop.h"
 
-#include "AtSpiTestBus.h"
 #include "tests/support/TestEnvironment.h"
 
 #include "Platform/WindowServer/AtSpiWindowServer.h"
@@ -21,26 +19,15 @@ class AtSpiWindowServerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        skipReason = HeadlessKWin::unavailableReason();
-        if (skipReason.isEmpty())
-            skipReason = WaylandTestWindow::unavailableReason();
-        if (skipReason.isEmpty())
-            skipReason = AtSpiTestBus::start();
-        if (!skipReason.isEmpty())
+        desktop = new KWinWithTwoWindows;
+        bool unavailable = false;
+        const QString reason = desktop->start(&unavailable);
+        (unavailable ? skipReason : startFailure) = reason;
+        if (!reason.isEmpty())
             return;
-        kwin = new HeadlessKWin;
-        startFailure = kwin->start();
-        if (!startFailure.isEmpty())
-            return;
-        alpha = new WaylandTestWindow(QStringLiteral("info.norvaxel.tests.Alpha"), QStringLiteral("Alpha Notes"), QStringLiteral("Alpha"));
-        beta = new WaylandTestWindow(QStringLiteral("info.norvaxel.tests.Beta"), QStringLiteral("Beta Sheet"), QStringLiteral("Beta"));
-        for (WaylandTestWindow *window : {alpha, beta}) {
-            window->installDesktopFile();
-            if (!window->show(kwin->waylandDisplay())) {
-                startFailure = QStringLiteral("%1 did not show").arg(window->title());
-                return;
-            }
-        }
+        kwin = &desktop->kwin;
+        alpha = &desktop->alpha;
+        beta = &desktop->beta;
         server = new Platform::AtSpiWindowServer;
     }
 
@@ -48,13 +35,8 @@ protected:
     {
         delete server;
         server = nullptr;
-        delete alpha;
-        alpha = nullptr;
-        delete beta;
-        beta = nullptr;
-        delete kwin;
-        kwin = nullptr;
-        AtSpiTestBus::stop();
+        delete desktop;
+        desktop = nullptr;
     }
 
     void SetUp() override
@@ -86,6 +68,7 @@ protected:
 
     static inline QString skipReason;
     static inline QString startFailure;
+    static inline KWinWithTwoWindows *desktop = nullptr;
     static inline HeadlessKWin *kwin = nullptr;
     static inline WaylandTestWindow *alpha = nullptr;
     static inline WaylandTestWindow *beta = nullptr;

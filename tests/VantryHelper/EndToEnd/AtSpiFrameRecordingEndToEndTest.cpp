@@ -2,11 +2,8 @@
 // a bus of its own here): the window in front comes from the accessibility bus, where GTK marks
 // the focused window active. Two GTK windows, switched by the compositor, and the rows the real
 // helper writes.
-#include "HeadlessKWin.h"
-#include "TrackerProcess.h"
-#include "WaylandTestWindow.h"
+#include "WaylandTestDesktop.h"
 
-#include "AtSpiTestBus.h"
 #include "tests/support/TestEnvironment.h"
 
 #include "Platform/WindowServer/AtSpiWindowServer.h"
@@ -23,26 +20,15 @@ class AtSpiFrameRecordingEndToEndTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        skipReason = HeadlessKWin::unavailableReason();
-        if (skipReason.isEmpty())
-            skipReason = WaylandTestWindow::unavailableReason();
-        if (skipReason.isEmpty())
-            skipReason = AtSpiTestBus::start();
-        if (!skipReason.isEmpty())
+        desktop = new KWinWithTwoWindows;
+        bool unavailable = false;
+        const QString reason = desktop->start(&unavailable);
+        (unavailable ? skipReason : startFailure) = reason;
+        if (!reason.isEmpty())
             return;
-        kwin = new HeadlessKWin;
-        startFailure = kwin->start();
-        if (!startFailure.isEmpty())
-            return;
-        alpha = new WaylandTestWindow(QStringLiteral("info.norvaxel.tests.Alpha"), QStringLiteral("Alpha Notes"), QStringLiteral("Alpha"));
-        beta = new WaylandTestWindow(QStringLiteral("info.norvaxel.tests.Beta"), QStringLiteral("Beta Sheet"), QStringLiteral("Beta"));
-        for (WaylandTestWindow *window : {alpha, beta}) {
-            window->installDesktopFile();
-            if (!window->show(kwin->waylandDisplay())) {
-                startFailure = QStringLiteral("%1 did not show").arg(window->title());
-                return;
-            }
-        }
+        kwin = &desktop->kwin;
+        alpha = &desktop->alpha;
+        beta = &desktop->beta;
         observer = new Platform::AtSpiWindowServer;
         // A window that just showed takes the focus a moment later; after that it stays where the
         // test puts it.
@@ -64,15 +50,10 @@ protected:
     {
         delete tracker;
         tracker = nullptr;
-        delete alpha;
-        alpha = nullptr;
-        delete beta;
-        beta = nullptr;
         delete observer;
         observer = nullptr;
-        delete kwin;
-        kwin = nullptr;
-        AtSpiTestBus::stop();
+        delete desktop;
+        desktop = nullptr;
     }
 
     void SetUp() override
@@ -96,23 +77,11 @@ protected:
         return inFront();
     }
 
-    static void expectRecorded(const QString &title, const WaylandTestWindow &window)
-    {
-        std::optional<VantryDatabase::AppActivityWithStrings> row;
-        waitFor(
-            [&] {
-                row = tracker->activityTitled(title);
-                return row && row->bundleIdentifier == window.applicationId();
-            },
-            60000);
-        ASSERT_TRUE(row) << "no row titled " << title.toStdString() << "\n" << tracker->log().toStdString();
-        EXPECT_EQ(row->bundleIdentifier, window.applicationId());
-        EXPECT_EQ(row->applicationTitle, window.applicationName()) << "the name in the desktop file";
-        EXPECT_EQ(row->executable, window.executable()) << "the process behind the frame";
-    }
+    static void expectRecorded(const QString &title, const WaylandTestWindow &window) { expectWindowRecorded(*tracker, title, window); }
 
     static inline QString skipReason;
     static inline QString startFailure;
+    static inline KWinWithTwoWindows *desktop = nullptr;
     static inline HeadlessKWin *kwin = nullptr;
     static inline Platform::AtSpiWindowServer *observer = nullptr;
     static inline WaylandTestWindow *alpha = nullptr;

@@ -1,8 +1,7 @@
 // The tracker as a GNOME user runs it: GNOME Shell on Wayland with the tracker's extension, two
 // GTK windows the shell switches between, and the rows the real helper writes.
 #include "HeadlessGnomeShell.h"
-#include "TrackerProcess.h"
-#include "WaylandTestWindow.h"
+#include "WaylandTestDesktop.h"
 
 #include "tests/support/TestEnvironment.h"
 
@@ -80,39 +79,7 @@ protected:
         ASSERT_TRUE(startFailure.isEmpty()) << startFailure.toStdString();
     }
 
-    // Waits for a row with that title of that window's application, and answers it.
-    static std::optional<VantryDatabase::AppActivityWithStrings> waitForRow(const QString &title, const WaylandTestWindow &window)
-    {
-        std::optional<VantryDatabase::AppActivityWithStrings> row;
-        waitFor(
-            [&] {
-                row = tracker->activityTitled(title);
-                return row && row->bundleIdentifier == window.applicationId();
-            },
-            60000);
-        return row;
-    }
-
-    static std::string describe(const std::vector<VantryDatabase::AppActivityWithStrings> &rows)
-    {
-        std::string text;
-        for (const auto &row : rows)
-            text += row.activity.windowTitle.value_or(QStringLiteral("(none)")).toStdString() + " | "
-                    + row.bundleIdentifier.value_or(QString()).toStdString() + " | " + row.executable.value_or(QString()).toStdString()
-                    + "\n";
-        return text;
-    }
-
-    static void expectRecorded(const QString &title, const WaylandTestWindow &window)
-    {
-        const auto row = waitForRow(title, window);
-        ASSERT_TRUE(row) << "no row titled " << title.toStdString() << " among\n"
-                         << describe(tracker->recorded()) << tracker->log().toStdString();
-        EXPECT_EQ(row->bundleIdentifier, window.applicationId());
-        EXPECT_EQ(row->applicationTitle, window.applicationName()) << "the name in the desktop file";
-        // The process behind the window: the interpreter running the test's GTK program.
-        EXPECT_EQ(row->executable, window.executable());
-    }
+    static void expectRecorded(const QString &title, const WaylandTestWindow &window) { expectWindowRecorded(*tracker, title, window); }
 
     // What input does to Mutter's idle monitor; a headless shell has none of its own.
     static bool actAsUser()

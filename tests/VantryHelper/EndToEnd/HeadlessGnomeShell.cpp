@@ -1,5 +1,7 @@
 #include "HeadlessGnomeShell.h"
 
+#include "ProcessGroup.h"
+
 #include "tests/support/TestEnvironment.h"
 
 #include "Platform/WindowServer/GnomeShellExtension.h"
@@ -14,10 +16,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
-
-#include <csignal>
-#include <sys/types.h>
-#include <unistd.h>
 
 namespace VantryTest {
 
@@ -49,24 +47,6 @@ QString literal(const QString &text)
 }
 
 const QString settingsStorePath = QStringLiteral("/usr/libexec/dconf-service");
-
-// A program in a process group of its own, so that stopping it also stops what it started.
-void startInGroup(QProcess &process, const QString &program, const QStringList &arguments)
-{
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
-    process.start(program, arguments);
-}
-
-void stopGroup(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    const pid_t group = pid_t(process.processId());
-    ::kill(-group, SIGTERM);
-    if (!process.waitForFinished(10000))
-        ::kill(-group, SIGKILL);
-    process.waitForFinished(5000);
-}
 
 } // namespace
 

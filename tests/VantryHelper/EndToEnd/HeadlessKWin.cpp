@@ -1,5 +1,7 @@
 #include "HeadlessKWin.h"
 
+#include "ProcessGroup.h"
+
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -9,32 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <csignal>
-#include <sys/types.h>
-#include <unistd.h>
-
 namespace VantryTest {
 
 namespace {
 
 const QString installedKWin = QStringLiteral("/usr/bin/kwin_wayland");
-
-void startInGroup(QProcess &process, const QString &program, const QStringList &arguments)
-{
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
-    process.start(program, arguments);
-}
-
-void stopGroup(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    const pid_t group = pid_t(process.processId());
-    ::kill(-group, SIGTERM);
-    if (!process.waitForFinished(10000))
-        ::kill(-group, SIGKILL);
-    process.waitForFinished(5000);
-}
 
 QString literal(const QString &text)
 {

@@ -65,6 +65,16 @@ std::vector<VantryDatabase::AppActivityWithStrings> TrackerProcess::recorded() c
     }
 }
 
+QString TrackerProcess::describeRecorded() const
+{
+    QString text;
+    for (const auto &row : recorded())
+        text += QStringLiteral("%1 | %2 | %3\n")
+                    .arg(row.activity.windowTitle.value_or(QStringLiteral("(none)")), row.bundleIdentifier.value_or(QString()),
+                         row.executable.value_or(QString()));
+    return text;
+}
+
 std::optional<VantryDatabase::AppActivityWithStrings> TrackerProcess::activityTitled(const QString &title) const
 {
     std::optional<VantryDatabase::AppActivityWithStrings> last;

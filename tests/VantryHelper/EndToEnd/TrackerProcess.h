@@ -29,6 +29,8 @@ public:
     QProcess::ProcessState state() const { return m_process.state(); }
 
     std::vector<VantryDatabase::AppActivityWithStrings> recorded() const;
+    // One line per row: title, identifier, executable (for failure messages).
+    QString describeRecorded() const;
     // The last activity recorded with that window title.
     std::optional<VantryDatabase::AppActivityWithStrings> activityTitled(const QString &title) const;
 
