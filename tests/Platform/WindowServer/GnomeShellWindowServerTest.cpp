@@ -19,6 +19,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <atomic>
@@ -388,6 +391,48 @@ TEST(GnomeShellExtensionTest, EachShellGetsTheFormItLoads)
     EXPECT_EQ(GnomeShellExtension::majorVersion("43.9"), 43);
     EXPECT_EQ(GnomeShellExtension::majorVersion("45.beta"), 45);
     EXPECT_EQ(GnomeShellExtension::majorVersion("shell"), std::nullopt);
+}
+
+// The shell here runs one form; gjs, with the shell's libraries, loads both as the shells do:
+// the script for 43 and 44, the module (with a stand-in for the shell's Extension class) for 45 on.
+TEST(GnomeShellExtensionTest, BothFormsLoadAndGiveTheShellAnExtension)
+{
+    const QStringList typelibs{QStringLiteral("/usr/lib/x86_64-linux-gnu/mutter-11"), QStringLiteral("/usr/lib/gnome-shell")};
+    if (QStandardPaths::findExecutable(QStringLiteral("gjs")).isEmpty() || !QFile::exists(typelibs.first())
+        || !QFile::exists(typelibs.last()))
+        GTEST_SKIP() << "needs gjs and the libraries of GNOME Shell 43 (gjs, gnome-shell)";
+    QTemporaryDir folder;
+    const auto write = [&](const QString &name, const QByteArray &contents) {
+        QFile file(folder.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+    };
+    QByteArray module = GnomeShellExtension::files(46).value("extension.js");
+    ASSERT_TRUE(module.contains("resource:///org/gnome/shell/extensions/extension.js"));
+    module.replace("resource:///org/gnome/shell/extensions/extension.js", "./extension-base.js");
+    ASSERT_TRUE(write("module.js", module));
+    ASSERT_TRUE(write("extension-base.js", "export class Extension { constructor(metadata) { this.metadata = metadata; } }\n"));
+    ASSERT_TRUE(write("module-driver.js", "import Extension from './module.js';\n"
+                                          "const extension = new Extension({uuid: 'x'});\n"
+                                          "print(typeof extension.enable, typeof extension.disable);\n"));
+    ASSERT_TRUE(write("legacy.js", GnomeShellExtension::files(43).value("extension.js")));
+    ASSERT_TRUE(write("legacy-driver.js", "imports.searchPath.unshift('.');\n"
+                                          "const extension = imports.legacy.init();\n"
+                                          "print(typeof extension.enable, typeof extension.disable);\n"));
+    const struct {
+        QStringList arguments;
+    } runs[] = {{{QStringLiteral("-m"), QStringLiteral("module-driver.js")}}, {{QStringLiteral("legacy-driver.js")}}};
+    for (const auto &run : runs) {
+        QProcess gjs;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("GI_TYPELIB_PATH"), typelibs.join(QLatin1Char(':')));
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), typelibs.join(QLatin1Char(':')));
+        gjs.setProcessEnvironment(environment);
+        gjs.setWorkingDirectory(folder.path());
+        gjs.start(QStringLiteral("gjs"), run.arguments);
+        ASSERT_TRUE(gjs.waitForFinished(30000));
+        EXPECT_EQ(gjs.exitCode(), 0) << gjs.readAllStandardError().toStdString();
+        EXPECT_EQ(gjs.readAllStandardOutput().trimmed(), QByteArray("function function")) << run.arguments.join(' ').toStdString();
+    }
 }
 
 TEST(GnomeShellExtensionTest, InstallingWritesTheUsersExtensionFolderAndNoticesChanges)

@@ -142,10 +142,7 @@ QString HeadlessGnomeShell::start(const Options &options)
 
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     m_systemBusPath = runtime + QStringLiteral("/gnome-test-system-bus-%1").arg(QCoreApplication::applicationPid());
-    m_systemBus.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    startInGroup(m_systemBus, QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--address=unix:path=") + m_systemBusPath});
-    if (!m_systemBus.waitForStarted(10000) || !waitFor([&] { return QFile::exists(m_systemBusPath); }, 10000))
+    if (!startPrivateBus(m_systemBus, QStringLiteral("unix:path=") + m_systemBusPath))
         return QStringLiteral("the private system bus did not start");
 
     m_display = QStringLiteral("vantry-gnome-%1").arg(QCoreApplication::applicationPid());

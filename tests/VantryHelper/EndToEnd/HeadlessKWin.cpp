@@ -57,10 +57,7 @@ QString HeadlessKWin::start()
 
     const QString busPath = m_folder.filePath(QStringLiteral("kwin-bus"));
     m_busAddress = QStringLiteral("unix:path=") + busPath;
-    m_kwinBus.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    startInGroup(m_kwinBus, QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--address=") + m_busAddress});
-    if (!m_kwinBus.waitForStarted(10000) || !waitFor([&] { return QFile::exists(busPath); }, 10000))
+    if (!startPrivateBus(m_kwinBus, m_busAddress))
         return QStringLiteral("KWin's session bus did not start");
     m_bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_busAddress, QStringLiteral("kwin-bus")));
     if (!m_bus->isConnected())
