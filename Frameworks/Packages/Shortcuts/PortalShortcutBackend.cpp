@@ -157,8 +157,9 @@ struct PortalShortcutBackend::Private {
         return QStringLiteral("vantry_%1_%2_%3").arg(QLatin1String(kind)).arg(round).arg(QRandomGenerator::global()->generate());
     }
 
-    // Calls a portal method whose answer comes as the Response of a request object; the answer
-    // is subscribed to before the call, so it cannot come first.
+    // Calls a portal method whose answer comes as the Response of a request object; the answer is
+    // expected before the call goes out, so it cannot come first. One subscription to every
+    // Response of the portal serves all requests.
     void request(const QString &method, QVariantList arguments, QVariantMap options, const char *kind,
                  std::function<void(uint, const QVariantMap &)> answer)
     {
@@ -166,7 +167,6 @@ struct PortalShortcutBackend::Private {
         options.insert(QStringLiteral("handle_token"), token);
         arguments.append(options);
         const QString path = requestPath(bus, token);
-        bus.connect(portalService, path, requestInterface, QStringLiteral("Response"), receiver.get(), SLOT(response(QDBusMessage)));
         pending.append(Pending{path, std::move(answer)});
         QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, interfaceName, method);
         call.setArguments(arguments);
@@ -183,7 +183,6 @@ struct PortalShortcutBackend::Private {
 
     void forget(const QString &path)
     {
-        bus.disconnect(portalService, path, requestInterface, QStringLiteral("Response"), receiver.get(), SLOT(response(QDBusMessage)));
         pending.erase(std::remove_if(pending.begin(), pending.end(), [&](const Pending &p) { return p.path == path; }), pending.end());
     }
 
@@ -226,9 +225,6 @@ struct PortalShortcutBackend::Private {
     void rebind()
     {
         ++round;
-        for (const auto &waiting : std::as_const(pending))
-            bus.disconnect(portalService, waiting.path, requestInterface, QStringLiteral("Response"), receiver.get(),
-                           SLOT(response(QDBusMessage)));
         pending.clear();
         closeSession();
         if (entries.isEmpty())
@@ -346,17 +342,15 @@ PortalShortcutBackend::PortalShortcutBackend(const QDBusConnection &bus, const Q
     d->receiver->onResponse = [this](const QDBusMessage &message) { d->responded(message); };
     d->receiver->onActivated = [this](const QDBusMessage &message) { d->activated(message); };
     d->bus.connect(portalService, portalPath, interfaceName, QStringLiteral("Activated"), d->receiver.get(), SLOT(activated(QDBusMessage)));
+    d->bus.connect(portalService, QString(), requestInterface, QStringLiteral("Response"), d->receiver.get(), SLOT(response(QDBusMessage)));
 }
 
 PortalShortcutBackend::~PortalShortcutBackend()
 {
     if (!m_available)
         return;
-    d->bus.disconnect(portalService, portalPath, interfaceName, QStringLiteral("Activated"), d->receiver.get(),
-                      SLOT(activated(QDBusMessage)));
-    for (const auto &waiting : std::as_const(d->pending))
-        d->bus.disconnect(portalService, waiting.path, requestInterface, QStringLiteral("Response"), d->receiver.get(),
-                          SLOT(response(QDBusMessage)));
+    // The receiver's end takes its subscriptions with it; disconnecting them just before would be
+    // handled on the bus's thread after the receiver is gone.
     d->closeSession();
 }
 

@@ -88,7 +88,8 @@ TEST_F(GnomeShellExtensionOfferEndToEndTest, TheOfferInstallsTheExtensionThatThe
         HeadlessGnomeShell::Options options;
         options.installTrackerExtension = false;
         options.waitForTrackerExtension = false;
-        ASSERT_EQ(shell.start(options), QString());
+        const QString failure = shell.start(options);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         ASSERT_FALSE(Platform::GnomeShellWindowServer::extensionRuns());
 
         TrackerProcess tracker;
@@ -107,7 +108,8 @@ TEST_F(GnomeShellExtensionOfferEndToEndTest, TheOfferInstallsTheExtensionThatThe
     HeadlessGnomeShell shell;
     HeadlessGnomeShell::Options options;
     options.installTrackerExtension = false;
-    ASSERT_EQ(shell.start(options), QString()) << "the extension the tracker installed does not run";
+    const QString failure = shell.start(options);
+    ASSERT_TRUE(failure.isEmpty()) << "the extension the tracker installed does not run: " << failure.toStdString();
     ASSERT_TRUE(alpha.show(shell.waylandDisplay()));
     ASSERT_TRUE(shell.focusWindowTitled(alpha.title()));
     TrackerProcess tracker;
