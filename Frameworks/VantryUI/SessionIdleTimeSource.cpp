@@ -2,6 +2,7 @@
 
 #include "Frameworks/VantryUI/InfoLogger.h"
 #include "Frameworks/VantryUI/WaylandIdleNotifier.h"
+#include "Frameworks/VantryUI/MutterIdleTimeSource.h"
 
 #include <QDBusConnection>
 #include <QDBusArgument>
@@ -85,24 +86,6 @@ private:
     xcb_window_t m_root = 0;
 };
 
-std::optional<IdleTimeSource::Milliseconds> compositorIdleTime()
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return std::nullopt;
-    const QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Mutter.IdleMonitor"),
-                                                             QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
-                                                             QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("GetIdletime"));
-    const QDBusMessage reply = bus.call(call, QDBus::Block, BusTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const qulonglong ms = reply.arguments().constFirst().toULongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return IdleTimeSource::Milliseconds(qint64(ms));
-}
-
 std::optional<IdleTimeSource::Milliseconds> logindIdleTime()
 {
     QDBusConnection bus = QDBusConnection::systemBus();
@@ -135,6 +118,8 @@ struct SessionIdleTimeSource::Private {
     bool x11Probed = false;
     std::unique_ptr<WaylandIdleNotifier> wayland;
     bool waylandProbed = false;
+    // Made when first needed: an X11 session never reaches the bus for it.
+    std::optional<MutterIdleTimeSource> mutter;
     bool compositorUsable = true;
     bool logindUsable = true;
     Backend active = Backend::None;
@@ -185,7 +170,9 @@ std::optional<IdleTimeSource::Milliseconds> SessionIdleTimeSource::idleTime()
         d->wayland.reset();
     }
     if (d->compositorUsable) {
-        if (const auto idle = compositorIdleTime()) {
+        if (!d->mutter)
+            d->mutter.emplace();
+        if (const auto idle = d->mutter->idleTime()) {
             d->active = Backend::CompositorIdleMonitor;
             return idle;
         }

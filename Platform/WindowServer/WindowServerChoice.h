@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/WindowServer/GnomeShellExtension.h"
 #include "Platform/WindowServer/WindowServerBackend.h"
 
 #include <QList>
@@ -44,7 +45,7 @@ public:
     WindowServerChoice() = delete;
 
     // The name our GNOME Shell extension owns on the session bus once the shell loaded it.
-    static inline const QString gnomeShellExtensionBusName = QStringLiteral("info.norvaxel.VantryHelper.GnomeShellExtension");
+    static inline const QString gnomeShellExtensionBusName = GnomeShellExtension::busName;
     static inline const QString kwinBusName = QStringLiteral("org.kde.KWin");
     static inline const QString accessibilityBusName = QStringLiteral("org.a11y.Bus");
 
