@@ -3,6 +3,8 @@
 #include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
 #include "Frameworks/VantryDatabase/Store/DatabaseState.h"
 
+#include <sqlite3.h>
+
 namespace VantryDatabase {
 
 namespace {
@@ -21,10 +23,16 @@ PotentiallyMutableDatabase::~PotentiallyMutableDatabase()
     dispatchQueue().waitUntilIdle();
 }
 
-void PotentiallyMutableDatabase::run(const Mutation &mutation, UndoMode mode, UndoStep *returnedStep)
+bool PotentiallyMutableDatabase::run(const Mutation &mutation, UndoMode mode, UndoStep *returnedStep, LockWait wait)
 {
     State &st = state();
-    std::unique_lock lock(st.mutex);
+    std::unique_lock lock(st.mutex, std::defer_lock);
+    if (wait == LockWait::never) {
+        if (!lock.try_lock())
+            return false;
+    } else {
+        lock.lock();
+    }
     SQLiteConnection &conn = connection();
 
     if (st.activeMutator && st.activeThread == std::this_thread::get_id()) {
@@ -41,10 +49,24 @@ void PotentiallyMutableDatabase::run(const Mutation &mutation, UndoMode mode, Un
             outer.rollBackUndoTo(mark);
             throw;
         }
-        return;
+        return true;
     }
 
-    conn.execute("BEGIN IMMEDIATE");
+    if (wait == LockWait::never) {
+        // Another program's writer answers "busy" at once instead of after the busy time-out.
+        conn.setBusyTimeout(0);
+        try {
+            conn.execute("BEGIN IMMEDIATE");
+        } catch (const DatabaseError &error) {
+            conn.setBusyTimeout(st.options.busyTimeoutMs);
+            if ((error.sqliteCode() & 0xff) == SQLITE_BUSY)
+                return false;
+            throw;
+        }
+        conn.setBusyTimeout(st.options.busyTimeoutMs);
+    } else {
+        conn.execute("BEGIN IMMEDIATE");
+    }
     DatabaseMutator mutator(*this, conn, Platform::Scheduler::shared().now());
     st.activeMutator = &mutator;
     st.activeThread = std::this_thread::get_id();
@@ -85,11 +107,17 @@ void PotentiallyMutableDatabase::run(const Mutation &mutation, UndoMode mode, Un
     }
     if (!touched.isEmpty())
         announce(DatabaseChange{touched, false});
+    return true;
 }
 
 void PotentiallyMutableDatabase::mutate(const Mutation &mutation)
 {
     run(mutation, UndoMode::Record, nullptr);
+}
+
+bool PotentiallyMutableDatabase::mutateWithoutWaiting(const Mutation &mutation)
+{
+    return run(mutation, UndoMode::Record, nullptr, LockWait::never);
 }
 
 bool PotentiallyMutableDatabase::mutateOrPresentError(const char *file, int line, const Mutation &mutation)

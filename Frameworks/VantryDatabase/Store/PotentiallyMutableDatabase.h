@@ -52,6 +52,10 @@ public:
 
     // The same without presenting: throws DatabaseError (or what the closure threw).
     void mutate(const Mutation &mutation);
+    // mutate() unless that would mean waiting: while this process's connection is in use on
+    // another thread, or another connection (another program) holds the write lock, nothing is
+    // written and the answer is false at once. For work that must never stall, like sampling.
+    bool mutateWithoutWaiting(const Mutation &mutation);
 
     // Runs generate in one transaction unless the database holds the sample-data marker or any
     // activity, time entry or project of the user's own, and sets the marker in that
@@ -62,7 +66,9 @@ public:
 
 private:
     enum class UndoMode { Record, Return };
-    void run(const Mutation &mutation, UndoMode mode, UndoStep *returnedStep);
+    enum class LockWait { upToBusyTimeout, never };
+    // Answers false only with LockWait::never, when the lock was not free.
+    bool run(const Mutation &mutation, UndoMode mode, UndoStep *returnedStep, LockWait wait = LockWait::upToBusyTimeout);
     std::optional<UndoStep> performUndoStep(const UndoStep &step);
 };
 
