@@ -117,10 +117,12 @@ MainWindowController::~MainWindowController()
 
 void MainWindowController::stopWork()
 {
-    for (Platform::DispatchQueue *queue : {m_backgroundQueue.get(), m_prefetchQueue.get()}) {
+    // Both end before either is waited for, or one would go on taking work meanwhile.
+    const std::initializer_list<Platform::DispatchQueue *> queues{m_backgroundQueue.get(), m_prefetchQueue.get()};
+    for (Platform::DispatchQueue *queue : queues)
         queue->shutDown(std::chrono::milliseconds(0));
+    for (Platform::DispatchQueue *queue : queues)
         queue->waitUntilIdle();
-    }
 }
 
 std::vector<MainWindowLayout *> MainWindowController::allLayouts() const

@@ -1,5 +1,6 @@
 #include "SamplingFakes.h"
 #include "tests/Platform/Foundation/PeerProcess.h"
+#include "tests/support/OutsideWriteLock.h"
 
 #include "Frameworks/VantryDatabase/Entities/AppActivity.h"
 #include "Frameworks/VantryDatabase/Entities/Application.h"
@@ -157,6 +158,86 @@ TEST_F(InfoLoggerTest, IdenticalSamplesExtendOneActivityAndAChangeStartsTheNext)
     EXPECT_EQ(all[1].startDate, at(6));
     EXPECT_EQ(all[1].endDate, at(8));
     EXPECT_EQ(AppActivity::count(wrapper->db()), 2);
+}
+
+// Ten seconds of another program's write lock lose no sample: the samples wait in memory and are
+// written with their own times once the lock is free, so the activity covers the ten seconds,
+// with no rows of no length. The sampler never waits for the lock: its busy time-out here is ten
+// minutes, and only this thread, which also samples, lets the lock go.
+TEST_F(InfoLoggerTest, TenSecondsOfAnOutsideWriteLockLoseNoSample)
+{
+    VantryDatabase::Database::Options options;
+    options.path = wrapper->db().path();
+    options.observeExternalChanges = false;
+    options.busyTimeoutMs = 600000;
+    VantryDatabase::PotentiallyMutableDatabase db(options);
+    VantryUI::ActivityWriter writer(db);
+    logger.setActivityWriter(&writer);
+    const auto rows = [&] { return AppActivity::fetch(db, VantryDatabase::DateRange(start.addDays(-1), start.addDays(1))); };
+
+    front(QStringLiteral("Draft"));
+    logger.start();
+    clock.advance(2s);
+    ASSERT_EQ(rows().size(), 1u);
+
+    VantryTest::OutsideWriteLock lock(options.path);
+    ASSERT_TRUE(lock.take()) << "sqlite3 could not take the lock";
+    clock.advance(10s);
+    EXPECT_EQ(logger.sampleCount(), 12) << "a sample every second, lock or not";
+    EXPECT_EQ(writer.pendingSampleCount(), 10u);
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0].endDate, at(2)) << "nothing written under the lock";
+
+    // The window changes while the lock is still held: the change is kept at its own time too.
+    front(QStringLiteral("Letter"));
+    clock.advance(3s);
+    lock.release();
+    clock.advance(1s);
+    EXPECT_EQ(writer.pendingSampleCount(), 0u);
+    const auto all = rows();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].windowTitle, QStringLiteral("Draft"));
+    EXPECT_EQ(all[0].startDate, at(1));
+    EXPECT_EQ(all[0].endDate, at(13)) << "the ten seconds under the lock, up to the change";
+    EXPECT_EQ(all[1].windowTitle, QStringLiteral("Letter"));
+    EXPECT_EQ(all[1].startDate, at(13));
+    EXPECT_EQ(all[1].endDate, at(16));
+    logger.setActivityWriter(nullptr);
+}
+
+// The idle time's start, which shortens the activity, waits for the lock like the samples do.
+TEST_F(InfoLoggerTest, IdleTimeThatBeginsUnderAnOutsideLockIsCutOffOnceItIsFree)
+{
+    HelperPreferences::sharedInstance().set(60.0, InfoLogger::idleTimeThresholdKey);
+    VantryDatabase::Database::Options options;
+    options.path = wrapper->db().path();
+    options.observeExternalChanges = false;
+    options.busyTimeoutMs = 600000;
+    VantryDatabase::PotentiallyMutableDatabase db(options);
+    VantryUI::ActivityWriter writer(db);
+    logger.setActivityWriter(&writer);
+    const auto rows = [&] { return AppActivity::fetch(db, VantryDatabase::DateRange(start.addDays(-1), start.addDays(1))); };
+
+    front(QStringLiteral("Report"));
+    logger.start();
+    clock.advance(10s);
+    idle.userActed(); // the last input, at 10 s
+    clock.advance(55s);
+    VantryTest::OutsideWriteLock lock(options.path);
+    ASSERT_TRUE(lock.take());
+    clock.advance(10s);
+    EXPECT_TRUE(logger.isIdle());
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0].endDate, at(65)) << "not cut off yet: the lock is held";
+
+    lock.release();
+    idle.userActed(); // back at 75 s
+    clock.advance(1s);
+    const auto all = rows();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].endDate, at(10)) << "the idle time is not counted";
+    EXPECT_EQ(all[1].startDate, at(76));
+    logger.setActivityWriter(nullptr);
 }
 
 TEST_F(InfoLoggerTest, WhileNotTrackingNothingIsAskedOrRecorded)

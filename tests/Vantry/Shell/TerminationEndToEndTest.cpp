@@ -8,22 +8,21 @@
 #include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
-#include "Platform/Accessibility/AXNames.h"
-#include "Platform/Accessibility/Accessibility.h"
 
-#include "AtSpiTestBus.h"
 #include "VantryEndToEnd.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 
 #include <csignal>
 #include <functional>
-#include <iostream>
+#include <map>
 #include <sys/types.h>
 
 using namespace Platform;
@@ -67,42 +66,42 @@ bool focusWindowOf(qint64 pid)
         60000);
 }
 
-// An element of the main window's toolbar. The search stays out of the lists, which show the
-// 80,000 activities of the day: a walk through all of them takes minutes.
-AXElement toolbarElement(const AXElement &application, const QString &title)
+// The CPU time so far of each worker of the window's data processing queue (threads are named
+// after their queue).
+std::map<QString, qint64> dataProcessingTimes(qint64 pid)
 {
-    const std::function<AXElement(const AXElement &, int)> find = [&](const AXElement &element, int depth) -> AXElement {
-        const QString role = AtSpiTest::read(element, AXAttribute::Role).toString();
-        if (role == AXRole::Toolbar) {
-            for (const AXElement &item : AtSpiTest::read(element, AXAttribute::Children).toElements())
-                if (AtSpiTest::read(item, AXAttribute::Title).toString() == title)
-                    return item;
-            return {};
-        }
-        if (depth == 0 || role == AXRole::Table || role == AXRole::Outline || role == AXRole::List)
-            return {};
-        for (const AXElement &child : AtSpiTest::read(element, AXAttribute::Children).toElements())
-            if (const AXElement found = find(child, depth - 1); found.isValid())
-                return found;
-        return {};
-    };
-    AXElement found;
-    VantryTest::waitFor(
-        [&] {
-            for (const AXElement &window : AtSpiTest::read(application, AXAttribute::Windows).toElements())
-                if ((found = find(window, 4)).isValid())
-                    return true;
-            return false;
-        },
-        120000);
-    return found;
+    std::map<QString, qint64> times;
+    for (const QString &task : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/task/%2/stat").arg(pid).arg(task));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+        if (open < 0 || close < open || !line.mid(open + 1, close - open - 1).startsWith("Data processing"))
+            continue;
+        // After the name: state, then fields 4 to 13; user and system time are the 14th and 15th.
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() > 12)
+            times[task] = fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    }
+    return times;
+}
+
+// Whether the window's data processing queue is at work: one of its workers uses the CPU now.
+bool dataProcessingRuns(qint64 pid)
+{
+    const auto before = dataProcessingTimes(pid);
+    QThread::msleep(100);
+    for (const auto &[task, time] : dataProcessingTimes(pid))
+        if (const auto was = before.find(task); was != before.end() && time > was->second)
+            return true;
+    return false;
 }
 
 class TerminationEndToEndTest : public VantryEndToEndTest {
 protected:
     void SetUp() override
     {
-        const QDateTime seedingStarted = QDateTime::currentDateTimeUtc();
         if (!setUpReturningUser())
             GTEST_SKIP() << skipReason.toStdString();
         VantryLegacy::HelperPreferences::sharedInstance().set(true, QStringLiteral("dontAskToLaunchAtLogin"));
@@ -137,7 +136,6 @@ protected:
         VantryLegacy::MainAppPreferences::sharedInstance().set(
             DateRangePicker::PickedDateRange::relative(0, DateRangePicker::CalendarUnit::Day).encode(),
             QStringLiteral("MainWindowControllerDateRange"));
-        std::cerr << "seeded in " << seedingStarted.msecsTo(QDateTime::currentDateTimeUtc()) << " ms\n";
     }
 
     // Activities the tracker recorded since then.
@@ -157,39 +155,31 @@ protected:
 TEST_F(TerminationEndToEndTest, SigtermWhileTheWindowReadsALongDayEndsWithStatusZeroEveryTime)
 {
     // Each run ends at another point of the window's work.
-    const int delaysMs[] = {0, 150, 400, 800, 1500};
+    const int delaysMs[] = {0, 20, 60, 150, 300};
     for (const int delayMs : delaysMs) {
         SCOPED_TRACE(delayMs);
         VantryEndToEnd::Launch launch;
         launch.captureStandardError = true;
         launch.waitForToolbar = false;
         const QDateTime started = QDateTime::currentDateTimeUtc().addSecs(-1);
-        const auto stamp = [t = QDateTime::currentDateTimeUtc()](const char *what) {
-            std::cerr << what << " after " << t.msecsTo(QDateTime::currentDateTimeUtc()) << " ms\n";
-        };
-        const AXElement app = startVantry(launch);
-        stamp("started");
-        ASSERT_TRUE(app.isValid()) << "Vantry did not start";
+        ASSERT_TRUE(startVantry(launch).isValid()) << "Vantry did not start";
         ASSERT_TRUE(focusWindowOf(vantry.programPid())) << "the window could not be brought to the front";
-        stamp("focused");
         // The tracker records the window, so the window reads today again after each sample.
         EXPECT_TRUE(VantryTest::waitFor([&] { return recordedSince(started) > 0; }, 60000)) << "the tracker recorded nothing";
-        stamp("recorded");
 
-        const AXElement indicator = toolbarElement(app, QStringLiteral("Loading"));
-        ASSERT_TRUE(indicator.isValid()) << "no busy indicator in the toolbar";
-        const auto busy = [&] { return !AtSpiTest::read(indicator, AXAttribute::Frame).toRect().isEmpty(); };
-        EXPECT_TRUE(VantryTest::waitFor(busy, 60000)) << "the window never read for long";
-        stamp("busy");
+        const qint64 pid = vantry.programPid();
+        EXPECT_TRUE(VantryTest::waitFor([&] { return dataProcessingRuns(pid); }, 60000)) << "the window never read for long";
         QThread::msleep(delayMs);
 
         ASSERT_EQ(::kill(pid_t(vantry.programPid()), SIGTERM), 0);
         ASSERT_TRUE(vantry.process.waitForFinished(30000)) << "Vantry did not end";
-        stamp("ended");
         EXPECT_EQ(vantry.process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(vantry.process.exitCode(), 0);
-        const QStringList reports = sanitizerReports(vantry.standardError());
+        const QString errors = vantry.standardError();
+        const QStringList reports = sanitizerReports(errors);
         EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
+        // The windows and the database were taken down, not left behind to work still running.
+        EXPECT_FALSE(errors.contains(QLatin1String("still running at the end"))) << errors.toStdString();
         stopVantry();
     }
 }
