@@ -160,31 +160,53 @@ TEST_F(InfoLoggerTest, IdenticalSamplesExtendOneActivityAndAChangeStartsTheNext)
     EXPECT_EQ(AppActivity::count(wrapper->db()), 2);
 }
 
+// The engine writing through a database that would wait ten minutes for a lock, were it ever
+// to wait.
+class InfoLoggerOutsideLockTest : public InfoLoggerTest {
+protected:
+    void SetUp() override
+    {
+        InfoLoggerTest::SetUp();
+        VantryDatabase::Database::Options options;
+        options.path = wrapper->db().path();
+        options.observeExternalChanges = false;
+        options.busyTimeoutMs = 600000;
+        db = std::make_unique<VantryDatabase::PotentiallyMutableDatabase>(options);
+        writer = std::make_unique<VantryUI::ActivityWriter>(*db);
+        logger.setActivityWriter(writer.get());
+    }
+    void TearDown() override
+    {
+        logger.setActivityWriter(nullptr);
+        writer.reset();
+        db.reset();
+        InfoLoggerTest::TearDown();
+    }
+    std::vector<AppActivity> rows() const
+    {
+        return AppActivity::fetch(*db, VantryDatabase::DateRange(start.addDays(-1), start.addDays(1)));
+    }
+
+    std::unique_ptr<VantryDatabase::PotentiallyMutableDatabase> db;
+    std::unique_ptr<VantryUI::ActivityWriter> writer;
+};
+
 // Ten seconds of another program's write lock lose no sample: the samples wait in memory and are
 // written with their own times once the lock is free, so the activity covers the ten seconds,
 // with no rows of no length. The sampler never waits for the lock: its busy time-out here is ten
 // minutes, and only this thread, which also samples, lets the lock go.
-TEST_F(InfoLoggerTest, TenSecondsOfAnOutsideWriteLockLoseNoSample)
+TEST_F(InfoLoggerOutsideLockTest, TenSecondsOfAnOutsideWriteLockLoseNoSample)
 {
-    VantryDatabase::Database::Options options;
-    options.path = wrapper->db().path();
-    options.observeExternalChanges = false;
-    options.busyTimeoutMs = 600000;
-    VantryDatabase::PotentiallyMutableDatabase db(options);
-    VantryUI::ActivityWriter writer(db);
-    logger.setActivityWriter(&writer);
-    const auto rows = [&] { return AppActivity::fetch(db, VantryDatabase::DateRange(start.addDays(-1), start.addDays(1))); };
-
     front(QStringLiteral("Draft"));
     logger.start();
     clock.advance(2s);
     ASSERT_EQ(rows().size(), 1u);
 
-    VantryTest::OutsideWriteLock lock(options.path);
+    VantryTest::OutsideWriteLock lock(db->path());
     ASSERT_TRUE(lock.take()) << "sqlite3 could not take the lock";
     clock.advance(10s);
     EXPECT_EQ(logger.sampleCount(), 12) << "a sample every second, lock or not";
-    EXPECT_EQ(writer.pendingSampleCount(), 10u);
+    EXPECT_EQ(writer->pendingSampleCount(), 10u);
     ASSERT_EQ(rows().size(), 1u);
     EXPECT_EQ(rows()[0].endDate, at(2)) << "nothing written under the lock";
 
@@ -193,7 +215,7 @@ TEST_F(InfoLoggerTest, TenSecondsOfAnOutsideWriteLockLoseNoSample)
     clock.advance(3s);
     lock.release();
     clock.advance(1s);
-    EXPECT_EQ(writer.pendingSampleCount(), 0u);
+    EXPECT_EQ(writer->pendingSampleCount(), 0u);
     const auto all = rows();
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].windowTitle, QStringLiteral("Draft"));
@@ -202,28 +224,19 @@ TEST_F(InfoLoggerTest, TenSecondsOfAnOutsideWriteLockLoseNoSample)
     EXPECT_EQ(all[1].windowTitle, QStringLiteral("Letter"));
     EXPECT_EQ(all[1].startDate, at(13));
     EXPECT_EQ(all[1].endDate, at(16));
-    logger.setActivityWriter(nullptr);
 }
 
 // The idle time's start, which shortens the activity, waits for the lock like the samples do.
-TEST_F(InfoLoggerTest, IdleTimeThatBeginsUnderAnOutsideLockIsCutOffOnceItIsFree)
+TEST_F(InfoLoggerOutsideLockTest, IdleTimeThatBeginsUnderAnOutsideLockIsCutOffOnceItIsFree)
 {
     HelperPreferences::sharedInstance().set(60.0, InfoLogger::idleTimeThresholdKey);
-    VantryDatabase::Database::Options options;
-    options.path = wrapper->db().path();
-    options.observeExternalChanges = false;
-    options.busyTimeoutMs = 600000;
-    VantryDatabase::PotentiallyMutableDatabase db(options);
-    VantryUI::ActivityWriter writer(db);
-    logger.setActivityWriter(&writer);
-    const auto rows = [&] { return AppActivity::fetch(db, VantryDatabase::DateRange(start.addDays(-1), start.addDays(1))); };
 
     front(QStringLiteral("Report"));
     logger.start();
     clock.advance(10s);
     idle.userActed(); // the last input, at 10 s
     clock.advance(55s);
-    VantryTest::OutsideWriteLock lock(options.path);
+    VantryTest::OutsideWriteLock lock(db->path());
     ASSERT_TRUE(lock.take());
     clock.advance(10s);
     EXPECT_TRUE(logger.isIdle());
@@ -237,7 +250,6 @@ TEST_F(InfoLoggerTest, IdleTimeThatBeginsUnderAnOutsideLockIsCutOffOnceItIsFree)
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].endDate, at(10)) << "the idle time is not counted";
     EXPECT_EQ(all[1].startDate, at(76));
-    logger.setActivityWriter(nullptr);
 }
 
 TEST_F(InfoLoggerTest, WhileNotTrackingNothingIsAskedOrRecorded)
