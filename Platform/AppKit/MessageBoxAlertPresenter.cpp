@@ -128,9 +128,8 @@ void MessageBoxAlertPresenter::present(Alert &alert, std::function<void(ModalRes
     QMessageBox *box = buildMessageBox(alert).release();
     box->setWindowModality(Qt::NonModal);
     completeWhenAnswered(box, alert, std::move(completion));
+    // Shown as a modal alert would be, without taking the focus from the window the user works in.
     box->show();
-    box->raise();
-    box->activateWindow();
 }
 
 void MessageBoxAlertPresenter::beginSheetModal(Alert &alert, QWidget *window, std::function<void(ModalResponse)> completion)

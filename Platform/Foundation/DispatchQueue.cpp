@@ -67,11 +67,7 @@ struct UnfinishedWork {
     bool waitUntilIdle(std::chrono::steady_clock::time_point deadline)
     {
         std::unique_lock lock(mutex);
-        if (!idle.wait_until(lock, deadline, [this] { return unfinished == 0; })) {
-            qCWarning(lcDispatchQueue).noquote() << "Work of the queue" << label << "is still running at its end";
-            return false;
-        }
-        return true;
+        return idle.wait_until(lock, deadline, [this] { return unfinished == 0; });
     }
 
     // Called with mutex held, so changes are scheduled in the order they happen.
@@ -289,8 +285,12 @@ bool DispatchQueue::shutDownAll(Milliseconds timeout)
         // All stop taking work before any is waited for, so none feeds another meanwhile.
         for (const auto &queue : queues)
             queue->close();
-        for (const auto &queue : queues)
-            idle = queue->waitUntilIdle(deadline) && idle;
+        for (const auto &queue : queues) {
+            if (queue->waitUntilIdle(deadline))
+                continue;
+            qCWarning(lcDispatchQueue).noquote() << "Work of the queue" << queue->label << "is still running at the end";
+            idle = false;
+        }
     }
     return idle;
 }

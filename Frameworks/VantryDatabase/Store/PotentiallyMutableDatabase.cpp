@@ -5,6 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <thread>
+
 namespace VantryDatabase {
 
 namespace {
@@ -23,13 +26,20 @@ PotentiallyMutableDatabase::~PotentiallyMutableDatabase()
     dispatchQueue().waitUntilIdle();
 }
 
-bool PotentiallyMutableDatabase::run(const Mutation &mutation, UndoMode mode, UndoStep *returnedStep, LockWait wait)
+bool PotentiallyMutableDatabase::run(const Mutation &mutation, UndoMode mode, UndoStep *returnedStep,
+                                     std::optional<std::chrono::milliseconds> patience)
 {
     State &st = state();
+    const auto deadline = std::chrono::steady_clock::now() + patience.value_or(std::chrono::milliseconds(0));
     std::unique_lock lock(st.mutex, std::defer_lock);
-    if (wait == LockWait::never) {
-        if (!lock.try_lock())
-            return false;
+    if (patience) {
+        // Another thread of this process holds the connection for one statement or transaction:
+        // looked at again every millisecond until the patience runs out.
+        while (!lock.try_lock()) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     } else {
         lock.lock();
     }
@@ -52,9 +62,11 @@ bool PotentiallyMutableDatabase::run(const Mutation &mutation, UndoMode mode, Un
         return true;
     }
 
-    if (wait == LockWait::never) {
-        // Another program's writer answers "busy" at once instead of after the busy time-out.
-        conn.setBusyTimeout(0);
+    if (patience) {
+        // Another program's writer answers "busy" once the patience is used up, not after the
+        // busy time-out.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        conn.setBusyTimeout(int(std::max<qint64>(0, left.count())));
         try {
             conn.execute("BEGIN IMMEDIATE");
         } catch (const DatabaseError &error) {
@@ -115,9 +127,9 @@ void PotentiallyMutableDatabase::mutate(const Mutation &mutation)
     run(mutation, UndoMode::Record, nullptr);
 }
 
-bool PotentiallyMutableDatabase::mutateWithoutWaiting(const Mutation &mutation)
+bool PotentiallyMutableDatabase::mutateWaitingAtMost(std::chrono::milliseconds patience, const Mutation &mutation)
 {
-    return run(mutation, UndoMode::Record, nullptr, LockWait::never);
+    return run(mutation, UndoMode::Record, nullptr, patience);
 }
 
 bool PotentiallyMutableDatabase::mutateOrPresentError(const char *file, int line, const Mutation &mutation)

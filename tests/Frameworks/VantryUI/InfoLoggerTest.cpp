@@ -160,8 +160,8 @@ TEST_F(InfoLoggerTest, IdenticalSamplesExtendOneActivityAndAChangeStartsTheNext)
     EXPECT_EQ(AppActivity::count(wrapper->db()), 2);
 }
 
-// The engine writing through a database that would wait ten minutes for a lock, were it ever
-// to wait.
+// The engine writing through a database whose busy time-out is ten minutes: were the sampler to
+// wait for it, the test would hang, since only this thread, which also samples, lets the lock go.
 class InfoLoggerOutsideLockTest : public InfoLoggerTest {
 protected:
     void SetUp() override
@@ -193,8 +193,7 @@ protected:
 
 // Ten seconds of another program's write lock lose no sample: the samples wait in memory and are
 // written with their own times once the lock is free, so the activity covers the ten seconds,
-// with no rows of no length. The sampler never waits for the lock: its busy time-out here is ten
-// minutes, and only this thread, which also samples, lets the lock go.
+// with no rows of no length, and the sampler keeps its pace.
 TEST_F(InfoLoggerOutsideLockTest, TenSecondsOfAnOutsideWriteLockLoseNoSample)
 {
     front(QStringLiteral("Draft"));
