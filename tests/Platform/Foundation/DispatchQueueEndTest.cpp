@@ -17,7 +17,7 @@ using VantryTest::Gate;
 TEST(DispatchQueueEnd, ReadsAreGivenUpAndTheWritesTheyQueuedStillRun)
 {
     DispatchQueue writes(QStringLiteral("writes"), QualityOfService::UserInitiated, 1, AtShutdown::finishQueuedWork);
-    DispatchQueue reads(QStringLiteral("reads"), QualityOfService::UserInitiated, 2);
+    DispatchQueue reads(QStringLiteral("reads"), QualityOfService::UserInitiated, 1);
     DispatchQueue &shared = DispatchQueue::global(QualityOfService::Utility);
 
     std::atomic<int> written = 0;
