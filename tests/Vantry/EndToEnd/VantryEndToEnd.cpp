@@ -53,7 +53,8 @@ AXElement RunningVantry::start(const VantryEndToEnd::Launch &launch)
     for (const QString &name : launch.unset)
         environment.remove(name);
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setProcessChannelMode(launch.captureStandardError ? QProcess::ForwardedOutputChannel : QProcess::ForwardedChannels);
+    m_standardError.clear();
 
     const QString strace = launch.traceConnections ? QStandardPaths::findExecutable(QStringLiteral("strace")) : QString();
     m_traced = !strace.isEmpty() && m_traceDir.isValid();
@@ -102,6 +103,13 @@ void RunningVantry::stop()
         VantryTest::waitFor([] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(VantryEndToEnd::helperBusName); },
                             20000);
     }
+}
+
+QString RunningVantry::standardError()
+{
+    if (process.processChannelMode() == QProcess::ForwardedOutputChannel)
+        m_standardError += process.readAllStandardError();
+    return QString::fromUtf8(m_standardError);
 }
 
 qint64 RunningVantry::programPid() const
