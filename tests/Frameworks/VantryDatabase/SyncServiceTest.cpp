@@ -7,11 +7,13 @@
 #include "Frameworks/VantryDatabase/RecordedSyncService.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QAbstractSocket>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -20,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace VantryDatabase;
 using VantryTest::RecordedReply;
@@ -139,35 +144,33 @@ TEST_F(SyncServiceTest, SignInRepliesThatAreNotASuccessAreErrors)
     }
 }
 
-// The reply read the ways HTTP/1.1 frames a body, and the ways a reply can be broken.
-TEST_F(SyncServiceTest, RepliesAreReadHoweverTheirBodyIsFramed)
+// What the client makes of a reply it reads whole, at and past the size limit, cut short or not
+// HTTP at all.
+TEST_F(SyncServiceTest, RepliesAreReadWholeUpToTheLimitAndNoFurther)
 {
     const QByteArray token = R"({"token":"tok","username":"ada@example.org"})";
     const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
-    const QByteArray bigChunk = QByteArray::number(SyncServiceClient::maximumReplyBytes + 1, 16);
+    const auto withLength = [&](const QByteArray &body) -> QByteArray {
+        return head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    };
+    // Until the connection closes: only the bytes counted as they come tell the size.
+    const auto untilClose = [&](const QByteArray &body) -> QByteArray { return head + "\r\n" + body; };
+    const auto padded = [&](qint64 size) -> QByteArray { return token + QByteArray(size - token.size(), ' '); };
+    const qint64 limit = SyncServiceClient::maximumReplyBytes;
     const struct {
         const char *name;
         QByteArray raw;
         std::optional<SyncError::Kind> error;
     } cases[] = {
-        {"with its length", head + "Content-Length: " + QByteArray::number(token.size()) + "\r\n\r\n" + token, std::nullopt},
-        {"in chunks",
-         head + "Transfer-Encoding: chunked\r\n\r\n5\r\n" + token.left(5) + "\r\n" + QByteArray::number(token.size() - 5, 16) + ";ext=1\r\n"
-             + token.mid(5) + "\r\n0\r\nX-Trailer: 1\r\n\r\n",
-         std::nullopt},
-        {"until the connection closes", head + "\r\n" + token, std::nullopt},
-        {"after an interim answer",
-         "HTTP/1.1 100 Continue\r\n\r\n" + head + "Content-Length: " + QByteArray::number(token.size()) + "\r\n\r\n" + token, std::nullopt},
-        {"bare line ends", "HTTP/1.1 200 OK\nContent-Length: " + QByteArray::number(token.size()) + "\n\n" + token, std::nullopt},
-        {"cut short", head + "Content-Length: 500\r\n\r\n" + token, SyncError::Kind::network},
-        {"a chunk cut short", head + "Transfer-Encoding: chunked\r\n\r\n100\r\n" + token, SyncError::Kind::network},
-        {"a chunk larger than any answer", head + "Transfer-Encoding: chunked\r\n\r\n" + bigChunk + "\r\nxx", SyncError::Kind::tooLarge},
-        {"a declared length larger than any answer",
-         head + "Content-Length: " + QByteArray::number(SyncServiceClient::maximumReplyBytes + 1) + "\r\n\r\n" + token,
+        {"an ordinary reply", withLength(token), std::nullopt},
+        {"as large as the limit", withLength(padded(limit)), std::nullopt},
+        {"as large as the limit, its length unknown", untilClose(padded(limit)), std::nullopt},
+        {"a byte over the limit, its length unknown", untilClose(padded(limit + 1)), SyncError::Kind::tooLarge},
+        // Only the declared length says so: what follows is short, and whole JSON.
+        {"a declared length over the limit", head + "Content-Length: " + QByteArray::number(limit + 1) + "\r\n\r\n" + token,
          SyncError::Kind::tooLarge},
-        {"not HTTP", "SSH-2.0-OpenSSH\r\n\r\n", SyncError::Kind::badReply},
-        {"two lengths", head + "Content-Length: 5\r\nContent-Length: 6\r\n\r\n" + token, SyncError::Kind::badReply},
-        {"a bad chunk size", head + "Transfer-Encoding: chunked\r\n\r\nzz\r\n" + token, SyncError::Kind::badReply},
+        {"cut short", head + "Content-Length: 500\r\n\r\n" + token, SyncError::Kind::network},
+        {"not HTTP", "SSH-2.0-OpenSSH\r\n\r\n", SyncError::Kind::network},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,6 +187,37 @@ TEST_F(SyncServiceTest, RepliesAreReadHoweverTheirBodyIsFramed)
             EXPECT_EQ(sync->getAvailability().value(), SyncCoordinator::Availability::notLoggedIn);
         }
     }
+}
+
+// A token is the service's text: one that would add header lines is never sent, whether it comes
+// with a sign-in or from an account stored before.
+TEST_F(SyncServiceTest, ATokenThatWouldAddHeaderLinesIsNeverSent)
+{
+    const QString injected = QStringLiteral("tok\r\nX-Injected: yes");
+    service.answer(loginPath, {200, QJsonDocument(QJsonObject{{QStringLiteral("token"), injected}}).toJson()});
+    auto sync = coordinator(service.address());
+    const auto refused = logIn(*sync);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->kind, SyncError::Kind::badReply);
+    EXPECT_FALSE(QFile::exists(accountFile())) << "nothing is stored";
+
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(accountFile()).path()));
+    QFile stored(accountFile());
+    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+    stored.write(
+        QJsonDocument(QJsonObject{{QStringLiteral("username"), QStringLiteral("ada@example.org")}, {QStringLiteral("token"), injected}})
+            .toJson());
+    stored.close();
+    auto again = coordinator(service.address());
+    ASSERT_EQ(again->getAvailability().value(), SyncCoordinator::Availability::loggedIn);
+    service.answer(consentPath, {200, R"({"consentsToDataAnalysis":true,"aiApproval":2})"});
+    std::optional<SyncResult<Vantry_UpdateDataAnalysisConsentResponse>> result;
+    again->account().updateDataAnalysisConsent({}, [&](auto answer) { result = answer; });
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
+    EXPECT_FALSE(result->ok());
+    for (const auto &request : std::as_const(service.requests))
+        EXPECT_FALSE(request.head.contains("X-Injected")) << request.head.toStdString();
+    EXPECT_EQ(service.requests.size(), 1) << "only the sign-in went out";
 }
 
 TEST_F(SyncServiceTest, ConsentExchangeForEachRecordedReply)
@@ -285,6 +319,18 @@ TEST_F(SyncServiceTest, SigningOutForgetsTheAccountOnlyWhenTheServiceAgrees)
 }
 
 // The default: no address, so sync is unavailable with a reason, and nothing opens a connection.
+class CountingNetwork : public QNetworkAccessManager {
+public:
+    int created = 0;
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *data) override
+    {
+        ++created;
+        return QNetworkAccessManager::createRequest(op, request, data);
+    }
+};
+
 TEST_F(SyncServiceTest, WithoutAnAddressSyncIsUnavailableAndNothingIsSent)
 {
     const struct {
@@ -298,7 +344,8 @@ TEST_F(SyncServiceTest, WithoutAnAddressSyncIsUnavailableAndNothingIsSent)
         SCOPED_TRACE(c.name);
         SyncSettings settings(c.address, accountFile());
         settings.setAccountStorage(SyncSettings::AccountStorage::fileOnly);
-        SyncCoordinator sync(settings);
+        CountingNetwork network;
+        SyncCoordinator sync(settings, &network);
         EXPECT_EQ(sync.getAvailability().value(), SyncCoordinator::Availability::unavailable);
         EXPECT_FALSE(sync.unavailabilityReason().isEmpty());
 
@@ -319,22 +366,35 @@ TEST_F(SyncServiceTest, WithoutAnAddressSyncIsUnavailableAndNothingIsSent)
         EXPECT_EQ(loginError->kind, SyncError::Kind::unavailable);
         ASSERT_FALSE(consent->ok());
         EXPECT_EQ(consent->error().kind, SyncError::Kind::unavailable);
-        EXPECT_TRUE(sync.client().findChildren<QAbstractSocket *>().isEmpty()) << "no connection was made";
+        EXPECT_EQ(network.created, 0) << "no request was made";
         EXPECT_EQ(sync.client().requestsStarted(), 0);
     }
     EXPECT_EQ(service.connections, 0);
+
+    // The same manager, given an address, carries the request.
+    service.answer(loginPath, {200, R"({"token":"t","username":"ada@example.org"})"});
+    CountingNetwork network;
+    SyncSettings settings(service.address(), accountFile());
+    settings.setAccountStorage(SyncSettings::AccountStorage::fileOnly);
+    SyncCoordinator sync(settings, &network);
+    EXPECT_EQ(logIn(sync), std::nullopt);
+    EXPECT_EQ(network.created, 1);
 }
 
+// Read without taking heap memory: the sampler runs every millisecond, and what it allocated
+// would count against the bound (the sanitizer keeps freed memory for a while).
 qint64 residentBytes()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
+    char text[128] = {};
+    const ssize_t length = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    long long size = 0, resident = 0;
+    if (length <= 0 || std::sscanf(text, "%lld %lld", &size, &resident) != 2)
+        return 0;
+    return qint64(resident) * ::sysconf(_SC_PAGESIZE);
 }
 
 // A service of its own process (so that what it holds is not counted here) that answers one
@@ -342,11 +402,13 @@ qint64 residentBytes()
 class EndlessService {
 public:
     static constexpr qint64 bodySize = 200LL * 1024 * 1024;
+    enum class Framing { declaredLength, untilClose, compressed };
 
-    explicit EndlessService(bool declaresLength)
+    explicit EndlessService(Framing framing)
     {
-        m_process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), QString::number(bodySize),
-                                                             declaresLength ? QStringLiteral("1") : QStringLiteral("0")});
+        const char *mode = framing == Framing::declaredLength ? "length" : framing == Framing::untilClose ? "close" : "gzip";
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral("-c"), QString::fromLatin1(script), QString::number(bodySize), QString::fromLatin1(mode)});
         EXPECT_TRUE(m_process.waitForStarted(10000));
         EXPECT_TRUE(m_process.waitForReadyRead(10000));
         m_port = m_process.readLine().trimmed().toInt();
@@ -358,7 +420,7 @@ public:
     }
 
     QString address() const { return QStringLiteral("http://127.0.0.1:%1/service").arg(m_port); }
-    // The bytes of the body sent; -1 until the exchange ended.
+    // The bytes of the body sent (before compression); -1 until the exchange ended.
     qint64 sent()
     {
         if (m_sent < 0 && m_process.canReadLine())
@@ -368,8 +430,8 @@ public:
 
 private:
     static constexpr const char *script = R"(
-import socket, sys
-size, declares = int(sys.argv[1]), sys.argv[2] == '1'
+import socket, sys, zlib
+size, mode = int(sys.argv[1]), sys.argv[2]
 server = socket.socket()
 server.bind(('127.0.0.1', 0))
 server.listen(1)
@@ -379,13 +441,16 @@ request = b''
 while b'\r\n\r\n' not in request:
     request += connection.recv(65536)
 head = b'HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n'
-if declares:
+if mode == 'length':
     head += b'Content-Length: %d\r\n' % size
+if mode == 'gzip':
+    head += b'Content-Encoding: gzip\r\n'
+    packer = zlib.compressobj(9, zlib.DEFLATED, 31)
 connection.sendall(head + b'Connection: close\r\n\r\n')
 chunk, sent = b'"' + b' ' * 65535, 0
 try:
     while sent < size:
-        connection.sendall(chunk)
+        connection.sendall(packer.compress(chunk) + packer.flush(zlib.Z_SYNC_FLUSH) if mode == 'gzip' else chunk)
         sent += len(chunk)
 except OSError:
     pass
@@ -398,9 +463,19 @@ print(sent, flush=True)
 
 TEST_F(SyncServiceTest, AReplyFarLargerThanAnyAnswerIsRefusedWithoutBeingHeld)
 {
-    for (const bool declaresLength : {true, false}) {
-        SCOPED_TRACE(declaresLength ? "its length declared" : "its length unknown until the end");
-        EndlessService endless(declaresLength);
+    const struct {
+        const char *name;
+        EndlessService::Framing framing;
+        SyncError::Kind kind;
+    } cases[] = {
+        {"its length declared", EndlessService::Framing::declaredLength, SyncError::Kind::tooLarge},
+        {"its length unknown until the end", EndlessService::Framing::untilClose, SyncError::Kind::tooLarge},
+        // Never unpacked: what comes is small, and no JSON.
+        {"compressed without being asked", EndlessService::Framing::compressed, SyncError::Kind::badReply},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EndlessService endless(c.framing);
         auto sync = coordinator(endless.address());
         const qint64 before = residentBytes();
         qint64 peak = before;
@@ -409,15 +484,20 @@ TEST_F(SyncServiceTest, AReplyFarLargerThanAnyAnswerIsRefusedWithoutBeingHeld)
         QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, residentBytes()); });
         sampler.start(1);
         const auto error = logIn(*sync);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->kind, c.kind) << error->message.toStdString();
+        if (c.kind == SyncError::Kind::tooLarge) {
+            EXPECT_TRUE(error->message.contains(QStringLiteral("4 MB"))) << error->message.toStdString();
+        }
+        EXPECT_EQ(sync->getAvailability().value(), SyncCoordinator::Availability::notLoggedIn);
+        // Sampled until the service saw the end: nothing went on reading in the background.
+        EXPECT_TRUE(waitFor([&] { return endless.sent() >= 0; }));
         sampler.stop();
         peak = std::max(peak, residentBytes());
-        ASSERT_TRUE(error.has_value());
-        EXPECT_EQ(error->kind, SyncError::Kind::tooLarge);
-        EXPECT_TRUE(error->message.contains(QStringLiteral("4 MB"))) << error->message.toStdString();
-        EXPECT_EQ(sync->getAvailability().value(), SyncCoordinator::Availability::notLoggedIn);
-        // The client hung up long before the end: what it read is bounded by the limit.
-        EXPECT_TRUE(waitFor([&] { return endless.sent() >= 0; }));
-        EXPECT_LT(endless.sent(), 64LL * 1024 * 1024);
+        // A plain body: the connection was dropped soon after the limit.
+        if (c.framing != EndlessService::Framing::compressed) {
+            EXPECT_LT(endless.sent(), 32LL * 1024 * 1024);
+        }
         EXPECT_LT(peak - before, 20LL * 1024 * 1024) << "from " << before << " to " << peak << " bytes";
     }
 }
