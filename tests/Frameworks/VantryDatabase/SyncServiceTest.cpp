@@ -4,6 +4,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "support/TestEnvironment.h"
+#include "Frameworks/VantryDatabase/EndlessSyncService.h"
 #include "Frameworks/VantryDatabase/RecordedSyncService.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -22,14 +22,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace VantryDatabase;
+using VantryTest::EndlessService;
 using VantryTest::RecordedReply;
 using VantryTest::RecordedService;
+using VantryTest::residentBytes;
 
 namespace {
 
@@ -380,86 +379,6 @@ TEST_F(SyncServiceTest, WithoutAnAddressSyncIsUnavailableAndNothingIsSent)
     EXPECT_EQ(logIn(sync), std::nullopt);
     EXPECT_EQ(network.created, 1);
 }
-
-// Read without taking heap memory: the sampler runs every millisecond, and what it allocated
-// would count against the bound (the sanitizer keeps freed memory for a while).
-qint64 residentBytes()
-{
-    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    char text[128] = {};
-    const ssize_t length = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    long long size = 0, resident = 0;
-    if (length <= 0 || std::sscanf(text, "%lld %lld", &size, &resident) != 2)
-        return 0;
-    return qint64(resident) * ::sysconf(_SC_PAGESIZE);
-}
-
-// A service of its own process (so that what it holds is not counted here) that answers one
-// request with a 200 MB body, and says how much of it went out before the client hung up.
-class EndlessService {
-public:
-    static constexpr qint64 bodySize = 200LL * 1024 * 1024;
-    enum class Framing { declaredLength, untilClose, compressed };
-
-    explicit EndlessService(Framing framing)
-    {
-        const char *mode = framing == Framing::declaredLength ? "length" : framing == Framing::untilClose ? "close" : "gzip";
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral("-c"), QString::fromLatin1(script), QString::number(bodySize), QString::fromLatin1(mode)});
-        EXPECT_TRUE(m_process.waitForStarted(10000));
-        EXPECT_TRUE(m_process.waitForReadyRead(10000));
-        m_port = m_process.readLine().trimmed().toInt();
-    }
-    ~EndlessService()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1/service").arg(m_port); }
-    // The bytes of the body sent (before compression); -1 until the exchange ended.
-    qint64 sent()
-    {
-        if (m_sent < 0 && m_process.canReadLine())
-            m_sent = m_process.readLine().trimmed().toLongLong();
-        return m_sent;
-    }
-
-private:
-    static constexpr const char *script = R"(
-import socket, sys, zlib
-size, mode = int(sys.argv[1]), sys.argv[2]
-server = socket.socket()
-server.bind(('127.0.0.1', 0))
-server.listen(1)
-print(server.getsockname()[1], flush=True)
-connection, _ = server.accept()
-request = b''
-while b'\r\n\r\n' not in request:
-    request += connection.recv(65536)
-head = b'HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n'
-if mode == 'length':
-    head += b'Content-Length: %d\r\n' % size
-if mode == 'gzip':
-    head += b'Content-Encoding: gzip\r\n'
-    packer = zlib.compressobj(9, zlib.DEFLATED, 31)
-connection.sendall(head + b'Connection: close\r\n\r\n')
-chunk, sent = b'"' + b' ' * 65535, 0
-try:
-    while sent < size:
-        connection.sendall(packer.compress(chunk) + packer.flush(zlib.Z_SYNC_FLUSH) if mode == 'gzip' else chunk)
-        sent += len(chunk)
-except OSError:
-    pass
-print(sent, flush=True)
-)";
-    QProcess m_process;
-    int m_port = 0;
-    qint64 m_sent = -1;
-};
 
 TEST_F(SyncServiceTest, AReplyFarLargerThanAnyAnswerIsRefusedWithoutBeingHeld)
 {
