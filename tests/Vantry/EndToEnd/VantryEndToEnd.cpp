@@ -86,12 +86,20 @@ AXElement RunningVantry::start(const VantryEndToEnd::Launch &launch)
 
 void RunningVantry::stop()
 {
+    const qint64 program = m_programPid;
     if (process.state() != QProcess::NotRunning) {
-        // strace passes the signal on to the program it runs and ends with it.
         process.terminate();
         if (!process.waitForFinished(20000))
             process.kill();
         process.waitForFinished(5000);
+    }
+    // strace ends on the signal and lets its child go on, still holding the program's bus name:
+    // the next start would hand over to it.
+    if (m_traced && program > 0 && ::kill(pid_t(program), SIGTERM) == 0) {
+        const auto gone = [program] { return ::kill(pid_t(program), 0) != 0; };
+        if (!VantryTest::waitFor(gone, 20000))
+            ::kill(pid_t(program), SIGKILL);
+        VantryTest::waitFor(gone, 5000);
     }
     m_programPid = 0;
     // The helper Vantry started goes too.
