@@ -221,17 +221,22 @@ private:
     QProcess m_watcher;
 };
 
-// The notifications the test's server (FakeNotificationServer) was asked to show.
-QJsonArray shownNotifications()
+// The calls of one method ("Notify", "CloseNotification") that the test's notification server
+// (FakeNotificationServer) was given.
+QJsonArray notificationCalls(const QString &method)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/control"),
                                                        QStringLiteral("info.norvaxel.test.FakeNotifications"), QStringLiteral("Calls"));
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
-    QJsonArray notifies;
+    QJsonArray calls;
     for (const QJsonValue &entry : QJsonDocument::fromJson(reply.arguments().value(0).toString().toUtf8()).array())
-        if (entry[QStringLiteral("method")] == QLatin1String("Notify"))
-            notifies.append(entry);
-    return notifies;
+        if (entry[QStringLiteral("method")] == method)
+            calls.append(entry);
+    return calls;
+}
+QJsonArray shownNotifications()
+{
+    return notificationCalls(QStringLiteral("Notify"));
 }
 
 // The window the user works in: a real X11 client, given the input focus as a window manager
@@ -489,6 +494,16 @@ TEST_F(HelperLifecycleEndToEndTest, ADamagedDatabaseIsToldInTheTrayUntilAGoodOne
     ASSERT_TRUE(enabledAgain);
     EXPECT_TRUE(enabledAgain->enabled);
     EXPECT_FALSE(Tray::menuItem(item, notRecording));
+    EXPECT_TRUE(VantryTest::waitFor(
+        [&] {
+            for (const QJsonValue &closed : notificationCalls(QStringLiteral("CloseNotification")))
+                if (closed[QStringLiteral("id")] == told.at(0)[QStringLiteral("id")])
+                    return true;
+            return false;
+        },
+        10000))
+        << "the notification stayed once the database was good";
+    EXPECT_EQ(shownNotifications().size(), 1) << "told more than once";
     EXPECT_EQ(helper.process.state(), QProcess::Running) << "the tracker restarted or ended";
     EXPECT_TRUE(sanitizerReports(helper.standardError()).isEmpty());
 }
