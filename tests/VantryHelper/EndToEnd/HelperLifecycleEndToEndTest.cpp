@@ -316,6 +316,16 @@ protected:
         }
         return found;
     }
+    // Waits until the window in front is recorded up to moment.
+    static bool recordsUntil(const QDateTime &moment)
+    {
+        return VantryTest::waitFor(
+            [&] {
+                const QDateTime end = latestEnd(recordedFront());
+                return end.isValid() && end >= moment;
+            },
+            60000);
+    }
     static QDateTime latestEnd(const std::map<qint64, QDateTime> &rows)
     {
         QDateTime latest;
@@ -349,13 +359,7 @@ TEST_F(HelperLifecycleEndToEndTest, WithItsLaunchAtLoginQuestionOpenTheTrackerRe
     ASSERT_TRUE(front.focus());
     const QDateTime backAtWork = QDateTime::currentDateTimeUtc();
 
-    EXPECT_TRUE(VantryTest::waitFor(
-        [&] {
-            const QDateTime end = latestEnd(recordedFront());
-            return end.isValid() && end >= backAtWork.addSecs(4);
-        },
-        60000))
-        << "the window in front was not recorded while the question was open";
+    EXPECT_TRUE(recordsUntil(backAtWork.addSecs(4))) << "the window in front was not recorded while the question was open";
     EXPECT_TRUE(question()) << "still unanswered";
     EXPECT_TRUE(sanitizerReports(helper.standardError()).isEmpty());
 }
@@ -373,26 +377,14 @@ TEST_F(HelperLifecycleEndToEndTest, InAFirstSessionTheQuestionsComeOnceOnboardin
     const AXElement application = Accessibility::createApplication(qint32(helper.process.processId()));
     const auto questions = [&] { return AtSpiTest::findAll(application, AtSpiTest::titled(launchAtLoginQuestion)).size(); };
     const QDateTime started = QDateTime::currentDateTimeUtc();
-    ASSERT_TRUE(VantryTest::waitFor(
-        [&] {
-            const QDateTime end = latestEnd(recordedFront());
-            return end.isValid() && end >= started.addSecs(2);
-        },
-        60000))
-        << "nothing was recorded before onboarding";
+    ASSERT_TRUE(recordsUntil(started.addSecs(2))) << "nothing was recorded before onboarding";
     EXPECT_EQ(questions(), 0u) << "asked before onboarding completed";
 
     mainApp.setOnboardingHasCompleted(true);
     ASSERT_TRUE(VantryTest::waitFor([&] { return questions() == 1; }, 30000)) << "no question once onboarding completed";
     ASSERT_TRUE(front.focus());
     const QDateTime backAtWork = QDateTime::currentDateTimeUtc();
-    EXPECT_TRUE(VantryTest::waitFor(
-        [&] {
-            const QDateTime end = latestEnd(recordedFront());
-            return end.isValid() && end >= backAtWork.addSecs(3);
-        },
-        60000))
-        << "recording stopped while the question was open";
+    EXPECT_TRUE(recordsUntil(backAtWork.addSecs(3))) << "recording stopped while the question was open";
 
     // The question's window takes the keyboard, and Escape answers it.
     QProcess search;
@@ -483,13 +475,7 @@ TEST_F(HelperLifecycleEndToEndTest, ADamagedDatabaseIsToldInTheTrayUntilAGoodOne
     const QDateTime repaired = QDateTime::currentDateTimeUtc();
     EXPECT_TRUE(VantryTest::waitFor([&] { return Tray::toolTip(item) == QStringLiteral("Tracking your activities"); }, 60000))
         << Tray::toolTip(item).toStdString();
-    EXPECT_TRUE(VantryTest::waitFor(
-        [&] {
-            const QDateTime end = latestEnd(recordedFront());
-            return end.isValid() && end >= repaired.addSecs(2);
-        },
-        60000))
-        << "nothing was recorded once the database was good";
+    EXPECT_TRUE(recordsUntil(repaired.addSecs(2))) << "nothing was recorded once the database was good";
     const auto enabledAgain = Tray::menuItem(item, QStringLiteral("Start Timer…"));
     ASSERT_TRUE(enabledAgain);
     EXPECT_TRUE(enabledAgain->enabled);
@@ -530,13 +516,7 @@ TEST_F(HelperLifecycleEndToEndTest, SigtermInTheMiddleOfItsWritesEndsWithStatusZ
         ASSERT_TRUE(helper.start());
         ASSERT_TRUE(front.focus());
         const QDateTime started = QDateTime::currentDateTimeUtc();
-        ASSERT_TRUE(VantryTest::waitFor(
-            [&] {
-                const QDateTime end = latestEnd(recordedFront());
-                return end.isValid() && end >= started.addSecs(2);
-            },
-            60000))
-            << "nothing was recorded";
+        ASSERT_TRUE(recordsUntil(started.addSecs(2))) << "nothing was recorded";
 
         std::unique_ptr<VantryTest::OutsideWriteLock> lock;
         QDateTime locked;
