@@ -107,6 +107,7 @@ public:
         QString label;
         bool enabled = true;
         bool visible = true;
+        int id = 0;
     };
 
     ~Tray()
@@ -161,9 +162,7 @@ public:
     // The menu's items, top level, after the menu opened.
     static QList<Item> menu(const QString &item)
     {
-        const QString path = qdbus_cast<QDBusObjectPath>(get(item, QStringLiteral("/StatusNotifierItem"),
-                                                             QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Menu")))
-                                 .path();
+        const QString path = menuPath(item);
         QDBusMessage aboutToShow = QDBusMessage::createMethodCall(item, path, dbusMenu, QStringLiteral("AboutToShow"));
         aboutToShow << 0;
         QDBusConnection::sessionBus().call(aboutToShow, QDBus::Block, 5000);
@@ -192,7 +191,7 @@ public:
                 continue;
             items.append({childProperties.value(QStringLiteral("label")).toString().remove(u'_'),
                           childProperties.value(QStringLiteral("enabled"), true).toBool(),
-                          childProperties.value(QStringLiteral("visible"), true).toBool()});
+                          childProperties.value(QStringLiteral("visible"), true).toBool(), id});
         }
         root.endArray();
         root.endStructure();
@@ -206,8 +205,26 @@ public:
         return std::nullopt;
     }
 
+    // Clicks the menu's item with that label, as a panel does; answers whether there was one.
+    static bool click(const QString &item, const QString &label)
+    {
+        const auto entry = menuItem(item, label);
+        if (!entry)
+            return false;
+        QDBusMessage event = QDBusMessage::createMethodCall(item, menuPath(item), dbusMenu, QStringLiteral("Event"));
+        event << entry->id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << uint(0);
+        return QDBusConnection::sessionBus().call(event, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+    }
+
 private:
     static inline const QString dbusMenu = QStringLiteral("com.canonical.dbusmenu");
+
+    static QString menuPath(const QString &item)
+    {
+        return qdbus_cast<QDBusObjectPath>(
+                   get(item, QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Menu")))
+            .path();
+    }
 
     static QVariant get(const QString &service, const QString &path, const QString &interface, const QString &name)
     {
@@ -491,6 +508,35 @@ TEST_F(HelperLifecycleEndToEndTest, ADamagedDatabaseIsToldInTheTrayUntilAGoodOne
         << "the notification stayed once the database was good";
     EXPECT_EQ(shownNotifications().size(), 1) << "told more than once";
     EXPECT_EQ(helper.process.state(), QProcess::Running) << "the tracker restarted or ended";
+    EXPECT_TRUE(sanitizerReports(helper.standardError()).isEmpty());
+}
+
+// "Open Vantry" in the tray starts the Vantry beside the tracker, with no desktop entry of it
+// installed.
+TEST_F(HelperLifecycleEndToEndTest, OpenVantryInTheTrayStartsTheVantryBesideTheTracker)
+{
+    VantryLegacy::HelperPreferences::sharedInstance().set(true, QStringLiteral("dontAskToLaunchAtLogin"));
+    const QString vantry = QStringLiteral("info.norvaxel.Vantry2");
+    ASSERT_FALSE(QFile::exists(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/info.norvaxel.Vantry2.desktop")));
+    Tray tray;
+    ASSERT_TRUE(tray.start()) << "the tray did not start";
+    ASSERT_TRUE(helper.start());
+    QString item;
+    ASSERT_TRUE(VantryTest::waitFor([&] { return !(item = tray.itemOf(helper.process.processId())).isEmpty(); }, 60000))
+        << "the tracker has no tray item";
+    auto *bus = QDBusConnection::sessionBus().interface();
+    ASSERT_FALSE(bus->isServiceRegistered(vantry).value());
+
+    ASSERT_TRUE(Tray::click(item, QStringLiteral("Open Vantry")));
+    const bool started = VantryTest::waitFor([&] { return bus->isServiceRegistered(vantry).value(); }, 60000);
+    const uint pid = bus->servicePid(vantry).value();
+    const QString executable = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    if (pid > 0) {
+        ::kill(pid_t(pid), SIGTERM);
+        VantryTest::waitFor([&] { return !bus->isServiceRegistered(vantry).value(); }, 20000);
+    }
+    ASSERT_TRUE(started) << "Vantry did not start";
+    EXPECT_EQ(executable, QFileInfo(VantryTest::programPath(QStringLiteral("Vantry"))).canonicalFilePath());
     EXPECT_TRUE(sanitizerReports(helper.standardError()).isEmpty());
 }
 
