@@ -28,8 +28,8 @@ TEST(IntegrationStatus, RankLabelAndEquality)
         const char *label;
         bool warning;
     } cases[] = {
-        {Status::requiresMacOSUpdate({14, 0, 0}), 0, "Requires macOS Upgrade", true},
-        {Status::requiresMacOSUpdate({15, 2, 1}), 0, "Requires macOS Upgrade", true},
+        {Status::requiresMacOSUpdate({14, 0, 0}), 0, "Requires System Upgrade", true},
+        {Status::requiresMacOSUpdate({15, 2, 1}), 0, "Requires System Upgrade", true},
         {Status::functional(), 0, "Active", false},
         {Status::permissionMissing(), 0, "Missing Permissions", true},
         {Status::managedByWebApp(), 1, "Active (Web)", false},
@@ -102,7 +102,7 @@ TEST(IntegrationBlueprint, EqualityAndTexts)
         const char *title;
         bool actionable;
     } cases[] = {
-        {B::Unavailable{B::Unavailable::Reason::requiresNewerOSVersion}, "Unavailable in this version of macOS", false},
+        {B::Unavailable{B::Unavailable::Reason::requiresNewerOSVersion}, "Unavailable in this version of the system", false},
         {B::Unavailable{B::Unavailable::Reason::requiresNewerVantryVersion}, "Unavailable in this version of Vantry", false},
         {B::Configure{Identifier<Integration>(3)}, "Configure", true},
         {B::Add{}, "Add", true},
