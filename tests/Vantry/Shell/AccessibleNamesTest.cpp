@@ -1,14 +1,17 @@
 // Every control a keyboard can reach in the program's windows carries a name that assistive
 // technology reads: the main window and each of its layouts, every preferences pane, About and
-// the onboarding. A new control without one fails here.
+// the onboarding, and the time entry and project editors. A new control without one fails here.
 #include "ShellTestFixture.h"
 
 #include "Vantry/MainWindow/MainWindowController.h"
 #include "Vantry/MainWindow/MainWindowLayout.h"
 
 #include "Frameworks/Packages/PreferencesWindow/PreferencesWindowController.h"
+#include "Frameworks/VantryUI/Editors/AddOrEditTaskActivityController.h"
+#include "Frameworks/VantryUI/Views/GroupingEditorController.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -50,6 +53,9 @@ QStringList unnamedControls()
             if (qobject_cast<QScrollBar *>(widget))
                 continue;
             if (auto *area = qobject_cast<QAbstractScrollArea *>(widget->parentWidget()); area && area->viewport() == widget)
+                continue;
+            // So is the text field inside a spin box or date field.
+            if (qobject_cast<QAbstractSpinBox *>(widget->parentWidget()))
                 continue;
             QString name;
             if (qobject_cast<QComboBox *>(widget))
@@ -112,4 +118,25 @@ TEST_F(AccessibleNames, EveryFocusableControlOfThePreferencesAboutAndOnboardingH
     delegate().showOnboarding();
     QCoreApplication::processEvents();
     EXPECT_EQ(unnamedControls().join(u'\n').toStdString(), "") << "onboarding";
+}
+
+TEST_F(AccessibleNames, EveryFocusableControlOfTheEditorsHasAName)
+{
+    VantryDatabase::PotentiallyMutableDatabase &db = openDatabase();
+    VantryUI::AddOrEditTaskActivityController entry(db, {false, 0});
+    entry.view()->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(unnamedControls().join(u'\n').toStdString(), "") << "time entry editor";
+    entry.view()->hide();
+
+    for (const bool forCreating : {true, false}) {
+        SCOPED_TRACE(forCreating ? "new project" : "project");
+        VantryDatabase::Project project;
+        project.title = QStringLiteral("Client Work");
+        VantryUI::GroupingEditorController editor(&db, project, forCreating);
+        editor.view()->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(unnamedControls().join(u'\n').toStdString(), "");
+        editor.view()->hide();
+    }
 }
