@@ -54,6 +54,13 @@ public:
 
     int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(m_pane.projects().value().size()); }
     int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : 1; }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        // Hidden on screen, read by assistive technology.
+        if (orientation == Qt::Horizontal && section == 0 && role == Qt::DisplayRole)
+            return VTR("Project", "Preferences: Rule Order: Title of the column of projects.");
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
 
     QVariant data(const QModelIndex &index, int role) const override
     {

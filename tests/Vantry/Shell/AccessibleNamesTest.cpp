@@ -1,6 +1,6 @@
 // Every control a keyboard can reach in the program's windows carries a name that assistive
 // technology reads: the main window and each of its layouts, every preferences pane, About and
-// the onboarding, and the time entry and project editors. A new control without one fails here.
+// the onboarding, and the time entry, timer and project editors the program and its tracker open. A new control without one fails here.
 #include "ShellTestFixture.h"
 
 #include "Vantry/MainWindow/MainWindowController.h"
@@ -8,6 +8,7 @@
 
 #include "Frameworks/Packages/PreferencesWindow/PreferencesWindowController.h"
 #include "Frameworks/VantryUI/Editors/AddOrEditTaskActivityController.h"
+#include "Frameworks/VantryUI/Editors/StartTaskActivityController.h"
 #include "Frameworks/VantryUI/Views/GroupingEditorController.h"
 
 #include <QAbstractScrollArea>
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QScrollBar>
+#include <QTableView>
+#include <QTreeView>
 #include <QWidget>
 
 namespace {
@@ -64,6 +67,18 @@ QStringList unnamedControls()
                 name = iface->text(QAccessible::Name);
             if (name.trimmed().isEmpty())
                 unnamed.append(describe(widget) + QStringLiteral(" (") + window->windowTitle() + QLatin1Char(')'));
+            // A list's columns are read by their titles; one the model leaves untitled reads as its number.
+            QAccessibleInterface *table = qobject_cast<QTreeView *>(widget) || qobject_cast<QTableView *>(widget)
+                                              ? QAccessible::queryAccessibleInterface(widget)
+                                              : nullptr;
+            if (table && table->tableInterface()) {
+                for (int column = 0; column < table->tableInterface()->columnCount(); ++column) {
+                    bool isNumber = false;
+                    table->tableInterface()->columnDescription(column).toInt(&isNumber);
+                    if (isNumber)
+                        unnamed.append(describe(widget) + QStringLiteral(" column ") + QString::number(column + 1));
+                }
+            }
         }
     }
     unnamed.removeDuplicates();
@@ -128,6 +143,13 @@ TEST_F(AccessibleNames, EveryFocusableControlOfTheEditorsHasAName)
     QCoreApplication::processEvents();
     EXPECT_EQ(unnamedControls().join(u'\n').toStdString(), "") << "time entry editor";
     entry.view()->hide();
+
+    // The timer the tracker's menu starts.
+    VantryUI::StartTaskActivityController timer(db);
+    timer.view()->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(unnamedControls().join(u'\n').toStdString(), "") << "timer editor";
+    timer.view()->hide();
 
     for (const bool forCreating : {true, false}) {
         SCOPED_TRACE(forCreating ? "new project" : "project");
