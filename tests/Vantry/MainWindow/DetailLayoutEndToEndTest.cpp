@@ -214,6 +214,16 @@ protected:
         });
         return segment.isValid() && click(segment);
     }
+    // Starts Vantry on the seeded day's Unified list.
+    void startOnTheUnifiedList()
+    {
+        app = startVantry();
+        ASSERT_TRUE(app.isValid()) << "Vantry did not start";
+        ASSERT_TRUE(chooseMode(QStringLiteral("Unified")));
+        QStringList seen;
+        ASSERT_TRUE(showsRows(QStringLiteral("Unified"), {minutes(20) + QStringLiteral(" | Release Notes")}, &seen))
+            << seen.join(QLatin1Char('\n')).toStdString();
+    }
     static std::optional<Identifier<Project>> projectOf(Identifier<AppActivity> id)
     {
         PotentiallyMutableDatabase db(databaseOptions());
@@ -301,12 +311,8 @@ TEST_F(DetailLayoutEndToEndTest, EachGroupingModeListsTheDaysApplicationsTitlesA
 
 TEST_F(DetailLayoutEndToEndTest, SelectedRowsAreAssignedFromTheMainMenuAndTurnIntoTimeEntries)
 {
-    app = startVantry();
-    ASSERT_TRUE(app.isValid()) << "Vantry did not start";
+    ASSERT_NO_FATAL_FAILURE(startOnTheUnifiedList());
     QStringList seen;
-    ASSERT_TRUE(chooseMode(QStringLiteral("Unified")));
-    ASSERT_TRUE(showsRows(QStringLiteral("Unified"), {minutes(20) + QStringLiteral(" | Release Notes")}, &seen))
-        << seen.join(QLatin1Char('\n')).toStdString();
 
     // Rows: Client Work, Editor, Quarterly Plan, Standup, No Project, Browser, Release Notes,
     // Terminal, Build Log.
@@ -350,12 +356,8 @@ TEST_F(DetailLayoutEndToEndTest, SelectedRowsAreAssignedFromTheMainMenuAndTurnIn
 // of the sidebar, with the real pointer from the list itself.
 TEST_F(DetailLayoutEndToEndTest, SelectedRowsDraggedFromTheListOntoASidebarProjectAreAssignedToIt)
 {
-    app = startVantry();
-    ASSERT_TRUE(app.isValid()) << "Vantry did not start";
+    ASSERT_NO_FATAL_FAILURE(startOnTheUnifiedList());
     QStringList seen;
-    ASSERT_TRUE(chooseMode(QStringLiteral("Unified")));
-    ASSERT_TRUE(showsRows(QStringLiteral("Unified"), {minutes(20) + QStringLiteral(" | Release Notes")}, &seen))
-        << seen.join(QLatin1Char('\n')).toStdString();
     // The hint lies over the lists until the user has read it.
     if (const AXElement gotIt = waitForElement(app, titled(QStringLiteral("Got It"), AXRole::Button), 5000); gotIt.isValid())
         Accessibility::performAction(gotIt, AXAction::Press);
@@ -373,8 +375,11 @@ TEST_F(DetailLayoutEndToEndTest, SelectedRowsDraggedFromTheListOntoASidebarProje
                && !listArea.contains(frame.center());
     });
     ASSERT_TRUE(target.isValid()) << "the sidebar does not show the project";
-    const QPoint from =
-        read(cell(QStringLiteral("Unified"), QStringLiteral("Release Notes")), AXAttribute::Frame).toRect().center().toPoint();
+    // Pressed on the row's duration, at the list's leading edge: the tracker's own question may
+    // open over the middle of the list meanwhile.
+    const QPoint from(
+        int(listArea.left()) + 30,
+        int(read(cell(QStringLiteral("Unified"), QStringLiteral("Release Notes")), AXAttribute::Frame).toRect().center().y()));
     const QPoint to = read(target, AXAttribute::Frame).toRect().center().toPoint();
     // Press, move in small steps with pauses so that both the list and the sidebar see every
     // position, and let go over the project.
