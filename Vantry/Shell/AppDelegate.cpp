@@ -39,6 +39,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Scheduler.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
@@ -842,6 +843,19 @@ void AppDelegate::showSyncLoginScreen(const QString &analyticsContext)
     }
     MainApplicationServices &s = services();
     VantryDatabase::SyncCoordinator *coordinator = s.data.syncCoordinator();
+    // Without a usable service address the sign-in page could only say that sync is unavailable:
+    // say it on the window the request came from, and close nothing.
+    if (const QString reason = SyncPreferencesController::unavailabilityReason(coordinator); !reason.isEmpty()) {
+        Platform::Alert alert;
+        alert.setAlertStyle(Platform::Alert::Style::Informational);
+        alert.setMessageText(VTR("Sync is unavailable", "Sign-in: Title of the alert shown instead of the sign-in screen."));
+        alert.setInformativeText(reason);
+        QWidget *window = QApplication::activeWindow();
+        if (!window && m_mainWindowController)
+            window = m_mainWindowController->window();
+        alert.beginSheetModal(window && window->isVisible() ? window : nullptr, {});
+        return;
+    }
     Platform::ViewController *page = s.screens.makeSyncLoginController(coordinator, analyticsContext);
     showOnboardingWindow(analyticsContext, true, page ? QList<Platform::ViewController *>{page} : QList<Platform::ViewController *>{});
 }
