@@ -26,8 +26,8 @@ protected:
         if (!reason.isEmpty())
             return;
         kwin = &desktop->kwin;
-        alpha = &desktop->alpha;
-        beta = &desktop->beta;
+        alpha = desktop->alpha;
+        beta = desktop->beta;
         server = new Platform::AtSpiWindowServer;
     }
 
@@ -57,7 +57,7 @@ protected:
     static bool bringToFront(const WaylandTestWindow &window)
     {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (kwin->focusWindowTitled(window.title()) && waitFor([&] { return frontTitle() == window.title(); }, 5000)) {
+            if (kwin->focus(window.title()) && waitFor([&] { return frontTitle() == window.title(); }, 5000)) {
                 waitFor([] { return false; }, 300);
                 if (frontTitle() == window.title())
                     return true;
@@ -69,7 +69,7 @@ protected:
     static inline QString skipReason;
     static inline QString startFailure;
     static inline KWinWithTwoWindows *desktop = nullptr;
-    static inline HeadlessKWin *kwin = nullptr;
+    static inline WaylandTestDesktop *kwin = nullptr;
     static inline WaylandTestWindow *alpha = nullptr;
     static inline WaylandTestWindow *beta = nullptr;
     static inline Platform::AtSpiWindowServer *server = nullptr;

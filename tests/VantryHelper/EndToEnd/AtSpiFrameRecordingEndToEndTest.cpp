@@ -2,7 +2,8 @@
 // a bus of its own here): the window in front comes from the accessibility bus, where GTK marks
 // the focused window active. Two GTK windows, switched by the compositor, and the rows the real
 // helper writes.
-#include "KWinWithTwoWindows.h"
+#include "tests/Platform/WindowServer/KWinWithTwoWindows.h"
+#include "tests/Platform/WindowServer/TrackerProcess.h"
 
 #include "tests/support/TestEnvironment.h"
 
@@ -27,8 +28,8 @@ protected:
         if (!reason.isEmpty())
             return;
         kwin = &desktop->kwin;
-        alpha = &desktop->alpha;
-        beta = &desktop->beta;
+        alpha = desktop->alpha;
+        beta = desktop->beta;
         observer = new Platform::AtSpiWindowServer;
         // A window that just showed takes the focus a moment later; after that it stays where the
         // test puts it.
@@ -39,10 +40,7 @@ protected:
             }
         }
         tracker = new TrackerProcess;
-        QProcessEnvironment session;
-        session.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-        session.insert(QStringLiteral("WAYLAND_DISPLAY"), kwin->waylandDisplay());
-        if (!tracker->start(session))
+        if (!tracker->start(kwin->sessionEnvironment()))
             startFailure = QStringLiteral("the helper did not start");
     }
 
@@ -71,7 +69,7 @@ protected:
             const auto window = observer->frontmostWindow();
             return window && window->name == title;
         };
-        if (!kwin->focusWindowTitled(title) || !waitFor(inFront, 10000))
+        if (!kwin->focus(title) || !waitFor(inFront, 10000))
             return false;
         waitFor([] { return false; }, 500);
         return inFront();
@@ -82,7 +80,7 @@ protected:
     static inline QString skipReason;
     static inline QString startFailure;
     static inline KWinWithTwoWindows *desktop = nullptr;
-    static inline HeadlessKWin *kwin = nullptr;
+    static inline WaylandTestDesktop *kwin = nullptr;
     static inline Platform::AtSpiWindowServer *observer = nullptr;
     static inline WaylandTestWindow *alpha = nullptr;
     static inline WaylandTestWindow *beta = nullptr;
