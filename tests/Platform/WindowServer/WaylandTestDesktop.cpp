@@ -25,6 +25,7 @@
 #include "org-kde-kwin-idle-client-protocol.h"
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unistd.h>
 
@@ -444,8 +445,31 @@ WaylandTestWindow *WaylandTestDesktop::openWindow(const QString &appId, const QS
     window->installDesktopFile();
     if (!window->show(*this, accessible))
         return nullptr;
+    // KWin and sway focus a window a moment after it shows; one that never gets it costs the wait.
+    waitFor([&] { return focusedTitle() == title; }, 5000);
     m_windows.push_back(std::move(window));
     return m_windows.back().get();
+}
+
+bool WaylandTestDesktop::focusUntilStable(const QString &title, const std::function<bool()> &inFront, int timeoutMs)
+{
+    const std::function<bool()> isInFront = inFront ? inFront : [&] { return focusedTitle() == title; };
+    // Long enough for a window that showed just before to take the focus it was promised.
+    constexpr int heldMs = 1000;
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        const int remaining = int(std::max<qint64>(1, deadline.remainingTime()));
+        // A window that just showed may not be known by its title yet.
+        if (!focus(title)) {
+            waitFor([] { return false; }, std::min(remaining, 200));
+            continue;
+        }
+        if (!waitFor(isInFront, std::min(remaining, 5000)))
+            continue;
+        if (!waitFor([&] { return !isInFront(); }, heldMs))
+            return true;
+    }
+    return false;
 }
 
 bool WaylandTestDesktop::focus(const QString &title)

@@ -27,6 +27,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -77,12 +78,17 @@ public:
     QString swaySocket() const { return m_swaySocket; }
 
     // A window of its own on this desktop (WaylandTestWindow::show), owned by the desktop; null
-    // when it did not show. Its desktop file names it applicationName, as an installed
+    // when it did not show. A desktop that gives a new window the focus has given it on return, so
+    // that it cannot take it later from the window a test focuses. Its desktop file names it applicationName, as an installed
     // application is named; an accessible window shows its tree on the accessibility bus.
     WaylandTestWindow *openWindow(const QString &appId, const QString &title, const QString &applicationName, bool accessible = false);
 
     // The desktop gives the first window with this title the focus; false when it has none such.
     bool focus(const QString &title);
+    // Gives that window the focus and keeps it there: asks again whenever another window (one
+    // that just showed, say) takes it back, until inFront (by default the desktop's own answer)
+    // has held for a moment; false when it did not within the time.
+    bool focusUntilStable(const QString &title, const std::function<bool()> &inFront = {}, int timeoutMs = 30000);
     struct ShownWindow {
         QString title;
         qint64 pid = 0;

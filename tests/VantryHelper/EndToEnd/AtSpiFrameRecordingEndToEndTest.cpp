@@ -31,8 +31,6 @@ protected:
         alpha = desktop->alpha;
         beta = desktop->beta;
         observer = new Platform::AtSpiWindowServer;
-        // A window that just showed takes the focus a moment later; after that it stays where the
-        // test puts it.
         for (WaylandTestWindow *window : {alpha, beta}) {
             if (!focus(window->title())) {
                 startFailure = QStringLiteral("KWin did not focus %1").arg(window->title());
@@ -61,18 +59,13 @@ protected:
         ASSERT_TRUE(startFailure.isEmpty()) << startFailure.toStdString();
     }
 
-    // Focuses the window and waits until the accessibility bus says it is the active one, and
-    // stays so.
+    // Focuses the window until the accessibility bus says it is the active one, and stays so.
     static bool focus(const QString &title)
     {
-        const auto inFront = [&] {
+        return kwin->focusUntilStable(title, [&] {
             const auto window = observer->frontmostWindow();
             return window && window->name == title;
-        };
-        if (!kwin->focus(title) || !waitFor(inFront, 10000))
-            return false;
-        waitFor([] { return false; }, 500);
-        return inFront();
+        });
     }
 
     static void expectRecorded(const QString &title, const WaylandTestWindow &window) { expectWindowRecorded(*tracker, title, window); }
