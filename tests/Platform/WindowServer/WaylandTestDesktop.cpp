@@ -341,7 +341,10 @@ QString WaylandTestDesktop::startGnomeShell()
         QString error;
         if (!Platform::GnomeShellExtension::install(*version, &error))
             return error;
-        if (Platform::GnomeShellExtension::enable() != Platform::GnomeShellExtension::EnableOutcome::enabled)
+        // A desktop started before in the same folders (a benchmark runs several) left it enabled.
+        using Outcome = Platform::GnomeShellExtension::EnableOutcome;
+        if (const Outcome outcome = Platform::GnomeShellExtension::enable();
+            outcome != Outcome::enabled && outcome != Outcome::alreadyEnabled)
             return QStringLiteral("the tracker's extension could not be enabled");
     }
     const QString testExtension = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
