@@ -626,6 +626,12 @@ QString WaylandTestDesktop::log() const
     return QString::fromUtf8(file.readAll().right(8000));
 }
 
+QString WaylandTestDesktop::compositorState() const
+{
+    return QStringLiteral("%1; its log ends: %2")
+        .arg(m_process.state() == QProcess::Running ? QStringLiteral("running") : QStringLiteral("ended"), log());
+}
+
 void WaylandTestDesktop::Done(const QString &token, const QString &json)
 {
     m_answers.insert(token, json);
@@ -661,6 +667,10 @@ std::optional<QString> WaylandTestDesktop::runKWinScript(const QString &body)
     if (callKWin(QStringLiteral("/Scripting/Script%1").arg(number), QStringLiteral("org.kde.kwin.Script"), QStringLiteral("run")).type()
         != QDBusMessage::ReplyMessage)
         callKWin(QStringLiteral("/%1").arg(number), QStringLiteral("org.kde.kwin.Script"), QStringLiteral("run"));
+    // KWin 5 numbers a script by how many are loaded, so after an unload the object of that
+    // number may be another script's (the tracker's), which then ran instead; start runs every
+    // loaded script that does not run yet.
+    callKWin(QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("start"));
     const bool answered = waitFor([&] { return m_answers.contains(token); }, 10000);
     callKWin(QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("unloadScript"), {name});
     QFile::remove(path);

@@ -107,6 +107,8 @@ public:
     bool kwinScriptLoaded(const QString &name);
     // What the desktop logged last (for failure messages).
     QString log() const;
+    // For a failing test's message: whether the compositor still runs, and the end of its log.
+    QString compositorState() const;
 
 public Q_SLOTS:
     // For one-shot KWin scripts' answers.
