@@ -463,7 +463,7 @@ bool WaylandTestDesktop::focusUntilStable(const QString &title, const std::funct
     while (!deadline.hasExpired()) {
         const int remaining = int(std::max<qint64>(1, deadline.remainingTime()));
         // A window that just showed may not be known by its title yet.
-        if (!focus(title)) {
+        if (!requestFocus(title)) {
             waitFor([] { return false; }, std::min(remaining, 200));
             continue;
         }
@@ -477,6 +477,13 @@ bool WaylandTestDesktop::focusUntilStable(const QString &title, const std::funct
 
 bool WaylandTestDesktop::focus(const QString &title)
 {
+    // GNOME Shell gives a window that just showed the focus a moment later, taking it from the one
+    // a test focused: it is asked until the focus holds.
+    return m_compositor == Compositor::GnomeShell ? focusUntilStable(title) : requestFocus(title);
+}
+
+bool WaylandTestDesktop::requestFocus(const QString &title)
+{
     switch (m_compositor) {
     case Compositor::Sway: {
         // Criteria are regular expressions; the tests' titles have no special characters.
@@ -487,18 +494,7 @@ bool WaylandTestDesktop::focus(const QString &title)
         const QString activate = QStringLiteral("(() => { const w = global.display.list_all_windows().find(w => w.get_title() === %1); "
                                                 "if (!w) return false; Main.overview.hide(); Main.activateWindow(w); return true; })()")
                                      .arg(jsonString(title));
-        // A window that just showed may not be known by its title yet, take the focus back once, or
-        // let the first request pass.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (!waitFor([&] { return eval(activate) == QStringLiteral("true"); }, 5000))
-                continue;
-            if (!waitFor([&] { return focusedTitle() == title; }, 5000))
-                continue;
-            waitFor([] { return false; }, 500);
-            if (focusedTitle() == title)
-                return true;
-        }
-        return false;
+        return eval(activate) == QStringLiteral("true");
     }
     case Compositor::KWin:
     case Compositor::KWinOnItsOwnBus:

@@ -84,6 +84,7 @@ public:
     WaylandTestWindow *openWindow(const QString &appId, const QString &title, const QString &applicationName, bool accessible = false);
 
     // The desktop gives the first window with this title the focus; false when it has none such.
+    // On GNOME Shell it also waits until the focus holds (focusUntilStable()).
     bool focus(const QString &title);
     // Gives that window the focus and keeps it there: asks again whenever another window (one
     // that just showed, say) takes it back, until inFront (by default the desktop's own answer)
@@ -115,6 +116,8 @@ public Q_SLOTS:
     Q_SCRIPTABLE void Done(const QString &token, const QString &json);
 
 private:
+    // Asks the desktop once to focus the window; false when it has none such.
+    bool requestFocus(const QString &title);
     bool isKWin() const { return m_compositor == Compositor::KWin || m_compositor == Compositor::KWinOnItsOwnBus; }
     QString startKWin();
     QString startSway();
