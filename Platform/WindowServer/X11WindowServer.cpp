@@ -910,14 +910,8 @@ QList<RunningApplication> X11WindowServer::runningApplications()
 
 std::optional<RunningApplication> X11WindowServer::applicationForPid(qint32 pid)
 {
-    if (pid <= 0)
-        return std::nullopt;
-    for (const RunningApplication &application : runningApplications()) {
-        if (application.processIdentifier == pid)
-            return application;
-    }
-    QMutexLocker lock(&d->mutex);
-    return RunningApplication::forProcessWithoutWindows(pid, d->identity->resolve(pid));
+    return RunningApplication::forProcessAmong(
+        pid, [this] { return runningApplications(); }, *d->identity);
 }
 
 std::optional<QList<WindowInfo>> X11WindowServer::windowList(bool onScreenOnly, bool excludeDesktop)

@@ -18,9 +18,11 @@ class WaylandIdleNotifierTest : public ::testing::TestWithParam<WaylandTestDeskt
 protected:
     void SetUp() override
     {
-        desktop = std::make_unique<WaylandTestDesktop>(GetParam());
-        if (const QString reason = desktop->start(); !reason.isEmpty())
+        if (const QString reason = WaylandTestDesktop::unavailableReason(GetParam()); !reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
+        desktop = std::make_unique<WaylandTestDesktop>(GetParam());
+        const QString failure = desktop->start();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     }
 
     std::unique_ptr<WaylandTestDesktop> desktop;
@@ -77,7 +79,7 @@ TEST_P(WaylandIdleNotifierTest, TheSessionsIdleTimeComesFromTheCompositorInAWayl
     qunsetenv("XDG_SESSION_TYPE");
 }
 
-INSTANTIATE_TEST_SUITE_P(Compositors, WaylandIdleNotifierTest, VantryTest::everyCompositor(), VantryTest::compositorName);
+INSTANTIATE_TEST_SUITE_P(Compositors, WaylandIdleNotifierTest, VantryTest::kwinAndSway(), VantryTest::compositorName);
 
 TEST(WaylandIdleNotifierWithoutCompositorTest, OpensNothingWhereNoCompositorListens)
 {

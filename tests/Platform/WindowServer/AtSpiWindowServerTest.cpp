@@ -26,8 +26,8 @@ protected:
         if (!reason.isEmpty())
             return;
         kwin = &desktop->kwin;
-        alpha = &desktop->alpha;
-        beta = &desktop->beta;
+        alpha = desktop->alpha;
+        beta = desktop->beta;
         server = new Platform::AtSpiWindowServer;
     }
 
@@ -52,24 +52,16 @@ protected:
         return window ? window->name : std::nullopt;
     }
 
-    // Focuses the window until the backend says it is in front (a window that just showed may
-    // take the focus back once).
+    // Focuses the window until the backend says it is in front, and stays so.
     static bool bringToFront(const WaylandTestWindow &window)
     {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (kwin->focusWindowTitled(window.title()) && waitFor([&] { return frontTitle() == window.title(); }, 5000)) {
-                waitFor([] { return false; }, 300);
-                if (frontTitle() == window.title())
-                    return true;
-            }
-        }
-        return false;
+        return kwin->focusUntilStable(window.title(), [&] { return frontTitle() == window.title(); });
     }
 
     static inline QString skipReason;
     static inline QString startFailure;
     static inline KWinWithTwoWindows *desktop = nullptr;
-    static inline HeadlessKWin *kwin = nullptr;
+    static inline WaylandTestDesktop *kwin = nullptr;
     static inline WaylandTestWindow *alpha = nullptr;
     static inline WaylandTestWindow *beta = nullptr;
     static inline Platform::AtSpiWindowServer *server = nullptr;
@@ -115,7 +107,8 @@ TEST_F(AtSpiWindowServerTest, ATitleChangeOfTheWindowInFrontIsAnnounced)
 {
     ASSERT_TRUE(bringToFront(*beta));
     ASSERT_TRUE(beta->setTitle(QStringLiteral("Beta Sheet — Quarter 3")));
-    EXPECT_TRUE(waitFor([] { return frontTitle() == QStringLiteral("Beta Sheet — Quarter 3"); }, 10000)) << frontTitle()->toStdString();
+    EXPECT_TRUE(waitFor([] { return frontTitle() == QStringLiteral("Beta Sheet — Quarter 3"); }, 10000))
+        << frontTitle().value_or(QStringLiteral("(none)")).toStdString();
     ASSERT_TRUE(beta->setTitle(QStringLiteral("Beta Sheet")));
     EXPECT_TRUE(waitFor([] { return frontTitle() == QStringLiteral("Beta Sheet"); }, 10000));
 }

@@ -2,6 +2,7 @@
 // window follows the compositor's own focus changes and title changes, and nobody but the
 // compositor can tell the backend which window is in front.
 #include "WaylandTestDesktop.h"
+#include "WaylandTestWindow.h"
 
 #include "Platform/WindowServer/KWinWindowServer.h"
 #include "Platform/WindowServer/SwayWindowServer.h"
@@ -20,9 +21,9 @@
 #include <signal.h>
 
 using namespace Platform;
-using VantryTest::TestWindow;
 using VantryTest::waitFor;
 using VantryTest::WaylandTestDesktop;
+using VantryTest::WaylandTestWindow;
 
 namespace {
 
@@ -31,9 +32,11 @@ class CompositorFixture : public ::testing::Test {
 protected:
     void startWith(WaylandTestDesktop::Compositor compositor)
     {
-        desktop = std::make_unique<WaylandTestDesktop>(compositor);
-        if (const QString reason = desktop->start(); !reason.isEmpty())
+        if (const QString reason = WaylandTestDesktop::unavailableReason(compositor); !reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
+        desktop = std::make_unique<WaylandTestDesktop>(compositor);
+        const QString failure = desktop->start();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         identity = std::make_unique<ApplicationIdentity>(QStringLiteral("/proc"), QStringList{qEnvironmentVariable("XDG_DATA_HOME")});
         notes = desktop->openWindow(QStringLiteral("org.example.TernNotes"), QStringLiteral("Shopping list"), QStringLiteral("Tern Notes"));
         ASSERT_TRUE(notes);
@@ -73,8 +76,8 @@ protected:
     std::unique_ptr<CompositorWindowServer> server;
     KWinWindowServer *kwinServer = nullptr;
     SwayWindowServer *swayServer = nullptr;
-    TestWindow *notes = nullptr;
-    TestWindow *shell = nullptr;
+    WaylandTestWindow *notes = nullptr;
+    WaylandTestWindow *shell = nullptr;
 };
 
 class CompositorBackendTest : public CompositorFixture, public ::testing::WithParamInterface<WaylandTestDesktop::Compositor> {
@@ -89,14 +92,14 @@ protected:
 
 TEST_P(CompositorBackendTest, TheFrontWindowIsTheOneTheCompositorFocusesWithItsProcessAndApplication)
 {
-    for (TestWindow *window : {notes, shell, notes}) {
+    for (WaylandTestWindow *window : {notes, shell, notes}) {
         ASSERT_TRUE(desktop->focus(window->title()));
         ASSERT_TRUE(frontIs(window->title())) << window->title().toStdString();
         const auto front = server->frontmost();
         ASSERT_TRUE(front);
         EXPECT_EQ(front->window.ownerPID, window->pid());
         EXPECT_EQ(front->application.processIdentifier, window->pid());
-        EXPECT_EQ(front->application.bundleIdentifier, window->appId());
+        EXPECT_EQ(front->application.bundleIdentifier, window->applicationId());
         EXPECT_EQ(front->application.executablePath(), window->executable());
         EXPECT_TRUE(front->window.bounds && front->window.bounds->width() > 100) << "the window's geometry is known";
         EXPECT_TRUE(front->window.isOnScreen);
@@ -219,6 +222,6 @@ TEST_P(CompositorBackendTest, TheChoiceStartsThisCompositorsBackendForItsSession
     }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Compositors, CompositorBackendTest, VantryTest::everyCompositor(), VantryTest::compositorName);
+INSTANTIATE_TEST_SUITE_P(Compositors, CompositorBackendTest, VantryTest::kwinAndSway(), VantryTest::compositorName);
 
 } // namespace

@@ -28,6 +28,28 @@ public:
     using CompositorWindowServer::updateWindow;
 };
 
+// Told only which window is in front, and lists the windows when asked, as the GNOME Shell
+// extension and the accessibility bus do.
+class FrontToldWindowServer final : public CompositorWindowServer {
+public:
+    explicit FrontToldWindowServer(ApplicationIdentity *identity) : CompositorWindowServer(Pushes::FrontWindowOnly, identity, nullptr)
+    {
+        setConnected(true);
+    }
+    using CompositorWindowServer::setFrontWindow;
+    using CompositorWindowServer::setListedWindows;
+
+    QList<CompositorWindow> listing;
+    int listings = 0;
+
+private:
+    void willAnswerWindowList() override
+    {
+        ++listings;
+        setListedWindows(listing);
+    }
+};
+
 CompositorWindow window(const QString &id, const QString &title, qint32 pid, const QString &appId)
 {
     CompositorWindow w;
@@ -206,6 +228,60 @@ TEST_F(CompositorWindowServerTest, WithoutTheCompositorNothingIsKnown)
     EXPECT_TRUE(server.runningApplications().isEmpty());
     server.setConnected(true);
     EXPECT_FALSE(server.frontmost()) << "the windows come back with the compositor's next snapshot";
+}
+
+TEST_F(CompositorWindowServerTest, ADesktopThatTellsOnlyTheFrontWindowKeepsNoWindowItDoesNotListAnyMore)
+{
+    FrontToldWindowServer told(&identity);
+    CompositorWindow first = window("7", "One", self, "org.example.Notes");
+    first.number = 7;
+    told.setFrontWindow(first);
+    EXPECT_EQ(told.frontmostWindow()->windowNumber, 7u) << "the desktop's own number";
+    EXPECT_EQ(told.frontmost()->application.bundleIdentifier, "org.example.Notes");
+
+    // Switches without a listing: the window before is gone as far as anyone told.
+    told.setFrontWindow(window("b", "Two", self, "org.example.Notes"));
+    EXPECT_EQ(told.windowCount(), 1);
+    EXPECT_EQ(titles(told.onScreenWindowsOfProcess(self)), (QList<QString>{"Two"}));
+    EXPECT_EQ(told.applicationForPid(self)->bundleIdentifier, "org.example.Notes");
+    EXPECT_EQ(told.listings, 0) << "the front application's windows need no listing";
+
+    told.listing = {first, window("b", "Two", self, "org.example.Notes"), window("c", "Three", self, "org.example.Notes")};
+    EXPECT_EQ(titles(told.windowList(false, false)), (QList<QString>{"Two", "One", "Three"}));
+    EXPECT_EQ(told.listings, 1);
+    told.setFrontWindow(window("c", "Three", self, "org.example.Notes"));
+    told.setFrontWindow(window("d", "Four", self, "org.example.Notes"));
+    told.setFrontWindow(window("e", "Five", self, "org.example.Notes"));
+    EXPECT_EQ(told.windowCount(), 4) << "the listed windows stay, the unlisted one in front before goes";
+
+    // A listing that missed the window in front keeps it.
+    told.listing = {first};
+    EXPECT_EQ(titles(told.windowList(false, false)), (QList<QString>{"Five", "One"}));
+    EXPECT_EQ(told.frontmostWindow()->name, "Five");
+
+    told.setFrontWindow(std::nullopt);
+    EXPECT_EQ(told.frontmostWindow()->name, "Five") << "the switch is under way";
+    scheduler.advance(CompositorWindowServer::switchGap);
+    EXPECT_FALSE(told.frontmost());
+    told.setFrontWindow(first);
+    EXPECT_EQ(told.windowCount(), 1);
+    EXPECT_EQ(told.frontmostWindow()->windowNumber, 7u);
+}
+
+TEST_F(CompositorWindowServerTest, TheDesktopsNameOfTheApplicationServesWhereNeitherProcessNorClassNamesIt)
+{
+    CompositorWindow unknown = window("u", "Console", -1, {});
+    unknown.applicationName = QStringLiteral("Shell's Console");
+    CompositorWindow known = window("k", "Notes", self, "org.example.Notes");
+    known.applicationName = QStringLiteral("Shell's Notes");
+    server.replaceWindows({unknown, known}, "u");
+    EXPECT_EQ(server.frontmost()->application.localizedName, "Shell's Console");
+    EXPECT_EQ(server.frontmost()->window.ownerName, "Shell's Console");
+    const auto windows = server.windowList(false, false);
+    ASSERT_TRUE(windows);
+    EXPECT_EQ(windows->at(0).ownerName, "Shell's Console");
+    EXPECT_EQ(windows->at(1).ownerName, "Tern Notes") << "the desktop file's name comes first";
+    EXPECT_EQ(server.runningApplications().first().localizedName, "Shell's Console");
 }
 
 } // namespace

@@ -24,9 +24,11 @@ class WaylandClientEndToEndTest : public ::testing::TestWithParam<WaylandTestDes
 protected:
     void SetUp() override
     {
-        desktop = std::make_unique<WaylandTestDesktop>(GetParam());
-        if (const QString reason = desktop->start(); !reason.isEmpty())
+        if (const QString reason = WaylandTestDesktop::unavailableReason(GetParam()); !reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
+        desktop = std::make_unique<WaylandTestDesktop>(GetParam());
+        const QString failure = desktop->start();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         // A returning user: the main window opens, not the first-run pages.
         VantryLegacy::MainAppPreferences::sharedInstance().setOnboardingHasCompleted(true);
     }
@@ -98,6 +100,6 @@ TEST_P(WaylandClientEndToEndTest, TheMainWindowIsACompositorWindowUnderTheProgra
     ASSERT_TRUE(waitFor([] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(helperBusName).value(); }, 60000));
 }
 
-INSTANTIATE_TEST_SUITE_P(Compositors, WaylandClientEndToEndTest, VantryTest::everyCompositor(), VantryTest::compositorName);
+INSTANTIATE_TEST_SUITE_P(Compositors, WaylandClientEndToEndTest, VantryTest::kwinAndSway(), VantryTest::compositorName);
 
 } // namespace

@@ -2,7 +2,8 @@
 // a bus of its own here): the window in front comes from the accessibility bus, where GTK marks
 // the focused window active. Two GTK windows, switched by the compositor, and the rows the real
 // helper writes.
-#include "KWinWithTwoWindows.h"
+#include "tests/Platform/WindowServer/KWinWithTwoWindows.h"
+#include "tests/Platform/WindowServer/TrackerProcess.h"
 
 #include "tests/support/TestEnvironment.h"
 
@@ -27,11 +28,9 @@ protected:
         if (!reason.isEmpty())
             return;
         kwin = &desktop->kwin;
-        alpha = &desktop->alpha;
-        beta = &desktop->beta;
+        alpha = desktop->alpha;
+        beta = desktop->beta;
         observer = new Platform::AtSpiWindowServer;
-        // A window that just showed takes the focus a moment later; after that it stays where the
-        // test puts it.
         for (WaylandTestWindow *window : {alpha, beta}) {
             if (!focus(window->title())) {
                 startFailure = QStringLiteral("KWin did not focus %1").arg(window->title());
@@ -39,10 +38,7 @@ protected:
             }
         }
         tracker = new TrackerProcess;
-        QProcessEnvironment session;
-        session.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-        session.insert(QStringLiteral("WAYLAND_DISPLAY"), kwin->waylandDisplay());
-        if (!tracker->start(session))
+        if (!tracker->start(kwin->sessionEnvironment()))
             startFailure = QStringLiteral("the helper did not start");
     }
 
@@ -63,18 +59,13 @@ protected:
         ASSERT_TRUE(startFailure.isEmpty()) << startFailure.toStdString();
     }
 
-    // Focuses the window and waits until the accessibility bus says it is the active one, and
-    // stays so.
+    // Focuses the window until the accessibility bus says it is the active one, and stays so.
     static bool focus(const QString &title)
     {
-        const auto inFront = [&] {
+        return kwin->focusUntilStable(title, [&] {
             const auto window = observer->frontmostWindow();
             return window && window->name == title;
-        };
-        if (!kwin->focusWindowTitled(title) || !waitFor(inFront, 10000))
-            return false;
-        waitFor([] { return false; }, 500);
-        return inFront();
+        });
     }
 
     static void expectRecorded(const QString &title, const WaylandTestWindow &window) { expectWindowRecorded(*tracker, title, window); }
@@ -82,7 +73,7 @@ protected:
     static inline QString skipReason;
     static inline QString startFailure;
     static inline KWinWithTwoWindows *desktop = nullptr;
-    static inline HeadlessKWin *kwin = nullptr;
+    static inline WaylandTestDesktop *kwin = nullptr;
     static inline Platform::AtSpiWindowServer *observer = nullptr;
     static inline WaylandTestWindow *alpha = nullptr;
     static inline WaylandTestWindow *beta = nullptr;

@@ -1,12 +1,10 @@
 // The helper as the user runs it, recording Firefox ESR and Chromium on the test's own display,
 // session bus, accessibility bus and XDG folders, with pages the test serves on 127.0.0.1.
+#include "tests/Platform/WindowServer/TrackerProcess.h"
 #include "tests/VantryInfoExtractorService/RealBrowsers/BrowserSession.h"
 #include "tests/support/TestEnvironment.h"
 
-#include "Frameworks/VantryDatabase/Entities/AppActivityWithStrings.h"
-#include "Frameworks/VantryDatabase/Store/Database.h"
 #include "Frameworks/VantryDatabase/Store/DatabaseLocation.h"
-#include "Frameworks/VantryDatabase/Entities/DateRange.h"
 
 #include <gtest/gtest.h>
 
@@ -93,22 +91,7 @@ protected:
         ASSERT_TRUE(startFailure.empty()) << startFailure;
     }
 
-    static std::vector<VantryDatabase::AppActivityWithStrings> recorded()
-    {
-        const QString path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
-        if (!QFile::exists(path))
-            return {};
-        try {
-            VantryDatabase::Database::Options options;
-            options.path = path;
-            options.observeExternalChanges = false;
-            VantryDatabase::Database db(options);
-            return VantryDatabase::AppActivityWithStrings::fetch(
-                db, VantryDatabase::DateRange(started.addSecs(-60), QDateTime::currentDateTimeUtc().addSecs(60)));
-        } catch (...) {
-            return {};
-        }
-    }
+    static std::vector<VantryDatabase::AppActivityWithStrings> recorded() { return recordedActivities(started); }
 
     static bool hasDocumentPath(const QString &address)
     {

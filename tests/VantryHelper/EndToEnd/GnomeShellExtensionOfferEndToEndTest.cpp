@@ -2,11 +2,10 @@
 // helper's offer answered through its accessibility tree as a user would click it, and after the
 // next login (the shell started again) the window in front recorded through the extension the
 // helper installed.
-#include "HeadlessGnomeShell.h"
-#include "TrackerProcess.h"
-#include "WaylandTestWindow.h"
-
 #include "AtSpiTestBus.h"
+#include "tests/Platform/WindowServer/TrackerProcess.h"
+#include "tests/Platform/WindowServer/WaylandTestDesktop.h"
+#include "tests/Platform/WindowServer/WaylandTestWindow.h"
 #include "tests/support/TestEnvironment.h"
 
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
@@ -25,12 +24,9 @@ using Platform::GnomeShellExtension;
 
 namespace {
 
-QProcessEnvironment gnomeSession(const HeadlessGnomeShell &shell)
+QProcessEnvironment gnomeSession(const WaylandTestDesktop &shell)
 {
-    QProcessEnvironment session;
-    session.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-    session.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
-    session.insert(QStringLiteral("WAYLAND_DISPLAY"), shell.waylandDisplay());
+    QProcessEnvironment session = shell.sessionEnvironment();
     // The test reads the helper's questions as assistive technology does.
     session.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     return session;
@@ -40,10 +36,8 @@ class GnomeShellExtensionOfferEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const QString &reason : {HeadlessGnomeShell::unavailableReason(), WaylandTestWindow::unavailableReason()}) {
-            if (!reason.isEmpty())
-                GTEST_SKIP() << reason.toStdString();
-        }
+        if (const QString reason = WaylandTestDesktop::unavailableReason(WaylandTestDesktop::Compositor::GnomeShell); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
         if (const QString reason = AtSpiTestBus::start(); !reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
         Platform::Accessibility::setBackend(&accessibility);
@@ -80,15 +74,15 @@ protected:
 
 TEST_F(GnomeShellExtensionOfferEndToEndTest, TheOfferInstallsTheExtensionThatTheNextLoginLoads)
 {
-    const int version = *HeadlessGnomeShell::installedVersion();
+    const int version = *WaylandTestDesktop::gnomeShellVersion();
     WaylandTestWindow alpha(QStringLiteral("info.norvaxel.tests.Alpha"), QStringLiteral("Alpha Notes"), QStringLiteral("Alpha"));
     alpha.installDesktopFile();
     {
-        HeadlessGnomeShell shell;
-        HeadlessGnomeShell::Options options;
+        WaylandTestDesktop::Options options;
         options.installTrackerExtension = false;
         options.waitForTrackerExtension = false;
-        const QString failure = shell.start(options);
+        WaylandTestDesktop shell(WaylandTestDesktop::Compositor::GnomeShell, options);
+        const QString failure = shell.start();
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         ASSERT_FALSE(Platform::GnomeShellWindowServer::extensionRuns());
 
@@ -105,13 +99,13 @@ TEST_F(GnomeShellExtensionOfferEndToEndTest, TheOfferInstallsTheExtensionThatThe
     }
 
     // The next login: the shell loads what the tracker installed, and the tracker asks nothing.
-    HeadlessGnomeShell shell;
-    HeadlessGnomeShell::Options options;
+    WaylandTestDesktop::Options options;
     options.installTrackerExtension = false;
-    const QString failure = shell.start(options);
+    WaylandTestDesktop shell(WaylandTestDesktop::Compositor::GnomeShell, options);
+    const QString failure = shell.start();
     ASSERT_TRUE(failure.isEmpty()) << "the extension the tracker installed does not run: " << failure.toStdString();
-    ASSERT_TRUE(alpha.show(shell.waylandDisplay()));
-    ASSERT_TRUE(shell.focusWindowTitled(alpha.title()));
+    ASSERT_TRUE(alpha.show(shell));
+    ASSERT_TRUE(shell.focus(alpha.title()));
     TrackerProcess tracker;
     ASSERT_TRUE(tracker.start(gnomeSession(shell)));
     std::optional<VantryDatabase::AppActivityWithStrings> row;

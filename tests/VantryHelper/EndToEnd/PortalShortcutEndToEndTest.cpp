@@ -2,11 +2,10 @@
 // desktop portal: the real helper, a Wayland client, binds the stored shortcut with a stand-in
 // portal on the test's bus, and when the portal says the user pressed it, the start-timer editor
 // opens (read through the helper's accessibility tree).
-#include "FakePortal.h"
-#include "HeadlessKWin.h"
-#include "TrackerProcess.h"
-
 #include "AtSpiTestBus.h"
+#include "FakePortal.h"
+#include "tests/Platform/WindowServer/TrackerProcess.h"
+#include "tests/Platform/WindowServer/WaylandTestDesktop.h"
 #include "tests/support/TestEnvironment.h"
 
 #include "Frameworks/Packages/Shortcuts/Shortcut.h"
@@ -27,7 +26,7 @@ class PortalShortcutEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const QString reason = HeadlessKWin::unavailableReason(); !reason.isEmpty())
+        if (const QString reason = WaylandTestDesktop::unavailableReason(kwin.compositor()); !reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
         if (const QString reason = AtSpiTestBus::start(); !reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
@@ -44,17 +43,15 @@ protected:
 
     QProcessEnvironment portalDesktop() const
     {
-        QProcessEnvironment environment;
+        QProcessEnvironment environment = kwin.sessionEnvironment();
         // A Wayland client (the X display is there only for the accessibility registry).
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), kwin.waylandDisplay());
-        environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
         // The test reads the helper's windows as assistive technology does.
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         return environment;
     }
 
-    HeadlessKWin kwin;
+    WaylandTestDesktop kwin{WaylandTestDesktop::Compositor::KWinOnItsOwnBus};
     Platform::AtSpiAccessibility accessibility;
 };
 

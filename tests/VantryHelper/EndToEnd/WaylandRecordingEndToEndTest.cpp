@@ -2,13 +2,11 @@
 // compositor, started headless by the test with two GTK windows that the compositor switches. The
 // rows it writes are read back from the database.
 #include "tests/Platform/Accessibility/AtSpiTestBus.h"
+#include "tests/Platform/WindowServer/TrackerProcess.h"
 #include "tests/Platform/WindowServer/WaylandTestDesktop.h"
+#include "tests/Platform/WindowServer/WaylandTestWindow.h"
 #include "tests/support/TestEnvironment.h"
 
-#include "Frameworks/VantryDatabase/Entities/AppActivityWithStrings.h"
-#include "Frameworks/VantryDatabase/Entities/DateRange.h"
-#include "Frameworks/VantryDatabase/Store/Database.h"
-#include "Frameworks/VantryDatabase/Store/DatabaseLocation.h"
 #include "Platform/Accessibility/AtSpiStatus.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/WindowServer/KWinWindowServer.h"
@@ -19,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QUrl>
-#include <QProcess>
 
 using namespace VantryTest;
 using namespace std::chrono_literals;
@@ -35,9 +32,11 @@ class WaylandRecordingEndToEndTest : public ::testing::TestWithParam<WaylandTest
 protected:
     void SetUp() override
     {
-        desktop = std::make_unique<WaylandTestDesktop>(GetParam());
-        if (const QString reason = desktop->start(); !reason.isEmpty())
+        if (const QString reason = WaylandTestDesktop::unavailableReason(GetParam()); !reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
+        desktop = std::make_unique<WaylandTestDesktop>(GetParam());
+        const QString failure = desktop->start();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         if (accessible()) {
             // The accessibility bus serves this desktop's programs, which expose their trees.
             qputenv("WAYLAND_DISPLAY", desktop->waylandDisplay().toLocal8Bit());
@@ -64,12 +63,7 @@ protected:
 
     void TearDown() override
     {
-        if (helper.state() != QProcess::NotRunning) {
-            helper.terminate();
-            if (!helper.waitForFinished(15000))
-                helper.kill();
-            helper.waitForFinished(5000);
-        }
+        tracker.stop();
         desktop.reset();
         if (accessible())
             AtSpiTestBus::stop();
@@ -84,62 +78,17 @@ protected:
     void startHelper()
     {
         // Each test reads only what its own helper recorded.
-        const QString database = VantryDatabase::DatabaseLocation::defaultDatabasePath();
-        for (const QString &file : QStringList{database, database + QStringLiteral("-wal"), database + QStringLiteral("-shm")})
-            QFile::remove(file);
-        started = QDateTime::currentDateTimeUtc();
+        removeRecordedActivities();
         QProcessEnvironment environment = desktop->sessionEnvironment();
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         // The tracker runs on the compositor as it does in the user's session.
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-        helper.setProcessEnvironment(environment);
-        helper.setProcessChannelMode(QProcess::ForwardedChannels);
-        helper.start(programPath(QStringLiteral("VantryHelper")), {});
-        ASSERT_TRUE(helper.waitForStarted(10000));
-    }
-
-    std::vector<Entry> recorded() const
-    {
-        const QString path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
-        if (!QFile::exists(path))
-            return {};
-        try {
-            VantryDatabase::Database::Options options;
-            options.path = path;
-            options.observeExternalChanges = false;
-            VantryDatabase::Database db(options);
-            return Entry::fetch(db, VantryDatabase::DateRange(started.addSecs(-60), QDateTime::currentDateTimeUtc().addSecs(60)));
-        } catch (...) {
-            return {};
-        }
-    }
-
-    std::optional<Entry> latestWithTitle(const QString &title) const
-    {
-        std::optional<Entry> found;
-        for (const Entry &entry : recorded()) {
-            if (entry.activity.startDate >= started && entry.activity.windowTitle == title
-                && (!found || entry.activity.startDate >= found->activity.startDate))
-                found = entry;
-        }
-        return found;
-    }
-
-    // Waits for a row of the window and checks what it says of the window's application and process.
-    void expectRecorded(const TestWindow &window, const QString &title, const QString &applicationName)
-    {
-        ASSERT_TRUE(waitFor([&] { return latestWithTitle(title).has_value(); }, 60000)) << "no row titled " << title.toStdString();
-        const Entry entry = *latestWithTitle(title);
-        EXPECT_EQ(entry.bundleIdentifier, window.appId());
-        EXPECT_EQ(entry.applicationTitle, applicationName);
-        EXPECT_EQ(entry.executable, window.executable()) << "the row's process is the window's";
+        ASSERT_TRUE(tracker.start(environment));
     }
 
     std::unique_ptr<WaylandTestDesktop> desktop;
-    TestWindow *notes = nullptr;
-    TestWindow *shell = nullptr;
-    QProcess helper;
-    QDateTime started;
+    WaylandTestWindow *notes = nullptr;
+    WaylandTestWindow *shell = nullptr;
+    TrackerProcess tracker;
     QString documentTitle;
     QString documentAddress;
 };
@@ -148,22 +97,22 @@ TEST_P(WaylandRecordingEndToEndTest, RecordsEachWindowWithItsTitleApplicationAnd
 {
     ASSERT_TRUE(desktop->focus(notesTitle));
     startHelper();
-    expectRecorded(*notes, notesTitle, QStringLiteral("Tern Notes"));
+    expectWindowRecorded(tracker, notesTitle, *notes);
 
     ASSERT_TRUE(desktop->focus(shellTitle));
-    expectRecorded(*shell, shellTitle, QStringLiteral("Heron Shell"));
+    expectWindowRecorded(tracker, shellTitle, *shell);
 
-    shell->setTitle(renamedTitle);
-    expectRecorded(*shell, renamedTitle, QStringLiteral("Heron Shell"));
+    ASSERT_TRUE(shell->setTitle(renamedTitle));
+    expectWindowRecorded(tracker, renamedTitle, *shell);
 
     // Back to the first window: a new row after the others.
-    const QDateTime before = latestWithTitle(renamedTitle)->activity.startDate;
+    const QDateTime before = tracker.activityTitled(renamedTitle)->activity.startDate;
     ASSERT_TRUE(desktop->focus(notesTitle));
-    EXPECT_TRUE(waitFor([&] { return latestWithTitle(notesTitle)->activity.startDate > before; }, 60000));
+    EXPECT_TRUE(waitFor([&] { return tracker.activityTitled(notesTitle)->activity.startDate > before; }, 60000));
 
     // Every row is one of the two windows: the moment between two windows records nothing else.
-    for (const Entry &entry : recorded()) {
-        EXPECT_TRUE(entry.bundleIdentifier == notes->appId() || entry.bundleIdentifier == shell->appId())
+    for (const Entry &entry : tracker.recorded()) {
+        EXPECT_TRUE(entry.bundleIdentifier == notes->applicationId() || entry.bundleIdentifier == shell->applicationId())
             << "a row of " << entry.bundleIdentifier.value_or(QStringLiteral("(none)")).toStdString() << " titled "
             << entry.activity.windowTitle.value_or(QStringLiteral("(none)")).toStdString();
     }
@@ -171,9 +120,7 @@ TEST_P(WaylandRecordingEndToEndTest, RecordsEachWindowWithItsTitleApplicationAnd
     if (GetParam() == WaylandTestDesktop::Compositor::KWin) {
         // The tracker's script lives as long as the tracker.
         EXPECT_TRUE(desktop->kwinScriptLoaded(Platform::KWinWindowServer::scriptName));
-        helper.terminate();
-        ASSERT_TRUE(helper.waitForFinished(30000));
-        EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+        EXPECT_TRUE(tracker.stop()) << "the tracker ends normally";
         EXPECT_FALSE(desktop->kwinScriptLoaded(Platform::KWinWindowServer::scriptName))
             << "the script stays in KWin after the tracker quit";
     }
@@ -186,18 +133,18 @@ TEST_P(WaylandRecordingEndToEndTest, IdlenessEndsTheRecordingAndInputResumesIt)
     ASSERT_TRUE(desktop->focus(notesTitle));
     ASSERT_TRUE(desktop->userActs());
     startHelper();
-    expectRecorded(*notes, notesTitle, QStringLiteral("Tern Notes"));
+    expectWindowRecorded(tracker, notesTitle, *notes);
 
     // Nobody touches anything: the row stops growing where the idle time began.
     ASSERT_TRUE(waitFor(
         [&] {
-            const QDateTime end = latestWithTitle(notesTitle)->activity.endDate;
+            const QDateTime end = tracker.activityTitled(notesTitle)->activity.endDate;
             waitFor([] { return false; }, 2500);
-            return latestWithTitle(notesTitle)->activity.endDate == end;
+            return tracker.activityTitled(notesTitle)->activity.endDate == end;
         },
         60000))
         << "the recording did not stop";
-    const Entry stopped = *latestWithTitle(notesTitle);
+    const Entry stopped = *tracker.activityTitled(notesTitle);
     EXPECT_LT(stopped.activity.endDate, QDateTime::currentDateTimeUtc().addSecs(-2));
 
     // The user comes back: recording goes on, in a row of its own after the idle time.
@@ -211,7 +158,7 @@ TEST_P(WaylandRecordingEndToEndTest, IdlenessEndsTheRecordingAndInputResumesIt)
                 desktop->userActs();
                 lastInput = QDateTime::currentDateTimeUtc();
             }
-            const auto latest = latestWithTitle(notesTitle);
+            const auto latest = tracker.activityTitled(notesTitle);
             return latest && latest->activity.startDate > stopped.activity.endDate;
         },
         60000))
@@ -220,7 +167,7 @@ TEST_P(WaylandRecordingEndToEndTest, IdlenessEndsTheRecordingAndInputResumesIt)
     EXPECT_TRUE(waitFor(
         [&] {
             const auto shown = desktop->windows();
-            return std::any_of(shown.cbegin(), shown.cend(), [&](const auto &window) { return window.pid == helper.processId(); });
+            return std::any_of(shown.cbegin(), shown.cend(), [&](const auto &window) { return window.pid == tracker.pid(); });
         },
         60000))
         << "no question about the idle time";
@@ -234,14 +181,14 @@ TEST_P(WaylandRecordingEndToEndTest, TheAccessibilityLayerReadsTheFrontWindowsDo
     startHelper();
     ASSERT_TRUE(waitFor(
         [&] {
-            const auto entry = latestWithTitle(documentTitle);
+            const auto entry = tracker.activityTitled(documentTitle);
             return entry && entry->activity.documentPath == documentAddress;
         },
         60000))
         << "no row with the document " << documentAddress.toStdString();
-    EXPECT_EQ(latestWithTitle(documentTitle)->bundleIdentifier, notes->appId());
+    EXPECT_EQ(tracker.activityTitled(documentTitle)->bundleIdentifier, notes->applicationId());
 }
 
-INSTANTIATE_TEST_SUITE_P(Compositors, WaylandRecordingEndToEndTest, VantryTest::everyCompositor(), VantryTest::compositorName);
+INSTANTIATE_TEST_SUITE_P(Compositors, WaylandRecordingEndToEndTest, VantryTest::kwinAndSway(), VantryTest::compositorName);
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "WaylandTestWindow.h"
 
+#include "WaylandTestDesktop.h"
+
 #include "tests/support/TestEnvironment.h"
 
 #include <QDeadlineTimer>
@@ -56,16 +58,18 @@ void WaylandTestWindow::installDesktopFile() const
         file.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=/usr/bin/true\n").arg(m_applicationName).toUtf8());
 }
 
-bool WaylandTestWindow::show(const QString &waylandDisplay, const QProcessEnvironment &environment)
+bool WaylandTestWindow::show(WaylandTestDesktop &desktop, bool accessible)
 {
-    QProcessEnvironment env = environment;
-    env.insert(QStringLiteral("WAYLAND_DISPLAY"), waylandDisplay);
-    env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
-    env.remove(QStringLiteral("DISPLAY"));
-    m_process.setProcessEnvironment(env);
+    QProcessEnvironment environment = desktop.sessionEnvironment();
+    environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    if (!accessible)
+        environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(python, {fixturePath(QStringLiteral("gnome/test-window.py")), m_applicationId, m_title});
-    return m_process.waitForStarted(10000) && waitForLine("shown", 30000);
+    m_process.start(python, {fixturePath(QStringLiteral("wayland/gtk-window.py")), m_applicationId, m_title});
+    return m_process.waitForStarted(10000) && waitForLine("shown", 30000)
+           && waitFor([&] { return desktop.titles().contains(m_title); }, 30000);
 }
 
 bool WaylandTestWindow::setTitle(const QString &title)

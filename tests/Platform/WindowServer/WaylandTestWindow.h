@@ -5,8 +5,11 @@
 
 namespace VantryTest {
 
-// A GTK 3 window of a test (tests/fixtures/gnome/test-window.py) on a Wayland display: its
-// application id is the Wayland app id, its title is given and can be changed. A desktop file
+class WaylandTestDesktop;
+
+// A GTK 3 window of a test (tests/fixtures/wayland/gtk-window.py), its own process, on a Wayland
+// desktop: its application id is the Wayland app id and the program name (the window class, the
+// accessibility bus's application name), its title is given and can be changed. A desktop file
 // under $XDG_DATA_HOME/applications names it, so the desktop and the tracker know it as an
 // application.
 class WaylandTestWindow {
@@ -18,11 +21,12 @@ public:
 
     // Where GTK and python3-gi are installed: the reason the windows cannot be shown, else empty.
     static QString unavailableReason();
-    // Writes the desktop file; call before the desktop starts, which reads them once.
+    // Writes the desktop file; GNOME Shell reads them once, at its start.
     void installDesktopFile() const;
 
-    // Starts it on the display and waits until the window is mapped.
-    bool show(const QString &waylandDisplay, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+    // Starts it on the desktop and waits until the desktop manages the window. An accessible
+    // window shows its tree on the accessibility bus; others stay off it.
+    bool show(WaylandTestDesktop &desktop, bool accessible = false);
     // Sets the window's title and waits until the toolkit took it.
     bool setTitle(const QString &title);
 
