@@ -19,6 +19,8 @@
 #include <QMimeData>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int activityListRowHeight = 24;
@@ -91,6 +93,9 @@ void ActivityListController::loadView()
     layout->setContentsMargins(0, 0, 0, 0);
     m_outlineView = new NoGridInEmptyRowsOutlineView(view);
     m_outlineView->setObjectName(QStringLiteral("activityListOutlineView"));
+    m_outlineView->setOwner(this);
+    // The desktop's copy key copies the rows, as the menus' Copy does.
+    connect(m_outlineView, &NoGridInEmptyRowsOutlineView::copyRequested, this, &ActivityListController::copy);
     m_noDataLabel = new QLabel(view);
     m_noDataLabel->setObjectName(QStringLiteral("activityListNoDataLabel"));
     m_noDataLabel->setAlignment(Qt::AlignCenter);
@@ -373,6 +378,26 @@ void ActivityListController::copy()
     // The selection only: a right-clicked row outside it is not copied.
     if (writeItems(selectedItems(), *data))
         pasteboard.setMimeData(data.release());
+}
+
+void ActivityListController::selectAll()
+{
+    if (m_outlineView)
+        m_outlineView->selectAll();
+}
+
+bool ActivityListController::canDeleteClickedOrSelectedItems() const
+{
+    const auto items = clickedOrSelectedDisplayables();
+    return db && std::any_of(items.begin(), items.end(), [](const auto &item) { return !item.batchDeletables.empty(); });
+}
+
+ActivityListController *ActivityListController::owningList(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (const auto *outline = qobject_cast<const NoGridInEmptyRowsOutlineView *>(w))
+            return qobject_cast<ActivityListController *>(outline->owner());
+    return nullptr;
 }
 
 QMimeData *ActivityListController::writeItemsToPasteboard(const std::vector<ActivityHolder::Item> &items)

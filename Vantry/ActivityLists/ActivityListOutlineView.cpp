@@ -3,6 +3,7 @@
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -210,6 +211,16 @@ void NoGridInEmptyRowsOutlineView::contextMenuEvent(QContextMenuEvent *event)
     // Stays set while the menu is open; its owner clears it when the menu closes.
     m_clickedRow = rowForIndex(indexAt(event->pos()));
     Q_EMIT contextMenuRequestedForRow(m_clickedRow, event->globalPos());
+}
+
+void NoGridInEmptyRowsOutlineView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        event->accept();
+        Q_EMIT copyRequested();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void NoGridInEmptyRowsOutlineView::resizeEvent(QResizeEvent *event)

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QTreeView>
 
 // Whether every row of an activity list, and the empty space below the last one, draws a
@@ -76,7 +77,13 @@ public:
     int rowHeight() const { return m_rowHeight; }
     void setRowHeight(int height);
 
+    // The list controller the view shows, for commands that start from the focused widget.
+    QObject *owner() const { return m_owner; }
+    void setOwner(QObject *owner) { m_owner = owner; }
+
 Q_SIGNALS:
+    // The desktop's copy key: the list copies its rows, not the text of one cell.
+    void copyRequested();
     void itemDidExpand(const QModelIndex &index);
     void itemDidCollapse(const QModelIndex &index);
     void contextMenuRequestedForRow(int row, const QPoint &globalPosition);
@@ -86,11 +93,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QList<QModelIndex> visibleIndexes() const;
 
     ActivityListItemModel *m_model;
+    QPointer<QObject> m_owner;
     int m_clickedRow = -1;
     QHash<QString, ColumnLimits> m_limits;
     QColor m_gridColor{0, 0, 0, 30};

@@ -50,6 +50,11 @@ void GroupingListViewController::loadView()
     layout->setContentsMargins(0, 0, 0, 0);
     m_outlineView = new GroupingListOutlineView(view);
     m_outlineView->setObjectName(QStringLiteral("groupingListOutlineView"));
+    m_outlineView->setOwner(this);
+    connect(m_outlineView, &GroupingListOutlineView::pasteRequested, this, [this] {
+        if (canPaste())
+            paste();
+    });
     m_outlineView->setBadgeTextProvider([this](const GroupingListElement &element) { return badgeText(element); });
     connect(m_outlineView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &GroupingListViewController::outlineViewSelectionDidChange);
