@@ -161,6 +161,7 @@ public:
     // The toolbar's date-range picker; present once the window has loaded.
     CustomizedDateRangePickerView *dateRangePicker() const { return m_dateRangePicker; }
     DetailLayout &detailLayout() const { return *m_detailLayout; }
+    OverviewLayout &overviewLayout() const { return *m_overviewLayout; }
     ReportsLayout &reportsLayout() const { return *m_reportsLayout; }
     TeamsLayout &teamsLayout() const { return *m_teamsLayout; }
     // The header above the Activities and Reports dashboards: what is shown, for which days,
