@@ -458,6 +458,17 @@ void ActivityListController::menuNeedsUpdate(Platform::Menu &menu)
 
 void ActivityListController::menuDidClose(Platform::Menu &)
 {
-    if (m_outlineView)
-        m_outlineView->setClickedRow(-1);
+    if (!m_outlineView)
+        return;
+    // A menu closes before the chosen item runs, and the item acts on the clicked row: forget
+    // the row once the item has run, unless another click came first.
+    const quint64 click = m_outlineView->clickedRowChanges();
+    QPointer<NoGridInEmptyRowsOutlineView> outline(m_outlineView);
+    QMetaObject::invokeMethod(
+        this,
+        [outline, click] {
+            if (outline && outline->clickedRowChanges() == click)
+                outline->setClickedRow(-1);
+        },
+        Qt::QueuedConnection);
 }

@@ -209,7 +209,16 @@ void NoGridInEmptyRowsOutlineView::paintEvent(QPaintEvent *event)
 void NoGridInEmptyRowsOutlineView::contextMenuEvent(QContextMenuEvent *event)
 {
     // Stays set while the menu is open; its owner clears it when the menu closes.
-    m_clickedRow = rowForIndex(indexAt(event->pos()));
+    // From the keyboard (the menu key) the menu is the current row's, shown at that row.
+    if (event->reason() == QContextMenuEvent::Keyboard && currentIndex().isValid()) {
+        setClickedRow(rowForIndex(currentIndex()));
+        QRect row = visualRect(currentIndex().siblingAtColumn(treePosition() >= 0 ? treePosition() : 0));
+        if (!row.isValid())
+            row = visualRect(currentIndex());
+        Q_EMIT contextMenuRequestedForRow(m_clickedRow, viewport()->mapToGlobal(row.isValid() ? row.center() : QPoint(0, 0)));
+        return;
+    }
+    setClickedRow(rowForIndex(indexAt(event->pos())));
     Q_EMIT contextMenuRequestedForRow(m_clickedRow, event->globalPos());
 }
 

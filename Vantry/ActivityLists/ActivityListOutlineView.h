@@ -56,7 +56,13 @@ public:
 
     // The row right-clicked for the context menu, while that menu is open; else -1.
     int clickedRow() const { return m_clickedRow; }
-    void setClickedRow(int row) { m_clickedRow = row; }
+    void setClickedRow(int row)
+    {
+        m_clickedRow = row;
+        ++m_clickedRowChanges;
+    }
+    // Counts the changes of the clicked row, so that a late clear leaves a newer click alone.
+    quint64 clickedRowChanges() const { return m_clickedRowChanges; }
 
     // The first visible row and the number of rows in the visible rectangle.
     std::pair<int, int> rowsInVisibleRect() const;
@@ -101,6 +107,7 @@ private:
     ActivityListItemModel *m_model;
     QPointer<QObject> m_owner;
     int m_clickedRow = -1;
+    quint64 m_clickedRowChanges = 0;
     QHash<QString, ColumnLimits> m_limits;
     QColor m_gridColor{0, 0, 0, 30};
     bool m_horizontalGrid = true;

@@ -94,6 +94,10 @@ void GroupingListViewController::configure(VantryDatabase::PotentiallyMutableDat
 {
     loadViewIfNeeded();
     m_contentType = contentType;
+    if (m_outlineView)
+        m_outlineView->setAccessibleName(contentType == ContentType::filters
+                                             ? VTR("Filters", "Grouping List: Accessibility title of the list of filters.")
+                                             : VTR("Projects", "Grouping List: Accessibility title of the list of projects."));
     if (contentType == ContentType::filters && m_outlineView)
         m_outlineView->setIndentation(0);
     m_reapplyRulesBehavior = reapplyRulesBehavior;

@@ -211,6 +211,7 @@ void ReportCoordinator::setUp(VantryDatabase::PotentiallyMutableDatabase &db, Rx
     list.loadViewIfNeeded();
     NoGridInEmptyRowsOutlineView *outline = list.outlineView();
     if (outline) {
+        outline->setAccessibleName(VTR("Report", "Layout: Reports: Accessibility title of the report's list."));
         QHeaderView *header = outline->header();
         if (const auto state = MainAppPreferences::sharedInstance().getData(columnsAutosaveKey()))
             header->restoreState(*state);

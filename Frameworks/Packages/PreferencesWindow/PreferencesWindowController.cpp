@@ -76,6 +76,12 @@ void PreferencesWindowController::loadWindow()
     });
     window->addAction(m_undoAction);
     window->addAction(m_redoAction);
+    // The desktop's close key closes the window, as its close button would.
+    auto *closeAction = new QAction(window);
+    closeAction->setShortcuts(QKeySequence::keyBindings(QKeySequence::Close));
+    closeAction->setShortcutContext(Qt::WindowShortcut);
+    connect(closeAction, &QAction::triggered, this, [this] { close(); });
+    window->addAction(closeAction);
 
     setWindow(window);
     rebuildToolbar();

@@ -45,10 +45,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QClipboard>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTabBar>
 #include <QTest>
@@ -589,6 +591,38 @@ TEST_F(MainWindowEditMenuTest, WithTheBillingPreferencesAtNoneNoListOrEditorOffe
         editor.loadViewIfNeeded();
         EXPECT_EQ(editor.billingPicker()->isVisibleTo(editor.view()), shown) << "the project editor";
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowEditMenuTest, AContextMenuItemActsOnTheRightClickedRowAlthoughTheMenuClosesBeforeItRuns)
+{
+    // The selection is elsewhere: the right-clicked row alone is the target.
+    selectRows({QStringLiteral("News")});
+    NoGridInEmptyRowsOutlineView &outline = *unifiedList().outlineView();
+    const QList<int> clicked = rowsTitled(unifiedList(), {QStringLiteral("notes.txt")});
+    ASSERT_EQ(clicked.size(), 1);
+    // The details cell: the list shows no time column.
+    const int details = outline.itemModel().columnForIdentifier(ActivityListController::detailsColumnIdentifier());
+    const QPoint at = outline.visualRect(outline.indexAtRow(clicked.front()).siblingAtColumn(details)).center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, outline.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(outline.viewport(), &rightClick);
+    ASSERT_EQ(outline.clickedRow(), clicked.front());
+    Platform::Menu &menu = *unifiedList().contextMenu();
+    ASSERT_TRUE(menu.isOpen());
+    const auto remove = menu.itemWithTitle(QStringLiteral("Delete"));
+    ASSERT_TRUE(remove);
+    // As a real menu does it: it closes, then the chosen item runs.
+    menu.qmenu()->hide();
+    ASSERT_FALSE(menu.isOpen());
+    alerts.enqueueAnswer(0);
+    ASSERT_TRUE(remove->trigger());
+    settle();
+    EXPECT_FALSE(AppActivity::fetch(db(), notes)) << "the right-clicked row";
+    EXPECT_TRUE(AppActivity::fetch(db(), news)) << "not the selection";
+    EXPECT_EQ(outline.clickedRow(), -1) << "forgotten once the item ran";
 }
 
 } // namespace
