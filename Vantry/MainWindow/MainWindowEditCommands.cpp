@@ -15,9 +15,12 @@
 #include <QPointer>
 #include <QTextEdit>
 
+#include <type_traits>
+#include <utility>
+
 namespace {
 
-// The focused text field, whichever kind, through one set of questions.
+// The focused text field, whichever of Qt's three kinds, through one set of questions.
 class TextTarget {
 public:
     explicit TextTarget(QWidget *focus)
@@ -26,126 +29,110 @@ public:
     }
 
     bool exists() const { return m_line || m_rich || m_plain; }
-
+    bool isEditable() const
+    {
+        return with([](auto &field) { return !field.isReadOnly(); });
+    }
     bool canUndo() const
     {
-        if (m_line)
-            return !m_line->isReadOnly() && m_line->isUndoAvailable();
-        if (m_rich)
-            return !m_rich->isReadOnly() && m_rich->document()->isUndoAvailable();
-        return m_plain && !m_plain->isReadOnly() && m_plain->document()->isUndoAvailable();
+        return isEditable() && with([](auto &field) {
+                   if constexpr (std::is_same_v<std::decay_t<decltype(field)>, QLineEdit>)
+                       return field.isUndoAvailable();
+                   else
+                       return field.document()->isUndoAvailable();
+               });
     }
     bool canRedo() const
     {
-        if (m_line)
-            return !m_line->isReadOnly() && m_line->isRedoAvailable();
-        if (m_rich)
-            return !m_rich->isReadOnly() && m_rich->document()->isRedoAvailable();
-        return m_plain && !m_plain->isReadOnly() && m_plain->document()->isRedoAvailable();
+        return isEditable() && with([](auto &field) {
+                   if constexpr (std::is_same_v<std::decay_t<decltype(field)>, QLineEdit>)
+                       return field.isRedoAvailable();
+                   else
+                       return field.document()->isRedoAvailable();
+               });
     }
     bool hasSelection() const
     {
-        if (m_line)
-            return m_line->hasSelectedText();
-        if (m_rich)
-            return m_rich->textCursor().hasSelection();
-        return m_plain && m_plain->textCursor().hasSelection();
+        return with([](auto &field) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(field)>, QLineEdit>)
+                return field.hasSelectedText();
+            else
+                return field.textCursor().hasSelection();
+        });
     }
-    bool isEditable() const
+    bool hasText() const
     {
-        if (m_line)
-            return !m_line->isReadOnly();
-        if (m_rich)
-            return !m_rich->isReadOnly();
-        return m_plain && !m_plain->isReadOnly();
+        return with([](auto &field) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(field)>, QLineEdit>)
+                return !field.text().isEmpty();
+            else
+                return !field.document()->isEmpty();
+        });
     }
     // A password field gives its text to no one.
     bool revealsText() const { return !m_line || m_line->echoMode() == QLineEdit::Normal; }
-    bool hasText() const
-    {
-        if (m_line)
-            return !m_line->text().isEmpty();
-        if (m_rich)
-            return !m_rich->document()->isEmpty();
-        return m_plain && !m_plain->document()->isEmpty();
-    }
     bool canPaste() const
     {
-        if (!isEditable())
-            return false;
-        if (m_rich)
-            return m_rich->canPaste();
-        if (m_plain)
-            return m_plain->canPaste();
-        const QMimeData *data = Platform::Pasteboard::general().mimeData();
-        return data && data->hasText();
+        return isEditable() && with([](auto &field) {
+                   if constexpr (std::is_same_v<std::decay_t<decltype(field)>, QLineEdit>) {
+                       const QMimeData *data = Platform::Pasteboard::general().mimeData();
+                       return data && data->hasText();
+                   } else {
+                       return field.canPaste();
+                   }
+               });
     }
 
     void undo()
     {
-        if (m_line)
-            m_line->undo();
-        else if (m_rich)
-            m_rich->undo();
-        else if (m_plain)
-            m_plain->undo();
+        with([](auto &field) { field.undo(); });
     }
     void redo()
     {
-        if (m_line)
-            m_line->redo();
-        else if (m_rich)
-            m_rich->redo();
-        else if (m_plain)
-            m_plain->redo();
+        with([](auto &field) { field.redo(); });
     }
     void cut()
     {
-        if (m_line)
-            m_line->cut();
-        else if (m_rich)
-            m_rich->cut();
-        else if (m_plain)
-            m_plain->cut();
+        with([](auto &field) { field.cut(); });
     }
     void copy()
     {
-        if (m_line)
-            m_line->copy();
-        else if (m_rich)
-            m_rich->copy();
-        else if (m_plain)
-            m_plain->copy();
+        with([](auto &field) { field.copy(); });
     }
     void paste()
     {
-        if (m_line)
-            m_line->paste();
-        else if (m_rich)
-            m_rich->paste();
-        else if (m_plain)
-            m_plain->paste();
-    }
-    void deleteSelection()
-    {
-        if (m_line)
-            m_line->del();
-        else if (m_rich)
-            m_rich->textCursor().removeSelectedText();
-        else if (m_plain)
-            m_plain->textCursor().removeSelectedText();
+        with([](auto &field) { field.paste(); });
     }
     void selectAll()
     {
-        if (m_line)
-            m_line->selectAll();
-        else if (m_rich)
-            m_rich->selectAll();
-        else if (m_plain)
-            m_plain->selectAll();
+        with([](auto &field) { field.selectAll(); });
+    }
+    void deleteSelection()
+    {
+        with([](auto &field) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(field)>, QLineEdit>)
+                field.del();
+            else
+                field.textCursor().removeSelectedText();
+        });
     }
 
 private:
+    // Runs ask on the field; without one, answers what ask's answer type defaults to.
+    template <class Ask>
+    auto with(Ask ask) const -> decltype(ask(std::declval<QLineEdit &>()))
+    {
+        using Answer = decltype(ask(std::declval<QLineEdit &>()));
+        if (m_line)
+            return ask(*m_line);
+        if (m_rich)
+            return ask(*m_rich);
+        if (m_plain)
+            return ask(*m_plain);
+        if constexpr (!std::is_void_v<Answer>)
+            return Answer{};
+    }
+
     QPointer<QLineEdit> m_line;
     QPointer<QTextEdit> m_rich;
     QPointer<QPlainTextEdit> m_plain;

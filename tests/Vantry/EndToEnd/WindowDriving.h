@@ -2,16 +2,25 @@
 
 // Driving the real Vantry's window as a user would: lists read by their cells on screen, the
 // pointer and the keyboard through xdotool, menus chosen item by item.
+#include "Frameworks/VantryDatabase/Store/DatabaseLocation.h"
+#include "Frameworks/VantryLegacy/HelperPreferences.h"
+#include "Frameworks/VantryLegacy/MainAppPreferences.h"
+
 #include "AtSpiTestBus.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QRectF>
 #include <QStringList>
 #include <QThread>
+
+#include <algorithm>
 
 namespace WindowDriving {
 
@@ -21,6 +30,23 @@ using AtSpiTest::waitForElement;
 namespace AXAttribute = Platform::AXAttribute;
 namespace AXRole = Platform::AXRole;
 using Platform::AXElement;
+
+// A time of the seeded day: today, local time.
+inline QDateTime dayAt(int hour, int minute)
+{
+    return QDateTime(QDate::currentDate(), QTime(hour, minute)).toUTC();
+}
+
+// A user who has put the welcome screen and the tracker's login question away (both would lie
+// over the lists), starting on the Activities layout with no database yet.
+inline void prepareSeededDay()
+{
+    VantryLegacy::MainAppPreferences::sharedInstance().set(true, QStringLiteral("WelcomeView_hasHiddenWelcomeLayout"));
+    VantryLegacy::HelperPreferences::sharedInstance().set(true, QStringLiteral("dontAskToLaunchAtLogin"));
+    VantryLegacy::MainAppPreferences::sharedInstance().removeObject(QStringLiteral("MainWindowController_mostRecentLayoutIndex"));
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(VantryDatabase::DatabaseLocation::defaultDatabasePath() + QLatin1String(suffix));
+}
 
 inline bool isList(const AXElement &element)
 {
@@ -103,6 +129,26 @@ inline bool keys(const QStringList &names)
 {
     const QStringList steps{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("120")};
     return QProcess::execute(QStringLiteral("xdotool"), steps + names) == 0;
+}
+
+// Selects rows of a list (positions from the top) from the keyboard: a click on the top row,
+// then down to each row (ctrl+down and ctrl+space add rows below to the selection). The
+// tracker's own questions may cover the lower rows, but never the top one.
+inline bool selectRowsFromTheTop(const AXElement &app, const QString &listName, QList<int> positions)
+{
+    const QStringList shown = rows(app, list(app, listName));
+    if (shown.isEmpty() || !click(cell(app, listName, shown.first().section(QStringLiteral(" | "), -1))))
+        return false;
+    std::sort(positions.begin(), positions.end());
+    QStringList names;
+    int at = 0;
+    for (int i = 0; i < positions.size(); ++i) {
+        for (; at < positions[i]; ++at)
+            names << (i == 0 ? QStringLiteral("Down") : QStringLiteral("ctrl+Down"));
+        if (i > 0)
+            names << QStringLiteral("ctrl+space");
+    }
+    return names.isEmpty() || keys(names);
 }
 
 // Gives the keyboard to the program's visible window (there is no window manager to do it).

@@ -29,25 +29,14 @@ using AtSpiTest::titled;
 
 namespace {
 
-// The seeded day: today, local time.
-QDateTime dayAt(int hour, int minute)
-{
-    return QDateTime(QDate::currentDate(), QTime(hour, minute)).toUTC();
-}
-
 class EditMenuEndToEndTest : public VantryEndToEndTest {
 protected:
     void SetUp() override
     {
         if (!setUpReturningUser())
             GTEST_SKIP() << skipReason.toStdString();
-        // A user who has put the welcome screen and the tracker's login question away.
-        VantryLegacy::MainAppPreferences::sharedInstance().set(true, QStringLiteral("WelcomeView_hasHiddenWelcomeLayout"));
-        VantryLegacy::HelperPreferences::sharedInstance().set(true, QStringLiteral("dontAskToLaunchAtLogin"));
+        prepareSeededDay();
         VantryLegacy::HelperPreferences::sharedInstance().removeObject(QStringLiteral("dontNotifyAboutDisabledAccessibilityAPI"));
-        VantryLegacy::MainAppPreferences::sharedInstance().removeObject(QStringLiteral("MainWindowController_mostRecentLayoutIndex"));
-        for (const char *suffix : {"", "-wal", "-shm"})
-            QFile::remove(DatabaseLocation::defaultDatabasePath() + QLatin1String(suffix));
         PotentiallyMutableDatabase db(databaseOptions());
         // Client Work holds the plan and the stand-up; three activities have no project; Archive
         // has a sub-project, Old Jobs, with a script of its own.
@@ -106,8 +95,7 @@ protected:
             << seen.join(QLatin1Char('\n')).toStdString();
         return app;
     }
-    // Selects the unified list's rows of these titles from the keyboard: a click on the top row,
-    // then down to each row (ctrl+down and ctrl+space add rows below to the selection).
+    // Selects the unified list's rows of these titles from the keyboard.
     bool selectRows(const QStringList &titles)
     {
         // A row the tracker records meanwhile moves the others; the next try sees it.
@@ -127,19 +115,7 @@ protected:
                 return false;
             wanted << int(at - shown.begin());
         }
-        std::sort(wanted.begin(), wanted.end());
-        const QString top = shown.value(0).section(QStringLiteral(" | "), -1);
-        if (!click(cell(app, QStringLiteral("Unified"), top)))
-            return false;
-        QStringList names;
-        int at = 0;
-        for (int i = 0; i < wanted.size(); ++i) {
-            for (; at < wanted[i]; ++at)
-                names << (i == 0 ? QStringLiteral("Down") : QStringLiteral("ctrl+Down"));
-            if (i > 0)
-                names << QStringLiteral("ctrl+space");
-        }
-        if (!names.isEmpty() && !keys(names))
+        if (!selectRowsFromTheTop(app, QStringLiteral("Unified"), wanted))
             return false;
         return VantryTest::waitFor(
             [&] {

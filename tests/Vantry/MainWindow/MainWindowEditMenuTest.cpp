@@ -37,6 +37,7 @@
 #include "Platform/AppKit/ScriptedAlertPresenter.h"
 #include "Platform/Foundation/Scheduler.h"
 
+#include "MainWindowDriving.h"
 #include "MainWindowTestSupport.h"
 #include "support/TestEnvironment.h"
 
@@ -117,33 +118,14 @@ public:
             entry.projectID = report;
             standup = m.insertTaskActivity(entry).id;
         });
-        controller = std::make_unique<MainWindowController>();
-        controller->setTrackerRunningCheck([] { return true; });
-        controller->window()->resize(1200, 800);
-        controller->window()->show();
+        controller = MainWindowDriving::showWindow();
         QApplication::setActiveWindow(controller->window());
         settle();
     }
-    void TearDown() override
-    {
-        Platform::Application::setModifierFlagsOverride(std::nullopt);
-        controller.reset();
-        VantryUI::DatabaseWrapper::clearSharedInstance();
-        wrapper.reset();
-        Platform::Scheduler::setShared(nullptr);
-    }
+    void TearDown() override { MainWindowDriving::closeWindow(controller, wrapper); }
 
     PotentiallyMutableDatabase &db() const { return wrapper->db(); }
-    void settle()
-    {
-        for (int i = 0; i < 8; ++i) {
-            db().dispatchQueue().waitUntilIdle();
-            controller->backgroundQueue().waitUntilIdle();
-            controller->prefetchQueue().waitUntilIdle();
-            scheduler.advance(0ms);
-            QCoreApplication::processEvents();
-        }
-    }
+    void settle() { MainWindowDriving::settle(*controller, scheduler, &db()); }
     Rows rows() const
     {
         const DateRange day(at(0), at(24));
@@ -154,17 +136,9 @@ public:
     {
         return *controller->detailLayout().hierarchicalActivityListControllers()[DetailLayout::unifiedMode];
     }
-    // The rows of a list whose text is one of titles, all of them expanded first.
     static QList<int> rowsTitled(ActivityListController &list, const QStringList &titles)
     {
-        list.outlineView()->expandAll();
-        QList<int> found;
-        for (int row = 0; row < list.outlineView()->numberOfRows(); ++row) {
-            const auto shown = list.activityHolder()->displayable(list.outlineView()->itemAtRow(row));
-            if (shown && titles.contains(shown->text))
-                found << row;
-        }
-        return found;
+        return MainWindowDriving::rowsTitled(list, titles);
     }
     void selectRows(const QStringList &titles)
     {
@@ -186,26 +160,10 @@ public:
     GroupingListOutlineView &sidebar() const { return *controller->projectListController()->outlineView(); }
     void selectInSidebar(Identifier<Project> project)
     {
-        const auto element = controller->projectListModel()->item(QStringLiteral("project:%1").arg(project.rawValue));
-        ASSERT_TRUE(element);
-        sidebar().selectionModel()->clearSelection();
-        sidebar().selectionModel()->select(sidebar().itemModel().indexOf(*element),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        MainWindowDriving::selectInSidebar(*controller, {project});
         sidebar().setFocus();
     }
-    // An item of the window's menus by action, validated as opening its menu would.
-    std::shared_ptr<MenuItem> menuItem(const QString &action) const
-    {
-        for (const auto &top : controller->windowMenus()->items())
-            if (top->submenu())
-                for (const auto &candidate : top->submenu()->items())
-                    if (candidate->actionName() == action) {
-                        candidate->menu()->simulateOpen();
-                        candidate->menu()->simulateClose();
-                        return candidate;
-                    }
-        return nullptr;
-    }
+    std::shared_ptr<MenuItem> menuItem(const QString &action) const { return MainWindowDriving::menuItem(*controller, action); }
     bool enabled(const QString &action) const { return menuItem(action)->isEnabled(); }
     bool choose(const QString &action)
     {
