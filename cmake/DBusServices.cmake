@@ -3,7 +3,9 @@
 set(VANTRY_DBUS_DIR ${CMAKE_BINARY_DIR}/dbus)
 file(GENERATE OUTPUT ${VANTRY_DBUS_DIR}/services/info.norvaxel.VantryHelper.InfoExtractorService.service
   CONTENT "[D-BUS Service]\nName=info.norvaxel.VantryHelper.InfoExtractorService\nExec=$<TARGET_FILE:VantryInfoExtractorService>\n")
-file(WRITE ${VANTRY_DBUS_DIR}/session.conf
+# A session bus that activates this build's services, and (with extra) more folders of services.
+function(vantry_write_session_config file extra)
+  file(WRITE ${file}
 "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"
  \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">
 <busconfig>
@@ -11,7 +13,7 @@ file(WRITE ${VANTRY_DBUS_DIR}/session.conf
   <keep_umask/>
   <listen>unix:tmpdir=/tmp</listen>
   <auth>EXTERNAL</auth>
-  <servicedir>${VANTRY_DBUS_DIR}/services</servicedir>
+  <servicedir>${VANTRY_DBUS_DIR}/services</servicedir>${extra}
   <policy context=\"default\">
     <allow send_destination=\"*\" eavesdrop=\"true\"/>
     <allow eavesdrop=\"true\"/>
@@ -19,3 +21,8 @@ file(WRITE ${VANTRY_DBUS_DIR}/session.conf
   </policy>
 </busconfig>
 ")
+endfunction()
+vantry_write_session_config(${VANTRY_DBUS_DIR}/session.conf "")
+# The same bus with the desktop's own services too (the calendar store, for one), for the tests
+# that read them (scripts/with-session --desktop-services).
+vantry_write_session_config(${VANTRY_DBUS_DIR}/session-desktop.conf "\n  <standard_session_servicedirs/>")

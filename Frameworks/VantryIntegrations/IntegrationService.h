@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,10 +21,18 @@ public:
         std::optional<QString> error;
     };
 
+    using FetchCompletion = std::function<void(const FetchResult &result)>;
+
     virtual ~IntegrationService() = default;
     // The integrations' descriptor this service serves.
     virtual QString descriptor() const = 0;
     virtual FetchResult fetchProjects(const VantryDatabase::Integration &integration) = 0;
+    // The same for a service that reads off the main thread: completion runs once, on the main
+    // thread. By default fetchProjects' answer, at once.
+    virtual void fetchProjectsAsynchronously(const VantryDatabase::Integration &integration, FetchCompletion completion)
+    {
+        completion(fetchProjects(integration));
+    }
 };
 
 } // namespace VantryIntegrations

@@ -14,8 +14,22 @@ IntegrationsUpdater::IntegrationsUpdater(std::shared_ptr<IntegrationsDatabaseAda
 
 void IntegrationsUpdater::updateIntegrations(const QStringList &identifiers, const Completion &completion)
 {
-    IntegrationsUpdateResult result;
-    QStringList failures;
+    struct Run {
+        IntegrationsUpdateResult result;
+        QStringList failures;
+        int pending = 1;
+        Completion completion;
+    };
+    auto run = std::make_shared<Run>();
+    run->completion = completion;
+    const auto finishOne = [run] {
+        if (--run->pending > 0)
+            return;
+        if (!run->failures.isEmpty())
+            run->result.error = run->failures.join(QLatin1Char('\n'));
+        if (run->completion)
+            run->completion(run->result);
+    };
     for (const VantryDatabase::Integration &integration : m_adapter->listedIntegrations()) {
         const QString identifier = QString::number(integration.id.rawValue);
         if (!identifiers.isEmpty() && !identifiers.contains(identifier))
@@ -25,24 +39,25 @@ void IntegrationsUpdater::updateIntegrations(const QStringList &identifiers, con
             if (candidate && candidate->descriptor() == integration.descriptor)
                 service = candidate;
         if (!service || integration.configuration.value(sampleConfigurationKey).toBool()) {
-            result.skippedIdentifiers << identifier;
+            run->result.skippedIdentifiers << identifier;
             continue;
         }
-        const IntegrationService::FetchResult fetched = service->fetchProjects(integration);
-        std::optional<QString> error = fetched.error;
-        if (!error)
-            error = m_adapter->mergeProjects(integration.id, fetched.projects);
-        if (error) {
-            failures << QStringLiteral("%1: %2").arg(integration.title.value_or(integration.descriptor), *error);
-            qCWarning(lcIntegrationsUpdater).noquote() << "Could not refresh integration" << identifier << ":" << *error;
-        } else {
-            result.updatedIdentifiers << identifier;
-        }
+        ++run->pending;
+        service->fetchProjectsAsynchronously(
+            integration, [run, finishOne, adapter = m_adapter, integration, identifier](const IntegrationService::FetchResult &fetched) {
+                std::optional<QString> error = fetched.error;
+                if (!error)
+                    error = adapter->mergeProjects(integration.id, fetched.projects);
+                if (error) {
+                    run->failures << QStringLiteral("%1: %2").arg(integration.title.value_or(integration.descriptor), *error);
+                    qCWarning(lcIntegrationsUpdater).noquote() << "Could not refresh integration" << identifier << ":" << *error;
+                } else {
+                    run->result.updatedIdentifiers << identifier;
+                }
+                finishOne();
+            });
     }
-    if (!failures.isEmpty())
-        result.error = failures.join(QLatin1Char('\n'));
-    if (completion)
-        completion(result);
+    finishOne();
 }
 
 } // namespace VantryIntegrations

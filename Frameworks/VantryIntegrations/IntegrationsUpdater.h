@@ -36,8 +36,8 @@ public:
     explicit IntegrationsUpdater(std::shared_ptr<IntegrationsDatabaseAdapter> vantryIntegrationsDatabaseAdapter,
                                  QList<std::shared_ptr<IntegrationService>> services = {});
 
-    // identifiers empty: all integrations. completion runs once, on the calling thread, before
-    // this returns.
+    // identifiers empty: all integrations. completion runs once, on the main thread, when every
+    // service answered: before this returns when all answer at once.
     void updateIntegrations(const QStringList &identifiers, const Completion &completion);
 
     IntegrationsDatabaseAdapter &adapter() const { return *m_adapter; }

@@ -12,6 +12,7 @@ int IntegrationsViewModel::Status::rank() const
     case Case::requiresMacOSUpdate:
     case Case::functional:
     case Case::permissionMissing:
+    case Case::unavailableOnThisSystem:
         return 0;
     case Case::managedByWebApp:
         return 1;
@@ -36,6 +37,9 @@ QString IntegrationsViewModel::Status::localizedLabel() const
     case Case::unrecognized:
         return VTR("Unrecognized",
                    "Integration status in list: Status label of an integration that is unrecognized by the current version of Vantry.");
+    case Case::unavailableOnThisSystem:
+        return VTR("Unavailable on This System",
+                   "Integration status in list: Status label of an integration whose kind has no counterpart on this system.");
     }
     return {};
 }

@@ -26,13 +26,16 @@ struct IntegrationsViewModel {
     // integrations run on this computer are neither less nor greater than one another.
     class Status {
     public:
-        enum class Case { requiresMacOSUpdate, functional, permissionMissing, managedByWebApp, unrecognized };
+        // unavailableOnThisSystem: a kind run on the computer that has no counterpart on this one
+        // (a record made elsewhere, brought in by sync or a backup).
+        enum class Case { requiresMacOSUpdate, functional, permissionMissing, managedByWebApp, unrecognized, unavailableOnThisSystem };
 
         static Status requiresMacOSUpdate(OSVersion version) { return Status(Case::requiresMacOSUpdate, version); }
         static Status functional() { return Status(Case::functional); }
         static Status permissionMissing() { return Status(Case::permissionMissing); }
         static Status managedByWebApp() { return Status(Case::managedByWebApp); }
         static Status unrecognized() { return Status(Case::unrecognized); }
+        static Status unavailableOnThisSystem() { return Status(Case::unavailableOnThisSystem); }
 
         Case statusCase() const { return m_case; }
         std::optional<OSVersion> requiredVersion() const { return m_version; }

@@ -1,6 +1,7 @@
 #include "Vantry/ActivityLists/ActivityListHolder.h"
 
 #include "Frameworks/VantryDatabase/Entities/PasteboardIDWrapper.h"
+#include "Platform/WindowServer/ApplicationIconCache.h"
 
 #include <QSet>
 
@@ -24,6 +25,15 @@ std::vector<ActivityBatchDeletable> batchDeletablesForActivities(const std::vect
         }
     }
     return result;
+}
+
+QList<QIcon> applicationImagesForActivities(const std::vector<VantryUI::ActivityWrapper> &activities)
+{
+    for (const auto &activity : activities)
+        if (const auto *app = activity.appActivity())
+            if ((app->bundleIdentifier && !app->bundleIdentifier->isEmpty()) || (app->executable && !app->executable->isEmpty()))
+                return {Platform::ApplicationIconCache::shared().icon(app->bundleIdentifier, app->executable)};
+    return {};
 }
 
 std::optional<VantryDatabase::Predicate> applicationRuleForActivities(const std::vector<VantryUI::ActivityWrapper> &activities)

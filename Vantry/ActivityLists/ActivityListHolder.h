@@ -86,6 +86,10 @@ std::vector<ActivityBatchDeletable> batchDeletablesForActivities(const std::vect
 // Writes the identifiers of the activities' records (each once) beside whatever else is there.
 void writeActivityIdentifiers(const std::vector<VantryUI::ActivityWrapper> &activities, QMimeData &pasteboard);
 
+// The icon of the application the row's app activities were recorded in, for a row that stands
+// for one application; from the shared cache, so a row read at every paint costs a hash lookup.
+QList<QIcon> applicationImagesForActivities(const std::vector<VantryUI::ActivityWrapper> &activities);
+
 // The rule matching the application of the first of the app activities that names one.
 std::optional<VantryDatabase::Predicate> applicationRuleForActivities(const std::vector<VantryUI::ActivityWrapper> &activities);
 // A rule comparing key with text; nothing for an empty text.

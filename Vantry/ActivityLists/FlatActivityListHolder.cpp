@@ -88,6 +88,8 @@ std::optional<ActivityListDisplayable> FlatActivityListHolder::displayable(const
         const auto &node = app->node();
         if (node.kind() == NodeKind::keyword)
             result.keyword = node.text();
+        if (node.kind() == NodeKind::application)
+            result.images = applicationImagesForActivities(result.containedActivities);
         if (node.kind() == NodeKind::path && !node.text().isEmpty())
             result.externalLocation = node.text();
         if (auto rule = ruleForNode(node, row.activities()))

@@ -169,6 +169,9 @@ std::optional<ActivityListDisplayable> HierarchicalActivityListHolder::displayab
         if (auto rule = ruleForSpecifier(specifier, result.containedActivities))
             result.pasteboardWrappables.push_back(std::move(*rule));
     }
+    // A row of one application shows that application's icon.
+    if (!types.empty() && types.back().specifier.kind() == Kind::Application)
+        result.images = applicationImagesForActivities(result.containedActivities);
     if (types.size() == 1 && types.front().specifier.kind() == Kind::TaskTitle) {
         result.isTitleNode = true;
         if (types.front().specifier.hasValue())

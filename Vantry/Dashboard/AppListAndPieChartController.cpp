@@ -6,8 +6,10 @@
 #include "Frameworks/VantryDatabase/Entities/ApplicationsHolder.h"
 #include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
+#include "Frameworks/VantryUI/ActivityData/FlatActivityGroup.h"
 
 #include "Platform/AppKit/SymbolImage.h"
+#include "Platform/WindowServer/ApplicationIconCache.h"
 #include "Platform/Foundation/Localization.h"
 
 #include <QChart>
@@ -70,6 +72,17 @@ PieChartUpdate AppListAndPieChartController::pieData(const std::optional<VantryU
                                                      VantryDatabase::Database *db)
 {
     PieChartSlices::ActivityLookups lookups;
+    // An application's slice carries its icon, as its row in the list beside it does.
+    lookups.icons = [](const VantryUI::FlatActivityGroupProtocol &group) -> QList<QImage> {
+        const auto *app = dynamic_cast<const VantryUI::FlatAppActivityGroup *>(&group);
+        if (!app || app->node().kind() != VantryUI::FlatAppActivityGroupingModeNodeType::Kind::application)
+            return {};
+        for (const auto &activity : group.activities())
+            if (const auto *recorded = activity.appActivity())
+                return {
+                    Platform::ApplicationIconCache::shared().image(recorded->bundleIdentifier, recorded->executable, pieIconSourceSide)};
+        return {};
+    };
     if (db) {
         // The holder as it is when the list arrives: colours chosen later show with the next list.
         const auto applications = db->applicationsHolderRelay().value();

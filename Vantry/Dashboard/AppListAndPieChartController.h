@@ -34,6 +34,8 @@ public:
     // slices of their own, the rest share one.
     static constexpr size_t maxPieEntries = 50;
     static constexpr double minPieFraction = 0.005;
+    // The size icons are drawn at before the pie scales each to its slice (16 or 12 points).
+    static constexpr int pieIconSourceSide = 32;
 
     explicit AppListAndPieChartController(QObject *parent = nullptr);
     ~AppListAndPieChartController() override;

@@ -6,6 +6,7 @@
 #include "Frameworks/VantryUI/Views/Appearance.h"
 
 #include "Platform/Foundation/Localization.h"
+#include "Platform/WindowServer/ApplicationIconCache.h"
 
 #include <algorithm>
 #include <limits>
@@ -150,6 +151,15 @@ std::vector<double> stackValues(const QHash<Item, double> &table, const std::vec
 }
 
 } // namespace
+
+ApplicationIconLookup desktopApplicationIcons()
+{
+    return [](const Application &application) -> std::optional<QImage> {
+        // Drawn larger than the overlay's 16 points, so it stays sharp on a dense screen.
+        QImage image = Platform::ApplicationIconCache::shared().image(application.bundleIdentifier, application.executable, 32);
+        return image.isNull() ? std::nullopt : std::optional(std::move(image));
+    };
+}
 
 BarLineChartUpdate makeStackedBarChartData(const VantryUI::StackedGraphDataHolder<VantryUI::TimeGrouper> &holder, StackedChartKind kind,
                                            bool isLarge, const ProjectsTable &projects, const ApplicationsTable &applications,

@@ -54,6 +54,9 @@ using ProjectsTable = QHash<VantryDatabase::Identifier<VantryDatabase::Project>,
 using ApplicationsTable = QHash<VantryDatabase::Identifier<VantryDatabase::Application>, VantryDatabase::Application>;
 // An application's icon, when the desktop has one.
 using ApplicationIconLookup = std::function<std::optional<QImage>(const VantryDatabase::Application &)>;
+// The icons of the desktop entries, from the shared cache (the generic icon for an application
+// the desktop does not know).
+ApplicationIconLookup desktopApplicationIcons();
 
 // One bar per time group, one segment per project or application (largest overall first),
 // then "(Other)" with what falls below 1 % of the tallest bar.

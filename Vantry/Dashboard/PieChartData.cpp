@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Localization.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QVBoxLayout>
@@ -139,6 +140,21 @@ QPointF PieChartView::markerPosition(int index) const
     const double middle = (slice->startAngle() + slice->angleSpan() / 2) * M_PI / 180;
     const double r = (geometry->radius + geometry->hole) / 2;
     return geometry->center + QPointF(std::sin(middle) * r, -std::cos(middle) * r);
+}
+
+void PieChartView::drawForeground(QPainter *painter, const QRectF &rect)
+{
+    QChartView::drawForeground(painter, rect);
+    if (!m_data || !m_series)
+        return;
+    const int count = std::min<int>(int(m_data->entries.size()), m_series->count());
+    for (int i = 0; i < count; ++i) {
+        const auto &icon = m_data->entries[size_t(i)].icon;
+        if (!icon || icon->isNull())
+            continue;
+        const QPointF centre = mapToScene(markerPosition(i).toPoint());
+        painter->drawImage(QPointF(centre.x() - icon->width() / 2.0, centre.y() - icon->height() / 2.0), *icon);
+    }
 }
 
 namespace PieChartSlices {

@@ -62,6 +62,10 @@ public:
 Q_SIGNALS:
     void dataSetChanged();
 
+protected:
+    // Each slice's icon, centred on the slice where its overlay is anchored.
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
+
 private:
     void redraw();
 

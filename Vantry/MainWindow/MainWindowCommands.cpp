@@ -88,11 +88,11 @@ void perform(MainWindowController &controller, MenuItem &item)
         if (content)
             content->timelineViewController().timelineView()->setSelectionRange(std::nullopt);
     } else if (action == QLatin1String("startOrStopTaskActivity:")) {
-        controller.startOrStopTaskActivity(nullptr);
+        controller.startOrStopTaskActivity(MainWindowController::SenderKind::menuItem);
     } else if (action == QLatin1String("startTaskActivity:") || action == QLatin1String("switchTaskActivity:")) {
-        controller.startTaskActivity(nullptr);
+        controller.startTaskActivity(MainWindowController::SenderKind::menuItem);
     } else if (action == QLatin1String("addTaskActivity:")) {
-        controller.addTaskActivity(nullptr);
+        controller.addTaskActivity(MainWindowController::SenderKind::menuItem);
     } else if (action == QLatin1String("editLatestTaskActivity:")) {
         controller.editLatestTaskActivity();
     } else if (action == QLatin1String("addProject:")) {

@@ -16,6 +16,7 @@
 #include "Frameworks/VantryUI/GroupingList/CombinedGroupingListViewModel.h"
 #include "Frameworks/VantryUI/Views/BatchCreateTasksBehavior.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityMerger.h"
+#include "Frameworks/VantryUI/ActivityData/PreparedOnQueue.h"
 #include "Frameworks/VantryDatabase/Entities/ItemDurations.h"
 #include "Frameworks/VantryUI/ActivityData/UnfilteredActivityListViewModel.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
@@ -508,23 +509,55 @@ void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyM
             m_unfilteredActivities->normalTaskActivities().asObservable().filter([](const TaskActivityList &l) { return bool(l); }),
             queueForLongRunningTasks, std::nullopt, dateRange.map([](const DateRange &range) { return std::optional<DateRange>(range); }))
             .shareReplay(1);
-    const auto total = m_totalDurations->map([](const VantryDatabase::ItemDurations &durations) { return durations.totalTime(); });
-    m_noDataExplanation = Rx::combineLatest(m_timelineDataSource.completeData().asObservable(), m_searchQuery.asObservable(), total,
-                                            m_filterPredicate.asObservable(), m_projectPredicate.asObservable(), deviceFilter, true,
-                                            [](const std::optional<TimelineDataSource::Complete> &complete,
-                                               const std::optional<QString> &search, double totalDuration,
-                                               const std::optional<VantryDatabase::Predicate> &filters,
-                                               const std::optional<VantryDatabase::Predicate> &projects, const DeviceFilter &devices) {
-                                                NoDataExplanation::State state;
-                                                state.hasFilterPredicate = filters.has_value();
-                                                state.hasProjectPredicate = projects.has_value();
-                                                state.hasDeviceFilter = devices.has_value();
-                                                if (complete && complete->timeline)
-                                                    state.timelineDateRange = complete->dateRange();
-                                                state.searchQuery = search;
-                                                state.totalDuration = totalDuration;
-                                                return NoDataExplanation::determine(state);
-                                            })
+    // What the lists show, counted on the queue once they have something to show, so that a
+    // range still being read is never taken for an empty one.
+    const auto selection = timelineSelection().shareReplay(1);
+    // The latest selection is held from now on, however late the explanation is asked for.
+    selection.subscribe().disposed(m_disposeBag);
+    const auto counted = Rx::combineLatest(
+        selection, m_currentDateRange.asObservable(), false,
+        [](const std::optional<DateRange> &selected, const std::optional<DateRange> &range) { return selected ? selected : range; });
+    using Listed = std::tuple<AppActivityList, TaskActivityList, std::optional<DateRange>, qint64>;
+    const auto listed = Rx::combineLatest(
+        m_activityList->filteredAppActivities().asObservable().filter([](const AppActivityList &l) { return bool(l); }),
+        m_activityList->filteredTaskActivities().asObservable().filter([](const TaskActivityList &l) { return bool(l); }), counted, true,
+        [](const AppActivityList &apps, const TaskActivityList &tasks, const std::optional<DateRange> &range) {
+            return Listed(apps, tasks, range, Platform::Scheduler::shared().now().toMSecsSinceEpoch());
+        });
+    m_listedTotalDuration = preparedOnQueue<double>(listed, queueForLongRunningTasks, [](const Listed &l) {
+                                return ActivityListDerivedValues::totalDurationOf(std::get<0>(l), std::get<1>(l), std::get<2>(l),
+                                                                                  std::get<3>(l));
+                            }).shareReplay(1);
+    // The range counts as read once its records arrived, and as empty only when it holds no
+    // record of any device: for a range too long for the timeline as for a day.
+    const auto recordedRange = Rx::combineLatest(
+        m_unfilteredActivities->prefilteredAppActivities().asObservable().filter([](const AppActivityList &l) { return bool(l); }),
+        m_unfilteredActivities->normalTaskActivities().asObservable().filter([](const TaskActivityList &l) { return bool(l); }),
+        m_unfilteredActivities->dateRangeOfActivities().asObservable(), true,
+        [](const AppActivityList &apps, const TaskActivityList &tasks, const std::optional<DateRange> &range) {
+            const bool anyTask = std::any_of(tasks->cbegin(), tasks->cend(), [](const auto &task) { return !task.deletedAt; });
+            return range && (!apps->empty() || anyTask) ? range : std::nullopt;
+        });
+    m_noDataExplanation = Rx::combineLatest(
+                              recordedRange, m_searchQuery.asObservable(), m_filterPredicate.asObservable(),
+                              m_projectPredicate.asObservable(), deviceFilter, *m_listedTotalDuration, selection,
+                              m_billingStatusFilter.asObservable().distinctUntilChanged(), true,
+                              [](const std::optional<DateRange> &recorded, const std::optional<QString> &search,
+                                 const std::optional<VantryDatabase::Predicate> &filters,
+                                 const std::optional<VantryDatabase::Predicate> &projects, const DeviceFilter &devices, double listedTotal,
+                                 const std::optional<DateRange> &selected, const BillingStatusFilter &billing) {
+                                  NoDataExplanation::State state;
+                                  state.timelineDateRange = recorded;
+                                  state.searchQuery = search;
+                                  state.hasFilterPredicate = filters.has_value();
+                                  state.hasProjectPredicate = projects.has_value();
+                                  state.hasDeviceFilter = devices.has_value();
+                                  // The report narrows by billing status on its own: while it does, its list is what shows.
+                                  state.totalDuration = billing.active && billing.listedTotal ? *billing.listedTotal : listedTotal;
+                                  state.selectedTimeRange = selected;
+                                  state.hasBillingStatusFilter = billing.active;
+                                  return NoDataExplanation::determine(state);
+                              })
                               .distinctUntilChanged()
                               .shareReplay(1);
     m_timelineDataSource.preparedTimelineState()
@@ -538,6 +571,14 @@ void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyM
                       })
         .subscribe([this](TimelineAvailability availability) { setTimelineAvailability(availability); })
         .disposed(m_disposeBag);
+}
+
+Rx::Observable<std::optional<DateRange>> MainWindowContentViewController::timelineSelection() const
+{
+    return Rx::Observable<std::optional<DateRange>>::merge(m_timelineViewController->singleEventTimelineViewSelectionRange().asObservable(),
+                                                           m_timelineViewController->continuousTimelineViewSelectionRange().asObservable())
+        .startWith(std::nullopt)
+        .distinctUntilChanged();
 }
 
 void MainWindowContentViewController::setUpActivityList(VantryDatabase::PotentiallyMutableDatabase &db,

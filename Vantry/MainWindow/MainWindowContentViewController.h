@@ -109,8 +109,23 @@ public:
     static TimelineAnchor timelineAnchor(VantryUI::TimelineOrientation orientation, const QRectF &rangeRect, const QRectF &containerBounds,
                                          const QRectF &visible, const QRectF &notObscured, const QMarginsF &scrollInsets);
     // Why the window shows nothing for its range, while it does; follows the timeline's data,
-    // the search and the listed time. Present once the timeline is set up.
+    // the search, the filters, the projects, the devices, the listed time, the timeline's
+    // selection and the Reports layout's billing status filter. Present once the timeline is set up.
     const std::optional<Rx::Observable<std::optional<NoDataExplanation>>> &noDataExplanation() const { return m_noDataExplanation; }
+    // Seconds of what the lists show (search, filters and projects applied), within the timeline's
+    // selection while there is one; present once the timeline is set up.
+    const std::optional<Rx::Observable<double>> &listedTotalDuration() const { return m_listedTotalDuration; }
+    // The Reports layout's billing status filter, as the window binds it: on while that layout is
+    // current and filters by billing status, with the time its report then lists. While it is on,
+    // that time is what the window lists.
+    struct BillingStatusFilter {
+        bool active = false;
+        std::optional<double> listedTotal;
+        friend bool operator==(const BillingStatusFilter &, const BillingStatusFilter &) = default;
+    };
+    const Rx::BehaviorRelay<BillingStatusFilter> &billingStatusFilter() const { return m_billingStatusFilter; }
+    // The timeline's selection, single or dragged, as it changes; nothing while none.
+    Rx::Observable<std::optional<VantryDatabase::DateRange>> timelineSelection() const;
     // The filters chosen in the window's filter list, as the timeline and lists apply them.
     const Rx::BehaviorRelay<std::optional<VantryDatabase::Predicate>> &filterPredicate() const { return m_filterPredicate; }
     // The projects chosen in the sidebar's project list, as the timeline and lists apply them.
@@ -242,6 +257,8 @@ private:
     QPointer<QWidget> m_taskActivityEditorPopover;
     Platform::DispatchQueue *m_queue = nullptr;
     std::optional<Rx::Observable<std::optional<NoDataExplanation>>> m_noDataExplanation;
+    std::optional<Rx::Observable<double>> m_listedTotalDuration;
+    Rx::BehaviorRelay<BillingStatusFilter> m_billingStatusFilter{{}};
     TimelineAvailability m_timelineAvailability = TimelineAvailability::notInitialized;
     QPointer<QWidget> m_explainer;
     Rx::BehaviorRelay<VantryUI::TimelineEventAligner::WidthRecommendation> m_widthRecommendation{{}};

@@ -5,6 +5,7 @@
 #include "Vantry/MainWindow/CustomizedDateRangePickerView.h"
 #include "Vantry/MainWindow/DatabaseFlushRequesting.h"
 #include "Vantry/MainWindow/DetailLayout.h"
+#include "Vantry/MainWindow/DragTriggeredButton.h"
 #include "Vantry/MainWindow/MainWindowContentViewController.h"
 #include "Vantry/MainWindow/MainWindowDateRange.h"
 #include "Vantry/MainWindow/MainWindowCommands.h"
@@ -57,10 +58,12 @@
 #include "Platform/AppKit/Menu.h"
 
 #include <QCursor>
+#include <QScreen>
 #include <QEvent>
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <limits>
 #include <QGuiApplication>
 #include <QPainter>
@@ -99,6 +102,10 @@ MainWindowController::MainWindowController(QObject *parent)
 
 MainWindowController::~MainWindowController()
 {
+    // The window's queues end first: what is queued for it is given up and the reads under way
+    // stop at their next slice, but what still runs fills the models below and must be done
+    // before they go. A re-application of rules the user asked for still runs.
+    stopWork();
     if (m_hintPresenter && VantryUI::HintQueue::shared().presenter() == m_hintPresenter.get())
         VantryUI::HintQueue::shared().setPresenter(nullptr);
     if (m_mainMenu)
@@ -114,6 +121,16 @@ MainWindowController::~MainWindowController()
     // The controllers go before their views: the dashboard watches its views' events and must
     // not see them while they are taken down.
     setContentViewController(nullptr);
+}
+
+void MainWindowController::stopWork()
+{
+    // Both end before either is waited for, or one would go on taking work meanwhile.
+    const std::initializer_list<Platform::DispatchQueue *> queues{m_backgroundQueue.get(), m_prefetchQueue.get()};
+    for (Platform::DispatchQueue *queue : queues)
+        queue->shutDown(std::chrono::milliseconds(0));
+    for (Platform::DispatchQueue *queue : queues)
+        queue->waitUntilIdle();
 }
 
 std::vector<MainWindowLayout *> MainWindowController::allLayouts() const
@@ -182,7 +199,10 @@ void MainWindowController::loadWindow()
     });
     toolbar->addWidget(m_startTaskActivityButton);
 
-    m_showFiltersButton = new QToolButton(toolbar);
+    auto *showFilters = new DragTriggeredButton(toolbar);
+    // A filter dragged onto the button opens the popover, where it can be dropped.
+    showFilters->registerForDraggedTypes(VantryUI::FilterGroupingListViewModel::supportedDragTypes());
+    m_showFiltersButton = showFilters;
     m_showFiltersButton->setObjectName(QStringLiteral("showFiltersButton"));
     m_showFiltersButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(m_showFiltersButton, &QToolButton::clicked, this, &MainWindowController::showFilters);
@@ -209,6 +229,13 @@ void MainWindowController::loadWindow()
     m_searchField->setAccessibleName(VTR("Search", "Main Window: Toolbar: Placeholder of the search field."));
     m_searchField->setClearButtonEnabled(true);
     m_searchField->setFixedWidth(200);
+    // Escape empties the field, as cancelling a search does.
+    auto *cancelSearch = new QAction(m_searchField);
+    cancelSearch->setObjectName(QStringLiteral("cancelSearch"));
+    cancelSearch->setShortcut(QKeySequence(Qt::Key_Escape));
+    cancelSearch->setShortcutContext(Qt::WidgetShortcut);
+    connect(cancelSearch, &QAction::triggered, m_searchField, &QLineEdit::clear);
+    m_searchField->addAction(cancelSearch);
     toolbar->addWidget(m_searchField);
     window->addToolBar(Qt::TopToolBarArea, toolbar);
 
@@ -290,6 +317,16 @@ void MainWindowController::windowDidLoad()
             m_ongoingTaskActivityManager = std::make_unique<VantryUI::OngoingTaskActivityManager>(
                 wrapper->db(), VantryUI::OngoingTaskActivityManager::Mode::mainApplication);
         updateTimerToolbarItems();
+        // A rename or a move of the running entry shows at once, whoever made it: this window,
+        // another one, or the tracker through the database file.
+        if (const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance())
+            wrapper->db()
+                .observeNotifications({VantryDatabase::TaskActivity::DidChangePropertiesNotification})
+                .subscribe([weak = QPointer(this)](const Rx::Unit &) {
+                    if (weak)
+                        weak->updateTimerToolbarItems();
+                })
+                .disposed(m_disposeBag);
         Platform::DistributedNotificationCenter::defaultCenter().addObserver(
             VantryUI::OngoingTaskActivityManagerUpdatedNotification::notificationName, this,
             [this](const auto &...) { updateTimerToolbarItems(); });
@@ -321,9 +358,36 @@ void MainWindowController::windowDidLoad()
         setUpRightSidebar();
         content->setLayout(m_detailLayout.get());
         restoreLayout();
+        frameWindowForSampleData();
         // From now on a chosen layout is the one the next window opens with.
         m_remembersLayout = true;
     }
+}
+
+std::optional<QRect> MainWindowController::sampleDataWindowFrame(const QRect &screen)
+{
+    if (!screen.isValid())
+        return std::nullopt;
+    const QSize size(1360, 765);
+    return QRect(screen.x() + int(std::floor((screen.width() - size.width()) / 2.0)),
+                 screen.y() + int(std::floor((screen.height() - size.height()) / 2.0)), size.width(), size.height());
+}
+
+void MainWindowController::frameWindowForSampleData()
+{
+    // The sample data is shown at the size it was made for, in the middle of the main screen.
+    if (!VantryUI::DatabaseWrapper::usingSampleData() || !QGuiApplication::primaryScreen())
+        return;
+    Platform::DispatchQueue::main().async([weak = QPointer(this)] {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        if (!weak || !weak->isWindowLoaded() || !screen)
+            return;
+        if (const auto frame = sampleDataWindowFrame(screen->geometry())) {
+            // The frame's corner, the content's size.
+            weak->window()->resize(frame->size());
+            weak->window()->move(frame->topLeft());
+        }
+    });
 }
 
 void MainWindowController::setUpDateRange()
@@ -430,13 +494,15 @@ void MainWindowController::setUpFilterList()
     std::weak_ptr<VantryUI::CombinedGroupingListViewModel> model = m_filterGroupingList;
     const auto visible = m_filterListController->visible().asObservable();
     Platform::DispatchQueue *queue = m_backgroundQueue.get();
+    // Each filter shows the time of the range's records it keeps.
+    const auto activities = m_unfilteredActivityList ? m_unfilteredActivityList->normalAppActivities().asObservable()
+                                                     : Rx::Observable<VantryUI::AppActivityList>::just(nullptr);
     db->filtersHolderRelay()
         .asObservable()
         .filter([](const auto &holder) { return bool(holder); })
-        .subscribe([model, db, visible, queue](const std::shared_ptr<const VantryDatabase::FiltersHolder> &holder) {
+        .subscribe([model, db, activities, visible, queue](const std::shared_ptr<const VantryDatabase::FiltersHolder> &holder) {
             if (const auto strong = model.lock())
-                strong->setViewModels({std::make_shared<VantryUI::FilterGroupingListViewModel>(
-                    db, holder, Rx::Observable<VantryUI::AppActivityList>::just(nullptr), visible, *queue)});
+                strong->setViewModels({std::make_shared<VantryUI::FilterGroupingListViewModel>(db, holder, activities, visible, *queue)});
         })
         .disposed(m_disposeBag);
     m_filterListController->configure(db, m_filterGroupingList, content->hasFinishedLoadingActivitiesRelay().asObservable(),
@@ -444,6 +510,13 @@ void MainWindowController::setUpFilterList()
     m_filterGroupingList->selectedElements()
         .asObservable()
         .subscribe([this](const std::vector<VantryUI::GroupingListElement> &selected) { updateFilterButton(selected); })
+        .disposed(m_disposeBag);
+    m_filterGroupingList->selectedElements()
+        .asObservable()
+        .map(&FilterSelectionEvents::identifiers)
+        .distinctUntilChanged()
+        .skip(1)
+        .subscribe(&FilterSelectionEvents::log)
         .disposed(m_disposeBag);
     m_filterGroupingList->observablePredicate().bind(content->filterPredicate()).disposed(m_disposeBag);
 }
@@ -745,6 +818,14 @@ void MainWindowController::setUpReportsAndTeamsLayouts()
         m_unfilteredActivityList->normalTaskActivities().asObservable().filter([](const VantryUI::TaskActivityList &l) { return bool(l); }),
         durationThreshold(), selectedProjects, m_headerView,
         m_noDataSections.value_or(Rx::Observable<std::vector<DashboardSection>>::just({})), *m_backgroundQueue);
+    // A billing status filter that keeps nothing of the report is explained as such.
+    using BillingStatusFilter = MainWindowContentViewController::BillingStatusFilter;
+    Rx::combineLatest(m_reportsLayout->hasActiveBillingStatusFilter(), m_reportsLayout->totalVisibleDurationObservable(), true,
+                      [](bool active, const TotalVisibleDuration &total) {
+                          return active ? BillingStatusFilter{true, total.duration} : BillingStatusFilter{};
+                      })
+        .bind(content->billingStatusFilter())
+        .disposed(m_disposeBag);
 }
 
 void MainWindowController::setUpRightSidebar()
@@ -817,12 +898,19 @@ void MainWindowController::updateScreenDurationTracking()
     if (MainWindowContentViewController *content = currentContentViewController())
         if (MainWindowLayout *layout = content->layout())
             name = layout->screenName();
+    const bool same = m_screenDurationTracker ? name == m_screenDurationTracker->screenName() : !name;
     const bool key = m_isKey;
-    if (name == m_trackedScreenName && key)
+    if (same && key)
         return;
-    m_trackedScreenName.reset();
-    if (key && name)
-        m_trackedScreenName = name;
+    // One tracker per key period and screen: the old one's time is told before the next starts.
+    if (m_screenDurationTracker) {
+        m_screenDurationTracker->endTracking();
+        m_screenDurationTracker.reset();
+    }
+    if (!same && key && name) {
+        m_screenDurationTracker = std::make_unique<VantryUI::ScreenDurationTracker>(*name);
+        m_screenDurationTracker->startTracking();
+    }
 }
 
 void MainWindowController::updateTimerToolbarItems()
@@ -863,13 +951,26 @@ void MainWindowController::updateTimerToolbarItems()
             toolbar->setToolButtonStyle(hideLabels ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
 }
 
-namespace {
-QString senderKindSuffix(const QObject *sender)
+MainWindowController::SenderKind MainWindowController::senderKind(const QObject *sender)
 {
     if (qobject_cast<const QAbstractButton *>(sender))
-        return QStringLiteral("ButtonPressed");
+        return SenderKind::button;
     if (qobject_cast<const QAction *>(sender))
+        return SenderKind::menuItem;
+    return SenderKind::other;
+}
+
+namespace {
+QString senderKindSuffix(MainWindowController::SenderKind sender)
+{
+    switch (sender) {
+    case MainWindowController::SenderKind::button:
+        return QStringLiteral("ButtonPressed");
+    case MainWindowController::SenderKind::menuItem:
         return QStringLiteral("MenuItemPressed");
+    case MainWindowController::SenderKind::other:
+        break;
+    }
     return QStringLiteral("Pressed");
 }
 } // namespace
@@ -889,7 +990,7 @@ bool MainWindowController::isTrackerAppMissing()
     return true;
 }
 
-void MainWindowController::startTaskActivity(const QObject *sender)
+void MainWindowController::startTaskActivity(SenderKind sender)
 {
     VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("MainWindowController.startTaskActivity") + senderKindSuffix(sender), {},
                                              false);
@@ -908,15 +1009,15 @@ void MainWindowController::stopTaskActivity(const QObject *)
     VantryUI::StopOngoingActivityNotification().post();
 }
 
-void MainWindowController::startOrStopTaskActivity(const QObject *sender)
+void MainWindowController::startOrStopTaskActivity(SenderKind sender)
 {
     if (m_ongoingTaskActivityManager && m_ongoingTaskActivityManager->hasRunningActivity())
-        stopTaskActivity(sender);
+        stopTaskActivity(nullptr);
     else
         startTaskActivity(sender);
 }
 
-void MainWindowController::addTaskActivity(const QObject *sender)
+void MainWindowController::addTaskActivity(SenderKind sender)
 {
     VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("MainWindowController.addTaskActivity") + senderKindSuffix(sender), {}, false);
     if (MainWindowContentViewController *content = currentContentViewController()) {
@@ -1082,6 +1183,13 @@ bool MainWindowController::validateMenuItem(Platform::MenuItem &item)
     }
     if (action == QLatin1String("switchTaskActivity:"))
         return running;
+    if (action == QLatin1String("editLatestTaskActivity:")) {
+        // "Edit Running Timer…" while one runs, hidden while there is no entry at all.
+        if (!m_ongoingTaskActivityManager)
+            return false;
+        m_ongoingTaskActivityManager->updateEditRunningOrLatestTaskMenuItem(item);
+        return true;
+    }
     if (action == QLatin1String("selectMainWindowTab:")) {
         const auto layouts = allLayouts();
         MainWindowLayout *candidate = item.tag() >= 0 && item.tag() < int(layouts.size()) ? layouts[std::size_t(item.tag())] : nullptr;

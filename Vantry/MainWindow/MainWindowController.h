@@ -12,6 +12,7 @@
 #include "Frameworks/VantryUI/ActivityData/DeviceSelection.h"
 #include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 #include "Frameworks/VantryUI/GroupingList/GroupingListElement.h"
+#include "Frameworks/VantryUI/ScreenDurationTracker.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/ObservationToken.h"
 
@@ -22,6 +23,7 @@
 #include "Platform/AppKit/WindowController.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QToolButton>
@@ -84,6 +86,9 @@ public:
     // The queue every view model of the window prepares its data on, and the one for prefetching.
     Platform::DispatchQueue &backgroundQueue() const { return *m_backgroundQueue; }
     Platform::DispatchQueue &prefetchQueue() const { return *m_prefetchQueue; }
+    // Ends the window's queues: queued preparations are given up, running ones told to stop,
+    // and waited for. Nothing is prepared for the window afterwards. The window going calls it.
+    void stopWork();
     // The picker's range resolved to start and end dates: what the window shows. Set at load.
     const std::optional<Rx::Observable<VantryDatabase::DateRange>> &windowDateRange() const { return m_windowDateRange; }
     // The busy indicator in the toolbar.
@@ -92,7 +97,10 @@ public:
     QAction *progressIndicatorItem() const { return m_progressIndicatorItem; }
 
     // The screen name time is being tracked under: the current layout's while the window is key.
-    const std::optional<QString> &trackedScreenName() const { return m_trackedScreenName; }
+    std::optional<QString> trackedScreenName() const
+    {
+        return m_screenDurationTracker ? std::optional(m_screenDurationTracker->screenName()) : std::nullopt;
+    }
     void updateScreenDurationTracking();
 
     // The toolbar's timer controls. Starting and stopping go to the tracker, which owns the timer;
@@ -112,10 +120,16 @@ public:
     QAction *toggleTimelineOrientationItem() const { return m_toggleTimelineOrientationItem; }
     VantryUI::OngoingTaskActivityManager *ongoingTaskActivityManager() const { return m_ongoingTaskActivityManager.get(); }
     void updateTimerToolbarItems();
-    void startTaskActivity(const QObject *sender);
+    // What sent a command: the usage events end in "ButtonPressed", "MenuItemPressed" or "Pressed".
+    enum class SenderKind { button, menuItem, other };
+    static SenderKind senderKind(const QObject *sender);
+    void startTaskActivity(const QObject *sender) { startTaskActivity(senderKind(sender)); }
+    void startTaskActivity(SenderKind sender);
     void stopTaskActivity(const QObject *sender);
-    void startOrStopTaskActivity(const QObject *sender);
-    void addTaskActivity(const QObject *sender);
+    void startOrStopTaskActivity(const QObject *sender) { startOrStopTaskActivity(senderKind(sender)); }
+    void startOrStopTaskActivity(SenderKind sender);
+    void addTaskActivity(const QObject *sender) { addTaskActivity(senderKind(sender)); }
+    void addTaskActivity(SenderKind sender);
     void editLatestTaskActivity();
     // True, after telling the user, when no tracker runs.
     bool isTrackerAppMissing();
@@ -140,6 +154,9 @@ public:
     // The task-suggestions hint is due when most of a long enough total is assigned already.
     static constexpr double minimumTotalTimeToColorUnassignedItem = 30 * 60;
     static bool taskSuggestionsHintIsDue(const VantryDatabase::ItemDurations &durations);
+
+    // The frame of a window showing the sample data: 1360 × 765, centred on the screen.
+    static std::optional<QRect> sampleDataWindowFrame(const QRect &screen);
 
     // Where the no-data explanation's links lead. Set before the window loads.
     void setHelpAddresses(QUrl quickStartGuide, QUrl support)
@@ -237,6 +254,7 @@ private:
     // The Reports layout's data and the Teams page's observation.
     void setUpReportsAndTeamsLayouts();
     void restoreLayout();
+    void frameWindowForSampleData();
     SidebarContentController *sidebarContentController() const;
     void requestDatabaseFlush();
     void configureProjectList(GroupingListViewController &list);
@@ -278,7 +296,7 @@ private:
     std::optional<Rx::Observable<VantryDatabase::DateRange>> m_windowDateRange;
     QPointer<QProgressBar> m_progressIndicator;
     QPointer<QAction> m_progressIndicatorItem;
-    std::optional<QString> m_trackedScreenName;
+    std::unique_ptr<VantryUI::ScreenDurationTracker> m_screenDurationTracker;
     bool m_remembersLayout = false;
     bool m_isKey = false;
     std::unique_ptr<VantryUI::OngoingTaskActivityManager> m_ongoingTaskActivityManager;

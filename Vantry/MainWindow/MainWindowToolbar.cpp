@@ -1,11 +1,14 @@
 #include "Vantry/MainWindow/MainWindowToolbar.h"
 
 #include "Frameworks/VantryDatabase/Entities/FilterWrapper.h"
+#include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Platform/Foundation/Localization.h"
 
 #include <QJsonObject>
+
+#include <algorithm>
 
 TimerButtonState TimerButtonState::make(const std::optional<VantryUI::OngoingTaskActivityInfo> &running, bool tintForProject)
 {
@@ -67,6 +70,32 @@ FiltersButtonState FiltersButtonState::make(const std::vector<VantryUI::Grouping
     state.imageName = state.active ? QStringLiteral("line.horizontal.3.decrease.circle.fill")
                                    : QStringLiteral("line.horizontal.3.decrease.circle");
     return state;
+}
+
+std::vector<qint64> FilterSelectionEvents::identifiers(const std::vector<VantryUI::GroupingListElement> &selected)
+{
+    std::vector<qint64> ids;
+    for (const VantryUI::GroupingListElement &element : selected) {
+        if (element.kind() == VantryUI::GroupingListElement::Kind::filter && element.filterWrapper()
+            && element.filterWrapper()->backingEntity())
+            ids.push_back(element.filterWrapper()->backingEntity()->id.rawValue);
+        else if (element.kind() == VantryUI::GroupingListElement::Kind::project && element.projectWrapper()
+                 && element.projectWrapper()->backingEntity())
+            ids.push_back(element.projectWrapper()->backingEntity()->id.rawValue);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void FilterSelectionEvents::log(const std::vector<qint64> &identifiers)
+{
+    const qint64 count = qint64(identifiers.size());
+    VantryLegacy::AnalyticsWrapper::logEvent(
+        QStringLiteral("MainWindowController.filterSelectionChanged"),
+        {{QStringLiteral("atLeastOneFilterSelected"), count > 0}, {QStringLiteral("elementCount"), count}},
+        VantryLegacy::AnalyticsWrapper::SamplingFrequency::always);
+    if (count > 0)
+        VantryLegacy::AnalyticsWrapper::logEvent(QStringLiteral("MainWindowController.atLeastOneFilterSelected"), {}, false);
 }
 
 VantryUI::DeviceSelection DeviceFilterState::storedSelection()

@@ -46,6 +46,16 @@ struct FiltersButtonState {
     static FiltersButtonState make(const std::vector<VantryUI::GroupingListElement> &selectedFilters);
 };
 
+// The usage events of a changed filter choice.
+struct FilterSelectionEvents {
+    // The chosen filters' identifiers, ascending; elements without one (the "All Activities"
+    // row, group rows) leave none.
+    static std::vector<qint64> identifiers(const std::vector<VantryUI::GroupingListElement> &selected);
+    // "MainWindowController.filterSelectionChanged" with "atLeastOneFilterSelected" and
+    // "elementCount", and "MainWindowController.atLeastOneFilterSelected" while any is chosen.
+    static void log(const std::vector<qint64> &identifiers);
+};
+
 // The device filter: which computers' records the window reads.
 struct DeviceFilterState {
     // The selection stored in the preferences; all devices when unset or damaged.

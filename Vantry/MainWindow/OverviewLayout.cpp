@@ -435,7 +435,7 @@ void OverviewLayout::setUp(VantryDatabase::PotentiallyMutableDatabase &db, QObje
         .disposed(m_disposeBag);
     largeChart.setChartProvider(LargeChartProvider(largeChart.chartType().asObservable().withoutDependencies(),
                                                    LargeChartProvider::HolderSources::from(m_timeUnitGroupedActivityList), projects,
-                                                   db.applicationsHolderRelay().asObservable()));
+                                                   db.applicationsHolderRelay().asObservable(), desktopApplicationIcons()));
 
     // Total time: text only, centred in its card.
     m_totalTimeController->configure(

@@ -2,13 +2,18 @@
 
 #include "Vantry/ActivityLists/GroupingListViewController.h"
 
+#include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/Views/Appearance.h"
 #include "Frameworks/VantryUI/Views/SolidBackgroundView.h"
 #include "Platform/Foundation/Localization.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
 
 VerticallyScrollingSidebarContainerController::VerticallyScrollingSidebarContainerController(QObject *parent)
     : Platform::ViewController(parent)
@@ -157,7 +162,7 @@ void SidebarViewController::loadView()
     auto *splitter = new QSplitter(Qt::Horizontal);
     auto *column = new VantryUI::SolidBackgroundView([] { return VantryUI::Appearance::colors.sidebarBackground(); }, splitter);
     column->setObjectName(QStringLiteral("sidebarColumn"));
-    column->setMaximumWidth(260);
+    column->setMaximumWidth(sidebarMaximumThickness);
     column->setMinimumWidth(sidebarMinimumThickness);
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -175,5 +180,39 @@ void SidebarViewController::loadView()
     splitter->setCollapsible(0, false);
     splitter->setStretchFactor(1, 1);
     applyRightSidebarCollapsed();
+    // Only the sidebar's divider moves; where the user leaves it is kept.
+    connect(splitter, &QSplitter::splitterMoved, this, [this](int, int index) {
+        if (index == 1 && m_sidebarWidthRestored)
+            VantryLegacy::MainAppPreferences::sharedInstance().set(qint64(sidebarWidth()), sidebarWidthKey);
+    });
+    splitter->installEventFilter(this);
     setView(splitter);
+}
+
+int SidebarViewController::sidebarWidth() const
+{
+    return m_splitter && m_splitter->count() > 0 ? m_splitter->widget(0)->width() : 0;
+}
+
+bool SidebarViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The panes have their widths only once the splitter has one.
+    if (watched == m_splitter && event->type() == QEvent::Resize && !m_sidebarWidthRestored && m_splitter->width() > 0)
+        restoreSidebarWidth();
+    return Platform::ViewController::eventFilter(watched, event);
+}
+
+void SidebarViewController::restoreSidebarWidth()
+{
+    m_sidebarWidthRestored = true;
+    const auto stored = VantryLegacy::MainAppPreferences::sharedInstance().getInt(sidebarWidthKey);
+    if (!stored || !m_splitter || m_splitter->count() < 2)
+        return;
+    const int width = int(std::clamp<qint64>(*stored, sidebarMinimumThickness, sidebarMaximumThickness));
+    QList<int> sizes = m_splitter->sizes();
+    const int total = std::accumulate(sizes.cbegin(), sizes.cend(), 0);
+    const int right = sizes.size() > 2 ? sizes.last() : 0;
+    sizes[0] = width;
+    sizes[1] = std::max(0, total - width - right);
+    m_splitter->setSizes(sizes);
 }

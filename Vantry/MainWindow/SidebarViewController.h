@@ -78,6 +78,11 @@ public:
     static constexpr int sidebarMinimumThickness = 120;
     static constexpr int mainItemMinimumThickness = 400;
     static constexpr int rightSidebarWidth = 280;
+    static constexpr int sidebarMaximumThickness = 260;
+    // The sidebar's width as the user last left it, given back to the next window. The panes'
+    // collapsed states are never restored: they follow the current layout.
+    static inline const QString sidebarWidthKey = QStringLiteral("SidebarViewController_sidebarWidth");
+    int sidebarWidth() const;
 
     // SidebarContentControllerDelegate
     void sidebarContentControllerDidSelect(SidebarContentController &controller, SidebarItem &item) override;
@@ -85,9 +90,12 @@ public:
 
 protected:
     void loadView() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void restoreSidebarWidth();
     SidebarViewControllerDelegate *m_delegate = nullptr;
+    bool m_sidebarWidthRestored = false;
     void applyRightSidebarCollapsed();
 
     SidebarContentController *m_sidebarContent;

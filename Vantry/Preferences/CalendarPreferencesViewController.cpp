@@ -4,9 +4,11 @@
 
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 
+#include "Frameworks/VantryUI/Timeline/TimelineElement.h"
 #include "Platform/AppKit/Workspace.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/PlatformInfo.h"
+#include "Platform/Foundation/Scheduler.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -14,22 +16,18 @@
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QScrollBar>
+#include <QStandardPaths>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
-Q_LOGGING_CATEGORY(lcCalendarPreferences, "vantry.preferences.calendar")
-
 using VantryLegacy::MainAppPreferences;
+using VantryUI::CalendarEventSource;
 using Status = CalendarEventSource::AuthorizationStatus;
 
 namespace {
 
-CalendarPreferencesViewController::SettingsOpener &settingsOpener()
-{
-    static CalendarPreferencesViewController::SettingsOpener opener = [] {
-        qCInfo(lcCalendarPreferences) << "This desktop has no settings pane for calendar access";
-    };
-    return opener;
-}
+// The link target of the online-accounts settings inside the explainer.
+const QString onlineAccountsLink = QStringLiteral("vantry-settings:online-accounts");
 
 MainAppPreferences &preferences()
 {
@@ -74,17 +72,25 @@ QUrl CalendarPreferencesViewController::helpURL()
     return MakerSite::url(QStringLiteral("/appHelp/calendarIntegration"));
 }
 
-QString CalendarPreferencesViewController::accountsExplainerMarkdown()
+QString CalendarPreferencesViewController::onlineAccountsSettingsApplication()
 {
-    return VTR("Vantry reads events from the Calendar app on your Mac. To connect e.g. Google and Exchange calendars, add them "
-               "to the [*Internet Accounts pane in System Settings*](x-apple.systempreferences:com.apple.preferences.internetaccounts) "
-               "or in the Calendar app’s settings.",
-               "Preferences: Calendar: Explainer text about adding calendar accounts.");
+    const QString desktopFile = QStringLiteral("gnome-online-accounts-panel.desktop");
+    return QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("applications/") + desktopFile).isEmpty()
+               ? QString()
+               : desktopFile;
 }
 
-void CalendarPreferencesViewController::setCalendarPrivacySettingsOpener(SettingsOpener opener)
+QString CalendarPreferencesViewController::accountsExplainerMarkdown()
 {
-    settingsOpener() = opener ? std::move(opener) : SettingsOpener([] {});
+    if (onlineAccountsSettingsApplication().isEmpty())
+        return VTR("Vantry reads events from your desktop’s calendar store, where GNOME Calendar and Evolution keep their calendars. "
+                   "To connect e.g. Google and Exchange calendars, add them to your desktop’s online accounts or in your calendar "
+                   "app’s settings.",
+                   "Preferences: Calendar: Explainer text about adding calendar accounts, on a desktop without online-accounts settings.");
+    return VTRF("Vantry reads events from your desktop’s calendar store, where GNOME Calendar and Evolution keep their calendars. "
+                "To connect e.g. Google and Exchange calendars, add them to the [*Online Accounts settings*](%@) or in your calendar "
+                "app’s settings.",
+                "Preferences: Calendar: Explainer text about adding calendar accounts.", onlineAccountsLink);
 }
 
 void CalendarPreferencesViewController::loadView()
@@ -132,6 +138,9 @@ void CalendarPreferencesViewController::buildCalendarPreferenceElements()
     m_canceledEventsCheckbox.clear();
     m_calendarList.clear();
     m_authorizeButton.clear();
+    m_accessExplainer.clear();
+    m_checkedAgainNote.clear();
+    m_accountsExplainer.clear();
 
     QWidget *elements = m_eventSource->authorizationStatus() == Status::fullAccess ? buildAuthorizedList() : buildAccessList();
     elements->setParent(pane);
@@ -217,9 +226,14 @@ QWidget *CalendarPreferencesViewController::buildAuthorizedList()
     info->setText(accountsExplainerMarkdown());
     info->setWordWrap(true);
     info->setForegroundRole(QPalette::PlaceholderText);
-    // The link points at a settings pane this desktop does not have.
+    info->setAccessibleName(info->text());
     info->setOpenExternalLinks(false);
-    connect(info, &QLabel::linkActivated, this, [] { settingsOpener()(); });
+    info->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(info, &QLabel::linkActivated, this, [](const QString &link) {
+        if (link == onlineAccountsLink)
+            Platform::Workspace::shared().openApplication(onlineAccountsSettingsApplication());
+    });
+    m_accountsExplainer = info;
     layout->addWidget(info);
     return elements;
 }
@@ -232,11 +246,17 @@ QWidget *CalendarPreferencesViewController::buildAccessList()
     layout->setContentsMargins(0, 0, 0, 0);
     static const QString shortExplainer = VTR("Vantry can show your calendar events in the timeline.",
                                               "Preferences: Calendar: Short explainer text.");
+    // Without a calendar store there is nothing to authorize: the pane says what is missing.
+    const QString reason = m_eventSource->restrictionReason();
     auto *text = new QLabel(shortExplainer + QLatin1Char('\n')
-                                + VTR("To use this feature, please click the button below and authorize calendar access for Vantry.",
-                                      "Preferences: Calendar: Explainer text when calendar access is not authorized."),
+                                + (reason.isEmpty() ? VTR("To use this feature, please click the button below and authorize calendar "
+                                                          "access for Vantry.",
+                                                          "Preferences: Calendar: Explainer text when calendar access is not authorized.")
+                                                    : reason),
                             elements);
     text->setObjectName(QStringLiteral("accessExplainer"));
+    text->setAccessibleName(text->text());
+    m_accessExplainer = text;
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     text->setMaximumWidth(paneWidth - 160);
@@ -251,6 +271,18 @@ QWidget *CalendarPreferencesViewController::buildAccessList()
         m_authorizeButton->setMinimumHeight(32);
     connect(m_authorizeButton, &QPushButton::clicked, this, &CalendarPreferencesViewController::authorizeAccessButtonClicked);
     layout->addWidget(m_authorizeButton, 0, Qt::AlignHCenter);
+    if (m_checkedAgainAt.isValid() && !reason.isEmpty()) {
+        const QString time = VantryUI::timelineTimeText(m_checkedAgainAt.toTimeZone(QTimeZone::systemTimeZone()).time());
+        m_checkedAgainNote = new QLabel(
+            VTRF("Asked again at %@: still no calendar store.",
+                 "Preferences: Calendar: Note under the button after the calendar store was looked for again in vain, with the time.",
+                 time),
+            elements);
+        m_checkedAgainNote->setObjectName(QStringLiteral("checkedAgainNote"));
+        m_checkedAgainNote->setAccessibleName(m_checkedAgainNote->text());
+        m_checkedAgainNote->setForegroundRole(QPalette::PlaceholderText);
+        layout->addWidget(m_checkedAgainNote, 0, Qt::AlignHCenter);
+    }
     return elements;
 }
 
@@ -280,19 +312,25 @@ void CalendarPreferencesViewController::integrationEnabledCheckboxClicked(QObjec
 
 void CalendarPreferencesViewController::authorizeAccessButtonClicked()
 {
-    switch (m_eventSource->authorizationStatus()) {
-    case Status::notDetermined:
-        m_eventSource->requestFullAccess([](bool granted, const QString &) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [granted] { preferences().setCalendarIntegrationEnabled(granted); }, Qt::QueuedConnection);
-        });
-        break;
-    case Status::fullAccess:
-        break;
-    default:
-        settingsOpener()();
-        break;
-    }
+    const Status status = m_eventSource->authorizationStatus();
+    if (status == Status::fullAccess)
+        return;
+    // The store asks no permission; there is no settings pane to send the user to either. Asking
+    // the store again finds one that was started or installed since, and switches the calendars on.
+    QPointer<CalendarPreferencesViewController> self(this);
+    m_eventSource->requestFullAccess([self, status](bool granted, const QString &) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, status, granted] {
+                if (status == Status::notDetermined || granted)
+                    preferences().setCalendarIntegrationEnabled(granted);
+                if (!self)
+                    return;
+                self->m_checkedAgainAt = granted ? QDateTime() : Platform::Scheduler::shared().now();
+                self->rebuildIfOnScreen();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void CalendarPreferencesViewController::helpButtonClicked()

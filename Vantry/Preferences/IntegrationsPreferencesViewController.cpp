@@ -174,6 +174,7 @@ void IntegrationsPreferencesViewController::loadView()
         std::vector<IntegrationDescriptor>{IntegrationDescriptor(IntegrationDescriptor::Kind::screenTime),
                                            IntegrationDescriptor(IntegrationDescriptor::Kind::callHistory),
                                            IntegrationDescriptor(IntegrationDescriptor::Kind::reminders)});
+    m_interactor->useThisSystemsIntegrationKinds();
     m_interactor->reloadIntegrations();
     const auto blueprints = m_interactor->availableBlueprints();
     if (!blueprints.empty()) {

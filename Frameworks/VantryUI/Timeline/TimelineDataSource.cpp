@@ -10,14 +10,6 @@ using namespace VantryDatabase;
 
 namespace {
 
-class NoCalendarEventSource final : public CalendarEventSource {
-public:
-    Rx::Observable<std::vector<CalendarEvent>> events(const DateRange &) override
-    {
-        return Rx::Observable<std::vector<CalendarEvent>>::just({});
-    }
-};
-
 struct Availability {
     bool active = false;
     bool tasks = true;
@@ -32,12 +24,6 @@ struct Filters {
 };
 
 } // namespace
-
-CalendarEventSource &CalendarEventSource::sharedInstance()
-{
-    static NoCalendarEventSource instance;
-    return instance;
-}
 
 void TimelineDataSource::prepare(CalendarEventSource *calendarEventSource, Rx::Observable<DateRange> dateRange,
                                  Rx::Observable<AppActivityList> normalAppActivities, Rx::Observable<TaskActivityList> normalTaskActivities,

@@ -3,6 +3,7 @@
 #include "Frameworks/Packages/Rx/BehaviorRelay.h"
 #include "Frameworks/Packages/Rx/DisposeBag.h"
 #include "Frameworks/Packages/Rx/Unit.h"
+#include "Frameworks/VantryUI/Timeline/CalendarEventSource.h"
 #include "Frameworks/VantryUI/Timeline/TimelineRows.h"
 
 #include <memory>
@@ -15,15 +16,6 @@ class DispatchQueue;
 namespace VantryUI {
 
 class TimelineView;
-
-// Where the timeline's calendar events come from. Linux has no system calendar store the
-// tracker reads, so the shipped source offers none; tests give their own.
-class CalendarEventSource {
-public:
-    virtual ~CalendarEventSource() = default;
-    virtual Rx::Observable<std::vector<CalendarEvent>> events(const VantryDatabase::DateRange &range) = 0;
-    static CalendarEventSource &sharedInstance();
-};
 
 // Makes the timeline's rows from the range's records on the data processing queue, while the
 // timeline is active, and publishes them with the orientation they were made for.
@@ -43,6 +35,7 @@ public:
     TimelineDataSource(const TimelineDataSource &) = delete;
     TimelineDataSource &operator=(const TimelineDataSource &) = delete;
 
+    // calendarEventSource: null for the shared one; its events of each range fill the calendar row.
     void prepare(CalendarEventSource *calendarEventSource, Rx::Observable<VantryDatabase::DateRange> dateRange,
                  Rx::Observable<AppActivityList> normalAppActivities, Rx::Observable<TaskActivityList> normalTaskActivities,
                  Rx::Observable<std::vector<IntegrationEventWithDetails>> integrationEvents,

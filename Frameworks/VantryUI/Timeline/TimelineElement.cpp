@@ -107,4 +107,14 @@ QString timelineTimesDescription(qint64 startMs, qint64 endMs, const QTimeZone &
     return VTRF("%@–%@, %@", "Timeline: start, end and duration of an item", time(startMs), time(endMs), duration);
 }
 
+QString timelineTimesDescription(const AlignedTimelineElement &element, qint64 endMs, const QTimeZone &zone)
+{
+    const CalendarEvent *event = element.element.calendarEvent();
+    QString text = event && event->allDay ? VTR("All day", "Timeline: times of a calendar event that lasts whole days")
+                                          : timelineTimesDescription(element.startMs, endMs, zone);
+    if (event && event->cancelled)
+        text = VTRF("%@, canceled", "Timeline: times of a canceled calendar event", text);
+    return text;
+}
+
 } // namespace VantryUI

@@ -25,6 +25,10 @@ struct CalendarEvent {
     QString calendarTitle;
     // "#rrggbb"; empty for the timeline's own colour.
     QString color;
+    // Spans whole local days.
+    bool allDay = false;
+    // Shown faded, and only while canceled events are not hidden.
+    bool cancelled = false;
     bool operator==(const CalendarEvent &) const = default;
 };
 
@@ -142,5 +146,8 @@ QString timelineTimeText(const QTime &time);
 
 // Start, end and duration as the timeline describes an element ("09:00–09:30, 30 min").
 QString timelineTimesDescription(qint64 startMs, qint64 endMs, const QTimeZone &zone);
+// An element's times as hover and accessibility give them: "All day" for an all-day event, a
+// canceled event says so. endMs: a running element's end as it is now.
+QString timelineTimesDescription(const AlignedTimelineElement &element, qint64 endMs, const QTimeZone &zone);
 
 } // namespace VantryUI

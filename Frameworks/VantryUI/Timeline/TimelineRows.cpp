@@ -294,6 +294,7 @@ PreparedTimeline TimelineRowBuilder::build(const Input &input)
                 auto e = aligned(event, event.dateRange);
                 const QColor color = QColor::fromString(event.color);
                 e.rgb = color.isValid() ? unsigned(color.rgba()) : 0;
+                e.dimmed = event.cancelled;
                 calendar.elements.push_back(std::move(e));
             }
 

@@ -302,7 +302,7 @@ QString TimelineContainerView::toolTip(const Hit &hit) const
     if (const QString location = e->element.location(); !location.isEmpty())
         lines << location;
     const qint64 end = e->running ? std::max(e->endMs, nowMs()) : e->endMs;
-    lines << timelineTimesDescription(e->startMs, end, m_zone);
+    lines << timelineTimesDescription(*e, end, m_zone);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -342,7 +342,7 @@ QString TimelineContainerView::accessibleDescription(const Hit &hit) const
     if (!e)
         return {};
     const qint64 end = e->running ? std::max(e->endMs, nowMs()) : e->endMs;
-    QString text = timelineTimesDescription(e->startMs, end, m_zone);
+    QString text = timelineTimesDescription(*e, end, m_zone);
     if (const QString source = e->element.sourceName(); !source.isEmpty())
         text += QStringLiteral(", ") + source;
     return text;

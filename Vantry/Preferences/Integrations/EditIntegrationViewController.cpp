@@ -27,6 +27,9 @@ QWidget *EditIntegrationViewController::makeView(VantryDatabase::PotentiallyMuta
     if (m_status.statusCase == IntegrationStatus::Case::outdated)
         notice = VTR("This integration was set up by a newer version of Vantry.",
                      "Integrations: Edit: Notice that the integration's settings come from a newer version.");
+    else if (m_status.statusCase == IntegrationStatus::Case::unavailableOnThisSystem)
+        notice = VTR("This kind of integration has no counterpart on this system, so it cannot run here.",
+                     "Integrations: Edit: Notice that the integration's kind cannot run on this system.");
     else if (m_status.statusCase == IntegrationStatus::Case::requiresNewerOSVersion)
         notice = VTR("This integration needs a newer version of the operating system.",
                      "Integrations: Edit: Notice that the integration cannot run on this system version.");

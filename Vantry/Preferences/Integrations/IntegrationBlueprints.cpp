@@ -30,6 +30,9 @@ QIcon IntegrationDescriptorMetadata::icon() const
 QString MacManagedIntegrationBlueprint::actionTitle() const
 {
     if (const auto *unavailable = std::get_if<Unavailable>(&availableAction)) {
+        if (unavailable->reason == Unavailable::Reason::notAvailableOnThisSystem)
+            return VTR("Unavailable on this system",
+                       "Integration overview screen label: Notice that an integration has no counterpart on this system.");
         if (unavailable->reason == Unavailable::Reason::requiresNewerOSVersion)
             return VTR("Unavailable in this version of macOS",
                        "Integration overview screen label: Notice that an integration cannot be added on this macOS version.");

@@ -31,7 +31,8 @@ struct IntegrationDescriptorMetadata {
 // A kind the add list offers that the application sets up itself.
 struct MacManagedIntegrationBlueprint {
     struct Unavailable {
-        enum class Reason { requiresNewerOSVersion, requiresNewerVantryVersion };
+        // notAvailableOnThisSystem: the kind has no counterpart on this system at all.
+        enum class Reason { requiresNewerOSVersion, requiresNewerVantryVersion, notAvailableOnThisSystem };
         Reason reason;
         friend bool operator==(const Unavailable &, const Unavailable &) = default;
     };
@@ -76,7 +77,7 @@ using DisplayableIntegrationBlueprint = std::variant<MacManagedIntegrationBluepr
 
 // The state handed with an integration to its editing form.
 struct IntegrationStatus {
-    enum class Case { ordinary, outdated, requiresNewerOSVersion };
+    enum class Case { ordinary, outdated, requiresNewerOSVersion, unavailableOnThisSystem };
     Case statusCase = Case::ordinary;
     std::optional<VantryIntegrations::OSVersion> requiredVersion;
     friend bool operator==(const IntegrationStatus &, const IntegrationStatus &) = default;

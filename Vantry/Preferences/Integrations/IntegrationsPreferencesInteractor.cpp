@@ -3,7 +3,12 @@
 #include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
 #include "Frameworks/VantryDatabase/Entities/IntegrationsHolder.h"
 #include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryIntegrations/IntegrationNotifications.h"
 #include "Frameworks/VantryIntegrations/IntegrationRecord.h"
+#include "Frameworks/VantryIntegrations/IntegrationsUpdater.h"
+#include "Frameworks/VantryIntegrations/RemindersIntegrationService.h"
+#include "Frameworks/VantryIntegrations/VantryIntegrationsDatabaseAdapter.h"
+#include "Platform/Calendar/CalendarStore.h"
 #include "Platform/AppKit/SymbolImage.h"
 #include "Platform/Foundation/Scheduler.h"
 
@@ -36,7 +41,8 @@ IntegrationsPreferencesInteractor::IntegrationsPreferencesInteractor(DisplaysInt
                                                                      VantryDatabase::PotentiallyMutableDatabase &db,
                                                                      std::vector<IntegrationDescriptor> allDescriptors)
     : unmetOSVersion([](IntegrationDescriptor) { return std::optional<VantryIntegrations::OSVersion>(); }),
-      hasRequiredPermissions([](IntegrationDescriptor) { return true; }), m_view(view), m_db(db),
+      hasRequiredPermissions([](IntegrationDescriptor) { return true; }),
+      isAvailableOnThisSystem([](IntegrationDescriptor) { return true; }), m_view(view), m_db(db),
       m_allDescriptors(std::move(allDescriptors))
 {
 }
@@ -62,6 +68,8 @@ IntegrationsPreferencesInteractor::Action IntegrationsPreferencesInteractor::ava
                                                                                              const std::vector<Integration> &others) const
 {
     using Blueprint = MacManagedIntegrationBlueprint;
+    if (isAvailableOnThisSystem && !isAvailableOnThisSystem(descriptor))
+        return Blueprint::Unavailable{Blueprint::Unavailable::Reason::notAvailableOnThisSystem};
     if (unmetOSVersion && unmetOSVersion(descriptor))
         return Blueprint::Unavailable{Blueprint::Unavailable::Reason::requiresNewerOSVersion};
     const IntegrationDescriptorMetadata metadata = IntegrationDescriptorMetadata::of(descriptor);
@@ -105,7 +113,9 @@ std::vector<IntegrationsViewModel> IntegrationsPreferencesInteractor::rows(const
         row.identifier = record.id;
         row.name = IntegrationRecord::displayTitle(record);
         if (const auto kind = IntegrationDescriptor::fromRawValue(record.descriptor)) {
-            if (const auto version = unmetOSVersion ? unmetOSVersion(*kind) : std::nullopt)
+            if (isAvailableOnThisSystem && !isAvailableOnThisSystem(*kind))
+                row.status = IntegrationsViewModel::Status::unavailableOnThisSystem();
+            else if (const auto version = unmetOSVersion ? unmetOSVersion(*kind) : std::nullopt)
                 row.status = IntegrationsViewModel::Status::requiresMacOSUpdate(*version);
             else if (!hasRequiredPermissions || hasRequiredPermissions(*kind))
                 row.status = IntegrationsViewModel::Status::functional();
@@ -180,6 +190,8 @@ void IntegrationsPreferencesInteractor::showIntegration(std::optional<Identifier
     IntegrationStatus status;
     if (IntegrationRecord::isOutdated(*record))
         status.statusCase = IntegrationStatus::Case::outdated;
+    else if (isAvailableOnThisSystem && !isAvailableOnThisSystem(*kind))
+        status.statusCase = IntegrationStatus::Case::unavailableOnThisSystem;
     else if (const auto version = unmetOSVersion ? unmetOSVersion(*kind) : std::nullopt)
         status = {IntegrationStatus::Case::requiresNewerOSVersion, version};
     if (!m_view)
@@ -226,4 +238,35 @@ void IntegrationsPreferencesInteractor::refreshIntegrations(const std::vector<Va
     showIntegration(added);
     if (startUpdate)
         startUpdate(*added);
+}
+
+void IntegrationsPreferencesInteractor::useThisSystemsIntegrationKinds()
+{
+    Platform::CalendarStore *store = &Platform::CalendarStore::shared();
+    const auto isReminders = [](IntegrationDescriptor kind) { return kind.kind() == IntegrationDescriptor::Kind::reminders; };
+    isAvailableOnThisSystem = isReminders;
+    hasRequiredPermissions = [store, isReminders](IntegrationDescriptor kind) {
+        return !isReminders(kind) || store->availability() != Platform::CalendarStore::Availability::unavailable;
+    };
+    std::weak_ptr<int> alive = m_lifetime;
+    VantryDatabase::PotentiallyMutableDatabase *db = &m_db;
+    startUpdate = [this, alive, db, store](Identifier identifier) {
+        auto updater = std::make_shared<VantryIntegrations::IntegrationsUpdater>(
+            std::make_shared<VantryIntegrations::VantryIntegrationsDatabaseAdapter>(*db),
+            QList<std::shared_ptr<VantryIntegrations::IntegrationService>>{
+                std::make_shared<VantryIntegrations::RemindersIntegrationService>(*store)});
+        // The updater lives until its services answered.
+        updater->updateIntegrations({QString::number(identifier.rawValue)},
+                                    [this, alive, identifier, updater](const VantryIntegrations::IntegrationsUpdateResult &result) mutable {
+                                        updater.reset();
+                                        if (alive.expired())
+                                            return;
+                                        if (result.error) {
+                                            VantryIntegrations::IntegrationNotifications::shared().postCreationFailed(*result.error);
+                                            return;
+                                        }
+                                        // The imported projects show in the integration's settings.
+                                        showIntegration(identifier);
+                                    });
+    };
 }

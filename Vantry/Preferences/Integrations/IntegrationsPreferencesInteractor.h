@@ -6,6 +6,7 @@
 #include "Frameworks/VantryIntegrations/IntegrationsViewModel.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -59,8 +60,15 @@ public:
     // unless a test says so), and whether a kind has the permissions it needs.
     std::function<std::optional<VantryIntegrations::OSVersion>(IntegrationDescriptor)> unmetOSVersion;
     std::function<bool(IntegrationDescriptor)> hasRequiredPermissions;
+    // Whether a kind has a counterpart on this system; a kind without one is offered as
+    // unavailable and never listed as working. All have one unless told otherwise.
+    std::function<bool(IntegrationDescriptor)> isAvailableOnThisSystem;
     // Started once for an integration that a set-up just added.
     std::function<void(Identifier)> startUpdate;
+    // The answers of this system: Reminders are the task lists of the desktop's calendar store
+    // (access while the store answers; set-up imports them through the updater); Screen Time and
+    // Call History have no counterpart here.
+    void useThisSystemsIntegrationKinds();
 
     // Listed and further (deleted) records; none before the database loaded them.
     std::optional<std::vector<VantryDatabase::Integration>> integrations() const;
@@ -80,6 +88,8 @@ public:
     void refreshIntegrations(const std::vector<VantryDatabase::AnyEntityMutation> &changes);
 
 private:
+    // Tells work that finishes later whether the interactor still exists.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
     DisplaysIntegrations *m_view;
     VantryDatabase::PotentiallyMutableDatabase &m_db;
     std::vector<IntegrationDescriptor> m_allDescriptors;

@@ -25,6 +25,7 @@ struct ReceivedRequest {
     QByteArray method;
     QByteArray path;
     QByteArray authorization;
+    QByteArray head; // the request line and headers as they came
     QJsonObject body;
 };
 
@@ -42,7 +43,13 @@ public:
     }
 
     QString address() const { return QStringLiteral("http://127.0.0.1:%1/service").arg(m_server.serverPort()); }
-    void answer(const QByteArray &path, RecordedReply reply) { m_replies.insert(path, reply); }
+    void answer(const QByteArray &path, RecordedReply reply)
+    {
+        m_raw.remove(path);
+        m_replies.insert(path, reply);
+    }
+    // Bytes written as they stand, the connection closed after them.
+    void answerRaw(const QByteArray &path, const QByteArray &raw) { m_raw.insert(path, raw); }
 
     int connections = 0;
     QList<ReceivedRequest> requests;
@@ -72,9 +79,15 @@ private:
         }
         if (buffer.size() < headerEnd + 4 + length)
             return;
+        request.head = buffer.left(headerEnd);
         request.body = QJsonDocument::fromJson(buffer.mid(headerEnd + 4, length)).object();
         buffer.clear();
         requests.append(request);
+        if (m_raw.contains(request.path)) {
+            socket->write(m_raw.value(request.path));
+            socket->disconnectFromHost();
+            return;
+        }
         const RecordedReply reply = m_replies.value(request.path, RecordedReply{404, "{}"});
         if (reply.status == 0)
             return; // the time-out case: the connection stays open and silent
@@ -88,6 +101,7 @@ private:
 
     QTcpServer m_server;
     QHash<QByteArray, RecordedReply> m_replies;
+    QHash<QByteArray, QByteArray> m_raw;
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };
 

@@ -4,25 +4,31 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "support/TestEnvironment.h"
+#include "Frameworks/VantryDatabase/EndlessSyncService.h"
 #include "Frameworks/VantryDatabase/RecordedSyncService.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 using namespace VantryDatabase;
+using VantryTest::EndlessService;
 using VantryTest::RecordedReply;
 using VantryTest::RecordedService;
+using VantryTest::residentBytes;
 
 namespace {
 
@@ -135,6 +141,82 @@ TEST_F(SyncServiceTest, SignInRepliesThatAreNotASuccessAreErrors)
         EXPECT_EQ(sync->getAvailability().value(), SyncCoordinator::Availability::notLoggedIn);
         EXPECT_FALSE(QFile::exists(accountFile()));
     }
+}
+
+// What the client makes of a reply it reads whole, at and past the size limit, cut short or not
+// HTTP at all.
+TEST_F(SyncServiceTest, RepliesAreReadWholeUpToTheLimitAndNoFurther)
+{
+    const QByteArray token = R"({"token":"tok","username":"ada@example.org"})";
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+    const auto withLength = [&](const QByteArray &body) -> QByteArray {
+        return head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    };
+    // Until the connection closes: only the bytes counted as they come tell the size.
+    const auto untilClose = [&](const QByteArray &body) -> QByteArray { return head + "\r\n" + body; };
+    const auto padded = [&](qint64 size) -> QByteArray { return token + QByteArray(size - token.size(), ' '); };
+    const qint64 limit = SyncServiceClient::maximumReplyBytes;
+    const struct {
+        const char *name;
+        QByteArray raw;
+        std::optional<SyncError::Kind> error;
+    } cases[] = {
+        {"an ordinary reply", withLength(token), std::nullopt},
+        {"as large as the limit", withLength(padded(limit)), std::nullopt},
+        {"as large as the limit, its length unknown", untilClose(padded(limit)), std::nullopt},
+        {"a byte over the limit, its length unknown", untilClose(padded(limit + 1)), SyncError::Kind::tooLarge},
+        // Only the declared length says so: what follows is short, and whole JSON.
+        {"a declared length over the limit", head + "Content-Length: " + QByteArray::number(limit + 1) + "\r\n\r\n" + token,
+         SyncError::Kind::tooLarge},
+        {"cut short", head + "Content-Length: 500\r\n\r\n" + token, SyncError::Kind::network},
+        {"not HTTP", "SSH-2.0-OpenSSH\r\n\r\n", SyncError::Kind::network},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.answerRaw(loginPath, c.raw);
+        auto sync = coordinator(service.address());
+        const auto error = logIn(*sync);
+        if (!c.error) {
+            EXPECT_EQ(error, std::nullopt) << error->message.toStdString();
+            EXPECT_EQ(sync->getAvailability().value(), SyncCoordinator::Availability::loggedIn);
+            ASSERT_TRUE(QFile::remove(accountFile()));
+        } else {
+            ASSERT_TRUE(error.has_value());
+            EXPECT_EQ(error->kind, *c.error) << error->message.toStdString();
+            EXPECT_EQ(sync->getAvailability().value(), SyncCoordinator::Availability::notLoggedIn);
+        }
+    }
+}
+
+// A token is the service's text: one that would add header lines is never sent, whether it comes
+// with a sign-in or from an account stored before.
+TEST_F(SyncServiceTest, ATokenThatWouldAddHeaderLinesIsNeverSent)
+{
+    const QString injected = QStringLiteral("tok\r\nX-Injected: yes");
+    service.answer(loginPath, {200, QJsonDocument(QJsonObject{{QStringLiteral("token"), injected}}).toJson()});
+    auto sync = coordinator(service.address());
+    const auto refused = logIn(*sync);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->kind, SyncError::Kind::badReply);
+    EXPECT_FALSE(QFile::exists(accountFile())) << "nothing is stored";
+
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(accountFile()).path()));
+    QFile stored(accountFile());
+    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+    stored.write(
+        QJsonDocument(QJsonObject{{QStringLiteral("username"), QStringLiteral("ada@example.org")}, {QStringLiteral("token"), injected}})
+            .toJson());
+    stored.close();
+    auto again = coordinator(service.address());
+    ASSERT_EQ(again->getAvailability().value(), SyncCoordinator::Availability::loggedIn);
+    service.answer(consentPath, {200, R"({"consentsToDataAnalysis":true,"aiApproval":2})"});
+    std::optional<SyncResult<Vantry_UpdateDataAnalysisConsentResponse>> result;
+    again->account().updateDataAnalysisConsent({}, [&](auto answer) { result = answer; });
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
+    EXPECT_FALSE(result->ok());
+    for (const auto &request : std::as_const(service.requests))
+        EXPECT_FALSE(request.head.contains("X-Injected")) << request.head.toStdString();
+    EXPECT_EQ(service.requests.size(), 1) << "only the sign-in went out";
 }
 
 TEST_F(SyncServiceTest, ConsentExchangeForEachRecordedReply)
@@ -259,9 +341,9 @@ TEST_F(SyncServiceTest, WithoutAnAddressSyncIsUnavailableAndNothingIsSent)
                  {"no host", QStringLiteral("http:///path")}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        CountingNetwork network;
         SyncSettings settings(c.address, accountFile());
         settings.setAccountStorage(SyncSettings::AccountStorage::fileOnly);
+        CountingNetwork network;
         SyncCoordinator sync(settings, &network);
         EXPECT_EQ(sync.getAvailability().value(), SyncCoordinator::Availability::unavailable);
         EXPECT_FALSE(sync.unavailabilityReason().isEmpty());
@@ -283,10 +365,60 @@ TEST_F(SyncServiceTest, WithoutAnAddressSyncIsUnavailableAndNothingIsSent)
         EXPECT_EQ(loginError->kind, SyncError::Kind::unavailable);
         ASSERT_FALSE(consent->ok());
         EXPECT_EQ(consent->error().kind, SyncError::Kind::unavailable);
-        EXPECT_EQ(network.created, 0);
+        EXPECT_EQ(network.created, 0) << "no request was made";
         EXPECT_EQ(sync.client().requestsStarted(), 0);
     }
     EXPECT_EQ(service.connections, 0);
+
+    // The same manager, given an address, carries the request.
+    service.answer(loginPath, {200, R"({"token":"t","username":"ada@example.org"})"});
+    CountingNetwork network;
+    SyncSettings settings(service.address(), accountFile());
+    settings.setAccountStorage(SyncSettings::AccountStorage::fileOnly);
+    SyncCoordinator sync(settings, &network);
+    EXPECT_EQ(logIn(sync), std::nullopt);
+    EXPECT_EQ(network.created, 1);
+}
+
+TEST_F(SyncServiceTest, AReplyFarLargerThanAnyAnswerIsRefusedWithoutBeingHeld)
+{
+    const struct {
+        const char *name;
+        EndlessService::Framing framing;
+        SyncError::Kind kind;
+    } cases[] = {
+        {"its length declared", EndlessService::Framing::declaredLength, SyncError::Kind::tooLarge},
+        {"its length unknown until the end", EndlessService::Framing::untilClose, SyncError::Kind::tooLarge},
+        // Never unpacked: what comes is small, and no JSON.
+        {"compressed without being asked", EndlessService::Framing::compressed, SyncError::Kind::badReply},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EndlessService endless(c.framing);
+        auto sync = coordinator(endless.address());
+        const qint64 before = residentBytes();
+        qint64 peak = before;
+        // Sampled while the body streams in.
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, residentBytes()); });
+        sampler.start(1);
+        const auto error = logIn(*sync);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->kind, c.kind) << error->message.toStdString();
+        if (c.kind == SyncError::Kind::tooLarge) {
+            EXPECT_TRUE(error->message.contains(QStringLiteral("4 MB"))) << error->message.toStdString();
+        }
+        EXPECT_EQ(sync->getAvailability().value(), SyncCoordinator::Availability::notLoggedIn);
+        // Sampled until the service saw the end: nothing went on reading in the background.
+        EXPECT_TRUE(waitFor([&] { return endless.sent() >= 0; }));
+        sampler.stop();
+        peak = std::max(peak, residentBytes());
+        // A plain body: the connection was dropped soon after the limit.
+        if (c.framing != EndlessService::Framing::compressed) {
+            EXPECT_LT(endless.sent(), 32LL * 1024 * 1024);
+        }
+        EXPECT_LT(peak - before, 20LL * 1024 * 1024) << "from " << before << " to " << peak << " bytes";
+    }
 }
 
 TEST(SyncCoordinatorAddresses, WebAppAddressAndServiceAddressFromTheEnvironment)

@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QJsonObject>
 #include <QMap>
 #include <QProcess>
 #include <QRectF>
@@ -43,6 +44,12 @@ inline void prepareSeededDay()
 {
     VantryLegacy::MainAppPreferences::sharedInstance().set(true, QStringLiteral("WelcomeView_hasHiddenWelcomeLayout"));
     VantryLegacy::HelperPreferences::sharedInstance().set(true, QStringLiteral("dontAskToLaunchAtLogin"));
+    // The tracker records while its questions are open, and what it finds in front is this
+    // window: left out, so that no row of its own joins the lists the tests walk.
+    VantryLegacy::HelperPreferences::sharedInstance().setExclusionsPredicate(
+        QJsonObject{{QStringLiteral("key"), QStringLiteral("executable")},
+                    {QStringLiteral("comparison"), QStringLiteral("endsWith")},
+                    {QStringLiteral("value"), QStringLiteral("/bin/Vantry")}});
     VantryLegacy::MainAppPreferences::sharedInstance().removeObject(QStringLiteral("MainWindowController_mostRecentLayoutIndex"));
     for (const char *suffix : {"", "-wal", "-shm"})
         QFile::remove(VantryDatabase::DatabaseLocation::defaultDatabasePath() + QLatin1String(suffix));

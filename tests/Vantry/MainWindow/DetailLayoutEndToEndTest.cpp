@@ -14,6 +14,7 @@
 #include "WindowDriving.h"
 
 #include <QDir>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <QThread>

@@ -81,6 +81,17 @@ std::function<bool(const AXElement &)> timelineElement(const QString &windowTitl
 
 class MainWindowEndToEndTest : public VantryEndToEndTest {
 protected:
+    // A timer started a minute ago, written the way the tracker writes it.
+    static std::optional<VantryDatabase::TaskActivity> startRunningEntry(const QString &title)
+    {
+        VantryDatabase::PotentiallyMutableDatabase db(databaseOptions());
+        std::optional<VantryDatabase::TaskActivity> running;
+        db.mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
+            running = m.startTaskActivity(title, std::nullopt, QDateTime::currentDateTimeUtc().addSecs(-60));
+        });
+        return running;
+    }
+
     void SetUp() override
     {
         if (!setUpReturningUser())
@@ -361,13 +372,7 @@ TEST_F(MainWindowEndToEndTest, TheSidebarListsTheLayoutsAndTheTimelineFollowsThe
 TEST_F(MainWindowEndToEndTest, TheToolbarShowsTheRunningTimerAndItsLinkOpensTheEditor)
 {
     const VantryDatabase::Database::Options options = databaseOptions();
-    std::optional<VantryDatabase::TaskActivity> running;
-    {
-        VantryDatabase::PotentiallyMutableDatabase db(options);
-        ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
-            running = m.startTaskActivity(QStringLiteral("Write report"), std::nullopt, QDateTime::currentDateTimeUtc().addSecs(-60));
-        }));
-    }
+    const std::optional<VantryDatabase::TaskActivity> running = startRunningEntry(QStringLiteral("Write report"));
     ASSERT_TRUE(running);
     const AXElement app = startVantry();
     ASSERT_TRUE(app.isValid()) << "Vantry did not start";
@@ -392,6 +397,62 @@ TEST_F(MainWindowEndToEndTest, TheToolbarShowsTheRunningTimerAndItsLinkOpensTheE
     Platform::DistributedNotificationCenter::defaultCenter().post(
         VantryUI::OngoingTaskActivityManagerUpdatedNotification::notificationName);
     EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Start Timer"), AXRole::Button)).isValid()) << "the timer still shows";
+}
+
+// The running entry renamed where the window does not see it (here by another process, as
+// another window or a synced device would): the button follows the database's change, with
+// no word from the tracker.
+TEST_F(MainWindowEndToEndTest, TheTimerButtonFollowsARenameOfTheRunningEntry)
+{
+    const VantryDatabase::Database::Options options = databaseOptions();
+    const std::optional<VantryDatabase::TaskActivity> running = startRunningEntry(QStringLiteral("Write report"));
+    ASSERT_TRUE(running);
+    const AXElement app = startVantry();
+    ASSERT_TRUE(app.isValid()) << "Vantry did not start";
+    ASSERT_TRUE(waitForElement(app, titled(QStringLiteral("Stop 'Write report'"), AXRole::Button)).isValid());
+
+    // Whatever the tracker tells the session from now on is counted.
+    int trackerNotices = 0;
+    QObject listener;
+    Platform::DistributedNotificationCenter::defaultCenter().addObserver(
+        VantryUI::OngoingTaskActivityManagerUpdatedNotification::notificationName, &listener, [&](const auto &...) { ++trackerNotices; });
+    {
+        VantryDatabase::PotentiallyMutableDatabase db(options);
+        ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
+            VantryDatabase::TaskActivity::SetTitle(QStringLiteral("Write summary"), {running->id}).apply(m);
+        }));
+    }
+    EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Stop 'Write summary'"), AXRole::Button), 30000).isValid())
+        << "the button kept the old title";
+    EXPECT_EQ(trackerNotices, 0) << "the tracker told the window";
+
+    VantryDatabase::PotentiallyMutableDatabase db(options);
+    ASSERT_TRUE(db.mutateOrPresentError(
+        __FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) { m.stopRunningTaskActivity(QDateTime::currentDateTimeUtc()); }));
+}
+
+// A search that matches nothing of the day says so, and says how to get the records back.
+TEST_F(MainWindowEndToEndTest, ASearchThatMatchesNothingIsExplained)
+{
+    VantryLegacy::MainAppPreferences::sharedInstance().set(true, QStringLiteral("WelcomeView_hasHiddenWelcomeLayout"));
+    VantryLegacy::MainAppPreferences::sharedInstance().set(
+        DateRangePicker::PickedDateRange::relative(0, DateRangePicker::CalendarUnit::Day).encode(), MainWindowController::dateRangeKey);
+    const AXElement app = startVantry();
+    ASSERT_TRUE(app.isValid()) << "Vantry did not start";
+    ASSERT_TRUE(waitForElement(app, timelineElement(QStringLiteral("Quarterly Plan"), QStringLiteral("Editor")), 30000).isValid());
+    const auto explanation = [](const AXElement &element) {
+        return read(element, AXAttribute::Title).toString().contains(QStringLiteral("Consider clearing the search field."));
+    };
+    EXPECT_TRUE(findAll(app, explanation).isEmpty()) << "explained before there was anything to explain";
+
+    const AXElement search = waitForElement(app, titled(QStringLiteral("Search"), AXRole::TextField));
+    ASSERT_TRUE(search.isValid()) << "no search field";
+    ASSERT_EQ(Accessibility::setAttributeValue(search, AXAttribute::Value, AXValue(QStringLiteral("no such window anywhere"))),
+              AXError::Success);
+    EXPECT_TRUE(waitForElement(app, explanation, 30000).isValid()) << "the empty search is not explained";
+
+    ASSERT_EQ(Accessibility::setAttributeValue(search, AXAttribute::Value, AXValue(QStringLiteral("Quarterly"))), AXError::Success);
+    EXPECT_TRUE(VantryTest::waitFor([&] { return findAll(app, explanation).isEmpty(); }, 30000)) << "the explanation stayed";
 }
 
 // The window's commands on what it shows, from its menus: the rules handed a hand-made choice

@@ -3,6 +3,8 @@
 // one more read, whichever layouts are shown afterwards.
 #include "Vantry/MainWindow/MainWindowContentViewController.h"
 #include "Vantry/MainWindow/MainWindowController.h"
+#include "Vantry/MainWindow/NoDataExplanation.h"
+#include "Vantry/MainWindow/ReportCoordinator.h"
 #include "Vantry/MainWindow/ReportsLayout.h"
 
 #include "Frameworks/Packages/DateRangePicker/PickedDateRange.h"
@@ -15,6 +17,7 @@
 #include "Frameworks/VantryUI/ActivityData/HierarchicalActivityHolder.h"
 #include "Frameworks/VantryDatabase/Formatting/DurationFormatter.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
+#include "Frameworks/VantryUI/Reports/ReportColumnSettingsController.h"
 #include "Frameworks/VantryUI/Views/ProjectAndTimeHeaderView.h"
 #include "Platform/Foundation/Scheduler.h"
 
@@ -23,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -250,6 +254,49 @@ TEST_F(MainWindowReadsTest, ReportsHideActivitiesShorterThanTheThreshold)
     MainAppPreferences::sharedInstance().setActivityDurationThreshold(0);
     settle();
     EXPECT_EQ(shortestShown(), 15 * 60 * 1000) << "shown again without the threshold";
+}
+
+} // namespace
+
+namespace {
+
+// The report's billing status filter narrows only the report: while it keeps nothing of the
+// day, the window explains the empty report by it, under the header.
+TEST_F(MainWindowReadsTest, ABillingStatusFilterThatKeepsNothingIsExplained)
+{
+    controller->dateRangePicker()->setDateRange(wholeDay(firstDay));
+    controller->selectLayout(2);
+    settle();
+    MainWindowContentViewController *content = controller->currentContentViewController();
+    ASSERT_TRUE(content);
+    std::optional<NoDataExplanation> explanation = NoDataExplanation(NoDataExplanation::unknown);
+    auto subscription = content->noDataExplanation()->subscribe([&](const std::optional<NoDataExplanation> &e) { explanation = e; });
+    EXPECT_FALSE(explanation);
+    QComboBox *billing = controller->reportsLayout().reportCoordinator().reportColumnSettingsController().billingStatusPopUp();
+    ASSERT_TRUE(billing);
+    // "Not Billable": the day's time entry has no status.
+    billing->setCurrentIndex(1);
+    settle();
+    EXPECT_EQ(explanation, NoDataExplanation(NoDataExplanation::hasBillingStatusFilter));
+    auto *view = controller->window()->findChild<QWidget *>(QStringLiteral("noDataView"));
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->isVisibleTo(controller->window()));
+    auto *label = view->findChild<QWidget *>(QStringLiteral("noDataLabel"));
+    ASSERT_TRUE(label);
+    EXPECT_TRUE(label->accessibleName().contains(
+        QStringLiteral("Consider clearing the billing status filter or selecting different billing statuses.")));
+
+    // Another layout: the report's filter no longer counts.
+    controller->selectLayout(0);
+    settle();
+    EXPECT_FALSE(explanation);
+    controller->selectLayout(2);
+    settle();
+    EXPECT_EQ(explanation, NoDataExplanation(NoDataExplanation::hasBillingStatusFilter));
+    billing->setCurrentIndex(0);
+    settle();
+    EXPECT_FALSE(explanation);
+    subscription.dispose();
 }
 
 } // namespace

@@ -6,9 +6,11 @@
 #include "Frameworks/VantryLegacy/PreferencesHolder.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityTreeBuilder.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
+#include "Platform/Foundation/Scheduler.h"
 
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <QDateTime>
@@ -24,6 +26,21 @@ inline void resetWindowSettings(VantryLegacy::PreferencesHolder &preferences)
     for (const QString &key : preferences.defaults().allKeys())
         preferences.removeObject(key);
     PendingInitialDateRange::resetForTesting();
+}
+
+// Runs the window's queued work, the database's writes and the fake clock's due work, a few
+// rounds over, so that work started by work has run as well.
+template <class Controller>
+void settleWindow(Controller &controller, Platform::FakeScheduler &scheduler, VantryDatabase::Database *db = nullptr)
+{
+    for (int i = 0; i < 8; ++i) {
+        controller.backgroundQueue().waitUntilIdle();
+        controller.prefetchQueue().waitUntilIdle();
+        if (db)
+            db->dispatchQueue().waitUntilIdle();
+        scheduler.advance(std::chrono::milliseconds(0));
+        QCoreApplication::processEvents();
+    }
 }
 
 // One recorded activity of the application, with its window's title, from start to end.

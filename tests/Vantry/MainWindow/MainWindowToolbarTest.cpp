@@ -1,5 +1,6 @@
 // The toolbar: the timer button's text, image and tint; starting and stopping only with a
 // tracker running; the orientation toggle's validation; the title after the layout.
+#include "Vantry/MainWindow/MainWindowCommands.h"
 #include "Vantry/MainWindow/MainWindowContentViewController.h"
 #include "Vantry/MainWindow/MainWindowController.h"
 #include "Vantry/MainWindow/MainWindowToolbar.h"
@@ -11,6 +12,9 @@
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/GroupingList/VirtualGroupingListElement.h"
+#include "Frameworks/VantryUI/ScreenDurationTracker.h"
+#include "Platform/AppKit/MenuItem.h"
+#include "Platform/Foundation/Scheduler.h"
 
 #include "MainWindowTestSupport.h"
 #include "support/TestEnvironment.h"
@@ -28,6 +32,8 @@
 #include <QToolButton>
 
 using VantryLegacy::MainAppPreferences;
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -329,6 +335,73 @@ TEST(DeviceFilterButton, StartsFromTheStoredChoiceAndStoresTheNextOne)
         EXPECT_FALSE(item->isVisible()) << "one computer's records: nothing to choose";
     }
     VantryUI::DatabaseWrapper::clearSharedInstance();
+}
+
+} // namespace
+
+namespace {
+
+// The time spent on each layout while the window is key, on the fake clock: each period is told
+// once, with its own layout's name and length, when the layout or the key state changes.
+TEST_F(ToolbarTest, ScreenTimeIsToldWithTheDurationOfEachPeriod)
+{
+    Platform::FakeScheduler scheduler;
+    scheduler.install();
+    std::vector<std::pair<QString, double>> told;
+    VantryLegacy::AnalyticsWrapper::setRecorderForTesting([&](const VantryLegacy::AnalyticsEvent &event) {
+        if (event.name == VantryUI::ScreenDurationTracker::eventName)
+            told.emplace_back(event.attributes.value(QStringLiteral("screenName")).toString(),
+                              event.attributes.value(QStringLiteral("duration")).toDouble());
+    });
+    {
+        MainWindowController controller;
+        QWidget *window = controller.window();
+        QEvent activate(QEvent::WindowActivate);
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(window, &activate);
+        scheduler.advance(40s);
+        controller.selectLayout(2);
+        scheduler.advance(25s);
+        QCoreApplication::sendEvent(window, &deactivate);
+        // Not key: nothing counts, whatever is shown.
+        scheduler.advance(300s);
+        controller.selectLayout(1);
+        scheduler.advance(60s);
+        QCoreApplication::sendEvent(window, &activate);
+        scheduler.advance(7500ms);
+        // Becoming key again on the same layout is the same period.
+        QCoreApplication::sendEvent(window, &activate);
+        scheduler.advance(2500ms);
+        QCoreApplication::sendEvent(window, &deactivate);
+    }
+    const std::vector<std::pair<QString, double>> expected{
+        {QStringLiteral("DetailLayout.UnifiedGrouping"), 40.0},
+        {QStringLiteral("ReportsLayout.new"), 25.0},
+        {QStringLiteral("OverviewLayout"), 10.0},
+    };
+    EXPECT_EQ(told, expected);
+    Platform::Scheduler::setShared(nullptr);
+}
+
+// Commands chosen in the menu bar are told as such.
+TEST_F(ToolbarTest, MenuCommandsAreLoggedAsMenuItemPresses)
+{
+    MainWindowController controller;
+    controller.setTrackerRunningCheck([] { return true; });
+    controller.window();
+    for (const char *action : {"addTaskActivity:", "startTaskActivity:", "startOrStopTaskActivity:"}) {
+        Platform::MenuItem item(QStringLiteral("Command"), QString::fromLatin1(action));
+        MainWindowCommands::perform(controller, item);
+    }
+    EXPECT_EQ(events.count(QStringLiteral("MainWindowController.addTaskActivityMenuItemPressed")), 1);
+    EXPECT_EQ(events.count(QStringLiteral("MainWindowController.startTaskActivityMenuItemPressed")), 2);
+    EXPECT_FALSE(std::any_of(events.cbegin(), events.cend(), [](const QString &name) {
+        return name.endsWith(QLatin1String("Pressed")) && !name.endsWith(QLatin1String("MenuItemPressed"));
+    }));
+    // The toolbar's buttons stay buttons.
+    events.clear();
+    controller.addTaskActivityButton()->click();
+    EXPECT_EQ(events.count(QStringLiteral("MainWindowController.addTaskActivityButtonPressed")), 1);
 }
 
 } // namespace

@@ -368,3 +368,54 @@ TEST(TimelineContentAreaTest, ATimerSuggestsTheLatestEntrysProjectOnlyWhenAskedT
     }
     helper.setOngoingTaskActivityManagerSuggestPreviousProjectIDByDefault(false);
 }
+
+// The explanation follows what the lists show, not what the range holds: a search, a timeline
+// selection over an empty stretch and the report's billing status filter each explain an empty
+// window, and stop explaining as soon as something shows again.
+TEST(TimelineContentAreaTest, WhatHidesEveryListedActivityIsExplained)
+{
+    ContentFixture f;
+    std::optional<NoDataExplanation> explanation = NoDataExplanation(NoDataExplanation::unknown);
+    std::optional<double> listed;
+    auto subscription = f.content.noDataExplanation()->subscribe([&](const std::optional<NoDataExplanation> &e) { explanation = e; });
+    auto total = f.content.listedTotalDuration()->subscribe([&](double seconds) { listed = seconds; });
+    using Billing = MainWindowContentViewController::BillingStatusFilter;
+    struct Case {
+        const char *name;
+        std::optional<QString> search;
+        std::optional<DateRange> selection;
+        Billing billing;
+        std::optional<NoDataExplanation> expected;
+        double listedSeconds;
+    };
+    const Case cases[] = {
+        {"nothing hidden", std::nullopt, std::nullopt, {}, std::nullopt, 2 * 3600},
+        {"a search that matches nothing", QStringLiteral("no such window"), std::nullopt, {}, NoDataExplanation::hasSearchQuery, 0},
+        {"a search that matches", QStringLiteral("News"), std::nullopt, {}, std::nullopt, 1800},
+        {"a selection over an empty stretch", std::nullopt, DateRange(at(13), at(14)), {}, NoDataExplanation::hasSelectedTimeRange, 0},
+        {"the selection comes before the search",
+         QStringLiteral("no such window"),
+         DateRange(at(13), at(14)),
+         {},
+         NoDataExplanation::hasSelectedTimeRange,
+         0},
+        {"a selection over part of a record", std::nullopt, DateRange(at(9, 15), at(9, 45)), {}, std::nullopt, 1800},
+        {"a billing status filter that keeps nothing", std::nullopt, std::nullopt, Billing{true, 0.0},
+         NoDataExplanation::hasBillingStatusFilter, 2 * 3600},
+        {"a billing status filter that keeps something", std::nullopt, std::nullopt, Billing{true, 600.0}, std::nullopt, 2 * 3600},
+        {"the report not counted yet", std::nullopt, std::nullopt, Billing{true, std::nullopt}, std::nullopt, 2 * 3600},
+        {"the search comes before the billing status filter", QStringLiteral("no such window"), std::nullopt, Billing{true, 0.0},
+         NoDataExplanation::hasSearchQuery, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        f.content.searchQuery().accept(c.search);
+        f.timeline()->setSelectionRange(c.selection);
+        f.content.billingStatusFilter().accept(c.billing);
+        f.settle();
+        EXPECT_EQ(explanation, c.expected);
+        EXPECT_EQ(listed, c.listedSeconds);
+    }
+    total.dispose();
+    subscription.dispose();
+}

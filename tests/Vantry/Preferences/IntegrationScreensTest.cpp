@@ -7,6 +7,7 @@
 #include "Vantry/Preferences/Integrations/IntegrationsCellView.h"
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesDetailViewController.h"
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesListViewController.h"
+#include "Vantry/Shell/Layout/VerticallyScrollingContainerController.h"
 
 #include "Frameworks/VantryDatabase/DatabaseTestFixture.h"
 #include "Frameworks/VantryDatabase/Sync/SyncCoordinator.h"
@@ -23,7 +24,10 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+
+#include "Platform/Calendar/SimulatedCalendarStore.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +189,20 @@ TEST(AddIntegrationList, AddingAKindFromALink)
 
 class IntegrationScreens : public VantryTest::DatabaseTest {
 protected:
+    void SetUp() override
+    {
+        VantryTest::DatabaseTest::SetUp();
+        store.setTaskLists({{QStringLiteral("errands"), QStringLiteral("Errands"), QString()}});
+        store.setTasks({{QStringLiteral("t1"), QStringLiteral("errands"), QStringLiteral("Buy stamps"), false},
+                        {QStringLiteral("t2"), QStringLiteral("errands"), QStringLiteral("Call the bank"), true}});
+        Platform::CalendarStore::setShared(&store);
+    }
+    void TearDown() override
+    {
+        pane.reset();
+        Platform::CalendarStore::setShared(nullptr);
+        VantryTest::DatabaseTest::TearDown();
+    }
     IntegrationsPreferencesViewController &open()
     {
         pane = std::make_unique<IntegrationsPreferencesViewController>([this] { return db.get(); }, nullptr, [this] { return &sync; });
@@ -203,6 +221,7 @@ protected:
         settings.setAccountStorage(VantryDatabase::SyncSettings::AccountStorage::fileOnly);
         return settings;
     }()};
+    Platform::SimulatedCalendarStore store;
     std::unique_ptr<IntegrationsPreferencesViewController> pane;
 };
 
@@ -210,12 +229,26 @@ TEST_F(IntegrationScreens, SettingUpAKindStoresItSelectsItAndShowsItsForm)
 {
     IntegrationsPreferencesViewController &p = open();
     ASSERT_TRUE(shows<C::AddIntegration>());
+    // Kinds without a counterpart here offer no button; Reminders are the store's task lists.
     ClickAbsorbingView *callsRow = p.detail()->addList()->rows().at(0);
     ASSERT_EQ(callsRow->accessibleName(), QStringLiteral("Call History"));
-    buttonOf(callsRow)->click();
+    EXPECT_EQ(buttonOf(callsRow), nullptr);
+    callsRow->click();
+    EXPECT_EQ(p.creationSheet(), nullptr);
+
+    // Cancelling a sheet stores nothing.
+    ClickAbsorbingView *remindersRow = p.detail()->addList()->rows().at(1);
+    ASSERT_EQ(remindersRow->accessibleName(), QStringLiteral("Reminders"));
+    buttonOf(remindersRow)->click();
+    ASSERT_NE(p.creationSheet(), nullptr);
+    p.creationSheet()->reject();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(listed().empty());
+
+    buttonOf(p.detail()->addList()->rows().at(1))->click();
     VantryIntegrations::IntegrationCreationViewController *sheet = p.creationSheet();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->kind().identifier, QStringLiteral("com.apple.CallHistory"));
+    EXPECT_EQ(sheet->kind().identifier, QStringLiteral("com.apple.Reminders"));
 
     // A blank name is refused with a message and stores nothing.
     sheet->nameField()->setText(QStringLiteral("   "));
@@ -224,31 +257,54 @@ TEST_F(IntegrationScreens, SettingUpAKindStoresItSelectsItAndShowsItsForm)
     EXPECT_FALSE(sheet->findChild<QLabel *>(QStringLiteral("errorLabel"))->isHidden());
     EXPECT_TRUE(listed().empty());
 
-    sheet->nameField()->setText(QStringLiteral("Work calls"));
+    sheet->nameField()->setText(QStringLiteral("Errands"));
     sheet->buttons()->findChild<QPushButton *>(QStringLiteral("addButton"))->click();
     ASSERT_EQ(listed().size(), 1u);
-    EXPECT_EQ(listed()[0].descriptor, QStringLiteral("com.apple.CallHistory"));
+    EXPECT_EQ(listed()[0].descriptor, QStringLiteral("com.apple.Reminders"));
     EXPECT_EQ(p.list()->selectedIntegrationIdentifier(), listed()[0].id);
+    EXPECT_EQ(p.list()->cell(0)->subtitleLabel()->text(), QStringLiteral("Active"));
     ASSERT_TRUE(shows<C::ConfigureIntegration>());
+
+    // The update after the set-up brings the open tasks as the integration's projects, and the
+    // form shows them once they are read.
+    EXPECT_EQ(store.tasksRequestCount(), 1);
+    EXPECT_TRUE(VantryDatabase::IntegrationProject::fetch(*db, listed()[0].id, false).empty()) << "read off the main thread";
+    clock.advance(std::chrono::milliseconds(0));
+    const auto projects = VantryDatabase::IntegrationProject::fetch(*db, listed()[0].id, false);
+    ASSERT_EQ(projects.size(), 1u);
+    EXPECT_EQ(projects[0].title, QStringLiteral("Buy stamps"));
+    EXPECT_EQ(projects[0].externalID, QStringLiteral("t1"));
     auto *form = p.detail()->editScreen()->form();
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->nameField()->text(), QStringLiteral("Work calls"));
+    EXPECT_EQ(form->nameField()->text(), QStringLiteral("Errands"));
+    ASSERT_EQ(form->projectList()->count(), 1);
+    EXPECT_EQ(form->projectList()->item(0)->text(), QStringLiteral("Buy stamps"));
 
     // Renaming in the form writes through the pane; the list follows.
-    form->nameField()->setText(QStringLiteral("Calls at work"));
+    form->nameField()->setText(QStringLiteral("Home errands"));
     EXPECT_TRUE(form->commitName());
-    EXPECT_EQ(Integration::fetch(*db, listed()[0].id)->title, QStringLiteral("Calls at work"));
-    EXPECT_EQ(p.list()->cell(0)->textField()->text(), QStringLiteral("Calls at work"));
+    EXPECT_EQ(Integration::fetch(*db, listed()[0].id)->title, QStringLiteral("Home errands"));
+    EXPECT_EQ(p.list()->cell(0)->textField()->text(), QStringLiteral("Home errands"));
     form->nameField()->setText(QString());
     EXPECT_FALSE(form->commitName()) << "a blank name is not stored";
-    EXPECT_EQ(form->nameField()->text(), QStringLiteral("Calls at work"));
+    EXPECT_EQ(form->nameField()->text(), QStringLiteral("Home errands"));
+}
 
-    // Cancelling a sheet stores nothing.
-    p.addIntegration();
+TEST_F(IntegrationScreens, WithoutACalendarStoreRemindersLackAccessAndTheSetUpSaysWhy)
+{
+    store.setAvailability(Platform::CalendarStore::Availability::unavailable, QStringLiteral("No calendar store runs on this desktop."));
+    IntegrationsPreferencesViewController &p = open();
     buttonOf(p.detail()->addList()->rows().at(1))->click();
     ASSERT_NE(p.creationSheet(), nullptr);
-    p.creationSheet()->reject();
-    EXPECT_EQ(listed().size(), 1u);
+    p.creationSheet()->nameField()->setText(QStringLiteral("Errands"));
+    p.creationSheet()->buttons()->findChild<QPushButton *>(QStringLiteral("addButton"))->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(listed().size(), 1u);
+    EXPECT_EQ(p.list()->cell(0)->subtitleLabel()->text(), QStringLiteral("Missing Permissions"));
+    auto *error = p.view()->window()->findChild<QMessageBox *>(QStringLiteral("integrationSetUpError"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->text().contains(QStringLiteral("No calendar store runs on this desktop.")));
+    EXPECT_TRUE(VantryDatabase::IntegrationProject::fetch(*db, listed()[0].id, false).empty());
 }
 
 TEST_F(IntegrationScreens, TheRowOfAConfiguredKindSelectsIt)
@@ -313,10 +369,10 @@ TEST_F(IntegrationEditScreen, FormByStatusAndNoFormWithoutADatabase)
         const char *name;
         IntegrationStatus status;
         bool editable;
-    } cases[] = {
-        {"ordinary", {}, true},
-        {"newer version's", {IntegrationStatus::Case::outdated, std::nullopt}, false},
-        {"newer system needed", {IntegrationStatus::Case::requiresNewerOSVersion, VantryIntegrations::OSVersion{15, 0, 0}}, false}};
+    } cases[] = {{"ordinary", {}, true},
+                 {"newer version's", {IntegrationStatus::Case::outdated, std::nullopt}, false},
+                 {"newer system needed", {IntegrationStatus::Case::requiresNewerOSVersion, VantryIntegrations::OSVersion{15, 0, 0}}, false},
+                 {"no counterpart here", {IntegrationStatus::Case::unavailableOnThisSystem, std::nullopt}, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EditIntegrationViewController edit(record, reminders, {project}, c.status);
@@ -347,6 +403,43 @@ TEST(IntegrationUnrecognizedScreen, ShowsTheStoredTitleAndAnIcon)
         EXPECT_EQ(titleLabel->textFormat(), Qt::PlainText) << "a stored title is never read as markup";
         EXPECT_FALSE(detail.hostedView()->findChild<QLabel *>(QStringLiteral("iconView"))->pixmap().isNull());
     }
+}
+
+TEST(IntegrationDetailArea, ItsScreensScrollInTheSharedContainer)
+{
+    QWidget pane;
+    IntegrationsPreferencesDetailViewController detail(&pane);
+    VerticallyScrollingContainerController *container = detail.container();
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(detail.detailHostingView(), container->view());
+    EXPECT_EQ(detail.detailHostingView()->parentWidget(), &pane);
+    EXPECT_EQ(detail.detailHostingView()->objectName(), QStringLiteral("detailHostingView"));
+
+    // Each screen is the container's one hosted child, in its document view; a new screen
+    // replaces the old one there.
+    ASSERT_NE(container->viewController(), nullptr);
+    EXPECT_EQ(container->viewController()->view(), detail.hostedView());
+    EXPECT_EQ(detail.hostedView()->parentWidget(), container->flippedView());
+    QPointer<QWidget> first = detail.hostedView();
+    Integration record;
+    record.id = Identifier<Integration>(4);
+    record.descriptor = QStringLiteral("com.example.Tracker");
+    detail.setContents({C::UnrecognizedIntegration{record}});
+    EXPECT_EQ(container->children().size(), 1);
+    EXPECT_EQ(container->viewController()->view(), detail.hostedView());
+    EXPECT_NE(detail.hostedView(), first.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()) << "the screen shown before goes";
+
+    // A screen taller than the area scrolls from its top; the area never scrolls sideways.
+    pane.resize(400, 200);
+    detail.detailHostingView()->resize(400, 200);
+    detail.hostedView()->setMinimumHeight(900);
+    pane.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(container->scrollView()->verticalScrollBar()->value(), 0);
+    EXPECT_GT(container->scrollView()->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(container->scrollView()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 } // namespace

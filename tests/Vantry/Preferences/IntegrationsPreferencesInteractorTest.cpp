@@ -7,6 +7,8 @@
 #include "Frameworks/VantryDatabase/Entities/IntegrationsHolder.h"
 #include "Frameworks/VantryIntegrations/IntegrationsViewModel.h"
 
+#include "Platform/Calendar/SimulatedCalendarStore.h"
+
 #include <gtest/gtest.h>
 
 using namespace VantryIntegrations;
@@ -30,6 +32,7 @@ TEST(IntegrationStatus, RankLabelAndEquality)
         {Status::permissionMissing(), 0, "Missing Permissions", true},
         {Status::managedByWebApp(), 1, "Active (Web)", false},
         {Status::unrecognized(), 2, "Unrecognized", true},
+        {Status::unavailableOnThisSystem(), 0, "Unavailable on This System", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -243,6 +246,51 @@ TEST_F(IntegrationsInteractor, ShowingOneIntegration)
     interactor->showIntegration(listed.id);
     interactor->reloadIntegrations();
     EXPECT_EQ(pane.contentChanges, changes);
+}
+
+TEST_F(IntegrationsInteractor, ThisSystemsKindsSayWhatTheyCanDoHere)
+{
+    Platform::SimulatedCalendarStore store;
+    Platform::CalendarStore::setShared(&store);
+    interactor->useThisSystemsIntegrationKinds();
+    // Records of every kind, as sync or a backup from another computer brings them.
+    const Integration screen = add(screenTime, QStringLiteral("Screen Time"));
+    add(callHistory, QStringLiteral("Calls"));
+    add(reminders, QStringLiteral("Errands"));
+    using B = MacManagedIntegrationBlueprint;
+    struct Case {
+        const char *what;
+        Platform::CalendarStore::Availability store;
+        QList<QString> rows;
+    };
+    for (const Case &c : {Case{"with a calendar store",
+                               Platform::CalendarStore::Availability::available,
+                               {QStringLiteral("Calls: Unavailable on This System"), QStringLiteral("Errands: Active"),
+                                QStringLiteral("Screen Time: Unavailable on This System")}},
+                          Case{"without one",
+                               Platform::CalendarStore::Availability::unavailable,
+                               {QStringLiteral("Calls: Unavailable on This System"), QStringLiteral("Errands: Missing Permissions"),
+                                QStringLiteral("Screen Time: Unavailable on This System")}}}) {
+        SCOPED_TRACE(c.what);
+        store.setAvailability(c.store, QStringLiteral("reason"));
+        interactor->reloadIntegrations();
+        QList<QString> shown;
+        for (const auto &row : pane.rows)
+            shown << row.name + QStringLiteral(": ") + row.label;
+        EXPECT_EQ(shown, c.rows);
+        const auto blueprints = interactor->availableBlueprints();
+        EXPECT_EQ(std::get<B>(blueprints[0]).availableAction, B::Action(B::Unavailable{B::Unavailable::Reason::notAvailableOnThisSystem}))
+            << "even with a record of the kind";
+        EXPECT_EQ(std::get<B>(blueprints[0]).actionTitle(), QStringLiteral("Unavailable on this system"));
+        EXPECT_FALSE(std::get<B>(blueprints[0]).isActionable());
+        EXPECT_TRUE(std::holds_alternative<B::Configure>(std::get<B>(blueprints[1]).availableAction));
+        EXPECT_FALSE(std::get<B>(blueprints[2]).isActionable());
+    }
+    interactor->showIntegration(screen.id);
+    const auto *configure = std::get_if<IntegrationsDetailContents::ConfigureIntegration>(&pane.contents->value);
+    ASSERT_NE(configure, nullptr);
+    EXPECT_EQ(configure->status.statusCase, IntegrationStatus::Case::unavailableOnThisSystem);
+    Platform::CalendarStore::setShared(nullptr);
 }
 
 TEST_F(IntegrationsInteractor, DeletingKeepsTheRecordWithItsDateAndShowsTheAddList)

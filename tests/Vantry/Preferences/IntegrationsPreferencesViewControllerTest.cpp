@@ -153,10 +153,13 @@ TEST_F(IntegrationsPane, OpeningOnAKind)
     EXPECT_EQ(p.presentation(), IntegrationsPreferencesViewController::Presentation::configuredIntegration);
     EXPECT_TRUE(p.requestedSetUps().isEmpty());
 
+    // A kind without a counterpart on this system is shown in the add list, where it says so; no
+    // set-up starts.
     p.showMacManagedIntegration(IntegrationDescriptor(IntegrationDescriptor::Kind::callHistory));
     EXPECT_FALSE(p.list()->selectedIntegrationIdentifier().has_value());
     EXPECT_TRUE(shows<C::AddIntegration>());
-    EXPECT_EQ(p.requestedSetUps(), QList<IntegrationDescriptor>{IntegrationDescriptor(IntegrationDescriptor::Kind::callHistory)});
+    EXPECT_TRUE(p.requestedSetUps().isEmpty());
+    EXPECT_EQ(p.creationSheet(), nullptr);
 }
 
 TEST_F(IntegrationsPane, WithoutADatabaseItShowsThePlaceholderAndDoesNothing)

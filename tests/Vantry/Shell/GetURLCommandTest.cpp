@@ -134,9 +134,10 @@ TEST_F(GetURLCommandTest, AConfiguredIntegrationIsSelectedRatherThanAdded)
     GetURLCommand::handleVantryURL(QStringLiteral("vantry2://showPreferencePane/integrations/com.apple.Reminders"));
     EXPECT_EQ(pane->presentation(), IntegrationsPreferencesViewController::Presentation::configuredIntegration);
     EXPECT_TRUE(pane->requestedSetUps().isEmpty()) << "a configured kind is shown, not set up again";
+    // Screen Time has no counterpart on this system: the add list shows it as unavailable.
     GetURLCommand::handleVantryURL(QStringLiteral("vantry2://showPreferencePane/integrations/com.apple.ScreenTime"));
     EXPECT_EQ(pane->presentation(), IntegrationsPreferencesViewController::Presentation::addingIntegration);
-    EXPECT_EQ(pane->requestedSetUps(), QList<IntegrationDescriptor>{IntegrationDescriptor(IntegrationDescriptor::Kind::screenTime)});
+    EXPECT_TRUE(pane->requestedSetUps().isEmpty());
 }
 
 struct RecapCase {

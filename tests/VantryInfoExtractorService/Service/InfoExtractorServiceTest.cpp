@@ -20,6 +20,9 @@ namespace {
 
 int extractorCalls = 0;
 AutomationConsentState consentWrittenByExtractor = AutomationConsentState::notChecked;
+// The service an extractor ends while it serves, and how often its end was told.
+InfoExtractorService *stoppingService = nullptr;
+int stopsTold = 0;
 
 void fakeExtractor(VQActivity &activity)
 {
@@ -320,6 +323,47 @@ TEST_F(ServiceTest, TwoClientsAreServedInTurnEachExactlyOnce)
     EXPECT_EQ(unknown.automationConsentState(), AutomationConsentState::notChecked);
 }
 
+// The service's end: the request being served is finished, the waiting ones and any that come
+// later are answered as they came (their clients go on at once), and the end is told once
+// nothing is left.
+TEST_F(ServiceTest, StoppingFinishesTheRequestUnderWayAndAnswersTheOthersAsTheyCame)
+{
+    Platform::XPCConnection connection(std::make_shared<Platform::InProcessXPCTransport>(service.listener()));
+    VQActivityDetails sent;
+    sent.setWindowTitle(QStringLiteral("Inbox"));
+    QList<VQActivityDetails> replies;
+    const auto ask = [&] {
+        connection.getDetails(sent.toRecord(), 42, [&](std::optional<QVariantMap> r) {
+            ASSERT_TRUE(r) << "every request is answered";
+            replies.append(VQActivityDetails::fromRecord(*r));
+        });
+    };
+    // The first request reaches the extractor, which is where the end is asked for.
+    VQAppleScriptInfoExtractorRegistry::addApplicationInfoExtractor(VQInfoExtractorClass{QStringLiteral("StoppingExtractor"),
+                                                                                         [](VQActivity &activity) {
+                                                                                             fakeExtractor(activity);
+                                                                                             if (auto *self = stoppingService)
+                                                                                                 self->stop([] { ++stopsTold; });
+                                                                                         }},
+                                                                    QStringLiteral("org.example.App"));
+    stoppingService = &service;
+    stopsTold = 0;
+    ask();
+    ask();
+    ASSERT_TRUE(VantryTest::waitFor([&] { return replies.size() == 2 && stopsTold == 1; }));
+    EXPECT_EQ(replies[0].windowTitle(), QStringLiteral("from the extractor")) << "the request under way was finished";
+    EXPECT_EQ(replies[1], sent) << "the waiting one was answered as it came";
+    EXPECT_EQ(extractorCalls, 1);
+
+    ask();
+    ASSERT_TRUE(VantryTest::waitFor([&] { return replies.size() == 3; }));
+    EXPECT_EQ(replies[2], sent) << "a request after the end is answered as it came";
+    EXPECT_EQ(extractorCalls, 1);
+    VantryTest::waitFor([] { return false; }, 50);
+    EXPECT_EQ(stopsTold, 1) << "the end is told once";
+    stoppingService = nullptr;
+}
+
 TEST_F(ServiceTest, APrivateRecordLeavesWithItsFlagsButNothingOfItsPage)
 {
     VQAppleScriptInfoExtractorRegistry::addApplicationInfoExtractor(privateClass, QStringLiteral("org.example.App"));
@@ -364,6 +408,8 @@ struct OptOutCase {
     const char *name;
     std::optional<QVariant> value;
     bool optedOut;
+    // What the usage-data box wrote before it wrote the one key.
+    std::optional<QVariant> earlierValue = std::nullopt;
 };
 
 class CrashReportingOptOut : public ::testing::TestWithParam<OptOutCase> { };
@@ -372,14 +418,20 @@ TEST_P(CrashReportingOptOut, OnlyAPresentFalseKeyTurnsReportingOff)
 {
     Platform::UserDefaults defaults(QStringLiteral("info.norvaxel.Vantry2"));
     defaults.removeObject(ServiceCrashReporting::optOutKey());
+    defaults.removeObject(CrashReporting::UsageDataSharing::earlierKey());
     if (GetParam().value)
         defaults.setValue(ServiceCrashReporting::optOutKey(), *GetParam().value);
+    if (GetParam().earlierValue)
+        defaults.setValue(CrashReporting::UsageDataSharing::earlierKey(), *GetParam().earlierValue);
     EXPECT_EQ(ServiceCrashReporting::isOptedOut(defaults), GetParam().optedOut) << GetParam().name;
+    defaults.removeObject(CrashReporting::UsageDataSharing::earlierKey());
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, CrashReportingOptOut,
                          ::testing::Values(OptOutCase{"absent", std::nullopt, false}, OptOutCase{"false", QVariant(false), true},
-                                           OptOutCase{"true", QVariant(true), false}));
+                                           OptOutCase{"true", QVariant(true), false},
+                                           OptOutCase{"earlier key false", std::nullopt, true, QVariant(false)},
+                                           OptOutCase{"one key wins over the earlier", QVariant(true), false, QVariant(false)}));
 
 TEST(ServiceCrashReportingOptions, IntakeAddressIsEmptyByDefaultAndTheBundleIsTagged)
 {

@@ -6,6 +6,8 @@
 #include "Frameworks/Packages/Rx/PublishRelay.h"
 #include "Frameworks/VantryUI/Timeline/IntegrationEventViewModel.h"
 #include "Frameworks/VantryUI/Timeline/TimelineDataSource.h"
+#include "Frameworks/VantryUI/Timeline/CalendarEventSource.h"
+#include "Platform/Calendar/SimulatedCalendarStore.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Scheduler.h"
 
@@ -16,15 +18,25 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class FixedCalendar final : public CalendarEventSource {
-public:
-    Rx::Observable<std::vector<CalendarEvent>> events(const DateRange &range) override
+// One calendar with one event, shown on the timeline.
+struct FixedCalendar {
+    Platform::SimulatedCalendarStore store;
+    CalendarEventSource source{store};
+
+    FixedCalendar()
     {
-        asked.push_back(range);
-        return Rx::Observable<std::vector<CalendarEvent>>::just(
-            {CalendarEvent{QStringLiteral("e"), QStringLiteral("Stand-up"), DateRange(at(9), at(9, 15)), QStringLiteral("Work"), {}}});
+        VantryLegacy::MainAppPreferences::sharedInstance().setCalendarIntegrationEnabled(true);
+        store.setCalendars({{QStringLiteral("work"), QStringLiteral("Work"), QString()}});
+        store.setEvents({{QStringLiteral("e"), QStringLiteral("work"), QStringLiteral("Stand-up"), at(9), at(9, 15)}});
     }
-    std::vector<DateRange> asked;
+    ~FixedCalendar() { VantryLegacy::MainAppPreferences::sharedInstance().removeObject(QStringLiteral("calendarIntegrationEnabled")); }
+    std::vector<DateRange> asked() const
+    {
+        std::vector<DateRange> ranges;
+        for (const auto &request : store.eventsRequests())
+            ranges.push_back(DateRange(request.start, request.end));
+        return ranges;
+    }
 };
 
 struct Fixture {
@@ -49,7 +61,7 @@ struct Fixture {
     {
         scheduler.install();
         auto noPredicate = Rx::Observable<std::optional<Predicate>>::just(std::nullopt);
-        source.prepare(&calendar, range.asObservable(), apps.asObservable(), tasks.asObservable(),
+        source.prepare(&calendar.source, range.asObservable(), apps.asObservable(), tasks.asObservable(),
                        Rx::Observable<std::vector<IntegrationEventWithDetails>>::just({}), orientation.asObservable(),
                        active.asObservable(), layoutSupports.asObservable(), Rx::Observable<bool>::just(true),
                        calendarsAvailable.asObservable(), Rx::Observable<bool>::just(true),
@@ -77,7 +89,7 @@ TEST(TimelineDataSourceTest, RowsArePreparedOnlyWhileTheTimelineIsActive)
     ASSERT_TRUE(state);
     EXPECT_EQ(state->orientation, TimelineOrientation::horizontal);
     EXPECT_EQ(f.source.numberOfTimelines(), 3) << "time entries, app activities, calendar events";
-    EXPECT_EQ(f.calendar.asked, std::vector<DateRange>{day()});
+    EXPECT_EQ(f.calendar.asked(), std::vector<DateRange>{day()});
 
     struct Step {
         const char *what;

@@ -354,3 +354,39 @@ TEST(TimelineRowsTest, LookupsByBisectionFindWhatCoversAnInstant)
     const auto [first2, last2] = r.overlapping(at(12, 30).toMSecsSinceEpoch(), at(13).toMSecsSinceEpoch());
     EXPECT_EQ(first2, last2);
 }
+
+TEST(TimelineRowsTest, CalendarEventsCarryTheirColourAndSayWhenTheyAreAllDayOrCanceled)
+{
+    auto input = fixtureDay();
+    input.calendarEvents = {
+        CalendarEvent{QStringLiteral("a"), QStringLiteral("Stand-up"), DateRange(at(9), at(9, 15)), QStringLiteral("Work"),
+                      QStringLiteral("#3465a4")},
+        CalendarEvent{QStringLiteral("b"), QStringLiteral("Holiday"), DateRange(at(0), at(24)), QStringLiteral("Home"), {}, true, false},
+        CalendarEvent{QStringLiteral("c"), QStringLiteral("Planning"), DateRange(at(11), at(12)), QStringLiteral("Work"), {}, false, true},
+        CalendarEvent{QStringLiteral("d"), QStringLiteral("Trip"), DateRange(at(0), at(24)), QStringLiteral("Home"), {}, true, true},
+    };
+    const auto timeline = TimelineRowBuilder::build(input);
+    ASSERT_EQ(timeline.rows.back().kind, TimelineRow::Kind::calendarEvents);
+    const QString times = timelineTimesDescription(at(9).toMSecsSinceEpoch(), at(9, 15).toMSecsSinceEpoch(), QTimeZone::utc());
+    const struct {
+        const char *title;
+        unsigned rgb;
+        bool dimmed;
+        QString described;
+    } expected[] = {
+        {"Holiday", 0, false, QStringLiteral("All day")},
+        {"Trip", 0, true, QStringLiteral("All day, canceled")},
+        {"Stand-up", unsigned(QColor(QStringLiteral("#3465a4")).rgba()), false, times},
+        {"Planning", 0, true,
+         timelineTimesDescription(at(11).toMSecsSinceEpoch(), at(12).toMSecsSinceEpoch(), QTimeZone::utc()) + QStringLiteral(", canceled")},
+    };
+    for (const auto &e : expected) {
+        const auto &elements = timeline.rows.back().elements;
+        const auto found = std::find_if(elements.begin(), elements.end(),
+                                        [&](const AlignedTimelineElement &a) { return a.element.title() == QString::fromUtf8(e.title); });
+        ASSERT_NE(found, elements.end()) << e.title;
+        EXPECT_EQ(found->rgb, e.rgb) << e.title;
+        EXPECT_EQ(found->dimmed, e.dimmed) << e.title;
+        EXPECT_EQ(timelineTimesDescription(*found, found->endMs, QTimeZone::utc()), e.described) << e.title;
+    }
+}
