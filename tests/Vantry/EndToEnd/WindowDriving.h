@@ -2,6 +2,8 @@
 
 // Driving the real Vantry's window as a user would: lists read by their cells on screen, the
 // pointer and the keyboard through xdotool, menus chosen item by item.
+#include "Frameworks/VantryDatabase/Entities/AppActivity.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
 #include "Frameworks/VantryDatabase/Store/DatabaseLocation.h"
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
@@ -40,6 +42,20 @@ inline QDateTime dayAt(int hour, int minute)
 
 // A user who has put the welcome screen and the tracker's login question away (both would lie
 // over the lists), starting on the Activities layout with no database yet.
+// Seeds one recorded activity of an application.
+inline VantryDatabase::Identifier<VantryDatabase::AppActivity> insertActivity(
+    VantryDatabase::DatabaseMutator &m, const QString &bundle, const QString &application, const QString &title, const QDateTime &start,
+    int minutes, std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> project)
+{
+    VantryDatabase::AppActivity a;
+    a.applicationID = m.applicationID(bundle, std::nullopt, application);
+    a.windowTitle = title;
+    a.startDate = start;
+    a.endDate = start.addSecs(minutes * 60);
+    a.projectID = project;
+    return m.insertAppActivity(a).id;
+}
+
 inline void prepareSeededDay()
 {
     VantryLegacy::MainAppPreferences::sharedInstance().set(true, QStringLiteral("WelcomeView_hasHiddenWelcomeLayout"));

@@ -47,16 +47,7 @@ protected:
                                                 1.0, false, std::nullopt, {});
             m.insertProject(std::nullopt, QStringLiteral("Internal"), std::nullopt, 2, QStringLiteral("#33cc66"), 0.5, false, std::nullopt,
                             {});
-            const auto insert = [&](const QString &bundle, const QString &application, const QString &title, QDateTime start, int minutes,
-                                    std::optional<Identifier<Project>> project) {
-                AppActivity a;
-                a.applicationID = m.applicationID(bundle, std::nullopt, application);
-                a.windowTitle = title;
-                a.startDate = start;
-                a.endDate = start.addSecs(minutes * 60);
-                a.projectID = project;
-                return m.insertAppActivity(a).id;
-            };
+            const auto insert = [&](auto &&...seeded) { return WindowDriving::insertActivity(m, seeded...); };
             insert(QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), QStringLiteral("Quarterly Plan"), dayAt(1, 0), 30,
                    client.id);
             releaseNotes = insert(QStringLiteral("org.example.Browser"), QStringLiteral("Browser"), QStringLiteral("Release Notes"),

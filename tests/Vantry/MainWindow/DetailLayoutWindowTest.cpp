@@ -46,10 +46,7 @@ using VantryLegacy::MainAppPreferences;
 
 namespace {
 
-QDateTime at(int hour, int minute = 0)
-{
-    return QDateTime(QDate::currentDate(), QTime(0, 0), Qt::LocalTime).toUTC().addSecs(hour * 3600 + minute * 60);
-}
+using MainWindowDriving::at;
 
 class DetailLayoutWindowTest : public ::testing::Test {
 protected:

@@ -50,16 +50,7 @@ protected:
                                                  false, std::nullopt, {});
             const auto oldJobs = m.insertProject(std::nullopt, QStringLiteral("Old Jobs"), archive.id, 1, QStringLiteral("#777777"), 0,
                                                  false, std::nullopt, {});
-            const auto insert = [&](const QString &bundle, const QString &application, const QString &title, QDateTime start, int minutes,
-                                    std::optional<Identifier<Project>> project) {
-                AppActivity a;
-                a.applicationID = m.applicationID(bundle, std::nullopt, application);
-                a.windowTitle = title;
-                a.startDate = start;
-                a.endDate = start.addSecs(minutes * 60);
-                a.projectID = project;
-                return m.insertAppActivity(a).id;
-            };
+            const auto insert = [&](auto &&...seeded) { return WindowDriving::insertActivity(m, seeded...); };
             insert(QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), QStringLiteral("Quarterly Plan"), dayAt(1, 0), 40,
                    client.id);
             releaseNotes = insert(QStringLiteral("org.example.Browser"), QStringLiteral("Browser"), QStringLiteral("Release Notes"),

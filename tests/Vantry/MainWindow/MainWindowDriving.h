@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QItemSelectionModel>
 
 #include <chrono>
@@ -27,6 +28,12 @@
 #include <vector>
 
 namespace MainWindowDriving {
+
+// That time of today, local time.
+inline QDateTime at(int hour, int minute = 0)
+{
+    return QDateTime(QDate::currentDate(), QTime(0, 0), Qt::LocalTime).toUTC().addSecs(hour * 3600 + minute * 60);
+}
 
 // The main window on the shared database, shown at a size that lays every layout out, with a
 // tracker that counts as running.

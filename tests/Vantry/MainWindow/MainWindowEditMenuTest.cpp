@@ -66,10 +66,7 @@ using VantryLegacy::MainAppPreferences;
 
 namespace {
 
-QDateTime at(int hour, int minute = 0)
-{
-    return QDateTime(QDate::currentDate(), QTime(0, 0), Qt::LocalTime).toUTC().addSecs(hour * 3600 + minute * 60);
-}
+using MainWindowDriving::at;
 
 // Everything a user's change could touch, to compare before, after, undone and redone.
 struct Rows {
