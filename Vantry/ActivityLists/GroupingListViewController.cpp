@@ -55,6 +55,7 @@ void GroupingListViewController::loadView()
         if (canPaste())
             paste();
     });
+    m_outlineView->setAccessibleName(VTR("Projects", "Sidebar: Accessibility title of the list of projects and filters."));
     m_outlineView->setBadgeTextProvider([this](const GroupingListElement &element) { return badgeText(element); });
     connect(m_outlineView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &GroupingListViewController::outlineViewSelectionDidChange);
