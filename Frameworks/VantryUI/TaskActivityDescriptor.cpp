@@ -71,7 +71,8 @@ VantryDatabase::TaskActivity TaskActivityDescriptor::createTaskActivity(VantryDa
     entry.title = normalizedTitle(title);
     entry.notes = notes;
     entry.projectID = projectID;
-    entry.billingStatus = billingStatus;
+    // A new entry without a status of its own takes its project's, else the Billing preferences'.
+    entry.billingStatus = billingStatus ? billingStatus : mutator.billingStatusForNewTimeEntries(projectID);
     if (provenanceMetadata)
         entry.propertyBag.insert(provenancePropertyBagKey, provenanceMetadata->toJson());
     entry = mutator.insertTaskActivity(entry);

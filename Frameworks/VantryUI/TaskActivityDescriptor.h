@@ -57,7 +57,8 @@ struct TaskActivityDescriptor {
     AnalyticsAttributes analyticsAttributes;
     std::optional<ProvenanceMetadata> provenanceMetadata;
 
-    // Writes a new entry through mutator and answers it. With preventTooShortDurations an entry
+    // Writes a new entry through mutator and answers it; without a billing status it takes its
+    // project's, else the default billing status. With preventTooShortDurations an entry
     // shorter than minimumDuration ends minimumDuration after its start. Throws DatabaseError
     // (an end before the start, among others).
     VantryDatabase::TaskActivity createTaskActivity(VantryDatabase::DatabaseMutator &mutator, bool preventTooShortDurations) const;

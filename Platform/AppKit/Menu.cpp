@@ -5,15 +5,85 @@
 #include "Platform/AppKit/MenuItemValidation.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 namespace Platform {
+
+namespace {
+
+// Qt delivers a shortcut only to an enabled action, while a menu validates its items when it
+// opens: an item disabled at the last opening would swallow its shortcut for good. Before Qt
+// looks a shortcut up it offers the key to the focus widget (ShortcutOverride); that is when the
+// menus of the window's menu bar validate the items that answer to shortcuts.
+class KeyEquivalentValidator final : public QObject {
+public:
+    static KeyEquivalentValidator &shared()
+    {
+        static auto *validator = new KeyEquivalentValidator;
+        return *validator;
+    }
+
+    void add(Menu *menu)
+    {
+        if (!m_installed && qApp) {
+            qApp->installEventFilter(this);
+            m_installed = true;
+        }
+        m_menus.insert(menu);
+    }
+    void remove(Menu *menu) { m_menus.remove(menu); }
+    void setBars(Menu *menu, const QList<QPointer<QMenuBar>> &bars) { m_bars.insert(menu, bars); }
+    void forget(Menu *menu) { m_bars.remove(menu); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || m_menus.isEmpty())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // Plain typing is no shortcut of a menu; skip the validation for it.
+        const bool modified = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (!modified && key->key() < Qt::Key_Escape)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        QWidget *window = widget ? widget->window() : nullptr;
+        if (!window)
+            return false;
+        // Validators may add or remove menus; walk a snapshot.
+        const QList<Menu *> menus(m_menus.begin(), m_menus.end());
+        for (Menu *menu : menus) {
+            if (!m_menus.contains(menu))
+                continue;
+            const auto bars = m_bars.value(menu);
+            if (std::any_of(bars.begin(), bars.end(), [&](const QPointer<QMenuBar> &bar) { return bar && bar->window() == window; }))
+                menu->validateKeyEquivalents();
+        }
+        return false;
+    }
+
+private:
+    QSet<Menu *> m_menus;
+    QHash<Menu *, QList<QPointer<QMenuBar>>> m_bars;
+    bool m_installed = false;
+};
+
+} // namespace
 
 Menu::Menu(QString title) : m_title(std::move(title)) { }
 
 Menu::~Menu()
 {
+    if (m_validatesKeyEquivalents) {
+        KeyEquivalentValidator::shared().remove(this);
+        KeyEquivalentValidator::shared().forget(this);
+    }
     for (const auto &item : std::as_const(m_items))
         item->m_menu = nullptr;
     for (const auto &bar : std::as_const(m_menuBars)) {
@@ -129,6 +199,19 @@ void Menu::update()
     const auto items = m_items;
     for (const auto &item : items)
         validateItem(*item);
+}
+
+void Menu::validateKeyEquivalents()
+{
+    const auto items = m_items;
+    for (const auto &item : items) {
+        if (item->isSeparatorItem() || item->isHidden())
+            continue;
+        if (const auto submenu = item->submenu())
+            submenu->validateKeyEquivalents();
+        else if (m_autoenablesItems && !item->shortcuts().isEmpty())
+            validateItem(*item);
+    }
 }
 
 MenuItemValidation *Menu::effectiveValidator() const
@@ -264,6 +347,9 @@ void Menu::attachToMenuBar(QMenuBar *bar)
         return;
     if (!m_menuBars.contains(bar))
         m_menuBars.append(bar);
+    m_validatesKeyEquivalents = true;
+    KeyEquivalentValidator::shared().add(this);
+    KeyEquivalentValidator::shared().setBars(this, m_menuBars);
     qmenu();
     refreshMenuBars();
 }

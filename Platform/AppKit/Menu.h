@@ -69,6 +69,10 @@ public:
 
     // Validates every item now (when items are enabled automatically).
     void update();
+    // Validates the items that answer to shortcuts, here and in the submenus, so that a shortcut
+    // finds its item enabled exactly when choosing it would. A menu shown in a menu bar does
+    // this on its own before each shortcut typed in the bar's window.
+    void validateKeyEquivalents();
 
     // What showing the menu does, without showing it: delegate update and will-open, then
     // validation. Answers the items that would be visible.
@@ -106,6 +110,7 @@ private:
     MenuItem *m_supermenuItem = nullptr;
     bool m_autoenablesItems = true;
     bool m_open = false;
+    bool m_validatesKeyEquivalents = false;
     std::unique_ptr<QMenu> m_qmenu;
     QList<QPointer<QMenuBar>> m_menuBars;
 };

@@ -76,6 +76,26 @@ void MenuItem::setKeyEquivalentModifierMask(ModifierFlags mask)
     sync();
 }
 
+void MenuItem::setShortcuts(const QList<QKeySequence> &shortcuts)
+{
+    QList<QKeySequence> distinct;
+    for (const QKeySequence &sequence : shortcuts)
+        if (!sequence.isEmpty() && !distinct.contains(sequence))
+            distinct.append(sequence);
+    if (m_shortcuts == distinct)
+        return;
+    m_shortcuts = distinct;
+    sync();
+}
+
+QList<QKeySequence> MenuItem::shortcuts() const
+{
+    if (!m_shortcuts.isEmpty())
+        return m_shortcuts;
+    const QKeySequence equivalent = shortcut();
+    return equivalent.isEmpty() ? QList<QKeySequence>() : QList<QKeySequence>{equivalent};
+}
+
 void MenuItem::setHidden(bool hidden)
 {
     if (m_hidden == hidden)
@@ -264,7 +284,7 @@ void MenuItem::sync(bool iconChanged)
         else
             action->setIcon(QIcon());
     }
-    action->setShortcut(shortcut());
+    action->setShortcuts(shortcuts());
     QMenu *rendered = m_submenu ? m_submenu->qmenu() : nullptr;
     if (action->menu<QMenu *>() != rendered)
         action->setMenu(rendered);

@@ -55,6 +55,12 @@ public:
     void setKeyEquivalentModifierMask(ModifierFlags mask);
     // The key equivalent and mask as a Qt shortcut.
     QKeySequence shortcut() const { return keySequence(m_keyEquivalent, m_modifierMask); }
+    // Shortcuts in place of the key equivalent: the desktop's own bindings of a standard command
+    // (Undo, Copy, Delete, ...), which differ between desktops and may be several.
+    void setShortcuts(const QList<QKeySequence> &shortcuts);
+    void setStandardShortcut(QKeySequence::StandardKey key) { setShortcuts(QKeySequence::keyBindings(key)); }
+    // What the item answers to: the shortcuts given, else the key equivalent's; empty for none.
+    QList<QKeySequence> shortcuts() const;
     static QKeySequence keySequence(const QString &keyEquivalent, ModifierFlags mask);
 
     bool isHidden() const { return m_hidden; }
@@ -111,6 +117,7 @@ private:
     QString m_actionName;
     Handler m_handler;
     QString m_keyEquivalent;
+    QList<QKeySequence> m_shortcuts;
     ModifierFlags m_modifierMask = ModifierFlag::Command;
     int m_tag = 0;
     ControlStateValue m_state = ControlStateValue::Off;

@@ -71,6 +71,11 @@ QUrl Pasteboard::url() const
     return {};
 }
 
+const QMimeData *Pasteboard::mimeData() const
+{
+    return QGuiApplication::clipboard()->mimeData();
+}
+
 int Pasteboard::changeCount() const
 {
     return m_changeCount;

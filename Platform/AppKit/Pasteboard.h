@@ -33,6 +33,9 @@ public:
 
     // Writes a prepared set of representations at once. Takes ownership.
     void setMimeData(QMimeData *data);
+    // Every representation on the clipboard, ours or another program's; null when it is empty.
+    // Valid until the clipboard changes.
+    const QMimeData *mimeData() const;
 
 private:
     Pasteboard();

@@ -12,6 +12,8 @@ namespace Platform {
 
 namespace {
 
+const char *const controllerProperty = "Platform.WindowController";
+
 QHash<QString, QRect> &memoryFrames()
 {
     static QHash<QString, QRect> frames;
@@ -70,11 +72,22 @@ void WindowController::setWindow(QWidget *window)
     m_window = window;
     if (!window)
         return;
+    window->setProperty(controllerProperty, QVariant::fromValue(static_cast<QObject *>(this)));
     window->installEventFilter(this);
     if (m_didLoad) {
         installContent();
         restoreFrame();
     }
+}
+
+WindowController *WindowController::controllerOfWindow(const QWidget *widget)
+{
+    const QWidget *window = widget ? widget->window() : nullptr;
+    if (!window)
+        return nullptr;
+    auto *controller = qobject_cast<WindowController *>(window->property(controllerProperty).value<QObject *>());
+    // A window keeps the property after its controller handed it over; only the owner counts.
+    return controller && controller->m_window == window ? controller : nullptr;
 }
 
 void WindowController::loadWindow()

@@ -27,6 +27,8 @@ public:
     bool isWindowLoaded() const { return bool(m_window); }
     // Sets the window without loadWindow() (windowDidLoad() still runs once). Owned.
     void setWindow(QWidget *window);
+    // The controller of the window that holds widget; null for a window no controller owns.
+    static WindowController *controllerOfWindow(const QWidget *widget);
 
     // Shows the window, raises it and makes it active.
     void showWindow();

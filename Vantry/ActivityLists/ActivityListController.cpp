@@ -93,6 +93,9 @@ void ActivityListController::loadView()
     layout->setContentsMargins(0, 0, 0, 0);
     m_outlineView = new NoGridInEmptyRowsOutlineView(view);
     m_outlineView->setObjectName(QStringLiteral("activityListOutlineView"));
+    m_outlineView->setOwner(this);
+    // The desktop's copy key copies the rows, as the menus' Copy does.
+    connect(m_outlineView, &NoGridInEmptyRowsOutlineView::copyRequested, this, &ActivityListController::copy);
     m_noDataLabel = new QLabel(view);
     m_noDataLabel->setObjectName(QStringLiteral("activityListNoDataLabel"));
     m_noDataLabel->setAlignment(Qt::AlignCenter);
@@ -381,6 +384,26 @@ void ActivityListController::copy()
         pasteboard.setMimeData(data.release());
 }
 
+void ActivityListController::selectAll()
+{
+    if (m_outlineView)
+        m_outlineView->selectAll();
+}
+
+bool ActivityListController::canDeleteClickedOrSelectedItems() const
+{
+    const auto items = clickedOrSelectedDisplayables();
+    return db && std::any_of(items.begin(), items.end(), [](const auto &item) { return !item.batchDeletables.empty(); });
+}
+
+ActivityListController *ActivityListController::owningList(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (const auto *outline = qobject_cast<const NoGridInEmptyRowsOutlineView *>(w))
+            return qobject_cast<ActivityListController *>(outline->owner());
+    return nullptr;
+}
+
 QMimeData *ActivityListController::writeItemsToPasteboard(const std::vector<ActivityHolder::Item> &items)
 {
     VantryLegacy::AnalyticsWrapper::logEvent(
@@ -439,6 +462,17 @@ void ActivityListController::menuNeedsUpdate(Platform::Menu &menu)
 
 void ActivityListController::menuDidClose(Platform::Menu &)
 {
-    if (m_outlineView)
-        m_outlineView->setClickedRow(-1);
+    if (!m_outlineView)
+        return;
+    // A menu closes before the chosen item runs, and the item acts on the clicked row: forget
+    // the row once the item has run, unless another click came first.
+    const quint64 click = m_outlineView->clickedRowChanges();
+    QPointer<NoGridInEmptyRowsOutlineView> outline(m_outlineView);
+    QMetaObject::invokeMethod(
+        this,
+        [outline, click] {
+            if (outline && outline->clickedRowChanges() == click)
+                outline->setClickedRow(-1);
+        },
+        Qt::QueuedConnection);
 }

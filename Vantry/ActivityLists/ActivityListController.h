@@ -86,8 +86,15 @@ public:
     bool validateUserInterfaceItem(const QString &action) const;
     virtual bool respondsToAction(const QString &action) const;
 
-    // Copies the selected rows to the clipboard.
+    // Copies the selected rows to the clipboard, with the identifiers and the program's own
+    // marker: from the context menu, the main menu's Edit > Copy and the desktop's copy key.
     void copy();
+    // Selects every row.
+    void selectAll();
+    // Whether Delete has anything to delete among the targeted rows.
+    bool canDeleteClickedOrSelectedItems() const;
+    // The list whose outline view is widget or holds it; null for any other widget.
+    static ActivityListController *owningList(const QWidget *widget);
     // The drag's content of the items; none when the holder wrote nothing (no drag then).
     QMimeData *writeItemsToPasteboard(const std::vector<ActivityHolder::Item> &items);
 
@@ -118,8 +125,9 @@ public:
                                           const std::vector<VantryUI::ActivityWrapper> &activities,
                                           const VantryDatabase::ProjectWrapper &project, bool optionKeyPressed,
                                           const std::vector<ActivityListDisplayable> &items);
-    // Asks the main window (through createTasksFromSelectedActivitiesRequested) for the project
-    // selected in its sidebar; it answers with createTimeEntriesFromSelectedActivities().
+    // Asks the responder of the list's window (the main window) for the project selected in its
+    // sidebar; it answers with createTimeEntriesFromSelectedActivities(). A list in a window
+    // without a responder asks through createTasksFromSelectedActivitiesRequested instead.
     void requestCreateTasksFromSelectedActivities();
     void createTimeEntriesFromSelectedActivities(const std::optional<VantryDatabase::Project> &suggestedProject);
     // Asks, then deletes what the targeted rows stand for.
@@ -141,13 +149,13 @@ public:
     QWidget *taskActivityEditorPopover() const { return m_taskActivityEditorPopover; }
     QWidget *groupingEditorPopover() const { return m_groupingEditorPopover; }
 
-    // Whether billing status is offered; tests may decide.
-    static bool shouldShowBillingStatus(const VantryDatabase::PotentiallyMutableDatabase &db);
+    // Whether billing status is offered: as the Billing preferences say, unless a test decides.
+    static bool shouldShowBillingStatus(VantryDatabase::PotentiallyMutableDatabase &db);
     static void setShouldShowBillingStatusForTesting(std::optional<bool> shows);
 
 Q_SIGNALS:
-    // The main window answers with createTimeEntriesFromSelectedActivities() and the project
-    // of its sidebar's single selected row (none otherwise).
+    // Sent when no window responder takes the request: the receiver answers with
+    // createTimeEntriesFromSelectedActivities() and the project it suggests.
     void createTasksFromSelectedActivitiesRequested(ActivityListController *sender);
 
 protected:

@@ -1,4 +1,5 @@
 #include "Vantry/ActivityLists/ActivityListController.h"
+#include "Vantry/ActivityLists/ActivityListResponder.h"
 
 #include "Frameworks/VantryDatabase/Entities/AppActivity.h"
 #include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
@@ -7,6 +8,7 @@
 #include "Frameworks/VantryDatabase/Entities/ProjectWrapper.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryUI/BillingStatusVisibility.h"
 #include "Frameworks/VantryUI/Editors/AddOrEditTaskActivityController.h"
 #include "Frameworks/VantryUI/Editors/PopoverSubstituteWindow.h"
 #include "Frameworks/VantryUI/Editors/StartTaskActivityController.h"
@@ -61,9 +63,11 @@ std::optional<VantryDatabase::BillingStatus> billingStatusOfItem(const Platform:
 
 } // namespace
 
-bool ActivityListController::shouldShowBillingStatus(const VantryDatabase::PotentiallyMutableDatabase &)
+bool ActivityListController::shouldShowBillingStatus(VantryDatabase::PotentiallyMutableDatabase &db)
 {
-    return billingStatusOverride().value_or(true);
+    if (const auto decided = billingStatusOverride())
+        return *decided;
+    return VantryUI::shouldShowBillingStatus(db);
 }
 
 void ActivityListController::setShouldShowBillingStatusForTesting(std::optional<bool> shows)
@@ -377,7 +381,10 @@ void ActivityListController::assignActivitiesToProject(VantryDatabase::DatabaseM
 
 void ActivityListController::requestCreateTasksFromSelectedActivities()
 {
-    Q_EMIT createTasksFromSelectedActivitiesRequested(this);
+    if (ActivityListResponder *responder = ActivityListResponder::forWidget(m_outlineView ? m_outlineView.data() : nullptr))
+        responder->createTasksFromSelectedActivitiesRequested(this);
+    else
+        Q_EMIT createTasksFromSelectedActivitiesRequested(this);
 }
 
 void ActivityListController::createTimeEntriesFromSelectedActivities(const std::optional<VantryDatabase::Project> &suggestedProject)
@@ -486,6 +493,7 @@ void confirmActivityDeletion(VantryDatabase::PotentiallyMutableDatabase &db, QWi
                 taskIDs.push_back(Identifier<TaskActivity>(deletable.id));
         }
         database->mutateOrPresentError(sourceFile, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
+            m.setUndoActionName(VTR("Delete", "Undo: Name of deleting activities and time entries."));
             if (!appIDs.empty())
                 m.deleteAppActivities(appIDs);
             if (!taskIDs.empty())

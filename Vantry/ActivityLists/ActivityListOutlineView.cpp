@@ -3,6 +3,7 @@
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -208,8 +209,27 @@ void NoGridInEmptyRowsOutlineView::paintEvent(QPaintEvent *event)
 void NoGridInEmptyRowsOutlineView::contextMenuEvent(QContextMenuEvent *event)
 {
     // Stays set while the menu is open; its owner clears it when the menu closes.
-    m_clickedRow = rowForIndex(indexAt(event->pos()));
+    // From the keyboard (the menu key) the menu is the current row's, shown at that row.
+    if (event->reason() == QContextMenuEvent::Keyboard && currentIndex().isValid()) {
+        setClickedRow(rowForIndex(currentIndex()));
+        QRect row = visualRect(currentIndex().siblingAtColumn(treePosition() >= 0 ? treePosition() : 0));
+        if (!row.isValid())
+            row = visualRect(currentIndex());
+        Q_EMIT contextMenuRequestedForRow(m_clickedRow, viewport()->mapToGlobal(row.isValid() ? row.center() : QPoint(0, 0)));
+        return;
+    }
+    setClickedRow(rowForIndex(indexAt(event->pos())));
     Q_EMIT contextMenuRequestedForRow(m_clickedRow, event->globalPos());
+}
+
+void NoGridInEmptyRowsOutlineView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        event->accept();
+        Q_EMIT copyRequested();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void NoGridInEmptyRowsOutlineView::resizeEvent(QResizeEvent *event)

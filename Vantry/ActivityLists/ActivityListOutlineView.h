@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QTreeView>
 
 // Whether every row of an activity list, and the empty space below the last one, draws a
@@ -55,7 +56,13 @@ public:
 
     // The row right-clicked for the context menu, while that menu is open; else -1.
     int clickedRow() const { return m_clickedRow; }
-    void setClickedRow(int row) { m_clickedRow = row; }
+    void setClickedRow(int row)
+    {
+        m_clickedRow = row;
+        ++m_clickedRowChanges;
+    }
+    // Counts the changes of the clicked row, so that a late clear leaves a newer click alone.
+    quint64 clickedRowChanges() const { return m_clickedRowChanges; }
 
     // The first visible row and the number of rows in the visible rectangle.
     std::pair<int, int> rowsInVisibleRect() const;
@@ -76,7 +83,13 @@ public:
     int rowHeight() const { return m_rowHeight; }
     void setRowHeight(int height);
 
+    // The list controller the view shows, for commands that start from the focused widget.
+    QObject *owner() const { return m_owner; }
+    void setOwner(QObject *owner) { m_owner = owner; }
+
 Q_SIGNALS:
+    // The desktop's copy key: the list copies its rows, not the text of one cell.
+    void copyRequested();
     void itemDidExpand(const QModelIndex &index);
     void itemDidCollapse(const QModelIndex &index);
     void contextMenuRequestedForRow(int row, const QPoint &globalPosition);
@@ -90,12 +103,15 @@ protected:
     // parent's first column is hidden, as the date column of compact lists is, so selected rows
     // below a group could not be dragged.
     QModelIndexList selectedIndexes() const override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QList<QModelIndex> visibleIndexes() const;
 
     ActivityListItemModel *m_model;
+    QPointer<QObject> m_owner;
     int m_clickedRow = -1;
+    quint64 m_clickedRowChanges = 0;
     QHash<QString, ColumnLimits> m_limits;
     QColor m_gridColor{0, 0, 0, 30};
     bool m_horizontalGrid = true;

@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QPainterPath>
@@ -255,4 +256,14 @@ void GroupingListOutlineView::contextMenuEvent(QContextMenuEvent *event)
     else
         QTreeView::contextMenuEvent(event);
     m_clickedRow = -1;
+}
+
+void GroupingListOutlineView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        event->accept();
+        Q_EMIT pasteRequested();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }

@@ -6,6 +6,7 @@
 #include "Frameworks/VantryUI/GroupingList/GroupingListItemModel.h"
 
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QTreeView>
 
@@ -67,7 +68,13 @@ public:
     // Opened on a right click, with clickedRow() set while it is open.
     void setContextMenu(std::shared_ptr<Platform::Menu> menu) { m_contextMenu = std::move(menu); }
 
+    // The list controller the view shows, for commands that start from the focused widget.
+    QObject *owner() const { return m_owner; }
+    void setOwner(QObject *owner) { m_owner = owner; }
+
 Q_SIGNALS:
+    // The desktop's paste key.
+    void pasteRequested();
     void itemDidExpand(const QModelIndex &index);
     void itemDidCollapse(const QModelIndex &index);
     // A row was double-clicked; clickedRow() tells which while the signal is handled.
@@ -75,9 +82,11 @@ Q_SIGNALS:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QList<QModelIndex> visibleIndexes() const;
+    QPointer<QObject> m_owner;
     void saveExpandedItems();
     void restoreExpandedItems(const QModelIndex &parent, int first, int last);
 

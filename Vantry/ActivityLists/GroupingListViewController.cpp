@@ -50,6 +50,11 @@ void GroupingListViewController::loadView()
     layout->setContentsMargins(0, 0, 0, 0);
     m_outlineView = new GroupingListOutlineView(view);
     m_outlineView->setObjectName(QStringLiteral("groupingListOutlineView"));
+    m_outlineView->setOwner(this);
+    connect(m_outlineView, &GroupingListOutlineView::pasteRequested, this, [this] {
+        if (canPaste())
+            paste();
+    });
     m_outlineView->setAccessibleName(VTR("Projects", "Sidebar: Accessibility title of the list of projects and filters."));
     m_outlineView->setBadgeTextProvider([this](const GroupingListElement &element) { return badgeText(element); });
     connect(m_outlineView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -90,6 +95,10 @@ void GroupingListViewController::configure(VantryDatabase::PotentiallyMutableDat
 {
     loadViewIfNeeded();
     m_contentType = contentType;
+    if (m_outlineView)
+        m_outlineView->setAccessibleName(contentType == ContentType::filters
+                                             ? VTR("Filters", "Grouping List: Accessibility title of the list of filters.")
+                                             : VTR("Projects", "Grouping List: Accessibility title of the list of projects."));
     if (contentType == ContentType::filters && m_outlineView)
         m_outlineView->setIndentation(0);
     m_reapplyRulesBehavior = reapplyRulesBehavior;

@@ -168,6 +168,16 @@ public:
     void toggleClickedItemArchived();
     void migrateClickedProjects(const Platform::MenuItem &sender);
 
+    // Paste: activity rows copied from a list go to the one targeted project, as if dropped on
+    // its row. Possible when exactly one row is targeted and it would take the clipboard.
+    bool canPaste() const;
+    void paste();
+    // Whether Delete has anything to delete among the targeted rows.
+    bool canDeleteClickedItem() const;
+
+    // The list whose outline view is widget or holds it; null for any other widget.
+    static GroupingListViewController *owningList(const QWidget *widget);
+
     // The colour for a new project under parentID: the palette colour its siblings use least.
     static QString nextProjectColor(VantryDatabase::PotentiallyMutableDatabase &db,
                                     std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> parentID);

@@ -22,14 +22,17 @@
 
 #include "Platform/AppKit/Alert.h"
 #include "Platform/AppKit/Menu.h"
+#include "Platform/AppKit/Pasteboard.h"
 #include "Platform/AppKit/MenuItem.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Localization.h"
 
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -389,6 +392,7 @@ void GroupingListViewController::sortClickedItemsChildrenAlphabetically()
             const bool sortArchivedLast = VantryLegacy::MainAppPreferences::sharedInstance()
                                               .getBool(QStringLiteral("GroupingListViewController_sortArchivedLast"))
                                               .value_or(true);
+            m.setUndoActionName(VTR("Order Sub-Projects", "Undo: Name of ordering sub-projects alphabetically."));
             m.sortChildrenAlphabetically(*wrapper, recursively, sortArchivedLast);
         });
 }
@@ -427,6 +431,9 @@ void GroupingListViewController::confirmDeletion(QWidget *window, const QList<Gr
             if (const auto project = storedProject(element))
                 projectIDs.insert(project->id.rawValue);
         db->mutateOrPresentError(sourceFile, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
+            m.setUndoActionName(deletables.size() == 1 && storedFilter(deletables.front())
+                                    ? VTR("Delete Filter", "Undo: Name of deleting a filter.")
+                                    : VTR("Delete Project", "Undo: Name of deleting projects."));
             for (const GroupingListElement &element : deletables) {
                 if (const auto project = storedProject(element)) {
                     // A project goes with a selected ancestor; deleting it again would fail.
@@ -455,9 +462,12 @@ void GroupingListViewController::duplicateClickedItem()
     const auto project = storedProject(*element);
     if (!project)
         return;
-    m_db->mutateAsynchronouslyOrPresentError(sourceFile, __LINE__,
-                                             [id = project->id, membershipID = element->projectWrapper()->membershipID()](
-                                                 VantryDatabase::DatabaseMutator &m) { m.duplicateProject(id, membershipID, true); });
+    m_db->mutateAsynchronouslyOrPresentError(
+        sourceFile, __LINE__,
+        [id = project->id, membershipID = element->projectWrapper()->membershipID()](VantryDatabase::DatabaseMutator &m) {
+            m.setUndoActionName(VTR("Duplicate Project", "Undo: Name of duplicating a project."));
+            m.duplicateProject(id, membershipID, true);
+        });
 }
 
 void GroupingListViewController::toggleClickedItemArchived()
@@ -517,6 +527,44 @@ void GroupingListViewController::migrateClickedProjects(const Platform::MenuItem
         done.addButton(VTR("OK", "Grouping List: OK button."));
         done.beginSheetModal(sheetWindow, nullptr);
     });
+}
+
+// MARK: Paste
+
+bool GroupingListViewController::canPaste() const
+{
+    const QMimeData *data = Platform::Pasteboard::general().mimeData();
+    const auto targets = clickedOrSelectedItems();
+    return data && m_model && m_outlineView && targets.size() == 1 && m_model->validateDrop(*data, targets.front(), -1);
+}
+
+void GroupingListViewController::paste()
+{
+    const QMimeData *data = Platform::Pasteboard::general().mimeData();
+    const auto targets = clickedOrSelectedItems();
+    if (!data || !m_model || targets.size() != 1)
+        return;
+    const GroupingListElement target = targets.front();
+    // The clipboard may change while the drop writes; the model reads what it needs first.
+    const VantryUI::GroupingListDropResult result = m_model->acceptDrop(*data, target, -1);
+    if (result.dropResult)
+        handleDropResult(result, target);
+}
+
+bool GroupingListViewController::canDeleteClickedItem() const
+{
+    const auto targets = clickedOrSelectedItems();
+    return m_db && std::any_of(targets.begin(), targets.end(), [](const GroupingListElement &element) {
+               return storedProject(element) || storedFilter(element);
+           });
+}
+
+GroupingListViewController *GroupingListViewController::owningList(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (const auto *outline = qobject_cast<const GroupingListOutlineView *>(w))
+            return qobject_cast<GroupingListViewController *>(outline->owner());
+    return nullptr;
 }
 
 // MARK: Drops

@@ -77,7 +77,8 @@ QVariant MultiColumnActivityListController::cellValue(const QString &columnIdent
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: {
-        const VantryUI::ReportRow reportRow{row->node(), row->durationMs(), row->startMs(), row->endMs(), row->activityCount()};
+        // A cell shows values only; the records stay with the row.
+        const VantryUI::ReportRow reportRow{row->node(), row->durationMs(), row->startMs(), row->endMs(), row->activityCount(), {}};
         return column->second->text(reportRow, context->context(), VantryUI::ReportDurationFormat::hoursMinutes);
     }
     case Qt::TextAlignmentRole:

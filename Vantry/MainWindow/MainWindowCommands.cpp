@@ -4,6 +4,7 @@
 #include "Vantry/MainWindow/DetailLayout.h"
 #include "Vantry/MainWindow/MainWindowContentViewController.h"
 #include "Vantry/MainWindow/MainWindowController.h"
+#include "Vantry/MainWindow/MainWindowEditCommands.h"
 
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/Timeline/TimelineView.h"
@@ -151,6 +152,11 @@ std::shared_ptr<Menu> makeMenus(MainWindowController &controller)
         bar->addItem(item);
         return menu;
     };
+
+    // Edit first, as the desktop's applications place it.
+    auto editItem = Platform::MenuItem::create(VTR("Edit", "Main Menu: Edit: Title of the Edit menu."));
+    editItem->setSubmenu(controller.editCommands().makeMenu());
+    bar->addItem(editItem);
 
     auto view = submenu(VTR("View", "Main Menu: View: Title of the View menu."));
     add(view, VTR("Activities", "Layout: Details: Title for the Details section."), QStringLiteral("selectMainWindowTab:"), 0,

@@ -14,9 +14,9 @@ class Menu;
 class MenuItem;
 } // namespace Platform
 
-// The main window's own menus: "View" (layouts, grouping modes, the timeline), "Go" (date
-// ranges), "Timer" and "Activity" (the current activity list's selection), whose items the window
-// controller performs and validates.
+// The main window's own menus: "Edit" (MainWindowEditCommands), "View" (layouts, grouping
+// modes, the timeline), "Go" (date ranges), "Timer" and "Activity" (the current activity list's
+// selection), whose items the window controller performs and validates.
 namespace MainWindowCommands {
 
 // The range a date command stands for: today, yesterday, this week, month or year, or the past

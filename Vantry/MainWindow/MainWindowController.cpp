@@ -9,6 +9,7 @@
 #include "Vantry/MainWindow/MainWindowContentViewController.h"
 #include "Vantry/MainWindow/MainWindowDateRange.h"
 #include "Vantry/MainWindow/MainWindowCommands.h"
+#include "Vantry/MainWindow/MainWindowEditCommands.h"
 #include "Vantry/MainWindow/MainWindowToolbar.h"
 #include "Vantry/MainWindow/OverviewLayout.h"
 #include "Vantry/MainWindow/ReportsLayout.h"
@@ -19,6 +20,7 @@
 #include "Frameworks/Packages/Rx/CombineLatest.h"
 #include "Frameworks/Packages/Shortcuts/Shortcut.h"
 #include "Frameworks/VantryDatabase/Entities/DevicesHolder.h"
+#include "Frameworks/VantryDatabase/Mutations/UndoManager.h"
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryUI/ActivityData/ReapplyRulesBehavior.h"
 #include "Frameworks/VantryUI/ActivityData/UnfilteredActivityListViewModel.h"
@@ -88,6 +90,9 @@ MainWindowController::MainWindowController(QObject *parent)
                                               QStringLiteral("Data processing queue"), Platform::QualityOfService::UserInitiated, 4)),
       m_prefetchQueue(std::make_unique<Platform::DispatchQueue>(QStringLiteral("Data prefetching queue"),
                                                                 Platform::QualityOfService::UserInitiated, 4)),
+      m_editCommands(
+          std::make_unique<MainWindowEditCommands>([this]() -> QWidget * { return isWindowLoaded() ? window()->focusWidget() : nullptr; },
+                                                   [this] { return windowWillReturnUndoManager(); })),
       m_headerView(std::make_shared<VantryUI::ProjectAndTimeHeaderView>()), m_detailLayout(std::make_unique<DetailLayout>()),
       m_overviewLayout(std::make_unique<OverviewLayout>()), m_reportsLayout(std::make_unique<ReportsLayout>()),
       m_teamsLayout(std::make_unique<TeamsLayout>()), m_filterListController(new GroupingListViewController(this)),
@@ -761,9 +766,8 @@ void MainWindowController::setUpDetailLayout(const Rx::Observable<std::vector<Da
     inputs.welcomeSections = m_welcomeSections;
     inputs.window = window();
     inputs.queueForLongRunningTasks = m_backgroundQueue.get();
+    // Its lists, like every list of the window, reach this controller as their responder.
     m_detailLayout->setUp(inputs);
-    connect(m_detailLayout.get(), &DetailLayout::createTasksFromSelectedActivitiesRequested, this,
-            [this](ActivityListController *list) { createTasksFromSelectedActivitiesRequested(list); });
 }
 
 void MainWindowController::createTasksFromSelectedActivitiesRequested(QObject *sender)
@@ -773,6 +777,12 @@ void MainWindowController::createTasksFromSelectedActivitiesRequested(QObject *s
         return;
     GroupingListViewController *projects = projectListController();
     list->createTimeEntriesFromSelectedActivities(projects ? suggestedProject(projects->clickedOrSelectedItems()) : std::nullopt);
+}
+
+VantryDatabase::UndoManager *MainWindowController::windowWillReturnUndoManager() const
+{
+    const auto wrapper = VantryUI::DatabaseWrapper::sharedInstance();
+    return wrapper ? &wrapper->db().undoManager() : nullptr;
 }
 
 std::optional<VantryDatabase::Project> MainWindowController::suggestedProject(const QList<VantryUI::GroupingListElement> &selection)

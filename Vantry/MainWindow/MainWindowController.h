@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Vantry/ActivityLists/ActivityListResponder.h"
 #include "Vantry/MainWindow/CustomizedDateRangePickerView.h"
 #include "Vantry/MainWindow/SidebarViewController.h"
 #include "Vantry/Dashboard/DashboardSection.h"
@@ -38,6 +39,7 @@ class ActivityListController;
 class DetailLayout;
 class GroupingListViewController;
 class MainWindowContentViewController;
+class MainWindowEditCommands;
 class OverviewLayout;
 class ReportsLayout;
 class TeamsLayout;
@@ -48,7 +50,8 @@ class Menu;
 
 namespace VantryDatabase {
 class ItemDurations;
-}
+class UndoManager;
+} // namespace VantryDatabase
 
 namespace VantryUI {
 class ActivityListViewModel;
@@ -60,7 +63,10 @@ class ProjectAndTimeHeaderView;
 } // namespace VantryUI
 
 // The main window: sidebar, content area and toolbar.
-class MainWindowController : public Platform::WindowController, public SidebarViewControllerDelegate, public Platform::MenuItemValidation {
+class MainWindowController : public Platform::WindowController,
+                             public SidebarViewControllerDelegate,
+                             public Platform::MenuItemValidation,
+                             public ActivityListResponder {
     Q_OBJECT
 public:
     explicit MainWindowController(QObject *parent = nullptr);
@@ -179,6 +185,7 @@ public:
     // The toolbar's date-range picker; present once the window has loaded.
     CustomizedDateRangePickerView *dateRangePicker() const { return m_dateRangePicker; }
     DetailLayout &detailLayout() const { return *m_detailLayout; }
+    OverviewLayout &overviewLayout() const { return *m_overviewLayout; }
     ReportsLayout &reportsLayout() const { return *m_reportsLayout; }
     TeamsLayout &teamsLayout() const { return *m_teamsLayout; }
     // The header above the Activities and Reports dashboards: what is shown, for which days,
@@ -197,9 +204,16 @@ public:
     void editTaskActivity(qint64 id);
     // The new-project command of the window; nothing without a content area.
     void addProject(const QObject *sender);
-    // An activity list asks for time entries from its selection: they are made with the project
-    // selected alone in the sidebar as suggestion (none otherwise). Other senders do nothing.
-    void createTasksFromSelectedActivitiesRequested(QObject *sender);
+    // An activity list of the window asks for time entries from its selection: they are made
+    // with the project selected alone in the sidebar as suggestion (none otherwise). Other
+    // senders do nothing.
+    void createTasksFromSelectedActivitiesRequested(QObject *sender) override;
+
+    // The undo history of the window's edits and of the Edit menu's Undo and Redo: the shared
+    // database's, asked at each use; null without a database.
+    VantryDatabase::UndoManager *windowWillReturnUndoManager() const;
+    // The Edit menu's commands (the first of the window's menus).
+    MainWindowEditCommands &editCommands() const { return *m_editCommands; }
     // The project of a sidebar selection of exactly one project; none otherwise.
     static std::optional<VantryDatabase::Project> suggestedProject(const QList<VantryUI::GroupingListElement> &selection);
     // The list the main menu's activity commands act on: the current layout's active list.
@@ -264,6 +278,8 @@ private:
 
     std::unique_ptr<Platform::DispatchQueue> m_backgroundQueue;
     std::unique_ptr<Platform::DispatchQueue> m_prefetchQueue;
+    // Before the menus, whose Edit items validate through it.
+    std::unique_ptr<MainWindowEditCommands> m_editCommands;
     // Before the layouts, whose holders read them, so that they outlive them.
     std::unique_ptr<VantryUI::UnfilteredActivityListViewModel> m_unfilteredActivityList;
     // Before the layouts, whose sections and accessory views it holds.

@@ -7,6 +7,7 @@
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"
+#include "Frameworks/VantryUI/BillingStatusVisibility.h"
 #include "Frameworks/VantryUI/Reports/ReportColumnSettingsController.h"
 #include "Platform/Foundation/Localization.h"
 
@@ -210,6 +211,7 @@ void ReportCoordinator::setUp(VantryDatabase::PotentiallyMutableDatabase &db, Rx
     list.loadViewIfNeeded();
     NoGridInEmptyRowsOutlineView *outline = list.outlineView();
     if (outline) {
+        outline->setAccessibleName(VTR("Report", "Layout: Reports: Accessibility title of the report's list."));
         QHeaderView *header = outline->header();
         if (const auto state = MainAppPreferences::sharedInstance().getData(columnsAutosaveKey()))
             header->restoreState(*state);
@@ -262,6 +264,15 @@ void ReportCoordinator::setUp(VantryDatabase::PotentiallyMutableDatabase &db, Rx
     // 10. Every order is stored, the first one included.
     m_sortDescriptors.asObservable()
         .subscribe([](const std::vector<Prototype> &prototypes) { storeLastSortDescriptors(prototypes); })
+        .disposed(m_disposeBag);
+
+    // 11. The billing filter and column only while billing statuses are in use.
+    QPointer<VantryUI::ReportColumnSettingsController> settingsController(m_settingsController);
+    VantryUI::shouldShowBillingStatusObservable(db)
+        .subscribe([settingsController](bool shows) {
+            if (settingsController)
+                settingsController->setShowsBillingStatus(shows);
+        })
         .disposed(m_disposeBag);
 
     // 12.

@@ -291,6 +291,8 @@ void ReportsLayout::setUpAdvancedList(VantryDatabase::PotentiallyMutableDatabase
 {
     HierarchicalActivityListController &list = *m_reportContentsController;
     list.loadViewIfNeeded();
+    if (list.outlineView())
+        list.outlineView()->setAccessibleName(VTR("Report", "Layout: Reports: Accessibility title of the report's list."));
     list.db = &db;
     list.queueForLongRunningTasks = &queueForLongRunningTasks;
     list.contentIdentifier = QStringLiteral("Reports");

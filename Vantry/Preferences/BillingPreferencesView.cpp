@@ -27,6 +27,7 @@ BillingPreferencesView::BillingPreferencesView(BillingPreferencesViewModel &view
     m_picker->setObjectName(QStringLiteral("defaultBillingStatusPicker"));
     m_picker->setAccessibleName(
         VTR("Default Billing Status", "Billing Preferences: Accessibility title of the default billing status picker"));
+    label->setBuddy(m_picker);
     m_picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     column->addWidget(m_picker, 0, Qt::AlignLeft);
     m_explanation->setObjectName(QStringLiteral("explanationLabel"));

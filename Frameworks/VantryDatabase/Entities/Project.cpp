@@ -12,6 +12,14 @@
 
 namespace VantryDatabase {
 
+std::optional<QString> Project::billingStatusOverride() const
+{
+    const QJsonValue value = propertyBag.value(billingStatusPropertyBagKey);
+    if (!value.isString() || value.toString().trimmed().isEmpty())
+        return std::nullopt;
+    return value.toString();
+}
+
 namespace {
 // Re-reads the project inside the mutation, so a change is checked against what is stored
 // now rather than against a copy the caller held.

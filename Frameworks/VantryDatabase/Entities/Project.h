@@ -42,6 +42,11 @@ struct Project {
     QDateTime createdAt;
     QDateTime modifiedAt;
 
+    // The property-bag key of the billing status the project's new time entries start with (a
+    // time entry's raw status); absent or empty: the default billing status.
+    static inline const QString billingStatusPropertyBagKey = QStringLiteral("billingStatus");
+    std::optional<QString> billingStatusOverride() const;
+
     int predicateRuleCount() const { return predicate ? predicate->ruleCount() : 0; }
     bool operator==(const Project &) const = default;
 

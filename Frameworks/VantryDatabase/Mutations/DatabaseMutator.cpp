@@ -7,6 +7,8 @@
 #include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryDatabase/Entities/ProjectWrapper.h"
 #include "Frameworks/VantryDatabase/Store/SQLiteConnection.h"
+#include "Frameworks/VantryDatabase/Entities/TeamMembershipsHolder.h"
+#include "Frameworks/VantryDatabase/Sync/SyncedPreferencesHolder.h"
 
 #include <QCollator>
 #include "Platform/Foundation/Localization.h"
@@ -897,6 +899,23 @@ void DatabaseMutator::setBillingStatusOfTaskActivities(const std::optional<Billi
         updateRow(DatabaseTable::TaskActivities, id, {{"billing_status", value}, {"modified_ms", ColumnCodec::toMs(m_now)}});
 }
 
+std::optional<BillingStatus> DatabaseMutator::billingStatusForNewTimeEntries(std::optional<Identifier<Project>> projectID)
+{
+    const SyncedPreferencesHolder preferences = SyncedPreferencesHolder::fetch(m_database);
+    const TeamMembershipsHolder teams(TeamMembership::fetchAll(m_database));
+    // A sub-project without a setting of its own bills as its parent does; the walk is bounded
+    // in case the stored tree holds a loop.
+    std::optional<QString> projectStatus;
+    for (int depth = 0; projectID && !projectStatus && depth < 64; ++depth) {
+        const auto project = Project::fetch(m_database, *projectID);
+        if (!project)
+            break;
+        projectStatus = project->billingStatusOverride();
+        projectID = project->parentID;
+    }
+    return SyncedPreferencesHolder::billingStatusForNewTimeEntries(&preferences, &teams, projectStatus);
+}
+
 TaskActivity DatabaseMutator::startTaskActivity(const std::optional<QString> &title, std::optional<Identifier<Project>> projectID,
                                                 const QDateTime &start)
 {
@@ -904,6 +923,7 @@ TaskActivity DatabaseMutator::startTaskActivity(const std::optional<QString> &ti
     entry.startDate = start;
     entry.title = title;
     entry.projectID = projectID;
+    entry.billingStatus = billingStatusForNewTimeEntries(projectID);
     entry.isRunning = true;
     return insertTaskActivity(entry);
 }

@@ -43,6 +43,7 @@ public:
     void disableUndo();
     bool isUndoEnabled() const { return m_undoEnabled; }
     void setUndoActionName(const QString &name) { m_step.actionName = name; }
+    QString undoActionName() const { return m_step.actionName; }
 
     PotentiallyMutableDatabase &database() const { return m_database; }
     SQLiteConnection &connection() const { return m_connection; }
@@ -98,7 +99,12 @@ public:
     void setTitleOfTaskActivities(const std::optional<QString> &title, const std::vector<Identifier<TaskActivity>> &ids);
     void setProjectOfTaskActivities(std::optional<Identifier<Project>> projectID, const std::vector<Identifier<TaskActivity>> &ids);
     void setBillingStatusOfTaskActivities(const std::optional<BillingStatus> &status, const std::vector<Identifier<TaskActivity>> &ids);
-    // Starts a timer at start; a timer already running stops there.
+    // The status a new time entry of the project starts with, from the Billing preferences and
+    // the project's own setting as the mutation sees them (none while billing statuses are not
+    // used).
+    std::optional<BillingStatus> billingStatusForNewTimeEntries(std::optional<Identifier<Project>> projectID);
+    // Starts a timer at start, with the default billing status; a timer already running stops
+    // there.
     TaskActivity startTaskActivity(const std::optional<QString> &title, std::optional<Identifier<Project>> projectID,
                                    const QDateTime &start);
     // Stops the running timer at end; answers it, or nothing when none ran.

@@ -222,19 +222,8 @@ void Database::reloadHolders(const DatabaseTables &tables)
             const auto active = holder->activeMemberships();
             d->currentTeamMembership.accept(active.empty() ? std::nullopt : std::optional<TeamMembership>(active.front()));
         }
-        if (tables.contains(DatabaseTable::SyncedPreferences)) {
-            QHash<QString, QJsonValue> values;
-            read([&](SQLiteConnection &c) {
-                auto s = c.statement("SELECT key, value FROM synced_preferences");
-                while (s->step()) {
-                    // Values are stored as a one-element array, so any JSON value round-trips.
-                    const auto array = QJsonDocument::fromJson(s->text(1).toUtf8()).array();
-                    if (!array.isEmpty())
-                        values.insert(s->text(0), array.first());
-                }
-            });
-            d->syncedPreferences.accept(std::make_shared<const SyncedPreferencesHolder>(std::move(values)));
-        }
+        if (tables.contains(DatabaseTable::SyncedPreferences))
+            d->syncedPreferences.accept(std::make_shared<const SyncedPreferencesHolder>(SyncedPreferencesHolder::fetch(*this)));
         if (tables.contains(DatabaseTable::Devices))
             d->devices.accept(std::make_shared<const DevicesHolder>(Device::fetchAll(*this), d->deviceID));
         if (tables.contains(DatabaseTable::Integrations) || tables.contains(DatabaseTable::IntegrationProjects))

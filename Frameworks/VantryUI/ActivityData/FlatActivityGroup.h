@@ -28,8 +28,8 @@ public:
     virtual QString title() const = 0;
     virtual QString plainStringRepresentation() const = 0;
 
-    // The recorded activities of the row, in time order (report rows hold none). They point
-    // into the list the row was made from, which the row keeps alive.
+    // The recorded activities of the row, in time order (a report row's in the order the report
+    // met them). They point into the lists the row was made from, which the row keeps alive.
     const std::vector<ActivityWrapper> &activities() const { return m_activities; }
     std::vector<VantryDatabase::AppActivityWithStrings> appActivities() const;
 

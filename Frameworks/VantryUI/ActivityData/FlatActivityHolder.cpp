@@ -76,7 +76,8 @@ std::vector<ReportRow> FlatActivityHolder::ActivityList::reportRows() const
     rows.reserve(items->size());
     for (const Item &item : *items)
         if (const auto *row = dynamic_cast<const FlatReportRowGroup *>(item.get()))
-            rows.push_back(ReportRow{row->node(), row->durationMs(), row->startMs(), row->endMs(), row->activityCount()});
+            rows.push_back(
+                ReportRow{row->node(), row->durationMs(), row->startMs(), row->endMs(), row->activityCount(), row->activities()});
     return rows;
 }
 
@@ -214,11 +215,14 @@ std::optional<FlatActivityHolder::ActivityList> FlatActivityHolder::makeColumnRe
     rowsInput.now = input.now;
     rowsInput.sortDescriptors = input.sortDescriptors;
     const auto rows = input.grouping->makeRows(rowsInput, input.context);
+    // The rows point into both lists; each row keeps them alive.
+    const auto owner = std::make_shared<const std::pair<AppActivityList, TaskActivityList>>(input.appActivities, input.taskActivities);
     auto items = std::make_shared<std::vector<Item>>();
     items->reserve(rows.size());
     for (const ReportRow &row : rows) {
         auto item = std::make_shared<FlatReportRowGroup>(row.descriptor);
         item->setTotals(row.durationMs, row.startMs, row.endMs, row.activityCount);
+        item->setActivities(row.activities, owner);
         items->push_back(std::move(item));
     }
     ActivityList list;

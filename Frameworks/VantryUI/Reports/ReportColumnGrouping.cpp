@@ -91,6 +91,7 @@ struct Accumulator {
     qint64 startMs = std::numeric_limits<qint64>::max();
     qint64 endMs = std::numeric_limits<qint64>::min();
     qint64 count = 0;
+    std::vector<ActivityWrapper> activities;
 };
 
 } // namespace
@@ -109,7 +110,7 @@ std::vector<ReportRow> ReportColumnGrouping::makeRows(const Input &input, const 
 
     QHash<ReportRowDescriptorWithHash, Accumulator> groups;
     std::vector<ReportRowDescriptorWithHash> order; // first appearance, for stable output
-    auto add = [&](ReportRowDescriptor descriptor, qint64 startMs, qint64 endMs) {
+    auto add = [&](ReportRowDescriptor descriptor, ActivityWrapper activity, qint64 startMs, qint64 endMs) {
         const qint64 s = std::max(startMs, rangeStart);
         const qint64 e = std::min(endMs, rangeEnd);
         if (e <= s)
@@ -124,6 +125,7 @@ std::vector<ReportRow> ReportColumnGrouping::makeRows(const Input &input, const 
         it->startMs = std::min(it->startMs, s);
         it->endMs = std::max(it->endMs, e);
         ++it->count;
+        it->activities.push_back(activity);
     };
 
     if (types.count(ActivityType::TaskActivity) && input.taskActivities) {
@@ -149,7 +151,7 @@ std::vector<ReportRow> ReportColumnGrouping::makeRows(const Input &input, const 
                 d.billingStatus = task.billingStatus;
             const qint64 start = task.startDate.toMSecsSinceEpoch();
             const qint64 end = task.endDate ? task.endDate->toMSecsSinceEpoch() : std::max(nowMs, start);
-            add(std::move(d), start, end);
+            add(std::move(d), ActivityWrapper(&task), start, end);
         }
     }
     if (types.count(ActivityType::AppActivity) && input.appActivities && !m_settings.billingStatusFilter) {
@@ -166,7 +168,7 @@ std::vector<ReportRow> ReportColumnGrouping::makeRows(const Input &input, const 
                 else
                     d.title = app.applicationTitle;
             }
-            add(std::move(d), app.activity.startDate.toMSecsSinceEpoch(), app.activity.endDate.toMSecsSinceEpoch());
+            add(std::move(d), ActivityWrapper(&app), app.activity.startDate.toMSecsSinceEpoch(), app.activity.endDate.toMSecsSinceEpoch());
         }
     }
 
@@ -174,7 +176,7 @@ std::vector<ReportRow> ReportColumnGrouping::makeRows(const Input &input, const 
     rows.reserve(order.size());
     for (const auto &key : order) {
         const Accumulator &a = groups[key];
-        rows.push_back(ReportRow{key, a.durationMs, a.startMs, a.endMs, a.count});
+        rows.push_back(ReportRow{key, a.durationMs, a.startMs, a.endMs, a.count, a.activities});
     }
     sort(rows, input.sortDescriptors, context);
     return rows;

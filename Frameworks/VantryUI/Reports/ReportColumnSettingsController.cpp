@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QFormLayout>
 #include <QVBoxLayout>
 
@@ -27,6 +28,7 @@ ReportColumnSettingsController::ReportColumnSettingsController(QWidget *parent)
     auto *form = new QFormLayout;
     form->addRow(VTR("Include:", "Report Columns: Label."), m_entities);
     form->addRow(VTR("Billing:", "Report Columns: Label."), m_billing);
+    m_billingLabel = form->labelForField(m_billing);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->addLayout(form);
@@ -44,6 +46,29 @@ ReportColumnSettingsController::ReportColumnSettingsController(QWidget *parent)
     connect(m_billing, &QComboBox::currentIndexChanged, this, [this] { controlsChanged(); });
 }
 
+void ReportColumnSettingsController::setShowsBillingStatus(bool shows)
+{
+    if (m_showsBillingStatus == shows)
+        return;
+    m_showsBillingStatus = shows;
+    m_billing->setVisible(shows);
+    if (m_billingLabel)
+        m_billingLabel->setVisible(shows);
+    QCheckBox *billingColumn = columnSwitch(ReportColumnType::billingStatus);
+    if (billingColumn)
+        billingColumn->setVisible(shows);
+    if (shows)
+        return;
+    // What is not offered must not narrow or split the report unseen.
+    const QSignalBlocker blockBilling(m_billing);
+    m_billing->setCurrentIndex(0);
+    if (billingColumn) {
+        const QSignalBlocker blockColumn(billingColumn);
+        billingColumn->setChecked(false);
+    }
+    controlsChanged();
+}
+
 QCheckBox *ReportColumnSettingsController::columnSwitch(ReportColumnType type) const
 {
     const auto it = m_columns.find(type);
@@ -57,8 +82,13 @@ Rx::Observable<bool> ReportColumnSettingsController::hasBillingStatusFilter() co
         .distinctUntilChanged();
 }
 
-void ReportColumnSettingsController::setSettings(const ReportColumnGrouping::Settings &settings)
+void ReportColumnSettingsController::setSettings(const ReportColumnGrouping::Settings &given)
 {
+    ReportColumnGrouping::Settings settings = given;
+    if (!m_showsBillingStatus) {
+        settings.columns.erase(ReportColumnType::billingStatus);
+        settings.billingStatusFilter.reset();
+    }
     m_updating = true;
     m_entities->setCurrentIndex(m_entities->findData(int(settings.includedEntities)));
     int billingIndex = 0;

@@ -27,6 +27,11 @@ public:
     void setDelegate(ReportColumnSettingsControllerDelegate *delegate) { m_delegate = delegate; }
     ReportColumnSettingsControllerDelegate *delegate() const { return m_delegate; }
 
+    // Whether billing statuses are in use: without them the billing filter and the billing
+    // column are not offered, and a filter or column chosen before is dropped.
+    void setShowsBillingStatus(bool shows);
+    bool showsBillingStatus() const { return m_showsBillingStatus; }
+
     QComboBox *includedEntitiesPopUp() const { return m_entities; }
     QComboBox *billingStatusPopUp() const { return m_billing; }
     QCheckBox *columnSwitch(ReportColumnType type) const;
@@ -38,6 +43,8 @@ private:
     ReportColumnSettingsControllerDelegate *m_delegate = nullptr;
     QComboBox *m_entities;
     QComboBox *m_billing;
+    QWidget *m_billingLabel = nullptr;
+    bool m_showsBillingStatus = true;
     std::map<ReportColumnType, QCheckBox *> m_columns;
     bool m_updating = false;
 };

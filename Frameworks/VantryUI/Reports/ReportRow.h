@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Frameworks/VantryUI/ActivityData/ActivityWrapper.h"
 #include "Frameworks/VantryUI/Reports/ReportRowDescriptor.h"
 
 #include <QtGlobal>
+
+#include <vector>
 
 namespace VantryUI {
 
@@ -14,6 +17,9 @@ struct ReportRow {
     qint64 startMs = 0;
     qint64 endMs = 0;
     qint64 activityCount = 0;
+    // The records of the row, in the order they were added; they point into the lists the row
+    // was made from, so that commands on the row (time entries, assigning) reach them.
+    std::vector<ActivityWrapper> activities;
 
     double duration() const { return double(durationMs) / 1000.0; }
 };

@@ -116,6 +116,7 @@ bool BatchCreateTasksBehavior::create(VantryDatabase::PotentiallyMutableDatabase
             entry.startDate = preview.dateRange.start();
             entry.endDate = preview.dateRange.end();
             entry.projectID = preview.projectID;
+            entry.billingStatus = m.billingStatusForNewTimeEntries(preview.projectID);
             if (!preview.title.isEmpty())
                 entry.title = preview.title;
             m.insertTaskActivity(entry);

@@ -1,6 +1,7 @@
 #include "Frameworks/VantryUI/Views/GroupingEditorController.h"
 
 #include "Frameworks/VantryUI/Editors/PopoverSubstituteWindow.h"
+#include "Frameworks/VantryUI/BillingStatusVisibility.h"
 #include "Frameworks/VantryUI/Views/Appearance.h"
 
 #include "Frameworks/VantryDatabase/Store/DatabaseError.h"
@@ -140,6 +141,9 @@ void GroupingEditorController::loadView()
         const int billing = m_billing->findData(project.propertyBag.value(billingStatusKey).toString());
         m_billing->setCurrentIndex(std::max(0, billing));
         form->addRow(VTR("Billing:", "Grouping Editor: Label of the billing choice."), m_billing);
+        // Without billing statuses the choice would set what nothing shows; what is stored stays.
+        if (m_db && !shouldShowBillingStatus(*m_db))
+            form->setRowVisible(m_billing, false);
 
         m_archived = new QCheckBox(VTR("Archived", "Grouping Editor: Checkbox to archive the project."), view);
         m_archived->setObjectName(QStringLiteral("groupingEditorArchived"));

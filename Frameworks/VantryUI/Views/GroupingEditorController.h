@@ -36,7 +36,7 @@ public:
     using Entity = std::variant<VantryDatabase::Project, VantryDatabase::Filter>;
 
     // Key of a project's billing status in its property bag; absent means the default.
-    static inline const QString billingStatusKey = QStringLiteral("billingStatus");
+    static inline const QString billingStatusKey = VantryDatabase::Project::billingStatusPropertyBagKey;
     static inline const char *const sourceFile = "Frameworks/VantryUI/GroupingEditorController";
 
     GroupingEditorController(VantryDatabase::PotentiallyMutableDatabase *db, Entity entity, bool forCreating, QObject *parent = nullptr);

@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 using namespace Platform;
 
@@ -270,6 +273,50 @@ TEST_F(MenuTest, MenuBarShowsTheTopLevelItemsAndFollowsChanges)
     main.addItem("Edit")->setSubmenu(Menu::create("Edit"));
     ASSERT_EQ(bar.actions().size(), 2);
     EXPECT_EQ(bar.actions()[1]->text(), "Edit");
+}
+
+// A validation answer that the test changes between key presses.
+class Switch final : public MenuItemValidation {
+public:
+    bool allowed = false;
+    bool validateMenuItem(MenuItem &) override { return allowed; }
+};
+
+TEST(MenuKeyEquivalentTest, AShortcutFindsItsItemAsValidationSaysNowNotAsAtTheLastOpening)
+{
+    Switch validation;
+    QMainWindow window;
+    auto *focus = new QWidget(&window);
+    focus->setFocusPolicy(Qt::StrongFocus);
+    window.setCentralWidget(focus);
+    Menu main;
+    auto edit = Menu::create("Edit");
+    edit->setItemValidator(&validation);
+    int runs = 0;
+    auto redo = edit->addItem("Redo", "redo:", [&](MenuItem &) { ++runs; });
+    // Shortcuts of their own in place of a key equivalent, each one answered.
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence()});
+    EXPECT_EQ(redo->shortcuts().size(), 2) << "an empty shortcut is none";
+    main.addItem("Edit")->setSubmenu(edit);
+    main.attachToMenuBar(window.menuBar());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    focus->setFocus();
+    ASSERT_TRUE(redo->qaction());
+    EXPECT_EQ(redo->qaction()->shortcuts(), redo->shortcuts());
+
+    // The menu opened while there was nothing to redo.
+    edit->simulateOpen();
+    edit->simulateClose();
+    ASSERT_FALSE(redo->isEnabled());
+    validation.allowed = true;
+    QTest::keyClick(focus, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(runs, 1) << "the shortcut found the item disabled from the last opening";
+    QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(runs, 2);
+    validation.allowed = false;
+    QTest::keyClick(focus, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(runs, 2) << "nor does an item enabled at the last opening run once validation says no";
 }
 
 TEST(MenuItemKeySequenceTest, KeyEquivalentsBecomeQtShortcuts)

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 namespace {
 
 using VantryDatabase::DateRange;
@@ -387,6 +389,9 @@ TEST_F(ActivityListControllerTest, RowsHoldingNoRecordsOfferOnlyCopyAndTheMenuFo
     EXPECT_EQ(states[0].symbolName, "document.on.document");
     EXPECT_TRUE(states[0].enabled);
     menu.simulateClose();
+    // The chosen item runs after the menu closed, on the click; the click goes right after.
+    EXPECT_EQ(outline().clickedRow(), 2);
+    QCoreApplication::processEvents();
     EXPECT_EQ(outline().clickedRow(), -1);
 }
 

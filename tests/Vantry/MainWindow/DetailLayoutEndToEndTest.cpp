@@ -11,6 +11,7 @@
 #include "Frameworks/VantryUI/Views/Hint.h"
 
 #include "VantryEndToEnd.h"
+#include "WindowDriving.h"
 
 #include <QDir>
 #include <QJsonObject>
@@ -24,20 +25,12 @@ using AtSpiTest::findAll;
 using AtSpiTest::read;
 using AtSpiTest::titled;
 using AtSpiTest::waitForElement;
+using WindowDriving::click;
+using WindowDriving::keys;
 
 namespace {
 
-// 01:00 today, local time: the seeded day.
-QDateTime dayAt(int hour, int minute)
-{
-    return QDateTime(QDate::currentDate(), QTime(hour, minute)).toUTC();
-}
-
-bool isList(const AXElement &element)
-{
-    const QString role = read(element, AXAttribute::Role).toString();
-    return role == AXRole::Outline || role == AXRole::Table;
-}
+using WindowDriving::dayAt;
 
 class DetailLayoutEndToEndTest : public VantryEndToEndTest {
 protected:
@@ -45,20 +38,7 @@ protected:
     {
         if (!setUpReturningUser())
             GTEST_SKIP() << skipReason.toStdString();
-        // A user who has put the welcome screen and the tracker's login question away: both
-        // would lie over the lists.
-        VantryLegacy::MainAppPreferences::sharedInstance().set(true, QStringLiteral("WelcomeView_hasHiddenWelcomeLayout"));
-        VantryLegacy::HelperPreferences::sharedInstance().set(true, QStringLiteral("dontAskToLaunchAtLogin"));
-        // The tracker records while its questions are open, and what it finds in front is this
-        // window: left out, so that no row of its own joins the lists the tests walk.
-        VantryLegacy::HelperPreferences::sharedInstance().setExclusionsPredicate(
-            QJsonObject{{QStringLiteral("key"), QStringLiteral("executable")},
-                        {QStringLiteral("comparison"), QStringLiteral("endsWith")},
-                        {QStringLiteral("value"), QStringLiteral("/bin/Vantry")}});
-        // Every test starts on the Activities layout.
-        VantryLegacy::MainAppPreferences::sharedInstance().removeObject(QStringLiteral("MainWindowController_mostRecentLayoutIndex"));
-        for (const char *suffix : {"", "-wal", "-shm"})
-            QFile::remove(DatabaseLocation::defaultDatabasePath() + QLatin1String(suffix));
+        WindowDriving::prepareSeededDay();
         PotentiallyMutableDatabase db(databaseOptions());
         // Two projects; 01:00–01:30 writing the plan for the client, then reading release notes
         // and a build log unassigned; a time entry for the client's stand-up at 02:00.
@@ -67,16 +47,7 @@ protected:
                                                 1.0, false, std::nullopt, {});
             m.insertProject(std::nullopt, QStringLiteral("Internal"), std::nullopt, 2, QStringLiteral("#33cc66"), 0.5, false, std::nullopt,
                             {});
-            const auto insert = [&](const QString &bundle, const QString &application, const QString &title, QDateTime start, int minutes,
-                                    std::optional<Identifier<Project>> project) {
-                AppActivity a;
-                a.applicationID = m.applicationID(bundle, std::nullopt, application);
-                a.windowTitle = title;
-                a.startDate = start;
-                a.endDate = start.addSecs(minutes * 60);
-                a.projectID = project;
-                return m.insertAppActivity(a).id;
-            };
+            const auto insert = [&](auto &&...seeded) { return WindowDriving::insertActivity(m, seeded...); };
             insert(QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), QStringLiteral("Quarterly Plan"), dayAt(1, 0), 30,
                    client.id);
             releaseNotes = insert(QStringLiteral("org.example.Browser"), QStringLiteral("Browser"), QStringLiteral("Release Notes"),
@@ -92,116 +63,20 @@ protected:
         }));
     }
 
-    // The list of that accessible name once it shows.
-    AXElement list(const QString &name)
-    {
-        return waitForElement(
-            app, [&](const AXElement &element) { return isList(element) && read(element, AXAttribute::Title).toString() == name; });
-    }
-    // The texts of a list's cells by row (cells at the same height), top to bottom, each row's
-    // cells joined by " | " in column order.
-    QStringList rows(const AXElement &table)
-    {
-        const QRectF area = read(table, AXAttribute::Frame).toRect();
-        QMap<int, QStringList> byRow;
-        for (const AXElement &cell : findAll(app, [&](const AXElement &element) {
-                 if (read(element, AXAttribute::Role).toString() != AXRole::Cell)
-                     return false;
-                 const QRectF frame = read(element, AXAttribute::Frame).toRect();
-                 return !frame.isEmpty() && area.contains(frame.center());
-             })) {
-            const QString text = read(cell, AXAttribute::Title).toString();
-            if (!text.isEmpty())
-                byRow[int(read(cell, AXAttribute::Frame).toRect().center().y())] << text;
-        }
-        QStringList result;
-        for (const QStringList &cells : std::as_const(byRow))
-            result << cells.join(QStringLiteral(" | "));
-        return result;
-    }
-    // Waits until the list shows a row of each of these texts.
+    AXElement list(const QString &name) { return WindowDriving::list(app, name); }
+    QStringList rows(const AXElement &table) { return WindowDriving::rows(app, table); }
     bool showsRows(const QString &listName, const QStringList &expected, QStringList *seen)
     {
-        return VantryTest::waitFor(
-            [&] {
-                const AXElement table = list(listName);
-                *seen = table.isValid() ? rows(table) : QStringList();
-                for (const QString &row : expected)
-                    if (!seen->contains(row))
-                        return false;
-                return true;
-            },
-            30000);
+        return WindowDriving::showsRows(app, listName, expected, seen);
     }
-    // The cell of a list showing text, found by its place on screen.
-    AXElement cell(const QString &listName, const QString &text)
-    {
-        const QRectF area = read(list(listName), AXAttribute::Frame).toRect();
-        return waitForElement(app, [&](const AXElement &element) {
-            return read(element, AXAttribute::Role).toString() == AXRole::Cell && read(element, AXAttribute::Title).toString() == text
-                   && area.contains(read(element, AXAttribute::Frame).toRect().center());
-        });
-    }
-    // Clicks the middle of an element with the real pointer, holding ctrl when asked.
-    static bool click(const AXElement &element, bool extend = false)
-    {
-        const QPoint at = read(element, AXAttribute::Frame).toRect().center().toPoint();
-        QStringList steps{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("sleep"),
-                          QStringLiteral("0.2")};
-        if (extend)
-            steps << QStringLiteral("keydown") << QStringLiteral("ctrl");
-        steps << QStringLiteral("click") << QStringLiteral("1");
-        if (extend)
-            steps << QStringLiteral("keyup") << QStringLiteral("ctrl");
-        steps << QStringLiteral("sleep") << QStringLiteral("0.3");
-        return QProcess::execute(QStringLiteral("xdotool"), steps) == 0;
-    }
-    // Types keys (xdotool key names) into the focused window.
-    static bool keys(const QStringList &names)
-    {
-        QStringList steps{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("120")};
-        return QProcess::execute(QStringLiteral("xdotool"), steps + names) == 0;
-    }
-    // Selects rows of the unified list from the keyboard: a click on the first row, then down
-    // to each row (ctrl+down and ctrl+space add rows below to the selection). The tracker's
-    // own questions may cover the lower rows.
+    AXElement cell(const QString &listName, const QString &text) { return WindowDriving::cell(app, listName, text); }
+    // Selects rows of the unified list from the keyboard, from its top row.
     bool selectRowsBelowTheFirst(const QList<int> &rows)
     {
-        if (!click(cell(QStringLiteral("Unified"), QStringLiteral("Client Work"))))
-            return false;
-        QStringList names;
-        int at = 0;
-        for (int i = 0; i < rows.size(); ++i) {
-            for (; at < rows[i]; ++at)
-                names << (i == 0 ? QStringLiteral("Down") : QStringLiteral("ctrl+Down"));
-            if (i > 0)
-                names << QStringLiteral("ctrl+space");
-        }
-        return keys(names);
+        return WindowDriving::selectRowsFromTheTop(app, QStringLiteral("Unified"), rows);
     }
     bool isSelected(const QString &title) { return read(cell(QStringLiteral("Unified"), title), AXAttribute::Selected).toBool(); }
-    // Chooses a menu item with the real pointer: a menu of the menu bar, then the items below
-    // it, by title, each once it is on screen.
-    bool choose(const QStringList &path)
-    {
-        for (const QString &title : path) {
-            const AXElement item = waitForElement(
-                app,
-                [&](const AXElement &element) {
-                    const QString role = read(element, AXAttribute::Role).toString();
-                    const QRectF frame = read(element, AXAttribute::Frame).toRect();
-                    return (role == AXRole::MenuItem || role == AXRole::MenuBarItem) && !frame.isEmpty()
-                           && read(element, AXAttribute::Title).toString() == title && read(element, AXAttribute::Enabled).toBool();
-                },
-                10000);
-            if (!item.isValid() || !click(item)) {
-                ADD_FAILURE() << "could not choose " << title.toStdString();
-                return false;
-            }
-            QThread::msleep(400);
-        }
-        return true;
-    }
+    bool choose(const QStringList &path) { return WindowDriving::choose(app, path); }
     // Clicks the grouping mode's segment in the header above the lists.
     bool chooseMode(const QString &title)
     {

@@ -24,6 +24,7 @@
 #include "Platform/AppKit/Menu.h"
 #include "Platform/Foundation/Scheduler.h"
 
+#include "MainWindowDriving.h"
 #include "MainWindowTestSupport.h"
 #include "support/TestEnvironment.h"
 
@@ -45,10 +46,7 @@ using VantryLegacy::MainAppPreferences;
 
 namespace {
 
-QDateTime at(int hour, int minute = 0)
-{
-    return QDateTime(QDate::currentDate(), QTime(0, 0), Qt::LocalTime).toUTC().addSecs(hour * 3600 + minute * 60);
-}
+using MainWindowDriving::at;
 
 class DetailLayoutWindowTest : public ::testing::Test {
 protected:
@@ -75,30 +73,16 @@ protected:
             entry.projectID = report;
             standup = m.insertTaskActivity(entry).id;
         });
-        controller = std::make_unique<MainWindowController>();
-        controller->setTrackerRunningCheck([] { return true; });
-        controller->window()->resize(1200, 800);
-        controller->window()->show();
+        controller = MainWindowDriving::showWindow();
         settle();
     }
-    void TearDown() override
-    {
-        Platform::Application::setModifierFlagsOverride(std::nullopt);
-        controller.reset();
-        VantryUI::DatabaseWrapper::clearSharedInstance();
-        wrapper.reset();
-        Platform::Scheduler::setShared(nullptr);
-    }
+    void TearDown() override { MainWindowDriving::closeWindow(controller, wrapper); }
 
     PotentiallyMutableDatabase &db() const { return wrapper->db(); }
     void settle()
     {
-        for (int i = 0; i < 8; ++i) {
-            controller ? controller->backgroundQueue().waitUntilIdle() : void();
-            controller ? controller->prefetchQueue().waitUntilIdle() : void();
-            scheduler.advance(0ms);
-            QCoreApplication::processEvents();
-        }
+        if (controller)
+            MainWindowDriving::settle(*controller, scheduler);
     }
     HierarchicalActivityListController &unifiedList() const
     {
@@ -108,43 +92,17 @@ protected:
     void selectRows(const QStringList &titles)
     {
         auto &list = unifiedList();
-        list.outlineView()->expandAll();
-        QList<int> rows;
-        for (int row = 0; row < list.outlineView()->numberOfRows(); ++row) {
-            const auto shown = list.activityHolder()->displayable(list.outlineView()->itemAtRow(row));
-            if (shown && titles.contains(shown->text))
-                rows << row;
-        }
+        const QList<int> rows = MainWindowDriving::rowsTitled(list, titles);
         ASSERT_EQ(rows.size(), titles.size()) << titles.join(QLatin1Char(',')).toStdString();
         list.outlineView()->selectRowIndexes(rows);
     }
-    std::shared_ptr<MenuItem> menuItem(const QString &action) const
-    {
-        for (const auto &top : controller->windowMenus()->items())
-            if (top->submenu())
-                for (const auto &candidate : top->submenu()->items())
-                    if (candidate->actionName() == action) {
-                        candidate->menu()->simulateOpen();
-                        candidate->menu()->simulateClose();
-                        return candidate;
-                    }
-        return nullptr;
-    }
+    std::shared_ptr<MenuItem> menuItem(const QString &action) const { return MainWindowDriving::menuItem(*controller, action); }
     std::optional<Identifier<Project>> projectOf(Identifier<AppActivity> id) const { return AppActivity::fetch(db(), id)->projectID; }
     VantryUI::GroupingListElement sidebarProject(Identifier<Project> id) const
     {
-        const auto element = controller->projectListModel()->item(QStringLiteral("project:%1").arg(id.rawValue));
-        EXPECT_TRUE(element) << id.rawValue;
-        return *element;
+        return MainWindowDriving::sidebarProject(*controller, id);
     }
-    void selectInSidebar(const std::vector<Identifier<Project>> &projects)
-    {
-        GroupingListOutlineView *outline = controller->projectListController()->outlineView();
-        outline->selectionModel()->clearSelection();
-        for (const auto &id : projects)
-            outline->selectionModel()->select(outline->itemModel().indexOf(sidebarProject(id)),
-                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
+    void selectInSidebar(const std::vector<Identifier<Project>> &projects) { MainWindowDriving::selectInSidebar(*controller, projects); }
     std::vector<TaskActivity> entries() const { return TaskActivity::fetch(db(), DateRange(at(0), at(24)), false); }
 
     Platform::FakeScheduler scheduler{at(15)};

@@ -3,6 +3,8 @@
 #include "Frameworks/VantryDatabase/Entities/DateRange.h"
 #include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Sync/SyncedPreferencesHolder.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Platform/Foundation/PlatformInfo.h"
@@ -15,6 +17,8 @@
 #include "VantryHelper/CallDetection/RunningCallDetector.h"
 
 #include <QDir>
+
+#include <algorithm>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -233,6 +237,32 @@ TEST_F(RunningCallDetectorTest, EndedCallIsRecordedByLengthAndMode)
     ASSERT_EQ(unknown.size(), 1);
     EXPECT_EQ(unknown[0].attributes.value("actionTaken"), QStringLiteral("save"));
     EXPECT_TRUE(VantryLegacy::HelperPreferences::sharedInstance().object("RunningCallDetector_lastDetectedCallDate"));
+}
+
+TEST_F(RunningCallDetectorTest, AnEndedCallsEntryStartsWithTheDefaultBillingStatus)
+{
+    openDatabase();
+    setPreference("RunningCallDetector_immediatelySaveTimeEntriesForCalls", true);
+    setPreference("callNotificationMode", 0);
+    const std::vector<std::pair<QString, std::optional<QString>>> cases{
+        {QStringLiteral("billable"), QStringLiteral("billable")},
+        {QStringLiteral("not_billable"), QStringLiteral("not_billable")},
+        {QStringLiteral("none"), std::nullopt},
+    };
+    qint32 pid = 20;
+    for (const auto &[stored, expected] : cases) {
+        SCOPED_TRACE(stored.toStdString());
+        VantryUI::DatabaseWrapper::sharedInstance()->db().mutate([&](VantryDatabase::DatabaseMutator &m) {
+            VantryDatabase::SyncedPreferencesHolder({}).setDefaultBillingStatus(VantryDatabase::DefaultBillingStatus(stored), m);
+        });
+        const size_t before = entries().size();
+        runCall(90s, ++pid);
+        const auto saved = entries();
+        ASSERT_EQ(saved.size(), before + 1);
+        const auto newest = std::max_element(saved.begin(), saved.end(),
+                                             [](const auto &a, const auto &b) { return a.id.rawValue < b.id.rawValue; });
+        EXPECT_EQ(newest->billingStatus ? std::optional(newest->billingStatus->rawValue()) : std::nullopt, expected);
+    }
 }
 
 TEST_F(RunningCallDetectorTest, NotificationThenActions)
