@@ -296,6 +296,7 @@ TEST(CountedTimeTest, ChronologicalHoursHoldTheirOwnHourOfEachRecord)
         hours << QDateTime::fromMSecsSinceEpoch(slot, input.zone).toString(QStringLiteral("HH:mm")) + QLatin1Char('[')
                      + records.join(QStringLiteral(", ")) + QLatin1Char(']');
     }
-    EXPECT_EQ(hours.join(QStringLiteral("; ")).toStdString(), "15:00[appActivity/1=60]; 16:00[appActivity/1=15, taskActivity/1=30, appActivity/2=0]");
+    EXPECT_EQ(hours.join(QStringLiteral("; ")).toStdString(),
+              "15:00[appActivity/1=60]; 16:00[appActivity/1=15, taskActivity/1=30, appActivity/2=0]");
     EXPECT_EQ(tree.root->durationMs(), 105 * 60000);
 }
