@@ -171,6 +171,7 @@ void MainWindowController::loadWindow()
                                              VTR("New Project", "Main Window: Toolbar: Title of the new-project button."));
     newProject->setObjectName(QStringLiteral("newProjectItem"));
     newProject->setToolTip(newProject->text());
+    m_newProjectItem = newProject;
     connect(newProject, &QAction::triggered, this, [this, newProject] { addProject(newProject); });
 
     m_addTaskActivityButton = new QToolButton(toolbar);
@@ -238,6 +239,9 @@ void MainWindowController::loadWindow()
     auto *content = new MainWindowContentViewController;
     sidebar->setMainItemViewController(content);
     content->setMainWindowController(this);
+    // Named before the window is set: setting it finishes loading, which restores the frame and
+    // then fits it onto the screen.
+    setFrameAutosaveName(QString::fromLatin1(metaObject()->className()));
     setWindow(window);
     setContentViewController(sidebar);
     m_windowMenus = MainWindowCommands::makeMenus(*this);
@@ -246,7 +250,6 @@ void MainWindowController::loadWindow()
         m_mainMenu->attachToMenuBar(window->menuBar());
     else
         m_windowMenus->attachToMenuBar(window->menuBar());
-    setFrameAutosaveName(QString::fromLatin1(metaObject()->className()));
 }
 
 void MainWindowController::configureProjectList(GroupingListViewController &list)
@@ -357,6 +360,15 @@ void MainWindowController::windowDidLoad()
         // From now on a chosen layout is the one the next window opens with.
         m_remembersLayout = true;
     }
+    // The first frame lies on the screen: a saved one is pulled onto it, and without one the
+    // window starts in the middle.
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        QRect frame = window()->geometry();
+        if (!Platform::WindowController::savedFrame(frameAutosaveName()))
+            frame.moveCenter(available.center());
+        window()->setGeometry(frameFittedOnScreen(frame, available));
+    }
 }
 
 std::optional<QRect> MainWindowController::sampleDataWindowFrame(const QRect &screen)
@@ -366,6 +378,18 @@ std::optional<QRect> MainWindowController::sampleDataWindowFrame(const QRect &sc
     const QSize size(1360, 765);
     return QRect(screen.x() + int(std::floor((screen.width() - size.width()) / 2.0)),
                  screen.y() + int(std::floor((screen.height() - size.height()) / 2.0)), size.width(), size.height());
+}
+
+QRect MainWindowController::frameFittedOnScreen(const QRect &frame, const QRect &available)
+{
+    constexpr int titleBarAllowance = 32;
+    const QRect area = available.adjusted(0, std::min(titleBarAllowance, available.height() / 4), 0, 0);
+    if (!frame.isValid() || !area.isValid())
+        return frame;
+    QRect fitted(frame.topLeft(), frame.size().boundedTo(area.size()));
+    fitted.moveLeft(std::clamp(fitted.left(), area.left(), area.right() - fitted.width() + 1));
+    fitted.moveTop(std::clamp(fitted.top(), area.top(), area.bottom() - fitted.height() + 1));
+    return fitted;
 }
 
 void MainWindowController::frameWindowForSampleData()
@@ -378,9 +402,10 @@ void MainWindowController::frameWindowForSampleData()
         if (!weak || !weak->isWindowLoaded() || !screen)
             return;
         if (const auto frame = sampleDataWindowFrame(screen->geometry())) {
+            const QRect fitted = frameFittedOnScreen(*frame, screen->availableGeometry());
             // The frame's corner, the content's size.
-            weak->window()->resize(frame->size());
-            weak->window()->move(frame->topLeft());
+            weak->window()->resize(fitted.size());
+            weak->window()->move(fitted.topLeft());
         }
     });
 }
@@ -909,12 +934,32 @@ void MainWindowController::updateScreenDurationTracking()
     }
 }
 
+namespace {
+// A command's tool tip: its name, and why it is off while it is.
+QString commandToolTip(const QString &text, const QString &unavailable)
+{
+    return unavailable.isEmpty() ? text : text + u'\n' + unavailable;
+}
+} // namespace
+
+void MainWindowController::setDatabaseUnavailable(const QString &reason)
+{
+    m_databaseUnavailable = reason;
+    if (isWindowLoaded())
+        updateTimerToolbarItems();
+}
+
 void MainWindowController::updateTimerToolbarItems()
 {
+    const bool databaseOpen = m_databaseUnavailable.isEmpty();
+    if (m_newProjectItem) {
+        m_newProjectItem->setEnabled(databaseOpen);
+        m_newProjectItem->setToolTip(commandToolTip(m_newProjectItem->text(), m_databaseUnavailable));
+    }
     if (m_addTaskActivityButton) {
         m_addTaskActivityButton->setIcon(Platform::SymbolImage::named(QStringLiteral("clock.badge.plus")).icon());
-        m_addTaskActivityButton->setEnabled(true);
-        m_addTaskActivityButton->setToolTip(m_addTaskActivityButton->text());
+        m_addTaskActivityButton->setEnabled(databaseOpen);
+        m_addTaskActivityButton->setToolTip(commandToolTip(m_addTaskActivityButton->text(), m_databaseUnavailable));
     }
     QToolButton *button = m_startTaskActivityButton;
     if (!button)
@@ -931,14 +976,14 @@ void MainWindowController::updateTimerToolbarItems()
         icon = QIcon(pixmap);
     }
     button->setIcon(icon);
-    button->setEnabled(true);
+    button->setEnabled(databaseOpen);
     button->setProperty("timerAction", state.action == TimerButtonState::Action::stop ? QStringLiteral("stop") : QStringLiteral("start"));
     const bool hideLabels =
         MainAppPreferences::sharedInstance().getBool(QStringLiteral("MainWindowController_hideToolbarButtonLabels")).value_or(false);
     button->setToolButtonStyle(hideLabels ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     button->setText(state.text);
     button->setAccessibleName(state.text);
-    button->setToolTip(state.text);
+    button->setToolTip(commandToolTip(state.text, m_databaseUnavailable));
     // Labels hidden on request: images only, the titles kept as tooltips.
     if (m_addTaskActivityButton)
         m_addTaskActivityButton->setToolButtonStyle(hideLabels ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
@@ -1175,8 +1220,12 @@ bool MainWindowController::validateMenuItem(Platform::MenuItem &item)
         item.setTitle(running ? VTR("Stop Timer", "Main Window: Title of the menu item that lets the user stop the current timer.")
                               : VTR("Start Timer…", "Main Window: Title of the menu item that lets the user start a timer."));
         showStartTimerShortcut(item);
-        return true;
+        return m_databaseUnavailable.isEmpty();
     }
+    if (!m_databaseUnavailable.isEmpty()
+        && (action == QLatin1String("switchTaskActivity:") || action == QLatin1String("addTaskActivity:")
+            || action == QLatin1String("editLatestTaskActivity:") || action == QLatin1String("addProject:")))
+        return false;
     if (action == QLatin1String("switchTaskActivity:"))
         return running;
     if (action == QLatin1String("editLatestTaskActivity:")) {

@@ -131,6 +131,10 @@ public:
     void setTrackerRunningCheck(std::function<bool()> check) { m_trackerRunning = std::move(check); }
     // Enables the toolbar items by the window's state.
     void validateToolbarItems();
+    // Without its database nothing can be added or timed: the commands that need it are off, and
+    // their tool tips say why. Empty: the database is open.
+    void setDatabaseUnavailable(const QString &reason);
+    QString databaseUnavailable() const { return m_databaseUnavailable; }
     void toggleTimelineOrientation();
 
     // The device filter's button and the selection it writes (stored in the preferences).
@@ -151,6 +155,9 @@ public:
 
     // The frame of a window showing the sample data: 1360 × 765, centred on the screen.
     static std::optional<QRect> sampleDataWindowFrame(const QRect &screen);
+    // frame moved, and shrunk where it must be, to lie wholly within the screen's free area,
+    // leaving room above it for the title bar the desktop adds.
+    static QRect frameFittedOnScreen(const QRect &frame, const QRect &available);
 
     // Where the no-data explanation's links lead. Set before the window loads.
     void setHelpAddresses(QUrl quickStartGuide, QUrl support)
@@ -296,6 +303,8 @@ private:
     QPointer<QLineEdit> m_searchField;
     QPointer<QAction> m_toggleTimelineOrientationItem;
     std::function<bool()> m_trackerRunning;
+    QString m_databaseUnavailable;
+    QAction *m_newProjectItem = nullptr;
     QUrl m_quickStartGuideAddress;
     QUrl m_supportAddress;
     std::shared_ptr<Platform::Menu> m_windowMenus;

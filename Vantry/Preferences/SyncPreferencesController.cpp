@@ -59,8 +59,9 @@ QString htmlSpan(const QString &text, const VantryUI::TextAttributes &attributes
 QString explainerMarkdown()
 {
     const QString webApp = VantryDatabase::SyncCoordinator::defaultWebAppURL();
-    const QString main = VTR("Vantry can automatically synchronize your app usage, time entries, projects and filters across your Macs.",
-                             "Preferences: Sync: Main explainer text.");
+    const QString main = VTR(
+        "Vantry can automatically synchronize your app usage, time entries, projects and filters across your computers.",
+        "Preferences: Sync: Main explainer text.");
     const QString web = VTRF("In addition, you can use our [Web App](%@) to [start and stop timers from your phone](%@),\n"
                              "integrate with other services via [Zapier](%@) and export/import data via the [Web API](%@).",
                              "Preferences: Sync: Additional explainer text about web features.", webApp,

@@ -112,6 +112,21 @@ void AppDelegate::awakeFromNib()
     services().helpers.installDateRangeErrorLogger();
 }
 
+void AppDelegate::presentRestoredPreferences()
+{
+    if (!m_restoredPreferences)
+        return;
+    m_restoredPreferences = false;
+    Platform::Alert alert;
+    alert.setAlertStyle(Platform::Alert::Style::Warning);
+    alert.setMessageText(VTR("Your settings were restored", "Alert title: the preferences file was damaged and its copy was used."));
+    alert.setInformativeText(VTR("Vantry could not read its settings file, so it uses the copy it kept when it last started. "
+                                 "Changes made to settings since then are lost. The damaged file was kept next to it.",
+                                 "Alert text: the preferences file was damaged and its copy was used."));
+    QWidget *window = m_mainWindowController ? m_mainWindowController->window() : nullptr;
+    alert.beginSheetModal(window, {});
+}
+
 void AppDelegate::presentUnusableDatabase()
 {
     const std::optional<UnusableDatabase> failure = UnusableDatabase::current();
@@ -128,6 +143,11 @@ void AppDelegate::presentUnusableDatabase()
 void AppDelegate::backUpDefaultsDomains()
 {
     for (const QString &domain : {MainAppPreferences::defaultsDomainName, VantryLegacy::HelperPreferences::defaultsDomainName}) {
+        // Before anything reads a setting: a damaged file would otherwise read as a first start.
+        if (VantryLegacy::PreferencesHolder::restoreDamagedDefaultsDomain(domain)) {
+            m_restoredPreferences = true;
+            continue;
+        }
         Platform::DispatchQueue::global(Platform::QualityOfService::Utility).async([domain] {
             VantryLegacy::PreferencesHolder::backUpDefaultsDomain(domain);
         });
@@ -171,6 +191,7 @@ void AppDelegate::applicationDidFinishLaunching(Platform::Application &)
 
     chooseFirstWindow(storedRunCount);
     presentUnusableDatabase();
+    presentRestoredPreferences();
 
     QPointer<AppDelegate> self(this);
     Platform::DispatchQueue::main().asyncAfter(500ms, [self] {

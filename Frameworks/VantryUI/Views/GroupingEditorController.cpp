@@ -290,6 +290,7 @@ void GroupingEditorController::rebuildRuleRows()
         comparison->setCurrentIndex(std::max(0, comparison->findData(int(rule.comparison))));
         auto *value = new QLineEdit(rule.value, row);
         value->setObjectName(QStringLiteral("groupingEditorRuleValue"));
+        value->setMinimumWidth(PredicateRows::valueFieldMinimumWidth(value->fontMetrics()));
         value->setAccessibleName(VTR("Rule %@: text", "Grouping Editor: Accessibility title of a rule's text.")
                                      .replace(QStringLiteral("%@"), QString::number(i + 1)));
         auto *remove = new QPushButton(QStringLiteral("−"), row);
@@ -311,6 +312,7 @@ void GroupingEditorController::rebuildRuleRows()
             if (i < m_rules.rows.size())
                 m_rules.rows[i].value = text;
         });
+        connect(value, &QLineEdit::returnPressed, this, [this] { save(); });
         connect(remove, &QPushButton::clicked, this, [this, i] { removeRuleRow(i); });
         layout->addWidget(key);
         layout->addWidget(comparison);

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QMimeData>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,27 @@ TEST_F(ActivityListControllerTest, TheCompactListHasNoHeaderNoDateRangeAndANarro
     // The details take the rest of the width.
     const int details = outline().itemModel().columnForIdentifier("details");
     EXPECT_EQ(outline().columnWidth(details), outline().viewport()->width() - outline().columnWidth(list.durationColumn()));
+}
+
+TEST_F(ActivityListControllerTest, TheDurationColumnShowsTheLongestDurationWhole)
+{
+    holder->rows.push_back(std::make_shared<Row>(Row{QStringLiteral("a year of work"), 999 * 3600.0 + 59 * 60, hours(0, 999)}));
+    list.reloadData();
+    const int column = list.durationColumn();
+    const QString longest = outline().itemModel().index(outline().numberOfRows() - 1, column).data().toString();
+    ASSERT_EQ(longest.toStdString(), "999h 59m");
+    // What the row's cell has for its text: the column less the style's margins on either side.
+    const int margins = 2 * (outline().style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &outline()) + 1);
+    const QFontMetrics metrics(outline().font());
+    for (const bool compact : {false, true}) {
+        SCOPED_TRACE(compact ? "compact list" : "table");
+        if (compact)
+            list.configureAsCompactList();
+        else
+            list.configureAsTable();
+        const int width = outline().columnWidth(column);
+        EXPECT_EQ(metrics.elidedText(longest, Qt::ElideRight, width - margins).toStdString(), longest.toStdString()) << width;
+    }
 }
 
 TEST_F(ActivityListControllerTest, TheHoldersColumnListDecidesWhichColumnsShow)

@@ -367,6 +367,17 @@ TEST_F(MainWindowEndToEndTest, TheSidebarListsTheLayoutsAndTheTimelineFollowsThe
     EXPECT_TRUE(findAll(app, yesterday).isEmpty());
 }
 
+// What a screen reader meets in the running program: the sidebar's list of projects by its
+// name, not by its column number.
+TEST_F(MainWindowEndToEndTest, TheSidebarsProjectListIsNamedForAssistiveTechnology)
+{
+    AXElement app = startVantry();
+    ASSERT_TRUE(app.isValid()) << "Vantry did not start";
+    EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Projects"), AXRole::Outline), 30000).isValid())
+        << "the project list has no accessible name";
+    EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Client Work"))).isValid());
+}
+
 // The tracker owns the timer and writes it; here the running timer is written the way the
 // tracker writes it, and the window is checked for what it shows and opens of it.
 TEST_F(MainWindowEndToEndTest, TheToolbarShowsTheRunningTimerAndItsLinkOpensTheEditor)

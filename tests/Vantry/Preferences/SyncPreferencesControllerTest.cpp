@@ -135,6 +135,7 @@ TEST_F(AccountPane, WithTheDefaultEmptyAddressItSaysSyncIsUnavailableAndSendsNot
         EXPECT_EQ(p.returnKeyButton(), p.signInOutButton());
         const QString shown = p.resultLabel()->accessibleName();
         EXPECT_TRUE(shown.startsWith(QStringLiteral("Vantry can automatically synchronize"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("across your computers."))) << shown.toStdString();
         EXPECT_TRUE(shown.contains(QStringLiteral("Sync is unavailable."))) << shown.toStdString();
         EXPECT_TRUE(p.resultLabel()->text().contains(QStringLiteral("appHelp/zapier")));
         EXPECT_FALSE(p.openWebAppButton()->isVisible());

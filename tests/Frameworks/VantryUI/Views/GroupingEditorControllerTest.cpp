@@ -7,6 +7,10 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 using namespace VantryDatabase;
 using VantryUI::GroupingEditorController;
@@ -122,6 +126,31 @@ TEST_F(GroupingEditorControllerTest, EscapeCancelsWithoutWritingAndTheWindowClos
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull() || !guard->isVisible());
     EXPECT_EQ(stored(admin), before);
+}
+
+TEST_F(GroupingEditorControllerTest, ARulesTextHasRoomToTypeAndReturnThereSaves)
+{
+    QWidget *window = GroupingEditorController::edit(admin, false, db.get(), QRect(0, 0, 10, 10), nullptr);
+    ASSERT_TRUE(window);
+    QPointer<QWidget> guard(window);
+    window->findChild<QPushButton *>(QStringLiteral("groupingEditorAddRule"))->click();
+    QCoreApplication::sendPostedEvents();
+    auto *field = window->findChild<QLineEdit *>(QStringLiteral("groupingEditorRuleValue"));
+    ASSERT_TRUE(field);
+    if (QLayout *layout = window->layout())
+        layout->activate();
+    EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(QStringLiteral("x")) * 16)
+        << "the field shows a few words of what is typed";
+    QTest::keyClicks(field, QStringLiteral("ledger"));
+    QTest::keyClick(field, Qt::Key_Return);
+    const Project after = stored(admin);
+    ASSERT_TRUE(after.predicate) << "Return saved nothing";
+    const auto rules = PredicateRows::from(*after.predicate);
+    ASSERT_TRUE(rules);
+    ASSERT_EQ(rules->rows.size(), 1);
+    EXPECT_EQ(rules->rows.at(0).value, QStringLiteral("ledger"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible()) << "the editor closes as after its Save button";
 }
 
 TEST_F(GroupingEditorControllerTest, AProjectCannotBecomeItsOwnOrItsChildsChild)
