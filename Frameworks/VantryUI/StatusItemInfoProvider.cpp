@@ -1,6 +1,8 @@
 #include "Frameworks/VantryUI/StatusItemInfoProvider.h"
 
 #include "Frameworks/VantryDatabase/Entities/AppActivity.h"
+#include "Frameworks/VantryDatabase/Entities/AppActivityWithStrings.h"
+#include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 #include "Frameworks/VantryDatabase/Formatting/DurationFormatter.h"
 #include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryDatabase/Entities/Project.h"
@@ -34,7 +36,11 @@ Q_LOGGING_CATEGORY(lcStatusItemInfo, "vantry.statusitem")
 namespace VantryUI {
 
 using VantryDatabase::AppActivity;
+using VantryDatabase::AppActivityWithStrings;
+using VantryDatabase::CombinedProjectsHolder;
+using VantryDatabase::DateRange;
 using VantryDatabase::Project;
+using VantryDatabase::TaskActivity;
 
 namespace {
 
@@ -221,8 +227,13 @@ void StatusItemInfoProvider::updateStatusItem(Platform::StatusItem &statusItem, 
         if (database) {
             try {
                 const int hourShift = VantryLegacy::MainAppPreferences::sharedInstance().hourShift();
-                const auto activities = AppActivity::fetch(database->db(), VantryDatabase::DateRange(startOfToday(now, hourShift), now));
-                score = productivityScorePercent(activities, Project::fetchAll(database->db()));
+                const auto &preferences = VantryLegacy::MainAppPreferences::sharedInstance();
+                const VantryDatabase::DateRange today(startOfToday(now, hourShift), now);
+                const auto apps = std::make_shared<const std::vector<AppActivityWithStrings>>(
+                    AppActivityWithStrings::fetch(database->db(), today));
+                const auto tasks = std::make_shared<const std::vector<TaskActivity>>(TaskActivity::fetch(database->db(), today, false));
+                score = productivityScorePercent(apps, tasks, Project::fetchAll(database->db()), today,
+                                                 preferences.includeTaskActivitiesInProductivityScore(), now);
             } catch (const std::exception &error) {
                 qCWarning(lcStatusItemInfo) << "Could not read today's activities:" << error.what();
             }
@@ -282,29 +293,15 @@ void StatusItemInfoProvider::getSyncStatusDescription(std::optional<SyncManager:
     completion(text);
 }
 
-std::optional<int> StatusItemInfoProvider::productivityScorePercent(const std::vector<AppActivity> &activities,
-                                                                    const std::vector<Project> &projects)
+std::optional<int> StatusItemInfoProvider::productivityScorePercent(const AppActivityList &apps, const TaskActivityList &tasks,
+                                                                    const std::vector<Project> &projects, const DateRange &range,
+                                                                    bool includeTaskActivities, const QDateTime &now)
 {
-    QHash<qint64, double> scores;
-    for (const Project &project : projects)
-        scores.insert(project.id.rawValue, std::clamp(project.productivityScore, -1.0, 1.0));
-    double weighted = 0;
-    double total = 0;
-    for (const AppActivity &activity : activities) {
-        if (!activity.projectID)
-            continue;
-        const auto score = scores.constFind(activity.projectID->rawValue);
-        if (score == scores.cend())
-            continue;
-        const double seconds = double(activity.startDate.msecsTo(activity.endDate)) / 1000.0;
-        if (seconds <= 0)
-            continue;
-        weighted += seconds * *score;
-        total += seconds;
-    }
-    if (total <= 0)
+    const auto holder = std::make_shared<const CombinedProjectsHolder>(projects);
+    const auto score = productivityScoreOf(apps, tasks, holder, range, includeTaskActivities, now);
+    if (!score)
         return std::nullopt;
-    return int(std::lround(50.0 * (1.0 + weighted / total)));
+    return int(std::lround(*score * 100));
 }
 
 QString StatusItemInfoProvider::elapsedTimeText(qint64 seconds)

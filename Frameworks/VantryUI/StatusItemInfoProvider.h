@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Frameworks/VantryDatabase/Store/DatabaseProblem.h"
+#include "Frameworks/VantryUI/ActivityData/ProductivityScore.h"
 #include "Frameworks/VantryUI/SyncManager.h"
 #include "Platform/Foundation/Scheduler.h"
 
@@ -68,10 +69,12 @@ public:
     void dispatchStatusUpdateRequest(const std::optional<QString> &reason = std::nullopt);
     bool hasPendingStatusUpdate() const { return m_updatePending; }
 
-    // Today's productivity, 0 to 100, from the time of recorded activities assigned to projects
-    // weighted by the projects' scores (-1 to 1); nothing without such time.
-    static std::optional<int> productivityScorePercent(const std::vector<VantryDatabase::AppActivity> &activities,
-                                                       const std::vector<VantryDatabase::Project> &projects);
+    // The productivity score of the range's records in whole percent, -100 to 100, as the Stats
+    // layout shows it (productivityScoreOf); nothing without time.
+    static std::optional<int> productivityScorePercent(const AppActivityList &apps, const TaskActivityList &tasks,
+                                                       const std::vector<VantryDatabase::Project> &projects,
+                                                       const VantryDatabase::DateRange &range, bool includeTaskActivities,
+                                                       const QDateTime &now);
     // "0:42": hours and minutes of a running timer.
     static QString elapsedTimeText(qint64 seconds);
 

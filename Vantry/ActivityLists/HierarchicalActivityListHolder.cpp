@@ -117,8 +117,17 @@ QString HierarchicalActivityListHolder::title(const Node &node) const
         return VantryUI::ActivityType(specifier.number()) == VantryUI::ActivityType::TaskActivity
                    ? VTR("Time Entries", "Activity List: Title of the row of time entries.")
                    : VTR("Recorded Activity", "Activity List: Title of the row of automatically recorded activity.");
-    case Kind::TimeSlot:
-        return QLocale().toString(QDateTime::fromMSecsSinceEpoch(specifier.number()).toLocalTime(), QLocale::ShortFormat);
+    case Kind::TimeSlot: {
+        // The hour alone reads well within a day (one of 25 hours at a clock change, or one
+        // starting at another hour than midnight); over several days each hour names its day.
+        bool severalDays = true;
+        if (m_holder)
+            if (const auto tree = m_holder->tree().value(); tree && tree->dateRange.isValid())
+                severalDays = tree->dateRange.endMs() - tree->dateRange.startMs() > 25 * 3600000LL;
+        return VantryUI::hourSlotTitle(specifier.number(), severalDays);
+    }
+    case Kind::Activity:
+        return node.activities().empty() ? VantryUI::untitledGroupTitle() : VantryUI::recordTitle(node.activities().front());
     case Kind::TaskTitle:
     case Kind::WindowTitle:
     case Kind::Path:

@@ -7,6 +7,7 @@
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/ActivityData/GraphDataHolder.h"
+#include "Frameworks/VantryUI/ActivityData/ProductivityScore.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 
@@ -83,11 +84,8 @@ ProductivityScoreText makeProductivityScoreText(const ItemDurations &durations, 
             rating = wrapper->backingEntity()->productivityScore;
         secondsByRating[rating] += it.value();
     }
-    double weighted = 0;
-    for (const auto &[rating, seconds] : secondsByRating)
-        weighted += rating * seconds;
-    // Unassigned time is in the total only, so it weighs like a rating of 0.
-    const double score = weighted / total;
+    // The one score the tray shows too.
+    const double score = VantryUI::productivityScoreOf(durations, *projects).value_or(0);
     result.score = score;
 
     const double share = 0.3333 * total;

@@ -335,10 +335,12 @@ void DetailLayout::configureHierarchicalList(int mode, const Inputs &inputs)
     auto listHolder = std::make_shared<HierarchicalActivityListHolder>(holder);
     list->seedSortDescriptor();
     const auto projects = inputs.db->combinedProjectsHolderRelay().asObservable();
-    holder->prepare(projects, inputs.dateRange, inputs.activityList->filteredAppActivities().asObservable(),
-                    inputs.activityList->filteredTaskActivities().asObservable(),
-                    inputs.unfilteredActivityList->normalTaskActivities().asObservable(), inputs.selectedProjects, modeObservable,
-                    inputs.durationThreshold, list->sortDescriptor.asObservable(), listActive, *inputs.queueForLongRunningTasks);
+    // The lists show what the timeline's selection holds, and count only the selected span.
+    const VantryUI::ActivityListViewModel &activityList = *inputs.activityList;
+    holder->prepare(projects, activityList.timeFilteredDateRange(inputs.dateRange), activityList.timeFilteredAppActivities().asObservable(),
+                    activityList.timeFilteredTaskActivities().asObservable(), activityList.coveringTaskActivities().asObservable(),
+                    inputs.selectedProjects, modeObservable, inputs.durationThreshold, list->sortDescriptor.asObservable(), listActive,
+                    *inputs.queueForLongRunningTasks);
 
     list->reloadOnProjectsChange(projects).disposed(list->disposeBag);
     list->updateDateRangeColumnVisibility(modeObservable).disposed(list->disposeBag);
@@ -356,7 +358,7 @@ void DetailLayout::configureReviewList(const ReviewCard &card, const Inputs &inp
     list->setTitle(VantryUI::title(card.grouping));
     auto holder = std::make_shared<VantryUI::FlatActivityHolder>();
 
-    Rx::Observable<VantryUI::AppActivityList> activities = inputs.activityList->filteredAppActivities().asObservable();
+    Rx::Observable<VantryUI::AppActivityList> activities = inputs.activityList->timeFilteredAppActivities().asObservable();
     if (card.followsIgnoredKeywords) {
         // The keyword list leaves out the ignored keywords as they are when it is made: it is
         // made again whenever they change.
@@ -372,7 +374,10 @@ void DetailLayout::configureReviewList(const ReviewCard &card, const Inputs &inp
     std::optional<VantryUI::FlatActivityHolder::SortingRule> rule;
     if (card.longestFirstThenShorterRepresentation)
         rule = VantryUI::FlatActivityHolder::longestFirstThenShorterRepresentation();
-    holder->prepare(*inputs.db, card.grouping, activities, threshold, active, rule, *inputs.queueForLongRunningTasks);
+    const auto countedRange = inputs.activityList->timeFilteredDateRange(inputs.dateRange).map([](const VantryDatabase::DateRange &range) {
+        return std::optional<VantryDatabase::DateRange>(range);
+    });
+    holder->prepare(*inputs.db, card.grouping, activities, threshold, active, rule, *inputs.queueForLongRunningTasks, countedRange);
 
     list->db = inputs.db;
     list->queueForLongRunningTasks = inputs.queueForLongRunningTasks;

@@ -503,11 +503,18 @@ void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyM
     m_timelineViewController->prepare(&db, m_timelineDataSource, dateRange);
     m_timelineViewController->setTimelineHoverEnabled(timelineHoverEnabled(DatabaseWrapper::usingSampleData()));
 
+    // The projects' rows count what the lists put under them: the activity's own project, else
+    // the one its rules give it.
+    const auto rules = db.combinedProjectsHolderRelay().asObservable().map(
+        [](const std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> &holder) {
+            return holder ? std::make_shared<const VantryDatabase::ProjectRuleSet>(*holder)
+                          : std::make_shared<const VantryDatabase::ProjectRuleSet>();
+        });
     m_totalDurations =
         totalDurationsByElementObservable(
             m_unfilteredActivities->normalAppActivities().asObservable().filter([](const AppActivityList &l) { return bool(l); }),
             m_unfilteredActivities->normalTaskActivities().asObservable().filter([](const TaskActivityList &l) { return bool(l); }),
-            queueForLongRunningTasks, std::nullopt, dateRange.map([](const DateRange &range) { return std::optional<DateRange>(range); }))
+            queueForLongRunningTasks, rules, dateRange.map([](const DateRange &range) { return std::optional<DateRange>(range); }))
             .shareReplay(1);
     // What the lists show, counted on the queue once they have something to show, so that a
     // range still being read is never taken for an empty one.
@@ -517,16 +524,18 @@ void MainWindowContentViewController::setUpTimeline(VantryDatabase::PotentiallyM
     const auto counted = Rx::combineLatest(
         selection, m_currentDateRange.asObservable(), false,
         [](const std::optional<DateRange> &selected, const std::optional<DateRange> &range) { return selected ? selected : range; });
-    using Listed = std::tuple<AppActivityList, TaskActivityList, std::optional<DateRange>, qint64>;
+    using Listed = std::tuple<AppActivityList, TaskActivityList, TaskActivityList, std::optional<DateRange>, qint64>;
     const auto listed = Rx::combineLatest(
-        m_activityList->filteredAppActivities().asObservable().filter([](const AppActivityList &l) { return bool(l); }),
-        m_activityList->filteredTaskActivities().asObservable().filter([](const TaskActivityList &l) { return bool(l); }), counted, true,
-        [](const AppActivityList &apps, const TaskActivityList &tasks, const std::optional<DateRange> &range) {
-            return Listed(apps, tasks, range, Platform::Scheduler::shared().now().toMSecsSinceEpoch());
+        m_activityList->timeFilteredAppActivities().asObservable().filter([](const AppActivityList &l) { return bool(l); }),
+        m_activityList->timeFilteredTaskActivities().asObservable().filter([](const TaskActivityList &l) { return bool(l); }),
+        m_activityList->coveringTaskActivities().asObservable(), counted, true,
+        [](const AppActivityList &apps, const TaskActivityList &tasks, const TaskActivityList &covering,
+           const std::optional<DateRange> &range) {
+            return Listed(apps, tasks, covering, range, Platform::Scheduler::shared().now().toMSecsSinceEpoch());
         });
     m_listedTotalDuration = preparedOnQueue<double>(listed, queueForLongRunningTasks, [](const Listed &l) {
                                 return ActivityListDerivedValues::totalDurationOf(std::get<0>(l), std::get<1>(l), std::get<2>(l),
-                                                                                  std::get<3>(l));
+                                                                                  std::get<3>(l), std::get<4>(l));
                             }).shareReplay(1);
     // The range counts as read once its records arrived, and as empty only when it holds no
     // record of any device: for a range too long for the timeline as for a day.
@@ -590,7 +599,7 @@ void MainWindowContentViewController::setUpActivityList(VantryDatabase::Potentia
         m_unfilteredActivities->normalAppActivities().asObservable().filter([](const AppActivityList &l) { return bool(l); }),
         m_unfilteredActivities->normalTaskActivities().asObservable().filter([](const TaskActivityList &l) { return bool(l); }),
         db.applicationsHolderRelay().asObservable(), m_searchQuery.asObservable().distinctUntilChanged(), m_filterPredicate.asObservable(),
-        m_projectPredicate.asObservable(), queueForLongRunningTasks);
+        m_projectPredicate.asObservable(), queueForLongRunningTasks, db.combinedProjectsHolderRelay().asObservable());
     // The lists narrow to the timeline's selection; a dragged selection settles before they follow.
     const TimelineViewController *timeline = m_timelineViewController;
     const auto selection = Rx::Observable<std::optional<DateRange>>::merge(

@@ -522,13 +522,19 @@ void MainWindowController::setUpFilterList()
     // Each filter shows the time of the range's records it keeps.
     const auto activities = m_unfilteredActivityList ? m_unfilteredActivityList->normalAppActivities().asObservable()
                                                      : Rx::Observable<VantryUI::AppActivityList>::just(nullptr);
+    const auto tasks = m_unfilteredActivityList ? m_unfilteredActivityList->normalTaskActivities().asObservable()
+                                                : Rx::Observable<VantryUI::TaskActivityList>::just(nullptr);
+    const auto range = m_unfilteredActivityList ? m_unfilteredActivityList->dateRangeOfActivities().asObservable()
+                                                : Rx::Observable<std::optional<VantryDatabase::DateRange>>::just(std::nullopt);
     db->filtersHolderRelay()
         .asObservable()
         .filter([](const auto &holder) { return bool(holder); })
-        .subscribe([model, db, activities, visible, queue](const std::shared_ptr<const VantryDatabase::FiltersHolder> &holder) {
-            if (const auto strong = model.lock())
-                strong->setViewModels({std::make_shared<VantryUI::FilterGroupingListViewModel>(db, holder, activities, visible, *queue)});
-        })
+        .subscribe(
+            [model, db, activities, tasks, range, visible, queue](const std::shared_ptr<const VantryDatabase::FiltersHolder> &holder) {
+                if (const auto strong = model.lock())
+                    strong->setViewModels(
+                        {std::make_shared<VantryUI::FilterGroupingListViewModel>(db, holder, activities, visible, *queue, tasks, range)});
+            })
         .disposed(m_disposeBag);
     m_filterListController->configure(db, m_filterGroupingList, content->hasFinishedLoadingActivitiesRelay().asObservable(),
                                       GroupingListViewController::ContentType::filters, nullptr, QStringLiteral("FilterList"), true);

@@ -379,21 +379,25 @@ void OverviewLayout::setUp(VantryDatabase::PotentiallyMutableDatabase &db, QObje
     const auto active = this->active().asObservable();
     // Every statistic here counts activities of any length.
     const auto noThreshold = Rx::Observable<std::chrono::milliseconds>::just(0ms);
-    const auto apps = activityList.filteredAppActivities().asObservable().filter(
+    // The statistics follow the timeline's selection, when the timeline is shown and has one.
+    const auto apps = activityList.timeFilteredAppActivities().asObservable().filter(
         [](const VantryUI::AppActivityList &list) { return bool(list); });
-    const auto tasks = activityList.filteredTaskActivities().asObservable().filter(
+    const auto tasks = activityList.timeFilteredTaskActivities().asObservable().filter(
         [](const VantryUI::TaskActivityList &list) { return bool(list); });
+    const auto countedRange = activityList.timeFilteredDateRange(dateRange).shareReplay(1);
     const auto projects = db.combinedProjectsHolderRelay().asObservable().filter(
         [](const std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> &holder) { return bool(holder); });
 
     // Applications card.
     m_appHolder = std::make_shared<VantryUI::FlatActivityHolder>();
-    m_appHolder->prepare(db, VantryUI::FlatAppActivityGroupingMode::byApplication, apps, noThreshold, active, std::nullopt, queue);
+    m_appHolder->prepare(
+        db, VantryUI::FlatAppActivityGroupingMode::byApplication, apps, noThreshold, active, std::nullopt, queue,
+        countedRange.map([](const VantryDatabase::DateRange &range) { return std::optional<VantryDatabase::DateRange>(range); }));
     m_perAppController->configure(db, m_appHolder, queue);
     m_availableControllers.push_back(m_perAppController->appListController().get());
 
     // Projects card.
-    configurePerProjectCard(db, dateRange, activityList, unfilteredActivityList, selectedProjects, active, queue);
+    configurePerProjectCard(db, countedRange, activityList, unfilteredActivityList, selectedProjects, active, queue);
     m_availableControllers.push_back(m_perProjectController->perProjectListController());
 
     // The settings both statistics read, passed on when they change.
@@ -407,8 +411,9 @@ void OverviewLayout::setUp(VantryDatabase::PotentiallyMutableDatabase &db, QObje
     const auto hourShiftObservable = hourShift->asObservable().distinctUntilChanged().shareReplay(1);
     const auto includeTasksObservable = includeTasks->asObservable().distinctUntilChanged().shareReplay(1);
 
-    m_timeGroupedActivityList.prepare(dateRange, projects, apps, tasks, activityList.filterAllowsTaskActivities().asObservable(),
-                                      hourShiftObservable, includeTasksObservable, active, queue);
+    m_timeGroupedActivityList.prepare(countedRange, projects, apps, tasks, activityList.filterAllowsTaskActivities().asObservable(),
+                                      hourShiftObservable, includeTasksObservable, active, queue,
+                                      activityList.coveringTaskActivities().asObservable());
 
     const bool followCollapsedProjects = preferences.getBool(collapseProjectsKey).value_or(true);
     const auto collapsed = followCollapsedProjects ? m_perProjectController->collapsedProjectsMap().asObservable()
@@ -501,7 +506,7 @@ VantryUI::ProjectSelection OverviewLayout::projectSelection(const std::vector<Va
 void OverviewLayout::configurePerProjectCard(VantryDatabase::PotentiallyMutableDatabase &db,
                                              Rx::Observable<VantryDatabase::DateRange> dateRange,
                                              const VantryUI::ActivityListViewModel &activityList,
-                                             const VantryUI::UnfilteredActivityListViewModel &unfilteredActivityList,
+                                             const VantryUI::UnfilteredActivityListViewModel &,
                                              Rx::Observable<VantryUI::ProjectSelection> selectedProjects, Rx::Observable<bool> active,
                                              Platform::DispatchQueue &queue)
 {
@@ -509,9 +514,9 @@ void OverviewLayout::configurePerProjectCard(VantryDatabase::PotentiallyMutableD
     const auto present = [](const auto &list) { return bool(list); };
     card.configure(db,
                    {db.combinedProjectsHolderRelay().asObservable(), dateRange,
-                    activityList.filteredAppActivities().asObservable().filter(present),
-                    activityList.filteredTaskActivities().asObservable().filter(present),
-                    unfilteredActivityList.normalTaskActivities().asObservable().filter(present), selectedProjects,
+                    activityList.timeFilteredAppActivities().asObservable().filter(present),
+                    activityList.timeFilteredTaskActivities().asObservable().filter(present),
+                    activityList.coveringTaskActivities().asObservable().filter(present), selectedProjects,
                     Rx::Observable<std::chrono::milliseconds>::just(0ms), active},
                    queue);
     // Assistive technology tells the card's list from the other lists by the card's title.

@@ -178,27 +178,30 @@ void ReportCoordinator::setUp(VantryDatabase::PotentiallyMutableDatabase &db, Rx
 
     // 4. The rows of the latest mode; the legacy report does not use the holder, which keeps
     // its last list meanwhile.
-    const auto apps = activityList.filteredAppActivities().asObservable().filter(
+    const auto apps = activityList.timeFilteredAppActivities().asObservable().filter(
         [](const VantryUI::AppActivityList &l) { return bool(l); });
-    const auto tasks = activityList.filteredTaskActivities().asObservable().filter(
+    const auto tasks = activityList.timeFilteredTaskActivities().asObservable().filter(
         [](const VantryUI::TaskActivityList &l) { return bool(l); });
+    const auto covering = activityList.coveringTaskActivities().asObservable();
+    const auto countedRange = activityList.timeFilteredDateRange(dateRange);
     Platform::DispatchQueue *queue = &queueForLongRunningTasks;
     VantryDatabase::PotentiallyMutableDatabase *database = &db;
     using ListStream = Rx::Observable<std::optional<VantryUI::FlatActivityHolder::ActivityList>>;
-    const ListStream rows = reportMode.distinctUntilChanged().flatMapLatest(
-        [contextStream, groupingStream, sortStream, apps, tasks, active, queue, database, dateRange](ReportMode mode) -> ListStream {
-            switch (mode) {
-            case ReportMode::new_:
-                return VantryUI::FlatActivityHolder::makeColumnReportObservable(contextStream, groupingStream, sortStream, apps, tasks,
-                                                                                active, *queue, dateRange);
-            case ReportMode::newWeb:
-                return VantryUI::FlatActivityHolder::makeColumnReportWebObservable(*database, contextStream, dateRange, groupingStream,
-                                                                                   sortStream, active);
-            case ReportMode::legacy:
-                break;
-            }
-            return ListStream::empty();
-        });
+    const ListStream rows = reportMode.distinctUntilChanged().flatMapLatest([contextStream, groupingStream, sortStream, apps, tasks,
+                                                                             covering, countedRange, active, queue, database,
+                                                                             dateRange](ReportMode mode) -> ListStream {
+        switch (mode) {
+        case ReportMode::new_:
+            return VantryUI::FlatActivityHolder::makeColumnReportObservable(contextStream, groupingStream, sortStream, apps, tasks, active,
+                                                                            *queue, countedRange, covering);
+        case ReportMode::newWeb:
+            return VantryUI::FlatActivityHolder::makeColumnReportWebObservable(*database, contextStream, dateRange, groupingStream,
+                                                                               sortStream, active);
+        case ReportMode::legacy:
+            break;
+        }
+        return ListStream::empty();
+    });
     m_activityHolder->prepare(db, rows);
 
     // 5. The list.

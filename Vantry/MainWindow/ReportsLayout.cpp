@@ -284,8 +284,7 @@ void ReportsLayout::setUp(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Ob
 }
 
 void ReportsLayout::setUpAdvancedList(VantryDatabase::PotentiallyMutableDatabase &db, Rx::Observable<VantryDatabase::DateRange> dateRange,
-                                      VantryUI::ActivityListViewModel &activityList,
-                                      Rx::Observable<VantryUI::TaskActivityList> unfilteredTaskActivities,
+                                      VantryUI::ActivityListViewModel &activityList, Rx::Observable<VantryUI::TaskActivityList>,
                                       Rx::Observable<std::chrono::milliseconds> durationThreshold,
                                       Platform::DispatchQueue &queueForLongRunningTasks)
 {
@@ -306,14 +305,16 @@ void ReportsLayout::setUpAdvancedList(VantryDatabase::PotentiallyMutableDatabase
     const auto groupingMode = m_reportSettingsObservable->map([](const VantryUI::ReportSettings &settings) {
         return std::shared_ptr<const VantryUI::GroupingMode>(std::make_shared<VantryUI::ReportSettings>(settings));
     });
-    // The report's own order: longest first; its header does not sort.
+    // The report's own order: longest first; its header does not sort. It reports what the
+    // timeline's selection holds, when there is one; recorded activity inside a time entry is
+    // left out unless the settings count it twice.
     m_hierarchicalHolder->prepare(
-        db.combinedProjectsHolderRelay().asObservable(), dateRange,
-        activityList.filteredAppActivities().asObservable().filter([](const VantryUI::AppActivityList &l) { return bool(l); }),
-        activityList.filteredTaskActivities().asObservable().filter([](const VantryUI::TaskActivityList &l) { return bool(l); }),
-        unfilteredTaskActivities, Rx::Observable<VantryUI::ProjectSelection>::just(std::nullopt), groupingMode, durationThreshold,
-        Rx::Observable<VantryUI::ActivitySortDescriptor>::just(VantryUI::ActivitySortDescriptor::byDurationDescending()), preparing,
-        queueForLongRunningTasks);
+        db.combinedProjectsHolderRelay().asObservable(), activityList.timeFilteredDateRange(dateRange),
+        activityList.timeFilteredAppActivities().asObservable().filter([](const VantryUI::AppActivityList &l) { return bool(l); }),
+        activityList.timeFilteredTaskActivities().asObservable().filter([](const VantryUI::TaskActivityList &l) { return bool(l); }),
+        activityList.coveringTaskActivities().asObservable(), Rx::Observable<VantryUI::ProjectSelection>::just(std::nullopt), groupingMode,
+        durationThreshold, Rx::Observable<VantryUI::ActivitySortDescriptor>::just(VantryUI::ActivitySortDescriptor::byDurationDescending()),
+        preparing, queueForLongRunningTasks);
     if (NoGridInEmptyRowsOutlineView *outline = list.outlineView()) {
         outline->header()->setSectionsClickable(false);
         outline->header()->setSortIndicatorShown(false);

@@ -3,6 +3,7 @@
 #include "Frameworks/Packages/Rx/CombineLatest.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityWrapper.h"
 #include "Frameworks/VantryUI/ActivityData/PreparedOnQueue.h"
+#include "Frameworks/VantryUI/ActivityData/TaskActivityCoverage.h"
 #include "Platform/Foundation/Scheduler.h"
 
 namespace VantryUI {
@@ -10,17 +11,6 @@ namespace VantryUI {
 using namespace VantryDatabase;
 
 namespace {
-
-qint64 clippedMs(const ActivityWrapper &activity, const std::optional<DateRange> &range, qint64 nowMs)
-{
-    qint64 start = activity.startMs();
-    qint64 end = activity.endMs(nowMs);
-    if (range && range->isValid()) {
-        start = std::max(start, range->startMs());
-        end = std::min(end, range->endMs());
-    }
-    return std::max<qint64>(0, end - start);
-}
 
 qint64 nowMs()
 {
@@ -34,30 +24,61 @@ Rx::Observable<std::optional<DateRange>> rangeOrNone(const std::optional<Rx::Obs
 
 } // namespace
 
+CountedTime::CountedTime(const TaskActivityList &covering, const std::optional<DateRange> &range, qint64 nowMs)
+    : m_coverage(TaskActivityCoverage::of(covering, nowMs)), m_sweep(m_coverage),
+      m_rangeStart(range && range->isValid() ? range->startMs() : std::numeric_limits<qint64>::min()),
+      m_rangeEnd(range && range->isValid() ? range->endMs() : std::numeric_limits<qint64>::max()), m_now(nowMs)
+{
+}
+
+qint64 CountedTime::add(const AppActivityWithStrings &app)
+{
+    const qint64 ms = m_sweep.uncoveredMs(std::max(app.activity.startDate.toMSecsSinceEpoch(), m_rangeStart),
+                                          std::min(app.activity.endDate.toMSecsSinceEpoch(), m_rangeEnd));
+    m_total += ms;
+    return ms;
+}
+
+qint64 CountedTime::add(const TaskActivity &task)
+{
+    if (task.deletedAt)
+        return 0;
+    const ActivityWrapper wrapper(&task);
+    const qint64 ms = std::max<qint64>(0, std::min(wrapper.endMs(m_now), m_rangeEnd) - std::max(wrapper.startMs(), m_rangeStart));
+    m_total += ms;
+    return ms;
+}
+
 double ActivityListDerivedValues::totalDurationOf(const AppActivityList &apps, const TaskActivityList &tasks,
                                                   const std::optional<DateRange> &range, qint64 now)
 {
-    qint64 total = 0;
+    return totalDurationOf(apps, tasks, tasks, range, now);
+}
+
+double ActivityListDerivedValues::totalDurationOf(const AppActivityList &apps, const TaskActivityList &tasks,
+                                                  const TaskActivityList &covering, const std::optional<DateRange> &range, qint64 now)
+{
+    CountedTime counted(covering, range, now);
     if (apps)
         for (const auto &a : *apps)
-            total += clippedMs(ActivityWrapper(&a), range, now);
+            counted.add(a);
     if (tasks)
         for (const auto &t : *tasks)
-            if (!t.deletedAt)
-                total += clippedMs(ActivityWrapper(&t), range, now);
-    return double(total) / 1000.0;
+            counted.add(t);
+    return double(counted.totalMs()) / 1000.0;
 }
 
 ActivityListDerivedValues::ActivityListDerivedValues(const ActivityListViewModel &activityList, Platform::DispatchQueue &queue,
                                                      std::optional<Rx::Observable<std::optional<DateRange>>> dateRange)
 {
-    using Request = std::tuple<AppActivityList, TaskActivityList, std::optional<DateRange>, qint64>;
+    using Request = std::tuple<AppActivityList, TaskActivityList, TaskActivityList, std::optional<DateRange>, qint64>;
     auto requests = Rx::combineLatest(activityList.filteredAppActivities().asObservable(),
-                                      activityList.filteredTaskActivities().asObservable(), rangeOrNone(dateRange), true,
-                                      [](const AppActivityList &apps, const TaskActivityList &tasks,
-                                         const std::optional<DateRange> &range) { return Request(apps, tasks, range, nowMs()); });
+                                      activityList.filteredTaskActivities().asObservable(),
+                                      activityList.coveringTaskActivities().asObservable(), rangeOrNone(dateRange), true,
+                                      [](const AppActivityList &apps, const TaskActivityList &tasks, const TaskActivityList &covering,
+                                         const std::optional<DateRange> &range) { return Request(apps, tasks, covering, range, nowMs()); });
     m_totalDuration = preparedOnQueue<double>(requests, queue, [](const Request &r) {
-                          return totalDurationOf(std::get<0>(r), std::get<1>(r), std::get<2>(r), std::get<3>(r));
+                          return totalDurationOf(std::get<0>(r), std::get<1>(r), std::get<2>(r), std::get<3>(r), std::get<4>(r));
                       }).shareReplay(1);
 }
 
@@ -76,20 +97,20 @@ ItemDurations itemDurationsOf(const AppActivityList &apps, const TaskActivityLis
         else
             unassigned += ms;
     };
+    CountedTime counted(tasks, range, now);
     if (apps) {
         if (rules && !rules->isEmpty()) {
             const auto projects = rules->projectsFor(*apps, true);
             for (size_t i = 0; i < apps->size(); ++i)
-                add(clippedMs(ActivityWrapper(&(*apps)[i]), range, now), projects[i]);
+                add(counted.add((*apps)[i]), projects[i]);
         } else {
             for (const auto &a : *apps)
-                add(clippedMs(ActivityWrapper(&a), range, now), a.activity.projectID);
+                add(counted.add(a), a.activity.projectID);
         }
     }
     if (tasks)
         for (const auto &t : *tasks)
-            if (!t.deletedAt)
-                add(clippedMs(ActivityWrapper(&t), range, now), t.projectID);
+            add(counted.add(t), t.projectID);
     QHash<qint64, double> seconds;
     for (auto it = perProject.cbegin(); it != perProject.cend(); ++it)
         seconds.insert(it.key(), double(it.value()) / 1000.0);

@@ -1,8 +1,10 @@
 #include "Frameworks/VantryUI/ActivityData/ActivityTreeBuilder.h"
 
+#include "Frameworks/VantryUI/ActivityData/TaskActivityCoverage.h"
 #include "Platform/Foundation/Scheduler.h"
 
 #include <QHash>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <system_error>
@@ -167,9 +169,41 @@ std::optional<DetailedGroupSpecifier> ActivityTreeBuilder::specifier(GroupingLev
         return DetailedGroupSpecifier::path(pathOf(app->activity));
     case GroupingLevel::Hour:
         return DetailedGroupSpecifier::timeSlot(activity.startMs() - activity.startMs() % 3600000);
+    case GroupingLevel::Activity:
+        return DetailedGroupSpecifier::activity(activity.type(), app ? app->activity.id.rawValue : task->id.rawValue);
     }
     return std::nullopt;
 }
+
+namespace {
+
+// The wall-clock hours of a time zone, asked for instants mostly in time order.
+class LocalHours {
+public:
+    explicit LocalHours(QTimeZone zone) : m_zone(std::move(zone)) { }
+
+    // The start of the hour holding ms, and the start of the next one.
+    std::pair<qint64, qint64> hourAround(qint64 ms)
+    {
+        if (ms < m_start || ms >= m_end) {
+            const qint64 offset = qint64(m_zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC))) * 1000;
+            const qint64 local = ms + offset;
+            const qint64 localHour = local - ((local % 3600000) + 3600000) % 3600000;
+            m_start = localHour - offset;
+            m_end = m_start + 3600000;
+            // A clock change inside the hour leaves it shorter; it never starts after ms.
+            m_start = std::min(m_start, ms);
+        }
+        return {m_start, m_end};
+    }
+
+private:
+    QTimeZone m_zone;
+    qint64 m_start = 0;
+    qint64 m_end = 0;
+};
+
+} // namespace
 
 ActivityTree ActivityTreeBuilder::build(const Input &input)
 {
@@ -191,6 +225,12 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
     const qint64 nowMs = input.now.isValid() ? input.now.toMSecsSinceEpoch() : Platform::Scheduler::shared().now().toMSecsSinceEpoch();
     const auto appLevels = input.groupingMode->levels(ActivityType::AppActivity);
     const auto taskLevels = input.groupingMode->levels(ActivityType::TaskActivity);
+    // Recorded activity inside a time entry is the entry's time where the tree holds both.
+    const bool countsCoveredTimeOnce = input.groupingMode->leavesOutAppActivitiesDuringTaskActivities();
+    const bool keepsCoveredRows = input.groupingMode->keepsRowsOfCoveredAppActivities();
+    const TaskActivityCoverage coverage = countsCoveredTimeOnce ? TaskActivityCoverage::of(
+                                              input.coveringTaskActivities ? input.coveringTaskActivities : input.taskActivities, nowMs)
+                                                                : TaskActivityCoverage();
 
     // The step taken at each level by the last activity added. Consecutive activities mostly
     // share their groups (the same title for a while), so comparing with the last step spares
@@ -205,18 +245,17 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
         return std::find(levels.begin(), levels.end(), GroupingLevel::ProjectHierarchy) != levels.end();
     };
     const Ancestors ancestors = nests(appLevels) || nests(taskLevels) ? ancestorsOfProjects(input.projects.get()) : Ancestors();
+    const auto splitsByHour = [](const std::vector<GroupingLevel> &levels) {
+        return std::find(levels.begin(), levels.end(), GroupingLevel::Hour) != levels.end();
+    };
+    const bool appsByHour = splitsByHour(appLevels);
+    const bool tasksByHour = splitsByHour(taskLevels);
+    const QTimeZone zone = input.zone.isValid() ? input.zone : QTimeZone::systemTimeZone();
 
-    auto add = [&](BuildNode &top, const ActivityWrapper &activity, const std::vector<GroupingLevel> &levels,
-                   std::optional<Identifier<Project>> project, std::vector<LastStep> &lastSteps) {
-        if (levels.empty())
-            return;
-        if (input.selectedProjects && !input.selectedProjects->contains(project ? project->rawValue : 0))
-            return;
-        const qint64 start = std::max(activity.startMs(), rangeStart);
-        const qint64 end = std::min(activity.endMs(nowMs), rangeEnd);
-        if (end <= start)
-            return;
-        const qint64 duration = end - start;
+    // Adds one stretch of an activity: [start, end) inside the range, of which duration counts.
+    auto addStretch = [&](BuildNode &top, const ActivityWrapper &activity, const std::vector<GroupingLevel> &levels,
+                          std::optional<Identifier<Project>> project, std::vector<LastStep> &lastSteps, qint64 start, qint64 end,
+                          qint64 duration, std::optional<qint64> hourStart) {
         BuildNode *current = &top;
         current->node->addDuration(duration, start, end);
         const auto descend = [&](std::optional<DetailedGroupSpecifier> specifier, LastStep &last) {
@@ -246,7 +285,9 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
             current->node->addDuration(duration, start, end);
         };
         for (size_t step = 0; step < levels.size(); ++step) {
-            auto specifier = ActivityTreeBuilder::specifier(levels[step], activity, project);
+            auto specifier = levels[step] == GroupingLevel::Hour && hourStart
+                                 ? std::optional(DetailedGroupSpecifier::timeSlot(*hourStart))
+                                 : ActivityTreeBuilder::specifier(levels[step], activity, project);
             if (!specifier)
                 continue;
             if (levels[step] == GroupingLevel::ProjectHierarchy && project) {
@@ -264,6 +305,39 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
         current->node->mutableActivities().push_back(activity);
     };
 
+    // Adds an activity: its time inside the range, less what the covering time entries hold
+    // when it is recorded activity; by hour, each hour's part on its own.
+    auto add = [&](BuildNode &top, const ActivityWrapper &activity, const std::vector<GroupingLevel> &levels,
+                   std::optional<Identifier<Project>> project, std::vector<LastStep> &lastSteps, bool byHour, LocalHours &hours,
+                   TaskActivityCoverage::Sweep *sweep) {
+        if (levels.empty())
+            return;
+        if (input.selectedProjects && !input.selectedProjects->contains(project ? project->rawValue : 0))
+            return;
+        const qint64 start = std::max(activity.startMs(), rangeStart);
+        const qint64 end = std::min(activity.endMs(nowMs), rangeEnd);
+        if (end <= start)
+            return;
+        const auto counted = [&](qint64 s, qint64 e) { return sweep ? sweep->uncoveredMs(s, e) : e - s; };
+        // Recorded activity wholly inside time entries keeps its row where the grouping wants it
+        // (to be seen, selected and dragged), with no time of its own: the entries count it.
+        const auto addCounted = [&](qint64 s, qint64 e, std::optional<qint64> hourStart) {
+            const qint64 duration = counted(s, e);
+            if (duration > 0 || !sweep || keepsCoveredRows)
+                addStretch(top, activity, levels, project, lastSteps, s, e, duration, hourStart);
+        };
+        if (!byHour) {
+            addCounted(start, end, std::nullopt);
+            return;
+        }
+        for (qint64 position = start; position < end;) {
+            const auto [hourStart, hourEnd] = hours.hourAround(position);
+            const qint64 partEnd = std::min(end, hourEnd);
+            addCounted(position, partEnd, hourStart);
+            position = partEnd;
+        }
+    };
+
     if (input.appActivities && !appLevels.empty()) {
         const auto &apps = *input.appActivities;
         // Rule matching runs for all activities at once, in parallel.
@@ -273,8 +347,12 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
             projects = input.rules->projectsFor(apps, true);
         const auto addRange = [&](BuildNode &into, size_t from, size_t to) {
             std::vector<LastStep> lastSteps(appLevels.size());
+            LocalHours hours(zone);
+            TaskActivityCoverage::Sweep sweep(coverage);
+            TaskActivityCoverage::Sweep *covering = countsCoveredTimeOnce ? &sweep : nullptr;
             for (size_t i = from; i < to; ++i)
-                add(into, ActivityWrapper(&apps[i]), appLevels, withRules ? projects[i] : apps[i].activity.projectID, lastSteps);
+                add(into, ActivityWrapper(&apps[i]), appLevels, withRules ? projects[i] : apps[i].activity.projectID, lastSteps, appsByHour,
+                    hours, covering);
         };
         // Many activities are grouped in consecutive chunks at once, each into a tree of its
         // own, and the trees then merged in order: the result is the one of a single pass.
@@ -305,10 +383,11 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
         }
     }
     if (input.taskActivities) {
+        LocalHours hours(zone);
         for (const auto &task : *input.taskActivities) {
             if (task.deletedAt)
                 continue;
-            add(root, ActivityWrapper(&task), taskLevels, task.projectID, lastTaskSteps);
+            add(root, ActivityWrapper(&task), taskLevels, task.projectID, lastTaskSteps, tasksByHour, hours, nullptr);
         }
     }
     finish(root, input, input.durationThreshold.count(), input.groupingMode->isChronological());

@@ -10,6 +10,7 @@
 #include "Frameworks/VantryUI/ActivityData/GroupingMode.h"
 
 #include <QSet>
+#include <QTimeZone>
 
 #include <chrono>
 #include <memory>
@@ -35,16 +36,21 @@ struct ActivityTree {
 };
 
 // Groups activities into a tree (a pure function of its input, run on the data processing
-// queue). Durations are counted inside the date range only. Groups shorter than the
-// duration threshold are left out of their parent's children, but still count in its
-// duration. Groups are sorted by the sort descriptor (time order in chronological modes);
-// activities inside a group are in time order.
+// queue). Durations are counted inside the date range only. Where the tree holds both kinds,
+// recorded activity inside a time entry is that entry's time (unless the grouping counts it
+// twice): only its part outside every covering time entry counts; an app activity wholly
+// inside them keeps its row, with no time. Groups shorter than the duration threshold are left out of their
+// parent's children, but still count in its duration. Groups are sorted by the sort descriptor
+// (time order in chronological modes); activities inside a group are in time order.
 class ActivityTreeBuilder {
 public:
     struct Input {
         VantryDatabase::DateRange dateRange;
         AppActivityList appActivities;
         TaskActivityList taskActivities;
+        // The time entries whose time recorded activity must not count again; nothing: the
+        // tree's own time entries.
+        TaskActivityList coveringTaskActivities;
         std::shared_ptr<const GroupingMode> groupingMode;
         std::shared_ptr<const VantryDatabase::ProjectRuleSet> rules;
         std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> projects;
@@ -54,6 +60,8 @@ public:
         std::chrono::milliseconds durationThreshold{0};
         ActivitySortDescriptor sortDescriptor;
         QDateTime now;
+        // Whose wall-clock hours the hour level follows; invalid: the system's.
+        QTimeZone zone;
     };
 
     static ActivityTree build(const Input &input);

@@ -46,6 +46,12 @@ DetailedGroupSpecifier DetailedGroupSpecifier::timeSlot(qint64 startMs)
     return DetailedGroupSpecifier(Kind::TimeSlot, true, startMs, {});
 }
 
+DetailedGroupSpecifier DetailedGroupSpecifier::activity(ActivityType type, qint64 id)
+{
+    // Time entries and app activities number themselves apart; the text tells them apart.
+    return DetailedGroupSpecifier(Kind::Activity, true, id, type == ActivityType::TaskActivity ? QStringLiteral("t") : QString());
+}
+
 std::optional<Identifier<VantryDatabase::Project>> DetailedGroupSpecifier::projectID() const
 {
     if (m_kind != Kind::Project || !m_hasValue)
@@ -63,6 +69,8 @@ QString DetailedGroupSpecifier::plainStringRepresentation() const
         return activityTypeIdentifier(ActivityType(m_number));
     case Kind::TimeSlot:
         return QDateTime::fromMSecsSinceEpoch(m_number, Qt::UTC).toString(Qt::ISODate);
+    case Kind::Activity:
+        return activityTypeIdentifier(recordType()) + u'/' + QString::number(m_number);
     default:
         return m_text;
     }

@@ -15,7 +15,8 @@ namespace VantryUI {
 
 // What one group of an activity tree stands for. The cases are explicit: a project (or none:
 // the unassigned row), the kind of record, a time entry's title, an application, a window
-// title, a document path or web address, a keyword, or a span of time (chronological lists).
+// title, a document path or web address, a keyword, a span of time (chronological lists), or
+// one record (an app activity or a time entry, by its identifier).
 class DetailedGroupSpecifier {
 public:
     enum class Kind : quint8 {
@@ -27,6 +28,7 @@ public:
         Path,
         Keyword,
         TimeSlot,
+        Activity,
     };
 
     static DetailedGroupSpecifier project(std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> id);
@@ -37,6 +39,7 @@ public:
     static DetailedGroupSpecifier path(const std::optional<QString> &path);
     static DetailedGroupSpecifier keyword(const QString &keyword);
     static DetailedGroupSpecifier timeSlot(qint64 startMs);
+    static DetailedGroupSpecifier activity(ActivityType type, qint64 id);
 
     Kind kind() const { return m_kind; }
     // The project of a Project specifier; nothing for the unassigned row and other kinds.
@@ -46,6 +49,8 @@ public:
     bool carriesAssociatedValue() const { return m_kind != Kind::ActivityType; }
     bool hasValue() const { return m_hasValue; }
     qint64 number() const { return m_number; }
+    // The kind of record of an Activity specifier.
+    ActivityType recordType() const { return m_text.isEmpty() ? ActivityType::AppActivity : ActivityType::TaskActivity; }
     const QString &text() const { return m_text; }
     // A plain text of the value, for sorting and for rows without a better title.
     QString plainStringRepresentation() const;

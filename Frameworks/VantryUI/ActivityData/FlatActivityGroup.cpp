@@ -2,6 +2,9 @@
 
 #include "Platform/Foundation/Localization.h"
 
+#include <QDateTime>
+#include <QLocale>
+
 namespace VantryUI {
 
 std::optional<VantryDatabase::DateRange> FlatActivityGroupProtocol::dateRange() const
@@ -55,6 +58,32 @@ QString unknownApplicationTitle()
 QString untitledGroupTitle()
 {
     return VTR("(No Title)", "Review: Title of the row of windows without a title.");
+}
+
+QString recordTitle(const ActivityWrapper &activity)
+{
+    if (const auto *task = activity.taskActivity())
+        return task->title && !task->title->isEmpty() ? *task->title : untitledGroupTitle();
+    if (const auto *app = activity.appActivity()) {
+        if (app->activity.windowTitle && !app->activity.windowTitle->isEmpty())
+            return *app->activity.windowTitle;
+        if (app->applicationTitle && !app->applicationTitle->isEmpty())
+            return *app->applicationTitle;
+        return unknownApplicationTitle();
+    }
+    return untitledGroupTitle();
+}
+
+QString hourSlotTitle(qint64 startMs, bool withDate)
+{
+    const QLocale locale;
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(startMs).toLocalTime();
+    // The next wall-clock hour, also across a change of the clock.
+    const QTime end = QTime(start.time().hour(), 0).addSecs(3600);
+    QString text = locale.toString(start.time(), QLocale::ShortFormat) + QStringLiteral(" – ") + locale.toString(end, QLocale::ShortFormat);
+    if (withDate)
+        text = locale.toString(start.date(), QLocale::ShortFormat) + QStringLiteral(", ") + text;
+    return text;
 }
 
 QString flatGroupTitle(const FlatAppActivityGroupingModeNodeType &node, const FlatActivityGroupProtocol &group)

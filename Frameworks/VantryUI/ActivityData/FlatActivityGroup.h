@@ -51,6 +51,12 @@ private:
 std::optional<QString> applicationTitleOfActivities(const std::vector<ActivityWrapper> &activities);
 QString unknownApplicationTitle();
 QString untitledGroupTitle();
+// The row of one record: a time entry's title, an app activity's window title, else its
+// application's name.
+QString recordTitle(const ActivityWrapper &activity);
+// The row of one wall-clock hour, in the locale's time format ("09:00 – 10:00"); with the
+// date in front when the rows span several days.
+QString hourSlotTitle(qint64 startMs, bool withDate);
 
 QString flatGroupTitle(const FlatAppActivityGroupingModeNodeType &node, const FlatActivityGroupProtocol &group);
 QString flatGroupTitle(const ReportRowDescriptorWithHash &node, const FlatActivityGroupProtocol &group);

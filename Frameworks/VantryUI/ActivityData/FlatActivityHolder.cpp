@@ -210,6 +210,7 @@ std::optional<FlatActivityHolder::ActivityList> FlatActivityHolder::makeColumnRe
     ReportColumnGrouping::Input rowsInput;
     rowsInput.appActivities = input.appActivities;
     rowsInput.taskActivities = input.taskActivities;
+    rowsInput.coveringTaskActivities = input.coveringTaskActivities;
     if (input.dateRange)
         rowsInput.dateRange = *input.dateRange;
     rowsInput.now = input.now;
@@ -290,17 +291,18 @@ Rx::Observable<std::optional<FlatActivityHolder::ActivityList>> FlatActivityHold
     Rx::Observable<ReportContext> context, Rx::Observable<std::shared_ptr<const ReportColumnGrouping>> reportColumnGrouping,
     Rx::Observable<std::vector<ReportColumnSortDescriptor>> sortDescriptors, Rx::Observable<AppActivityList> filteredAppActivities,
     Rx::Observable<TaskActivityList> filteredTaskActivities, Rx::Observable<bool> active, Platform::DispatchQueue &queueForLongRunningTasks,
-    std::optional<Rx::Observable<DateRange>> dateRange)
+    std::optional<Rx::Observable<DateRange>> dateRange, std::optional<Rx::Observable<TaskActivityList>> coveringTaskActivities)
 {
     using Request = std::pair<bool, ColumnReportInput>;
     auto ranges = dateRange ? dateRange->map([](const DateRange &range) { return std::optional<DateRange>(range); })
                             : Rx::Observable<std::optional<DateRange>>::just(std::nullopt);
+    auto covering = coveringTaskActivities ? *coveringTaskActivities : Rx::Observable<TaskActivityList>::just(nullptr);
     auto requests = Rx::combineLatest(
-        context, reportColumnGrouping, sortDescriptors, filteredAppActivities, filteredTaskActivities, ranges, active, true,
+        context, reportColumnGrouping, sortDescriptors, filteredAppActivities, filteredTaskActivities, covering, ranges, active, true,
         [](const ReportContext &reportContext, const std::shared_ptr<const ReportColumnGrouping> &grouping,
            const std::vector<ReportColumnSortDescriptor> &sort, const AppActivityList &apps, const TaskActivityList &tasks,
-           const std::optional<DateRange> &range, bool isActive) {
-            ColumnReportInput input{reportContext, grouping, sort, apps, tasks, range, Platform::Scheduler::shared().now()};
+           const TaskActivityList &coveringTasks, const std::optional<DateRange> &range, bool isActive) {
+            ColumnReportInput input{reportContext, grouping, sort, apps, tasks, range, Platform::Scheduler::shared().now(), coveringTasks};
             return Request(isActive, std::move(input));
         });
     return preparedOnQueue<std::optional<ActivityList>>(whileActive(requests), queueForLongRunningTasks,
@@ -342,7 +344,7 @@ Rx::Observable<std::optional<FlatActivityHolder::ActivityList>> FlatActivityHold
         [](const ReportContext &reportContext, const std::shared_ptr<const ReportColumnGrouping> &grouping,
            const std::vector<ReportColumnSortDescriptor> &sort, const Fetched &lists, bool isActive) {
             ColumnReportInput input{
-                reportContext, grouping, sort, lists.apps, lists.tasks, lists.range, Platform::Scheduler::shared().now()};
+                reportContext, grouping, sort, lists.apps, lists.tasks, lists.range, Platform::Scheduler::shared().now(), lists.tasks};
             return Request(isActive, std::move(input));
         });
     return preparedOnQueue<std::optional<ActivityList>>(whileActive(requests), queue,

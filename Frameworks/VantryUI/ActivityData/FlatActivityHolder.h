@@ -83,13 +83,15 @@ public:
 
     // The column report of the window's filtered activities, made on the queue while active
     // is true; nothing while either list has not been read yet. dateRange, when given,
-    // counts only the time inside it.
+    // counts only the time inside it; coveringTaskActivities, when given, are the time entries
+    // whose time recorded activity does not count again (else the filtered ones).
     static Rx::Observable<std::optional<ActivityList>> makeColumnReportObservable(
         Rx::Observable<ReportContext> context, Rx::Observable<std::shared_ptr<const ReportColumnGrouping>> reportColumnGrouping,
         Rx::Observable<std::vector<ReportColumnSortDescriptor>> sortDescriptors, Rx::Observable<AppActivityList> filteredAppActivities,
         Rx::Observable<TaskActivityList> filteredTaskActivities, Rx::Observable<bool> active,
         Platform::DispatchQueue &queueForLongRunningTasks,
-        std::optional<Rx::Observable<VantryDatabase::DateRange>> dateRange = std::nullopt);
+        std::optional<Rx::Observable<VantryDatabase::DateRange>> dateRange = std::nullopt,
+        std::optional<Rx::Observable<TaskActivityList>> coveringTaskActivities = std::nullopt);
     // The same report of everything recorded in the date range, read from the database (again
     // after each change of activities or time entries) on a shared background queue.
     static Rx::Observable<std::optional<ActivityList>> makeColumnReportWebObservable(
@@ -118,6 +120,7 @@ public:
         TaskActivityList taskActivities;
         std::optional<VantryDatabase::DateRange> dateRange;
         QDateTime now;
+        TaskActivityList coveringTaskActivities;
     };
     static std::optional<ActivityList> makeColumnReportList(const ColumnReportInput &input);
 

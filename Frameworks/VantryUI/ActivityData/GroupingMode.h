@@ -19,7 +19,10 @@ enum class GroupingLevel {
     Application,
     WindowTitle,
     Path, // document path, else the joined path components
-    Hour, // the hour of the activity's start, in time order
+    // Each wall-clock hour of the system time zone, in time order: an activity over several
+    // hours is in each of them with the part it spent there.
+    Hour,
+    Activity, // each record on its own row
 };
 
 // How a tree groups its activities. The identifiers reach usage events and screen names;
@@ -36,6 +39,18 @@ public:
     virtual bool rowsHaveDateRanges() const { return false; }
     // Whether groups and activities keep time order whatever the sort.
     virtual bool isChronological() const { return false; }
+    // Whether recorded activity inside a time entry counts beside the entry, that is twice.
+    virtual bool countsAppActivitiesDuringTaskActivities() const { return false; }
+    // Whether recorded activity wholly inside time entries, counted with them, still has rows.
+    virtual bool keepsRowsOfCoveredAppActivities() const { return true; }
+
+    // Whether a tree grouped so holds both kinds and counts the recorded activity inside time
+    // entries as the entries' time alone (leaving it out).
+    bool leavesOutAppActivitiesDuringTaskActivities() const
+    {
+        return !countsAppActivitiesDuringTaskActivities() && !levels(ActivityType::AppActivity).empty()
+               && !levels(ActivityType::TaskActivity).empty();
+    }
 };
 
 } // namespace VantryUI

@@ -30,8 +30,9 @@ void HierarchicalActivityHolder::prepare(
     Rx::Observable<std::chrono::milliseconds> durationThreshold, Rx::Observable<ActivitySortDescriptor> sortDescriptor,
     Rx::Observable<bool> active, Platform::DispatchQueue &queueForLongRunningTasks)
 {
-    // The unfiltered time entries only trigger a rebuild: running timers shown in the list
-    // come from the filtered ones.
+    // The unfiltered time entries are those whose time is theirs alone: recorded activity inside
+    // them does not count again where the tree shows time entries too. The rows of time
+    // entries (running timers among them) come from the filtered ones.
     using ProjectsAndRules =
         std::pair<std::shared_ptr<const VantryDatabase::CombinedProjectsHolder>, std::shared_ptr<const VantryDatabase::ProjectRuleSet>>;
     auto rules = projects.map([](const std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> &holder) {
@@ -41,13 +42,14 @@ void HierarchicalActivityHolder::prepare(
     auto inputs = Rx::combineLatest(rules, dateRange, filteredAppActivities, filteredTaskActivities, unfilteredTaskActivities,
                                     selectedProjects, groupingMode, durationThreshold, sortDescriptor, active, true,
                                     [](const ProjectsAndRules &projectsAndRules, const VantryDatabase::DateRange &range,
-                                       const AppActivityList &apps, const TaskActivityList &tasks, const TaskActivityList &,
+                                       const AppActivityList &apps, const TaskActivityList &tasks, const TaskActivityList &covering,
                                        const ProjectSelection &selection, const std::shared_ptr<const GroupingMode> &mode,
                                        std::chrono::milliseconds threshold, const ActivitySortDescriptor &sort, bool isActive) {
                                         ActivityTreeBuilder::Input input;
                                         input.dateRange = range;
                                         input.appActivities = apps;
                                         input.taskActivities = tasks;
+                                        input.coveringTaskActivities = covering;
                                         input.groupingMode = mode;
                                         input.projects = projectsAndRules.first;
                                         input.rules = projectsAndRules.second;

@@ -22,7 +22,8 @@ namespace VantryUI {
 // rebuilds the tree on the given queue; the newest result is delivered on the main queue
 // (older results still in flight are dropped), keeping the node objects of groups that exist
 // before and after. While inactive, nothing is prepared; becoming active prepares the latest
-// inputs.
+// inputs. unfilteredTaskActivities are the time entries whose time recorded activity inside
+// them must not count again (ActivityListViewModel::coveringTaskActivities).
 class HierarchicalActivityHolder {
 public:
     HierarchicalActivityHolder();

@@ -74,27 +74,17 @@ TimeGroupedActivityList::Result TimeGroupedActivityList::compute(const TimeGroup
         double weightedMs = 0;
     };
     std::vector<SlotTotals> perSlot(source.slots.size());
-    QHash<qint64, qint64> perProject;
-    qint64 unassignedMs = 0;
-    qint64 productiveTotalMs = 0;
     for (const auto &piece : source.pieces) {
         const auto score = piece.countsForProductivity ? source.scoreOf(piece.projectID) : std::nullopt;
         splitAcross(starts, source.slots.back().endMs, piece.startMs, piece.endMs, [&](size_t index, qint64 s, qint64 e) {
             auto &slot = perSlot[index];
-            slot.ms += e - s;
+            if (piece.countsForTime)
+                slot.ms += e - s;
             if (score) {
                 slot.projectMs += e - s;
                 slot.weightedMs += double(e - s) * *score;
             }
         });
-        if (piece.countsForProductivity) {
-            const qint64 ms = piece.endMs - piece.startMs;
-            productiveTotalMs += ms;
-            if (piece.projectID)
-                perProject[*piece.projectID] += ms;
-            else
-                unassignedMs += ms;
-        }
     }
 
     std::array<ComponentTotals, 24> hours{};
@@ -121,11 +111,7 @@ TimeGroupedActivityList::Result TimeGroupedActivityList::compute(const TimeGroup
     std::tie(result.timePerHourOfDay, result.productivityScorePerHourOfDay) = holders(hourGrouper, hours, hasProductiveTime, 0);
     std::tie(result.timePerDayOfWeek, result.productivityScorePerDayOfWeek) = holders(dayGrouper, weekdays, hasProductiveTime, 1);
 
-    QHash<qint64, double> seconds;
-    for (auto it = perProject.cbegin(); it != perProject.cend(); ++it)
-        seconds.insert(it.key(), double(it.value()) / 1000.0);
-    result.productivityDurations = ItemDurations(std::move(seconds), double(productiveTotalMs) / 1000.0,
-                                                 unassignedMs > 0 ? std::optional<double>(double(unassignedMs) / 1000.0) : std::nullopt);
+    result.productivityDurations = source.productivityDurations();
     return result;
 }
 
@@ -135,31 +121,34 @@ void TimeGroupedActivityList::prepare(Rx::Observable<DateRange> dateRange,
                                       Rx::Observable<TaskActivityList> filteredTaskActivities,
                                       Rx::Observable<bool> filterAllowsTaskActivities, Rx::Observable<int> hourShift,
                                       Rx::Observable<bool> includeTaskActivitiesInProductivityScore, Rx::Observable<bool> active,
-                                      Platform::DispatchQueue &queueForLongRunningTasks)
+                                      Platform::DispatchQueue &queueForLongRunningTasks,
+                                      std::optional<Rx::Observable<TaskActivityList>> coveringTaskActivities)
 {
     using Input = TimeGroupingSource::Input;
     using Request = std::pair<bool, Input>;
     const QTimeZone zone = m_zone;
     const Qt::DayOfWeek firstDayOfWeek = m_firstDayOfWeek;
-    auto requests = Rx::combineLatest(dateRange, projects, filteredAppActivities, filteredTaskActivities, filterAllowsTaskActivities,
-                                      hourShift, includeTaskActivitiesInProductivityScore, active, true,
-                                      [zone, firstDayOfWeek](const DateRange &range,
-                                                             const std::shared_ptr<const CombinedProjectsHolder> &holder,
-                                                             const AppActivityList &apps, const TaskActivityList &tasks, bool allowsTasks,
-                                                             int shift, bool includeTasks, bool isActive) {
-                                          Input input;
-                                          input.dateRange = range;
-                                          input.projects = holder;
-                                          input.appActivities = apps;
-                                          input.taskActivities = tasks;
-                                          input.filterAllowsTaskActivities = allowsTasks;
-                                          input.hourShift = shift;
-                                          input.includeTaskActivitiesInProductivityScore = includeTasks;
-                                          input.now = Platform::Scheduler::shared().now();
-                                          input.zone = zone;
-                                          input.firstDayOfWeek = firstDayOfWeek;
-                                          return Request(isActive, std::move(input));
-                                      });
+    auto covering = coveringTaskActivities ? *coveringTaskActivities : Rx::Observable<TaskActivityList>::just(nullptr);
+    auto requests = Rx::combineLatest(
+        dateRange, projects, filteredAppActivities, filteredTaskActivities, covering, filterAllowsTaskActivities, hourShift,
+        includeTaskActivitiesInProductivityScore, active, true,
+        [zone, firstDayOfWeek](const DateRange &range, const std::shared_ptr<const CombinedProjectsHolder> &holder,
+                               const AppActivityList &apps, const TaskActivityList &tasks, const TaskActivityList &coveringTasks,
+                               bool allowsTasks, int shift, bool includeTasks, bool isActive) {
+            Input input;
+            input.dateRange = range;
+            input.projects = holder;
+            input.appActivities = apps;
+            input.taskActivities = tasks;
+            input.coveringTaskActivities = coveringTasks;
+            input.filterAllowsTaskActivities = allowsTasks;
+            input.hourShift = shift;
+            input.includeTaskActivitiesInProductivityScore = includeTasks;
+            input.now = Platform::Scheduler::shared().now();
+            input.zone = zone;
+            input.firstDayOfWeek = firstDayOfWeek;
+            return Request(isActive, std::move(input));
+        });
     auto inputs = requests.filter([](const Request &request) { return request.first; }).map([](const Request &request) {
         return request.second;
     });

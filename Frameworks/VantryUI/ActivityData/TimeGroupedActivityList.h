@@ -51,7 +51,10 @@ public:
                  Rx::Observable<AppActivityList> filteredAppActivities, Rx::Observable<TaskActivityList> filteredTaskActivities,
                  Rx::Observable<bool> filterAllowsTaskActivities, Rx::Observable<int> hourShift,
                  Rx::Observable<bool> includeTaskActivitiesInProductivityScore, Rx::Observable<bool> active,
-                 Platform::DispatchQueue &queueForLongRunningTasks);
+                 Platform::DispatchQueue &queueForLongRunningTasks,
+                 // The time entries whose time recorded activity must not count again (see
+                 // ActivityListViewModel::coveringTaskActivities); nothing: the filtered ones.
+                 std::optional<Rx::Observable<TaskActivityList>> coveringTaskActivities = std::nullopt);
 
     Rx::Observable<GraphDataHolder<DateComponentGrouper>> timePerHourOfDay() const { return m_timePerHour.asObservable(); }
     Rx::Observable<GraphDataHolder<DateComponentGrouper>> timePerDayOfWeek() const { return m_timePerDay.asObservable(); }

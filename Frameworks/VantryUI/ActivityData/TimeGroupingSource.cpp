@@ -2,6 +2,7 @@
 
 #include "Frameworks/Packages/DateRangePicker/PickedDateRange.h"
 #include "Frameworks/VantryDatabase/Entities/ProjectRuleSet.h"
+#include "Frameworks/VantryUI/ActivityData/TaskActivityCoverage.h"
 #include "Frameworks/VantryUI/ActivityData/TimeGrouper.h"
 #include "Platform/Foundation/Scheduler.h"
 
@@ -58,14 +59,20 @@ std::shared_ptr<const TimeGroupingSource> TimeGroupingSource::make(const Input &
                 source->productivityScores.insert(it.key().rawValue, std::clamp(it.value()->backingEntity()->productivityScore, -1.0, 1.0));
 
     auto add = [&](qint64 start, qint64 end, const std::optional<Identifier<Project>> &project, std::optional<qint64> application,
-                   bool countsForProductivity) {
+                   bool countsForProductivity, bool countsForTime = true) {
         start = std::max(start, rangeStart);
         end = std::min(end, rangeEnd);
         if (end <= start)
             return;
-        source->pieces.push_back(
-            Piece{start, end, project ? std::optional<qint64>(project->rawValue) : std::nullopt, application, countsForProductivity});
+        source->pieces.push_back(Piece{start, end, project ? std::optional<qint64>(project->rawValue) : std::nullopt, application,
+                                       countsForProductivity, countsForTime});
     };
+    const bool countsTasks = input.taskActivities && input.filterAllowsTaskActivities;
+    const TaskActivityCoverage coverage = countsTasks ? TaskActivityCoverage::of(input.coveringTaskActivities ? input.coveringTaskActivities
+                                                                                                              : input.taskActivities,
+                                                                                 source->nowMs)
+                                                      : TaskActivityCoverage();
+    TaskActivityCoverage::Sweep sweep(coverage);
 
     if (input.appActivities) {
         const auto &apps = *input.appActivities;
@@ -77,11 +84,16 @@ std::shared_ptr<const TimeGroupingSource> TimeGroupingSource::make(const Input &
         }
         for (size_t i = 0; i < apps.size(); ++i) {
             const auto &a = apps[i].activity;
-            add(a.startDate.toMSecsSinceEpoch(), a.endDate.toMSecsSinceEpoch(), projects.empty() ? a.projectID : projects[i],
-                a.applicationID.rawValue, true);
+            const auto project = projects.empty() ? a.projectID : projects[i];
+            const qint64 start = std::max(a.startDate.toMSecsSinceEpoch(), rangeStart);
+            const qint64 end = std::min(a.endDate.toMSecsSinceEpoch(), rangeEnd);
+            sweep.forEachPart(start, end, [&](qint64 s, qint64 e, bool covered) {
+                // The score counts what it counts: time entries, or the recorded activity.
+                add(s, e, project, a.applicationID.rawValue, !covered || !input.includeTaskActivitiesInProductivityScore, !covered);
+            });
         }
     }
-    if (input.taskActivities && input.filterAllowsTaskActivities) {
+    if (countsTasks) {
         for (const auto &task : *input.taskActivities) {
             if (task.deletedAt)
                 continue;
@@ -91,6 +103,28 @@ std::shared_ptr<const TimeGroupingSource> TimeGroupingSource::make(const Input &
         }
     }
     return source;
+}
+
+ItemDurations TimeGroupingSource::productivityDurations() const
+{
+    QHash<qint64, qint64> perProject;
+    qint64 unassignedMs = 0;
+    qint64 totalMs = 0;
+    for (const auto &piece : pieces) {
+        if (!piece.countsForProductivity)
+            continue;
+        const qint64 ms = piece.endMs - piece.startMs;
+        totalMs += ms;
+        if (piece.projectID)
+            perProject[*piece.projectID] += ms;
+        else
+            unassignedMs += ms;
+    }
+    QHash<qint64, double> seconds;
+    for (auto it = perProject.cbegin(); it != perProject.cend(); ++it)
+        seconds.insert(it.key(), double(it.value()) / 1000.0);
+    return ItemDurations(std::move(seconds), double(totalMs) / 1000.0,
+                         unassignedMs > 0 ? std::optional<double>(double(unassignedMs) / 1000.0) : std::nullopt);
 }
 
 } // namespace VantryUI

@@ -2,6 +2,7 @@
 
 #include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
 #include "Frameworks/VantryDatabase/Entities/DateRange.h"
+#include "Frameworks/VantryDatabase/Entities/ItemDurations.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityTreeBuilder.h"
 
 #include <QDate>
@@ -17,7 +18,9 @@ namespace VantryUI {
 
 // The activities of a date range as the time statistics count them: each clipped to the
 // range, with its effective project (its own, else the project rules'), and the range cut
-// into wall-clock hours of the time zone. Made once on the data processing queue and shared
+// into wall-clock hours of the time zone. While time entries count, recorded activity inside
+// them is their time: it counts for the applications and, while time entries stay out of the
+// productivity score, for the score, but not again as time. Made once on the data processing queue and shared
 // by the statistics per hour of day and per weekday and those per calendar unit.
 struct TimeGroupingSource {
     struct Input {
@@ -25,6 +28,9 @@ struct TimeGroupingSource {
         std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> projects;
         AppActivityList appActivities;
         TaskActivityList taskActivities;
+        // The time entries whose time recorded activity must not count again; nothing: the
+        // listed ones.
+        TaskActivityList coveringTaskActivities;
         // Time entries count only when the selected filters can hold for them.
         bool filterAllowsTaskActivities = true;
         int hourShift = 0;
@@ -40,6 +46,8 @@ struct TimeGroupingSource {
         std::optional<qint64> projectID;
         std::optional<qint64> applicationID; // app activities only
         bool countsForProductivity = true;
+        // False for recorded activity that a time entry covers.
+        bool countsForTime = true;
     };
 
     // One wall-clock hour: its local hour and the weekday of the logical day (under the hour
@@ -63,6 +71,8 @@ struct TimeGroupingSource {
 
     // Whether the range holds any time at all.
     bool hasTime() const { return !pieces.empty(); }
+    // The time for the productivity score: per project, on no project, and in all.
+    VantryDatabase::ItemDurations productivityDurations() const;
     // The productivity score of a project, nothing for no project or an unknown one.
     std::optional<double> scoreOf(const std::optional<qint64> &projectID) const;
     // The slot holding an instant inside the range.

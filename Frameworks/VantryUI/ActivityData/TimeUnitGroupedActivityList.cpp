@@ -60,8 +60,10 @@ TimeUnitGroupedActivityList::Result TimeUnitGroupedActivityList::compute(const T
                                              : ItemDurations::Item::unassigned();
         splitAcross(starts, lastEnd, piece.startMs, piece.endMs, [&](size_t index, qint64 s, qint64 e) {
             auto &unit = totals[index];
-            unit.ms += e - s;
-            unit.perProject[project] += e - s;
+            if (piece.countsForTime) {
+                unit.ms += e - s;
+                unit.perProject[project] += e - s;
+            }
             if (piece.applicationID) {
                 unit.perApp[ItemDurations::Item::entity(*piece.applicationID)] += e - s;
                 unit.appMs += e - s;

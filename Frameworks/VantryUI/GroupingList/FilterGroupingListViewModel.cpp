@@ -3,7 +3,12 @@
 #include "Frameworks/Packages/Rx/CombineLatest.h"
 #include "Frameworks/VantryDatabase/Entities/AppActivityWithStrings.h"
 #include "Frameworks/VantryDatabase/Entities/PasteboardIDWrapper.h"
+#include "Frameworks/VantryUI/ActivityData/ActivityListDerivedValues.h"
+#include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"
+#include "Frameworks/VantryUI/ActivityData/PredicateProjects.h"
 #include "Frameworks/VantryUI/ActivityData/PreparedOnQueue.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Platform/Foundation/Scheduler.h"
 #include "Frameworks/VantryUI/GroupingList/VirtualGroupingListElement.h"
 
 #include <QMimeData>
@@ -32,10 +37,12 @@ QStringList FilterGroupingListViewModel::supportedDragTypes()
     return {PasteboardIDWrapper::readableType(PasteboardIDWrapper::Kind::Filter)};
 }
 
-FilterGroupingListViewModel::FilterGroupingListViewModel(PotentiallyMutableDatabase *, std::shared_ptr<const FiltersHolder> filters,
+FilterGroupingListViewModel::FilterGroupingListViewModel(PotentiallyMutableDatabase *db, std::shared_ptr<const FiltersHolder> filters,
                                                          Rx::Observable<AppActivityList> normalAppActivities,
                                                          Rx::Observable<bool> filterListVisible,
-                                                         Platform::DispatchQueue &queueForLongRunningTasks)
+                                                         Platform::DispatchQueue &queueForLongRunningTasks,
+                                                         std::optional<Rx::Observable<TaskActivityList>> normalTaskActivities,
+                                                         std::optional<Rx::Observable<std::optional<DateRange>>> dateRange)
     : m_filters(std::move(filters)), m_header([this] {
           std::vector<GroupingListElement> children{VirtualGroupingListElement::allActivities()};
           if (m_filters)
@@ -44,48 +51,88 @@ FilterGroupingListViewModel::FilterGroupingListViewModel(PotentiallyMutableDatab
           return GroupingListElement::virtualElement(VirtualGroupingListElement::filtersHeader(std::move(children)));
       }())
 {
+    using ProjectsPointer = std::shared_ptr<const CombinedProjectsHolder>;
+    struct Request {
+        AppActivityList apps;
+        TaskActivityList tasks;
+        ProjectsPointer projects;
+        std::optional<DateRange> range;
+        qint64 nowMs = 0;
+    };
     // Counting is only worth it while someone looks at the badges.
     const auto holder = m_filters;
-    auto visibleApps = Rx::combineLatest(normalAppActivities, filterListVisible.distinctUntilChanged(), false)
-                           .filter([](const std::tuple<AppActivityList, bool> &value) { return std::get<1>(value); })
-                           .map([](const std::tuple<AppActivityList, bool> &value) { return std::get<0>(value); });
-    m_disposeBag.insert(preparedOnQueue<Seconds>(visibleApps, queueForLongRunningTasks, [holder](const AppActivityList &apps) {
-                            Seconds seconds;
-                            if (holder)
-                                seconds.byFilter = secondsByFilter(*holder, apps);
-                            if (apps)
-                                for (const auto &app : *apps)
-                                    seconds.total += app.activity.startDate.msecsTo(app.activity.endDate) / 1000.0;
-                            return seconds;
-                        }).subscribe([this](const Seconds &seconds) {
-        if (m_seconds && *m_seconds == seconds.byFilter && m_totalSeconds == seconds.total)
-            return;
-        m_seconds = seconds.byFilter;
-        m_totalSeconds = seconds.total;
-        m_changes.accept(Rx::Unit());
-    }));
+    const auto tasks = normalTaskActivities ? *normalTaskActivities : Rx::Observable<TaskActivityList>::just(nullptr);
+    const auto ranges = dateRange ? *dateRange : Rx::Observable<std::optional<DateRange>>::just(std::nullopt);
+    const auto projects = db ? db->combinedProjectsHolderRelay().asObservable() : Rx::Observable<ProjectsPointer>::just(nullptr);
+    auto visibleRecords = Rx::combineLatest(
+                              normalAppActivities, tasks, projects, ranges, filterListVisible.distinctUntilChanged(), false,
+                              [](const AppActivityList &apps, const TaskActivityList &taskList, const ProjectsPointer &holderOfProjects,
+                                 const std::optional<DateRange> &range, bool visible) {
+                                  return std::make_pair(visible, Request{apps, taskList, holderOfProjects, range,
+                                                                         Platform::Scheduler::shared().now().toMSecsSinceEpoch()});
+                              })
+                              .filter([](const std::pair<bool, Request> &value) { return value.first; })
+                              .map([](const std::pair<bool, Request> &value) { return value.second; });
+    m_disposeBag.insert(
+        preparedOnQueue<Seconds>(visibleRecords, queueForLongRunningTasks, [holder](const Request &request) {
+            Seconds seconds;
+            if (holder)
+                seconds.byFilter = secondsByFilter(*holder, request.apps, request.tasks, request.projects, request.range, request.nowMs);
+            seconds.total = ActivityListDerivedValues::totalDurationOf(request.apps, request.tasks, request.range, request.nowMs);
+            return seconds;
+        }).subscribe([this](const Seconds &seconds) {
+            if (m_seconds && *m_seconds == seconds.byFilter && m_totalSeconds == seconds.total)
+                return;
+            m_seconds = seconds.byFilter;
+            m_totalSeconds = seconds.total;
+            m_changes.accept(Rx::Unit());
+        }));
 }
 
-QHash<qint64, double> FilterGroupingListViewModel::secondsByFilter(const FiltersHolder &filters, const AppActivityList &apps)
+QHash<qint64, double> FilterGroupingListViewModel::secondsByFilter(const FiltersHolder &filters, const AppActivityList &apps,
+                                                                   const TaskActivityList &tasks,
+                                                                   const std::shared_ptr<const CombinedProjectsHolder> &projects,
+                                                                   const std::optional<DateRange> &range, qint64 nowMs)
 {
     QHash<qint64, double> result;
-    std::vector<std::pair<qint64, Predicate>> predicates;
+    struct Counted {
+        qint64 id;
+        Predicate predicate;
+        bool allowsTasks;
+        std::unique_ptr<CountedTime> time;
+    };
+    std::vector<Counted> counted;
+    bool needsProjects = false;
+    const auto none = std::make_shared<const std::vector<TaskActivity>>();
     for (auto it = filters.wrappersByID().begin(); it != filters.wrappersByID().end(); ++it) {
         const auto &filter = it.value()->backingEntity();
         if (!filter)
             continue;
         result.insert(filter->id.rawValue, 0);
-        predicates.emplace_back(filter->id.rawValue, filter->predicate ? Predicate::fromStored(*filter->predicate) : Predicate());
+        Predicate predicate = filter->predicate ? Predicate::fromStored(*filter->predicate) : Predicate();
+        needsProjects = needsProjects || PredicateProjects::isNeeded(predicate);
+        // Each filter's badge is what the lists count with that filter selected.
+        const bool allowsTasks = ActivityListViewModel::canMatchTaskActivities(predicate);
+        counted.push_back({filter->id.rawValue, std::move(predicate), allowsTasks,
+                           std::make_unique<CountedTime>(allowsTasks && tasks ? tasks : none, range, nowMs)});
     }
-    if (!apps)
-        return result;
-    for (const auto &app : *apps) {
-        const double seconds = app.activity.startDate.msecsTo(app.activity.endDate) / 1000.0;
-        const Predicate::Subject subject(app);
-        for (const auto &[id, predicate] : predicates)
-            if (predicate.evaluate(subject))
-                result[id] += seconds;
+    const PredicateProjects recordProjects(projects, apps.get(), needsProjects);
+    if (apps) {
+        Predicate::Subject subject;
+        for (size_t i = 0; i < apps->size(); ++i) {
+            subject.reset((*apps)[i]);
+            for (auto &c : counted)
+                if (c.predicate.evaluate(subject, recordProjects.ofApp(i)))
+                    c.time->add((*apps)[i]);
+        }
     }
+    if (tasks)
+        for (const auto &task : *tasks)
+            for (auto &c : counted)
+                if (c.allowsTasks && c.predicate.evaluate(task, recordProjects.of(task)))
+                    c.time->add(task);
+    for (const auto &c : counted)
+        result[c.id] = double(c.time->totalMs()) / 1000.0;
     return result;
 }
 

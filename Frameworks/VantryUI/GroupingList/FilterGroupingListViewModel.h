@@ -21,17 +21,23 @@ class PotentiallyMutableDatabase;
 namespace VantryUI {
 
 // The user's filters under the filter group header, after "All Activities". While the filter
-// list is visible, each filter's badge is the time of the app activities it lets through,
-// worked out on the queue.
+// list is visible, each filter's badge is the time of what it lets through, counted as the
+// lists count it when the filter is selected (recorded activity inside a time entry is the
+// entry's time), worked out on the queue.
 class FilterGroupingListViewModel final : public GroupingListViewModel {
 public:
     static QStringList supportedDragTypes();
 
     // filters may be null (an empty group).
+    // normalTaskActivities (nothing: none) and dateRange (nothing: all of their time) are the
+    // range's, as the lists have them; db, when given, supplies the projects whose properties
+    // filters may test.
     FilterGroupingListViewModel(VantryDatabase::PotentiallyMutableDatabase *db,
                                 std::shared_ptr<const VantryDatabase::FiltersHolder> filters,
                                 Rx::Observable<AppActivityList> normalAppActivities, Rx::Observable<bool> filterListVisible,
-                                Platform::DispatchQueue &queueForLongRunningTasks);
+                                Platform::DispatchQueue &queueForLongRunningTasks,
+                                std::optional<Rx::Observable<TaskActivityList>> normalTaskActivities = std::nullopt,
+                                std::optional<Rx::Observable<std::optional<VantryDatabase::DateRange>>> dateRange = std::nullopt);
 
     const std::shared_ptr<const VantryDatabase::FiltersHolder> &filters() const { return m_filters; }
 
@@ -49,7 +55,10 @@ public:
     bool writeItems(const std::vector<GroupingListElement> &items, QMimeData &data) const override;
 
     // Seconds per filter identifier of the activities each filter lets through.
-    static QHash<qint64, double> secondsByFilter(const VantryDatabase::FiltersHolder &filters, const AppActivityList &apps);
+    static QHash<qint64, double> secondsByFilter(const VantryDatabase::FiltersHolder &filters, const AppActivityList &apps,
+                                                 const TaskActivityList &tasks = nullptr,
+                                                 const std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> &projects = nullptr,
+                                                 const std::optional<VantryDatabase::DateRange> &range = std::nullopt, qint64 nowMs = 0);
 
 private:
     std::shared_ptr<const VantryDatabase::FiltersHolder> m_filters;

@@ -298,6 +298,9 @@ QVariant GroupingListItemModel::data(const QModelIndex &index, int role) const
         return optionalValue(look.duration);
     case DurationIncludingSubelementsRole:
         return optionalValue(look.durationIncludingSubelements);
+    case Qt::AccessibleDescriptionRole:
+        // The badge is only painted: assistive technology reads the row's time here.
+        return look.badgeIncludingSubelements ? QVariant(*look.badgeIncludingSubelements) : optionalValue(look.badge);
     case BadgeRole:
         return optionalValue(look.badge);
     case BadgeIncludingSubelementsRole:

@@ -1,5 +1,6 @@
 #include "Frameworks/VantryUI/Reports/ReportColumnGrouping.h"
 
+#include "Frameworks/VantryUI/ActivityData/TaskActivityCoverage.h"
 #include "Frameworks/VantryUI/Reports/ReportContext.h"
 #include "Platform/Foundation/Scheduler.h"
 
@@ -110,10 +111,19 @@ std::vector<ReportRow> ReportColumnGrouping::makeRows(const Input &input, const 
 
     QHash<ReportRowDescriptorWithHash, Accumulator> groups;
     std::vector<ReportRowDescriptorWithHash> order; // first appearance, for stable output
-    auto add = [&](ReportRowDescriptor descriptor, ActivityWrapper activity, qint64 startMs, qint64 endMs) {
+    // Recorded activity inside a time entry is the entry's time when the report shows both.
+    const bool both = types.count(ActivityType::TaskActivity) && types.count(ActivityType::AppActivity);
+    const TaskActivityCoverage coverage = both ? TaskActivityCoverage::of(
+                                              input.coveringTaskActivities ? input.coveringTaskActivities : input.taskActivities, nowMs)
+                                               : TaskActivityCoverage();
+    TaskActivityCoverage::Sweep sweep(coverage);
+    auto add = [&](ReportRowDescriptor descriptor, ActivityWrapper activity, qint64 startMs, qint64 endMs, bool recorded) {
         const qint64 s = std::max(startMs, rangeStart);
         const qint64 e = std::min(endMs, rangeEnd);
         if (e <= s)
+            return;
+        const qint64 counted = recorded ? sweep.uncoveredMs(s, e) : e - s;
+        if (counted <= 0)
             return;
         ReportRowDescriptorWithHash key(std::move(descriptor));
         auto it = groups.find(key);
@@ -121,7 +131,7 @@ std::vector<ReportRow> ReportColumnGrouping::makeRows(const Input &input, const 
             it = groups.insert(key, Accumulator{});
             order.push_back(key);
         }
-        it->durationMs += e - s;
+        it->durationMs += counted;
         it->startMs = std::min(it->startMs, s);
         it->endMs = std::max(it->endMs, e);
         ++it->count;
@@ -151,7 +161,7 @@ std::vector<ReportRow> ReportColumnGrouping::makeRows(const Input &input, const 
                 d.billingStatus = task.billingStatus;
             const qint64 start = task.startDate.toMSecsSinceEpoch();
             const qint64 end = task.endDate ? task.endDate->toMSecsSinceEpoch() : std::max(nowMs, start);
-            add(std::move(d), ActivityWrapper(&task), start, end);
+            add(std::move(d), ActivityWrapper(&task), start, end, false);
         }
     }
     if (types.count(ActivityType::AppActivity) && input.appActivities && !m_settings.billingStatusFilter) {
@@ -168,7 +178,8 @@ std::vector<ReportRow> ReportColumnGrouping::makeRows(const Input &input, const 
                 else
                     d.title = app.applicationTitle;
             }
-            add(std::move(d), ActivityWrapper(&app), app.activity.startDate.toMSecsSinceEpoch(), app.activity.endDate.toMSecsSinceEpoch());
+            add(std::move(d), ActivityWrapper(&app), app.activity.startDate.toMSecsSinceEpoch(), app.activity.endDate.toMSecsSinceEpoch(),
+                true);
         }
     }
 

@@ -61,6 +61,9 @@ public:
         // The end of running time entries.
         QDateTime now;
         std::vector<ReportColumnSortDescriptor> sortDescriptors;
+        // With both kinds included, recorded activity inside these time entries is their time
+        // and does not count again; nothing: the listed time entries.
+        std::shared_ptr<const std::vector<VantryDatabase::TaskActivity>> coveringTaskActivities = nullptr;
     };
     // The rows of the report, sorted. A pure function of its input; safe on any thread.
     std::vector<ReportRow> makeRows(const Input &input, const ReportContext &context) const;

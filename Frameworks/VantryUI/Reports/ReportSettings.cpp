@@ -1,5 +1,6 @@
 #include "Frameworks/VantryUI/Reports/ReportSettings.h"
 
+#include "Frameworks/VantryUI/ActivityData/FlatActivityGroup.h"
 #include "Frameworks/VantryUI/Reports/ReportExporter.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/Scheduler.h"
@@ -162,6 +163,8 @@ QString ReportSettings::titleOfNode(const ActivityListHierarchyNode &node, const
         return QDateTime::fromMSecsSinceEpoch(s.number(), QTimeZone::systemTimeZone()).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     case DetailedGroupSpecifier::Kind::Keyword:
         return s.text();
+    case DetailedGroupSpecifier::Kind::Activity:
+        return node.activities().empty() ? untitledGroupTitle() : recordTitle(node.activities().front());
     }
     return s.plainStringRepresentation();
 }

@@ -56,6 +56,9 @@ public:
     QString title() const override;
     std::vector<GroupingLevel> levels(ActivityType type) const override;
     bool rowsHaveDateRanges() const override { return !notGroupingByRawData(); }
+    bool countsAppActivitiesDuringTaskActivities() const override { return includeAppActivitiesThatArePartOfATaskActivity; }
+    // A report lists what counts.
+    bool keepsRowsOfCoveredAppActivities() const override { return false; }
 
     bool notGroupingByRawData() const;
     bool willDoubleCountAppActivitiesThatArePartOfATaskActivity() const

@@ -2,6 +2,7 @@
 
 #include "Frameworks/VantryDatabase/Entities/ProjectWrapper.h"
 #include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"
+#include "Frameworks/VantryUI/ActivityData/PredicateProjects.h"
 
 #include <QColor>
 #include <QHash>
@@ -126,10 +127,11 @@ void finish(TimelineRow &row, const TimelineRowBuilder::Input &input, int rowCou
                                                           input.verticalWidthRecommendation, rowCount, totalLanes);
 }
 
+// project: the record's project as the lists take it, for predicates on its properties.
 template <class T>
-bool passes(const T &record, const std::optional<Predicate> &predicate)
+bool passes(const T &record, const std::optional<Predicate> &predicate, const Project *project)
 {
-    return !predicate || predicate->evaluate(Predicate::Subject(record));
+    return !predicate || predicate->evaluate(Predicate::Subject(record), project);
 }
 
 } // namespace
@@ -218,6 +220,11 @@ PreparedTimeline TimelineRowBuilder::build(const Input &input)
     };
     const auto search = ActivityListViewModel::searchPredicate(input.searchQuery);
     const bool filtering = input.predicateForSelectedFilters || input.predicateForSelectedProjects;
+    // A filter on a project's properties (its productivity score) tests the project the lists
+    // give each record: its own, else the rules' choice.
+    const PredicateProjects recordProjects(
+        input.projects, input.appActivities.get(),
+        PredicateProjects::isNeeded({&input.predicateForSelectedFilters, &input.predicateForSelectedProjects}));
 
     // App activities: all of them merged, and those the filters keep merged (the search only fades).
     std::vector<std::uint32_t> all;
@@ -230,7 +237,8 @@ PreparedTimeline TimelineRowBuilder::build(const Input &input)
             if (!inRange(a.activity.startDate.toMSecsSinceEpoch(), a.activity.endDate.toMSecsSinceEpoch()))
                 continue;
             all.push_back(i);
-            if (filtering && passes(a, input.predicateForSelectedFilters) && passes(a, input.predicateForSelectedProjects))
+            if (filtering && passes(a, input.predicateForSelectedFilters, recordProjects.ofApp(i))
+                && passes(a, input.predicateForSelectedProjects, recordProjects.ofApp(i)))
                 kept.push_back(i);
         }
         const auto byStart = [&](std::uint32_t x, std::uint32_t y) {
@@ -265,7 +273,9 @@ PreparedTimeline TimelineRowBuilder::build(const Input &input)
                                        || ActivityListViewModel::canMatchTaskActivities(*input.predicateForSelectedFilters);
         if (input.taskActivities && filtersAllowTasks) {
             for (const auto &t : *input.taskActivities) {
-                if (t.deletedAt || !passes(t, input.predicateForSelectedFilters) || !passes(t, input.predicateForSelectedProjects))
+                const Project *project = recordProjects.of(t);
+                if (t.deletedAt || !passes(t, input.predicateForSelectedFilters, project)
+                    || !passes(t, input.predicateForSelectedProjects, project))
                     continue;
                 const DateRange range = t.dateRange(input.now);
                 if (!inRange(range.startMs(), range.endMs()))

@@ -2,13 +2,16 @@
 
 #include "Frameworks/VantryUI/Views/Appearance.h"
 
+#include "Frameworks/Packages/DateRangePicker/PickedDateRange.h"
 #include "Frameworks/VantryDatabase/Formatting/DurationFormatter.h"
+#include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Platform/Foundation/Localization.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
 namespace VantryUI {
@@ -85,6 +88,18 @@ void ProjectAndTimeHeaderView::prepare(
     }));
 }
 
+QString ProjectAndTimeHeaderView::dateRangeText(const VantryDatabase::DateRange &range, int hourShift, const QTimeZone &zone)
+{
+    const QLocale locale;
+    // Days as the user counts them: those starting at the "Start new days at" hour. The end
+    // is exclusive: a range ending where a day starts ends the day before.
+    const QDate first = DateRangePicker::PickedDateRange::logicalDay(range.start(), hourShift, zone);
+    const QDate last = DateRangePicker::PickedDateRange::logicalDay(range.end().addMSecs(-1), hourShift, zone);
+    const QString format = QStringLiteral("ddd dd MMM yyyy");
+    return first >= last ? locale.toString(first, format)
+                         : locale.toString(first, format) + QStringLiteral(" – ") + locale.toString(last, format);
+}
+
 void ProjectAndTimeHeaderView::refresh()
 {
     QStringList titles;
@@ -94,15 +109,8 @@ void ProjectAndTimeHeaderView::refresh()
                                       : titles.join(QStringLiteral(", ")));
     QStringList detail;
     const std::optional<VantryDatabase::DateRange> shown = m_filter ? m_filter : m_range;
-    if (shown && shown->isValid()) {
-        const QLocale locale;
-        const QDate first = shown->start().toLocalTime().date();
-        // The end is exclusive: a range ending at midnight ends the day before.
-        const QDate last = shown->end().addMSecs(-1).toLocalTime().date();
-        const QString format = QStringLiteral("ddd dd MMM yyyy");
-        detail << (first == last ? locale.toString(first, format)
-                                 : locale.toString(first, format) + QStringLiteral(" – ") + locale.toString(last, format));
-    }
+    if (shown && shown->isValid())
+        detail << dateRangeText(*shown, VantryLegacy::MainAppPreferences::sharedInstance().hourShift(), QTimeZone::systemTimeZone());
     if (m_duration)
         detail << VantryDatabase::DurationFormatter::format(*m_duration, VantryDatabase::DurationFormatter::Abbreviated);
     m_detail->setText(detail.join(QStringLiteral(" · ")));

@@ -6,6 +6,7 @@
 #include "Frameworks/Packages/Rx/Observable.h"
 
 #include <QPointer>
+#include <QTimeZone>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -21,6 +22,10 @@ class ProjectAndTimeHeaderView : public QWidget {
     Q_OBJECT
 public:
     static inline const QString sizeChangedNotification = QStringLiteral("ProjectAndTimeHeaderView.sizeChangedNotification");
+
+    // "Sun 27 Dec 2026", or first and last day: the days that the days starting at hourShift
+    // o'clock in the zone make of the range.
+    static QString dateRangeText(const VantryDatabase::DateRange &range, int hourShift, const QTimeZone &zone);
 
     explicit ProjectAndTimeHeaderView(QWidget *parent = nullptr);
     ~ProjectAndTimeHeaderView() override;

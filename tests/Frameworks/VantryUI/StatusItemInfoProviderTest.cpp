@@ -39,14 +39,26 @@ public:
     int updates = 0;
 };
 
-AppActivity spent(int seconds, std::optional<qint64> projectID)
+const QDateTime nine = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+
+// Recorded activity from offset seconds after nine, for seconds.
+VantryDatabase::AppActivityWithStrings spent(int seconds, std::optional<qint64> projectID, int offset = 0)
 {
-    AppActivity activity;
-    activity.startDate = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
-    activity.endDate = activity.startDate.addSecs(seconds);
+    VantryDatabase::AppActivityWithStrings activity;
+    activity.activity.startDate = nine.addSecs(offset);
+    activity.activity.endDate = activity.activity.startDate.addSecs(seconds);
     if (projectID)
-        activity.projectID = Identifier<Project>(*projectID);
+        activity.activity.projectID = Identifier<Project>(*projectID);
     return activity;
+}
+
+VantryDatabase::TaskActivity entry(int offset, int seconds, qint64 projectID)
+{
+    VantryDatabase::TaskActivity task;
+    task.startDate = nine.addSecs(offset);
+    task.endDate = task.startDate.addSecs(seconds);
+    task.projectID = Identifier<Project>(projectID);
+    return task;
 }
 
 Project scored(qint64 id, double score)
@@ -57,25 +69,41 @@ Project scored(qint64 id, double score)
     return project;
 }
 
-TEST(StatusItemInfoProviderValues, ProductivityIsTheTimeWeightedScoreOfAssignedTime)
+// The tray's score is the Stats layout's: the time-weighted rating over all the time, time on
+// no project weighing 0, and time entries in place of what they cover when they count.
+TEST(StatusItemInfoProviderValues, ProductivityIsTheScoreTheStatsShow)
 {
     const std::vector<Project> projects{scored(1, 1.0), scored(2, 0.0), scored(3, -1.0)};
     struct Case {
         const char *name;
-        std::vector<AppActivity> activities;
+        std::vector<VantryDatabase::AppActivityWithStrings> activities;
+        std::vector<VantryDatabase::TaskActivity> tasks;
+        bool includeTasks;
         std::optional<int> expected;
     };
     const std::vector<Case> cases = {
-        {"nothing recorded", {}, std::nullopt},
-        {"only unassigned time", {spent(600, std::nullopt)}, std::nullopt},
-        {"productive", {spent(600, 1)}, 100},
-        {"distracting", {spent(600, 3)}, 0},
-        {"neutral", {spent(600, 2)}, 50},
-        {"an hour each of productive and neutral", {spent(3600, 1), spent(3600, 2), spent(3600, std::nullopt)}, 75},
-        {"zero-length and unknown projects count nothing", {spent(0, 3), spent(600, 99), spent(600, 1)}, 100},
+        {"nothing recorded", {}, {}, false, std::nullopt},
+        {"only unassigned time", {spent(600, std::nullopt)}, {}, false, 0},
+        {"productive", {spent(600, 1)}, {}, false, 100},
+        {"distracting", {spent(600, 3)}, {}, false, -100},
+        {"neutral", {spent(600, 2)}, {}, false, 0},
+        {"an hour each of productive, neutral and nothing",
+         {spent(3600, 1), spent(3600, 2, 3600), spent(3600, std::nullopt, 7200)},
+         {},
+         false,
+         33},
+        {"zero-length and unknown projects weigh nothing", {spent(0, 3), spent(600, 99), spent(600, 1, 600)}, {}, false, 50},
+        {"time entries left out", {spent(600, 1)}, {entry(0, 600, 3)}, false, 100},
+        {"a time entry replaces what it covers", {spent(600, 1), spent(600, 1, 600)}, {entry(0, 600, 3)}, true, 0},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(StatusItemInfoProvider::productivityScorePercent(c.activities, projects), c.expected) << c.name;
+    const VantryDatabase::DateRange day(nine.addSecs(-9 * 3600), nine.addSecs(15 * 3600));
+    for (const auto &c : cases) {
+        const auto apps = std::make_shared<const std::vector<VantryDatabase::AppActivityWithStrings>>(c.activities);
+        const auto tasks = std::make_shared<const std::vector<VantryDatabase::TaskActivity>>(c.tasks);
+        EXPECT_EQ(StatusItemInfoProvider::productivityScorePercent(apps, tasks, projects, day, c.includeTasks, nine.addSecs(3600 * 5)),
+                  c.expected)
+            << c.name;
+    }
 }
 
 TEST(StatusItemInfoProviderValues, ElapsedTimeShowsHoursAndMinutes)

@@ -1,9 +1,10 @@
 // The Activities layout of the real Vantry on a seeded day, read and driven through the
 // accessibility tree: what each grouping mode lists, assigning selected rows from the main
-// menu, and time entries made from selected rows.
+// menu, time entries made from selected rows, and the totals that count time once.
 #include "Vantry/ActivityLists/ActivityListController.h"
 
 #include "Frameworks/VantryDatabase/Entities/AppActivity.h"
+#include "Frameworks/VantryDatabase/Formatting/DurationFormatter.h"
 #include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
 #include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
@@ -111,6 +112,39 @@ protected:
         return TaskActivity::fetch(db, DateRange(dayAt(0, 0), dayAt(0, 0).addDays(1)), false);
     }
     static QString minutes(int count) { return formattedActivityDuration(count * 60.0); }
+
+    static QString frameOf(const AXElement &element)
+    {
+        const QRectF frame = read(element, AXAttribute::Frame).toRect();
+        return QStringLiteral("(%1,%2 %3x%4)").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+    }
+    // What the window shows, for a failure's message.
+    QString dump()
+    {
+        QStringList lines;
+        for (const AXElement &element : findAll(app, [](const AXElement &) { return true; }))
+            lines << read(element, AXAttribute::Role).toString() + u' ' + read(element, AXAttribute::Title).toString() + u' '
+                         + frameOf(element) + u' ' + read(element, AXAttribute::Description).toString();
+        return lines.join(u'\n');
+    }
+    // The time a sidebar row reads out (its badge), for the row titled title.
+    QString badgeOf(const QString &title)
+    {
+        const QRectF sidebar(0, 0, 256, 10000);
+        const auto cells = findAll(app, [&](const AXElement &element) {
+            const QRectF frame = read(element, AXAttribute::Frame).toRect();
+            return read(element, AXAttribute::Role).toString() == AXRole::Cell && read(element, AXAttribute::Title).toString() == title
+                   && !frame.isEmpty() && sidebar.contains(frame.center());
+        });
+        return cells.isEmpty() ? QString() : read(cells.front(), AXAttribute::Description).toString();
+    }
+    // The header's line under its title: the days and the total.
+    QString headerDetail()
+    {
+        const auto labels = findAll(
+            app, [](const AXElement &element) { return read(element, AXAttribute::Title).toString().contains(QStringLiteral(" · ")); });
+        return labels.isEmpty() ? QString() : read(labels.front(), AXAttribute::Title).toString();
+    }
 
     AXElement app;
     Identifier<AppActivity> releaseNotes{0};
@@ -278,3 +312,50 @@ TEST_F(DetailLayoutEndToEndTest, SelectedRowsDraggedFromTheListOntoASidebarProje
 }
 
 } // namespace
+
+// A time entry over recorded activity: the sidebar and the header give the one total of the
+// time covered, each minute counted once, and each project its own share.
+TEST_F(DetailLayoutEndToEndTest, TheSidebarAndTheHeaderCountTheCoveredTimeOnce)
+{
+    // A review entry 01:20-01:40, in another project, over part of the recorded hour: covered
+    // are 01:00-02:15, 75 minutes (95 counted twice).
+    {
+        PotentiallyMutableDatabase db(databaseOptions());
+        const auto internal = storedProject(QStringLiteral("Internal"));
+        ASSERT_TRUE(internal);
+        ASSERT_TRUE(db.mutateOrPresentError(__FILE__, __LINE__, [&](DatabaseMutator &m) {
+            TaskActivity review;
+            review.startDate = dayAt(1, 20);
+            review.endDate = dayAt(1, 40);
+            review.title = QStringLiteral("Review");
+            review.projectID = internal->id;
+            m.insertTaskActivity(review);
+        }));
+    }
+    app = startVantry();
+    ASSERT_TRUE(app.isValid()) << "Vantry did not start";
+    // Badges and the header say "1h 15m".
+    const auto badge = [](int count) { return DurationFormatter::format(count * 60.0, DurationFormatter::Abbreviated); };
+    const QString covered = badge(75);
+
+    // The header: the day and its total.
+    EXPECT_TRUE(VantryTest::waitFor([&] { return headerDetail().endsWith(QStringLiteral(" · ") + covered); }, 30000))
+        << headerDetail().toStdString() << "\n"
+        << dump().toStdString();
+
+    // The sidebar: everything, and each project with its own share (the review entry's 20
+    // minutes are Internal's, though Client Work's plan was open beneath them).
+    QString seen;
+    EXPECT_TRUE(VantryTest::waitFor(
+        [&] {
+            seen = badgeOf(QStringLiteral("All Activities"));
+            return seen == covered;
+        },
+        30000))
+        << seen.toStdString() << "\n"
+        << dump().toStdString();
+    EXPECT_TRUE(VantryTest::waitFor([&] { return badgeOf(QStringLiteral("Internal")) == badge(20); }, 10000))
+        << badgeOf(QStringLiteral("Internal")).toStdString();
+    EXPECT_TRUE(VantryTest::waitFor([&] { return badgeOf(QStringLiteral("Client Work")) == badge(35); }, 10000))
+        << badgeOf(QStringLiteral("Client Work")).toStdString();
+}

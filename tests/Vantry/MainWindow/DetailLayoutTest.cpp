@@ -197,7 +197,9 @@ TEST_F(DetailLayoutTest, EachModeShowsItsListsWithNamesAndDurations)
         {DetailLayout::splitMode, 4, {}, 120},
         {DetailLayout::chronologicalMode,
          1,
-         {QStringLiteral("10 Mar 2026 09:00:00 60"), QStringLiteral("10 Mar 2026 10:00:00 60"), QStringLiteral("10 Mar 2026 13:00:00 60")},
+         // Each hour of the day in the locale's time format, with a row per record in it.
+         {QStringLiteral("09:00:00 – 10:00:00 60"), QStringLiteral("  Report.odt 30"), QStringLiteral("  News of the day 30"),
+          QStringLiteral("10:00:00 – 11:00:00 60"), QStringLiteral("  Report.odt 60"), QStringLiteral("13:00:00 – 14:00:00 60")},
          180},
     };
     for (const Case &c : cases) {

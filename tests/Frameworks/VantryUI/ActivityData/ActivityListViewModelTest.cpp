@@ -87,6 +87,7 @@ struct Fixture {
     Rx::BehaviorRelay<std::optional<QString>> search{std::nullopt};
     Rx::BehaviorRelay<std::optional<Predicate>> filters{std::nullopt};
     Rx::BehaviorRelay<std::optional<Predicate>> projects{std::nullopt};
+    Rx::BehaviorRelay<std::shared_ptr<const CombinedProjectsHolder>> holder{nullptr};
     ActivityListViewModel list;
 
     Fixture()
@@ -94,7 +95,7 @@ struct Fixture {
         scheduler.setWallClock(at(18));
         scheduler.install();
         list.prepare(apps.asObservable(), tasks.asObservable(), Rx::Observable<std::shared_ptr<const ApplicationsHolder>>::just(nullptr),
-                     search.asObservable(), filters.asObservable(), projects.asObservable(), queue);
+                     search.asObservable(), filters.asObservable(), projects.asObservable(), queue, holder.asObservable());
         settle();
     }
     // Work goes to the queue, results come back through the main queue; twice covers chains.
@@ -160,6 +161,93 @@ TEST(ActivityListViewModelTest, TimeFilterKeepsOverlappingActivities)
     selection.accept(DateRange(at(9, 30), at(9, 30))); // an empty span overlaps nothing
     f.settle();
     EXPECT_TRUE(f.list.timeFilteredAppActivities().value()->empty());
+}
+
+// A filter on the productivity score tests each record's project as the lists show it: its
+// own, else the one the rules give it.
+TEST(ActivityListViewModelTest, ProductivityScoreFiltersTestTheRecordsProjects)
+{
+    Fixture f;
+    const auto scored = [](qint64 id, double score, const char *rule) {
+        Project p;
+        p.id = Identifier<Project>(id);
+        p.productivityScore = score;
+        p.ruleListPosition = int(id);
+        if (rule)
+            p.predicate = StoredPredicate::fromText(QString::fromUtf8(rule));
+        return p;
+    };
+    // The rule gives the report (but not the review, assigned by hand to project 2) to project 1.
+    f.holder.accept(std::make_shared<const CombinedProjectsHolder>(
+        std::vector{scored(1, 1.0, R"({"key":"windowTitle","comparison":"contains","value":"report"})"), scored(2, -1.0, nullptr)}));
+    struct Case {
+        const char *name;
+        Predicate filter;
+        std::vector<qint64> apps;
+        std::vector<qint64> tasks;
+    };
+    const auto score = [](Predicate::Comparison comparison, double value) {
+        return Predicate::comparison(Predicate::Key::ProductivityScore, comparison, value);
+    };
+    const Case cases[] = {
+        {"productive work", score(Predicate::Comparison::GreaterThan, 0), {1}, {1}},
+        {"distractions", score(Predicate::Comparison::LessThan, 0), {3}, {}},
+        {"neither", score(Predicate::Comparison::GreaterThan, 1), {}, {}},
+    };
+    for (const auto &c : cases) {
+        f.filters.accept(c.filter);
+        f.settle();
+        EXPECT_EQ(ids(f.list.filteredAppActivities().value()), c.apps) << c.name;
+        std::vector<qint64> tasks;
+        for (const auto &t : *f.list.filteredTaskActivities().value())
+            tasks.push_back(t.id.rawValue);
+        EXPECT_EQ(tasks, c.tasks) << c.name;
+    }
+}
+
+// The timeline's selection narrows both lists, and their total counts only the selected span.
+TEST(ActivityListViewModelTest, TheTimelineSelectionNarrowsTheListsAndTheirTotal)
+{
+    Fixture f;
+    Rx::BehaviorRelay<std::optional<DateRange>> selection(std::nullopt);
+    f.list.prepareTimeFilter(selection.asObservable(), f.queue);
+    const DateRange day(at(0), at(0).addDays(1));
+    std::optional<DateRange> counted;
+    auto subscription = f.list.timeFilteredDateRange(Rx::Observable<DateRange>::just(day)).subscribe([&](const DateRange &range) {
+        counted = range;
+    });
+    const auto total = [&] {
+        return ActivityListDerivedValues::totalDurationOf(f.list.timeFilteredAppActivities().value(),
+                                                          f.list.timeFilteredTaskActivities().value(),
+                                                          f.list.coveringTaskActivities().value(), counted, at(18).toMSecsSinceEpoch());
+    };
+    f.settle();
+    EXPECT_EQ(counted, std::optional(day));
+    EXPECT_DOUBLE_EQ(total(), (30 + 10 + 20 + 10 + 60 + 30) * 60.0);
+
+    struct Case {
+        DateRange selected;
+        std::vector<qint64> apps;
+        size_t tasks;
+        int minutes;
+    };
+    const Case cases[] = {
+        {DateRange(at(9, 20), at(9, 35)), {1, 2}, 0, 15},
+        {DateRange(at(13), at(16, 10)), {}, 2, 60 + 10},
+        {DateRange(at(9, 50), at(14, 30)), {3}, 1, 20 + 30},
+    };
+    for (const auto &c : cases) {
+        selection.accept(c.selected);
+        f.settle();
+        EXPECT_EQ(ids(f.list.timeFilteredAppActivities().value()), c.apps);
+        EXPECT_EQ(f.list.timeFilteredTaskActivities().value()->size(), c.tasks);
+        EXPECT_EQ(counted, std::optional(c.selected));
+        EXPECT_DOUBLE_EQ(total(), c.minutes * 60.0);
+    }
+    selection.accept(std::nullopt);
+    f.settle();
+    EXPECT_EQ(counted, std::optional(day));
+    subscription.dispose();
 }
 
 TEST(ActivityListViewModelTest, TotalsAreClippedToTheDayAndSplitByProject)

@@ -105,6 +105,7 @@ ActivityTreeBuilder::Input fixtureInput(std::shared_ptr<const GroupingMode> mode
     input.groupingMode = std::move(mode);
     input.rules = fixtureRules();
     input.now = at(23);
+    input.zone = QTimeZone(QByteArrayLiteral("UTC"));
     return input;
 }
 
@@ -152,7 +153,11 @@ TEST(ActivityTreeTest, GroupingsOfTheFixtureDay)
         {std::make_shared<UnifiedGrouping>(false),
          "p1=110[Review=60, app1=50[Report.odt=50]], none=50[Call=30, app2=20[News=20]], p3=15[app2=15[Quarterly report "
          "draft=15]], p2=5[app2=5[Mail=5]]"},
-        {std::make_shared<ChronologicalGrouping>(), "23=10, 09=60, 10=20, 11=60, 13=30"},
+        // Each wall-clock hour with what was done in it, record by record; the activity from
+        // before midnight counts in the day's first hour.
+        {std::make_shared<ChronologicalGrouping>(),
+         "00=10[appActivity/6=10], 09=60[appActivity/1=30, appActivity/2=10, appActivity/3=20], 10=20[appActivity/4=15, "
+         "appActivity/5=5], 11=60[taskActivity/1=60], 13=30[taskActivity/2=30]"},
     };
     for (const auto &c : cases) {
         const auto tree = ActivityTreeBuilder::build(fixtureInput(c.mode));
@@ -211,9 +216,16 @@ TEST(ActivityTreeTest, ManyActivitiesGiveTheTreeOfOnePass)
             for (size_t i = 0; i < one.children().size(); ++i)
                 compare(*one.children()[i], *many.children()[i]);
         };
+    // The hours of the chronological list (its rows of single records differ by copy).
+    class ByHour : public HierarchicalGroupingMode {
+    public:
+        QString identifier() const override { return QStringLiteral("byHour"); }
+        QString title() const override { return identifier(); }
+        std::vector<GroupingLevel> levels(ActivityType) const override { return {GroupingLevel::Hour}; }
+        bool isChronological() const override { return true; }
+    };
     const std::vector<std::shared_ptr<const GroupingMode>> modes{LevelGrouping::byProject(), LevelGrouping::byApplication(),
-                                                                 std::make_shared<UnifiedGrouping>(false),
-                                                                 std::make_shared<ChronologicalGrouping>()};
+                                                                 std::make_shared<UnifiedGrouping>(false), std::make_shared<ByHour>()};
     for (const auto &mode : modes) {
         SCOPED_TRACE(mode->identifier().toStdString());
         auto input = fixtureInput(mode);

@@ -299,3 +299,38 @@ TEST_F(GroupingListViewModelTest, DraggedElementsCarryTheirIdentifiers)
 }
 
 } // namespace
+
+// Each filter's badge in the Filters popover is what the lists count with it selected: a filter
+// that time entries pass counts them and only the recorded activity outside them; one on the
+// productivity score tests each record's project.
+TEST(FilterBadges, EachFilterCountsTheCoveredTimeOnce)
+{
+    const auto at = [](int hour, int minute) { return QDateTime(QDate(2026, 1, 5), QTime(hour, minute), Qt::UTC); };
+    VantryDatabase::Project productive;
+    productive.id = VantryDatabase::Identifier<VantryDatabase::Project>(1);
+    productive.productivityScore = 1.0;
+    const auto projects = std::make_shared<const VantryDatabase::CombinedProjectsHolder>(std::vector{productive});
+    VantryDatabase::AppActivityWithStrings editor;
+    editor.activity.startDate = at(9, 0);
+    editor.activity.endDate = at(10, 0);
+    editor.activity.projectID = productive.id;
+    editor.applicationTitle = QStringLiteral("Editor");
+    VantryDatabase::TaskActivity entry;
+    entry.startDate = at(9, 30);
+    entry.endDate = at(10, 30);
+    entry.projectID = productive.id;
+    const auto filter = [](qint64 id, const char *json) {
+        VantryDatabase::Filter f;
+        f.id = VantryDatabase::Identifier<VantryDatabase::Filter>(id);
+        f.predicate = VantryDatabase::StoredPredicate::fromText(QString::fromUtf8(json));
+        return f;
+    };
+    const VantryDatabase::FiltersHolder filters({filter(1, R"({"key":"productivityScore","comparison":"greaterThan","value":0})"),
+                                                 filter(2, R"({"key":"applicationTitle","comparison":"equals","value":"Editor"})")});
+    const auto seconds = VantryUI::FilterGroupingListViewModel::secondsByFilter(
+        filters, std::make_shared<const std::vector<VantryDatabase::AppActivityWithStrings>>(std::vector{editor}),
+        std::make_shared<const std::vector<VantryDatabase::TaskActivity>>(std::vector{entry}), projects,
+        VantryDatabase::DateRange(at(0, 0), at(0, 0).addDays(1)), at(12, 0).toMSecsSinceEpoch());
+    EXPECT_DOUBLE_EQ(seconds.value(1), 90 * 60.0); // the entry's hour and the half hour before it
+    EXPECT_DOUBLE_EQ(seconds.value(2), 60 * 60.0); // time entries have no application
+}

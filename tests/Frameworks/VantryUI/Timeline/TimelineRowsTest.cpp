@@ -306,6 +306,38 @@ TEST(TimelineRowsTest, SearchFadesFiltersAndProjectsHide)
     }
 }
 
+// A filter on the productivity score keeps what the lists keep: records whose project scores so.
+TEST(TimelineRowsTest, ProductivityScoreFiltersKeepTheRecordsOfScoringProjects)
+{
+    std::vector<Project> scored;
+    const auto fixtureProjects = projects();
+    for (const auto &[id, wrapper] : fixtureProjects->projectsByID().asKeyValueRange()) {
+        Project p = *wrapper->backingEntity();
+        p.productivityScore = id.rawValue == 1 ? 1.0 : -1.0;
+        scored.push_back(p);
+    }
+    struct Case {
+        const char *name;
+        Predicate::Comparison comparison;
+        std::vector<QString> apps;
+        std::vector<QString> tasks;
+    };
+    const Case cases[] = {
+        {"productive", Predicate::Comparison::GreaterThan, {"Report.odt", "Report.odt"}, {}},
+        {"distracting", Predicate::Comparison::LessThan, {}, {"Write report"}},
+    };
+    for (const auto &c : cases) {
+        auto input = fixtureDay();
+        input.projects = std::make_shared<const CombinedProjectsHolder>(scored);
+        input.predicateForSelectedFilters = Predicate::comparison(Predicate::Key::ProductivityScore, c.comparison, 0.0);
+        const auto timeline = TimelineRowBuilder::build(input);
+        std::vector<QString> expectedApps(c.apps.begin(), c.apps.end());
+        std::vector<QString> expectedTasks(c.tasks.begin(), c.tasks.end());
+        EXPECT_EQ(titles(row(timeline, TimelineRow::Kind::appActivities)), expectedApps) << c.name;
+        EXPECT_EQ(titles(row(timeline, TimelineRow::Kind::taskActivities)), expectedTasks) << c.name;
+    }
+}
+
 TEST(TimelineRowsTest, ElementsCarryProjectColoursAndARunningTimerReachesNow)
 {
     const auto timeline = TimelineRowBuilder::build(fixtureDay());

@@ -100,6 +100,33 @@ TEST_F(SmallViewsTest, TheHeaderShowsWhatIsSelectedAndOffersTheSuggestedEntries)
     QLocale::setDefault(QLocale::c());
 }
 
+// With days starting at 04:00, a day runs from 04:00 to 04:00 and reads as one day.
+TEST(ProjectAndTimeHeaderViewDays, TheDaysFollowTheHourDaysStartAt)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const QTimeZone zone(QByteArrayLiteral("Europe/Berlin"));
+    const auto local = [&](int day, int hour, int minute = 0) {
+        return QDateTime(QDate(2026, 12, day), QTime(hour, minute), zone).toUTC();
+    };
+    struct Case {
+        DateRange range;
+        int hourShift;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {DateRange(local(27, 0), local(28, 0)), 0, "Sun 27 Dec 2026"},
+        {DateRange(local(27, 4), local(28, 4)), 4, "Sun 27 Dec 2026"},
+        {DateRange(local(27, 4), local(28, 4)), 0, "Sun 27 Dec 2026 – Mon 28 Dec 2026"},
+        {DateRange(local(28, 1), local(28, 2)), 4, "Sun 27 Dec 2026"}, // a selection after midnight, before the day ends
+        {DateRange(local(21, 4), local(28, 4)), 4, "Mon 21 Dec 2026 – Sun 27 Dec 2026"},
+        {DateRange(local(27, 9), local(27, 9)), 4, "Sun 27 Dec 2026"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ProjectAndTimeHeaderView::dateRangeText(c.range, c.hourShift, zone), QString::fromUtf8(c.expected))
+            << c.expected << " at " << c.hourShift;
+    QLocale::setDefault(QLocale::c());
+}
+
 TEST(EmptyState, TheExtraLinkIsALinkAndItsTextStaysText)
 {
     const QString html = emptyStateAttributedString(QStringLiteral("No Data"), QStringLiteral("Nothing *yet*."),
