@@ -12,7 +12,7 @@
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 
 #include "tests/Platform/PowerManagement/PowerTestProcesses.h"
-#include "TrackerProcess.h"
+#include "tests/Platform/WindowServer/TrackerProcess.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
