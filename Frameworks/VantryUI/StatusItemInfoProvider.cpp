@@ -168,8 +168,9 @@ void StatusItemInfoProvider::updateStatusItem(Platform::StatusItem &statusItem, 
         if (database) {
             try {
                 const int hourShift = VantryLegacy::MainAppPreferences::sharedInstance().hourShift();
-                const auto activities = AppActivity::fetch(database->db(), VantryDatabase::DateRange(startOfToday(now, hourShift), now));
-                score = productivityScorePercent(activities, Project::fetchAll(database->db()));
+                const auto time = AppActivity::durationsByProject(database->db(),
+                                                                  VantryDatabase::DateRange(startOfToday(now, hourShift), now));
+                score = productivityScorePercent(time, Project::fetchAll(database->db()));
             } catch (const std::exception &error) {
                 qCWarning(lcStatusItemInfo) << "Could not read today's activities:" << error.what();
             }
@@ -232,21 +233,26 @@ void StatusItemInfoProvider::getSyncStatusDescription(std::optional<SyncManager:
 std::optional<int> StatusItemInfoProvider::productivityScorePercent(const std::vector<AppActivity> &activities,
                                                                     const std::vector<Project> &projects)
 {
-    QHash<qint64, double> scores;
-    for (const Project &project : projects)
-        scores.insert(project.id.rawValue, std::clamp(project.productivityScore, -1.0, 1.0));
+    QHash<qint64, qint64> milliseconds;
+    for (const AppActivity &activity : activities) {
+        const qint64 length = activity.startDate.msecsTo(activity.endDate);
+        if (activity.projectID && length > 0)
+            milliseconds[activity.projectID->rawValue] += length;
+    }
+    return productivityScorePercent(milliseconds, projects);
+}
+
+std::optional<int> StatusItemInfoProvider::productivityScorePercent(const QHash<qint64, qint64> &millisecondsByProject,
+                                                                    const std::vector<Project> &projects)
+{
     double weighted = 0;
     double total = 0;
-    for (const AppActivity &activity : activities) {
-        if (!activity.projectID)
+    for (const Project &project : projects) {
+        const auto time = millisecondsByProject.constFind(project.id.rawValue);
+        if (time == millisecondsByProject.cend() || *time <= 0)
             continue;
-        const auto score = scores.constFind(activity.projectID->rawValue);
-        if (score == scores.cend())
-            continue;
-        const double seconds = double(activity.startDate.msecsTo(activity.endDate)) / 1000.0;
-        if (seconds <= 0)
-            continue;
-        weighted += seconds * *score;
+        const double seconds = double(*time) / 1000.0;
+        weighted += seconds * std::clamp(project.productivityScore, -1.0, 1.0);
         total += seconds;
     }
     if (total <= 0)

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Scheduler.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -65,6 +66,10 @@ public:
     // Today's productivity, 0 to 100, from the time of recorded activities assigned to projects
     // weighted by the projects' scores (-1 to 1); nothing without such time.
     static std::optional<int> productivityScorePercent(const std::vector<VantryDatabase::AppActivity> &activities,
+                                                       const std::vector<VantryDatabase::Project> &projects);
+    // The same from the time per project (project id to milliseconds), which the database sums
+    // without reading a busy day's rows.
+    static std::optional<int> productivityScorePercent(const QHash<qint64, qint64> &millisecondsByProject,
                                                        const std::vector<VantryDatabase::Project> &projects);
     // "0:42": hours and minutes of a running timer.
     static QString elapsedTimeText(qint64 seconds);

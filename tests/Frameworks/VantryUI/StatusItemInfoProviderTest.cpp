@@ -2,6 +2,8 @@
 
 #include "Frameworks/VantryDatabase/Entities/AppActivity.h"
 #include "Frameworks/VantryDatabase/Entities/Project.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryUI/ActivityWriter.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/InfoLogger.h"
@@ -124,6 +126,37 @@ TEST_F(StatusItemInfoProviderTest, ARunningTimerShowsInTheTitleAndTheTaskItem)
     EXPECT_FALSE(taskInfo.isHidden());
     EXPECT_TRUE(taskInfo.title().startsWith(QStringLiteral("Timer: Draft ("))) << taskInfo.title().toStdString();
     EXPECT_EQ(statusItem.toolTip(), QStringLiteral("Tracking your activities"));
+}
+
+// Today's score comes from the day's assigned time as the database sums it: yesterday's time and
+// unassigned time do not count.
+TEST_F(StatusItemInfoProviderTest, TheScoreItemShowsTodaysAssignedTimeWeightedByProject)
+{
+    const QDateTime now = clock.now();
+    Project productive;
+    Project neutral;
+    wrapper->db().mutate([&](VantryDatabase::DatabaseMutator &m) {
+        productive = m.insertProject(std::nullopt, QStringLiteral("Work"), std::nullopt, std::nullopt, QString(), 1, false, std::nullopt,
+                                     {});
+        neutral = m.insertProject(std::nullopt, QStringLiteral("Admin"), std::nullopt, std::nullopt, QString(), 0, false, std::nullopt, {});
+        const auto application = m.applicationID(QStringLiteral("org.example.Editor"), QStringLiteral("/usr/bin/editor"),
+                                                 QStringLiteral("Editor"));
+        const auto add = [&](const QDateTime &start, qint64 minutes, std::optional<Identifier<Project>> project) {
+            AppActivity activity;
+            activity.startDate = start;
+            activity.endDate = start.addSecs(minutes * 60);
+            activity.applicationID = application;
+            activity.projectID = project;
+            m.insertAppActivity(activity);
+        };
+        add(now.addSecs(-3 * 3600), 60, productive.id);
+        add(now.addSecs(-2 * 3600), 60, neutral.id);
+        add(now.addSecs(-1 * 3600), 30, std::nullopt);
+        add(now.addDays(-1), 120, neutral.id);
+    });
+    provider.updateStatusItem(statusItem, &productivity, &taskInfo);
+    EXPECT_FALSE(productivity.isHidden());
+    EXPECT_EQ(productivity.title(), QStringLiteral("Productivity Score Today: 75%"));
 }
 
 TEST_F(StatusItemInfoProviderTest, TheToolTipTellsTheEnginesStateAndRunningCalls)
