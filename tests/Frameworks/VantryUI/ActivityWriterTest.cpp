@@ -165,4 +165,76 @@ TEST_F(ActivityWriterTest, HeldBackSamplesKeepIdleEndsAndBreaks)
     EXPECT_EQ(rows[2].endDate, at(12));
 }
 
+// The tracker commits an unchanging window every few seconds. Whatever the samples do (a new
+// title, a gap, an excluded window, idle time, a flush, the end of the writer, another program
+// editing the row), what is stored once the writer has written what it kept back is what a
+// writer committing every sample stores, and meanwhile the stored end lags by less than the
+// interval.
+TEST_F(ActivityWriterTest, KeepingExtensionsBackStoresWhatWritingEverySampleStores)
+{
+    QTemporaryDir everyFolder;
+    VantryDatabase::Database::Options options;
+    options.path = QDir(everyFolder.path()).filePath(QStringLiteral("Vantry.sqlite"));
+    options.observeExternalChanges = false;
+    auto everyDb = std::make_unique<VantryDatabase::PotentiallyMutableDatabase>(options);
+    auto everySample = std::make_unique<ActivityWriter>(*everyDb);
+    writer->setExtensionWriteInterval(std::chrono::seconds(4));
+    const auto rows = [&](const VantryDatabase::PotentiallyMutableDatabase &database) {
+        std::vector<std::pair<QDateTime, QDateTime>> spans;
+        for (const AppActivity &activity : AppActivity::fetch(database, VantryDatabase::DateRange(at(-3600), at(3600))))
+            spans.emplace_back(activity.startDate, activity.endDate);
+        return spans;
+    };
+    const auto draft = VantryTest::makeActivity(QStringLiteral("org.example.Writer"), QStringLiteral("Draft"));
+    const auto notes = VantryTest::makeActivity(QStringLiteral("org.example.Writer"), QStringLiteral("Notes"));
+    const auto record = [&](const std::shared_ptr<VantryUI::VQActivity> &activity, int from, int to) {
+        for (int s = from; s <= to; ++s) {
+            const auto every = everySample->recordActivity(*activity, at(s));
+            const auto kept = writer->recordActivity(*activity, at(s));
+            ASSERT_TRUE(every && kept) << s;
+            EXPECT_EQ(kept->endDate, every->endDate) << s;
+            EXPECT_EQ(kept->startDate, every->startDate) << s;
+            EXPECT_LT(all().back().endDate.secsTo(at(s)), 4) << "the stored end lags the sample at " << s;
+        }
+    };
+    const auto same = [&](const char *after) {
+        EXPECT_FALSE(writer->hasUnwrittenExtension()) << after;
+        EXPECT_EQ(rows(*db), rows(*everyDb)) << after;
+    };
+
+    record(draft, 0, 9);
+    EXPECT_TRUE(writer->hasUnwrittenExtension()) << "written at 0, 4 and 8";
+    record(notes, 10, 12);
+    record(notes, 15, 21); // after a short gap
+    writer->breakCurrentActivity();
+    everySample->breakCurrentActivity();
+    same("a break");
+    record(notes, 22, 29);
+    EXPECT_TRUE(writer->hasUnwrittenExtension());
+    EXPECT_EQ(writer->endCurrentActivity(at(27)), everySample->endCurrentActivity(at(27)));
+    same("idle time that began before the last samples");
+    record(draft, 40, 47);
+    EXPECT_EQ(writer->endCurrentActivity(at(50)), everySample->endCurrentActivity(at(50)));
+    same("idle time that began after the last sample");
+    record(draft, 60, 66);
+    writer->flushAndSync();
+    everySample->flushAndSync();
+    same("a flush");
+    record(draft, 67, 69);
+    EXPECT_TRUE(writer->hasUnwrittenExtension());
+    // The other program moves the row's end while an extension is kept back.
+    for (auto *database : {db.get(), everyDb.get()}) {
+        AppActivity edited = AppActivity::fetchLatest(*database).value();
+        edited.endDate = at(90);
+        database->mutate([&](VantryDatabase::DatabaseMutator &m) { m.updateAppActivity(edited); });
+    }
+    EXPECT_EQ(writer->endCurrentActivity(at(68)), everySample->endCurrentActivity(at(68)));
+    same("an edited row");
+    record(notes, 100, 106);
+    writer.reset();
+    everySample.reset();
+    EXPECT_EQ(rows(*db), rows(*everyDb)) << "the end of the writer";
+    EXPECT_EQ(rows(*db).back(), std::pair(at(100), at(106)));
+}
+
 } // namespace
