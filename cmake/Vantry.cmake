@@ -58,12 +58,14 @@ function(vantry_program name)
   vantry_apply_common(${name})
 endfunction()
 
-# vantry_test(<name> SOURCES <files...> LIBS <targets...> [SESSION] [DESKTOP_SERVICES] [X11] [LABELS <labels...>])
+# vantry_test(<name> SOURCES <files...> LIBS <targets...> [SESSION] [DESKTOP_SERVICES] [X11] [NAMESPACE] [LABELS <labels...>])
 # One test program, run by CTest. SESSION runs it inside its own D-Bus session bus (DESKTOP_SERVICES:
 # one that also activates the desktop's installed services, such as the calendar store),
-# X11 inside its own Xvfb display; both are started by scripts/with-session.
+# X11 inside its own Xvfb display; both are started by scripts/with-session. NAMESPACE runs it in
+# a PID and mount namespace of its own with a private /tmp (tests/support/in-private-namespace),
+# for tests that start compositors.
 function(vantry_test name)
-  cmake_parse_arguments(ARG "SESSION;DESKTOP_SERVICES;X11" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "SESSION;DESKTOP_SERVICES;X11;NAMESPACE" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} VantryTestSupport)
@@ -87,7 +89,12 @@ function(vantry_test name)
   if(wrapper_flags)
     set(command ${PROJECT_SOURCE_DIR}/scripts/with-session ${wrapper_flags} -- ${command})
   endif()
-  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-private-home ${command})
+  set(command ${PROJECT_SOURCE_DIR}/tests/support/with-private-home ${command})
+  if(ARG_NAMESPACE)
+    set(command ${PROJECT_SOURCE_DIR}/tests/support/in-private-namespace ${command})
+    list(APPEND labels namespace)
+  endif()
+  add_test(NAME ${name} COMMAND ${command})
   set(timeout 300)
   if(ARG_TIMEOUT)
     set(timeout ${ARG_TIMEOUT})

@@ -1,5 +1,6 @@
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 
+#include "Frameworks/Packages/CrashReporting/UsageDataSharing.h"
 #include "Frameworks/VantryLegacy/AnalyticsKeyStore.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/JsonLinesFile.h"
@@ -28,6 +29,8 @@ struct State {
     QRandomGenerator random{QRandomGenerator::securelySeeded()};
     std::optional<QByteArray> key;
     bool keyLoaded = false;
+    // The user's answer, as it stood when this process first logged an event.
+    std::optional<bool> sharingEnabled;
     Platform::JsonLinesFile file{QStringLiteral("usage-events.jsonl")};
 };
 
@@ -166,6 +169,10 @@ void AnalyticsWrapper::logEvent(const QString &name, const QVariantMap &attribut
     State &s = state();
 
     QMutexLocker lock(&s.mutex);
+    if (!s.sharingEnabled)
+        s.sharingEnabled = CrashReporting::UsageDataSharing::isEnabled();
+    if (!*s.sharingEnabled)
+        return;
     if (s.recorder) {
         const Recorder recorder = s.recorder;
         lock.unlock();
@@ -238,6 +245,7 @@ void AnalyticsWrapper::setRecorderForTesting(Recorder recorder)
     State &s = state();
     QMutexLocker lock(&s.mutex);
     s.recorder = std::move(recorder);
+    s.sharingEnabled.reset();
 }
 
 void AnalyticsWrapper::setSamplingSeedForTesting(quint32 seed)
@@ -250,6 +258,15 @@ void AnalyticsWrapper::setSamplingSeedForTesting(quint32 seed)
 void AnalyticsWrapper::setMaximumFileSizeForTesting(qint64 bytes)
 {
     state().file.setMaximumBytes(bytes);
+}
+
+bool AnalyticsWrapper::recordsEvents()
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    if (!s.sharingEnabled)
+        s.sharingEnabled = CrashReporting::UsageDataSharing::isEnabled();
+    return *s.sharingEnabled;
 }
 
 QString AnalyticsWrapper::eventsFilePath()

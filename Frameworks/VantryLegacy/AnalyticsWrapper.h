@@ -22,6 +22,10 @@ namespace VantryLegacy {
 // and ends in "…", a list keeps its first maximumAttributeListLength items, so an event never
 // carries a whole document or link of megabytes. Nothing is ever sent anywhere. Callable from any
 // thread; nothing depends on an event being kept.
+//
+// Nothing at all is recorded once the user has switched off sharing usage data
+// (CrashReporting::UsageDataSharing). The answer is read when the process logs its first event and
+// holds until the program starts again, as the Advanced pane's explainer says.
 class AnalyticsWrapper {
 public:
     AnalyticsWrapper() = delete;
@@ -48,8 +52,12 @@ public:
     // 3.17 → 5, 7.07 → 5, 7.08 → 10). The sign is kept; 0, infinities and NaN come back unchanged.
     static double roundNumberToLogScale(double value);
 
-    // Test seam: while set, every event goes to recorder with its values capped, before sampling
-    // and hashing, instead of the file. An empty recorder restores writing.
+    // Whether this process records usage events: the user's answer as it stood at the first event.
+    static bool recordsEvents();
+
+    // Test seam: while set, every event the user lets record goes to recorder with its values
+    // capped, before sampling and hashing, instead of the file. An empty recorder restores
+    // writing. Either way the user's answer is read again at the next event.
     static void setRecorderForTesting(Recorder recorder);
     // Test seam: makes sampling decisions repeatable.
     static void setSamplingSeedForTesting(quint32 seed);

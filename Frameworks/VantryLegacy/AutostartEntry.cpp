@@ -1,11 +1,11 @@
 #include "Frameworks/VantryLegacy/AutostartEntry.h"
 
+#include "Platform/Foundation/AtomicFile.h"
 #include "Platform/Foundation/DesktopEntry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace VantryLegacy {
 
@@ -102,11 +102,7 @@ bool AutostartEntry::write(const QString &path) const
         return false;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text->toUtf8());
-    return file.commit();
+    return Platform::AtomicFile::writeFile(path, text->toUtf8(), Platform::AtomicFile::Access::likeNewFile);
 }
 
 } // namespace VantryLegacy

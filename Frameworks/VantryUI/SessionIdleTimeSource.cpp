@@ -1,5 +1,9 @@
 #include "Frameworks/VantryUI/SessionIdleTimeSource.h"
 
+#include "Frameworks/VantryUI/InfoLogger.h"
+#include "Frameworks/VantryUI/WaylandIdleNotifier.h"
+#include "Frameworks/VantryUI/MutterIdleTimeSource.h"
+
 #include <QDBusConnection>
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -82,24 +86,6 @@ private:
     xcb_window_t m_root = 0;
 };
 
-std::optional<IdleTimeSource::Milliseconds> compositorIdleTime()
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return std::nullopt;
-    const QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Mutter.IdleMonitor"),
-                                                             QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
-                                                             QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("GetIdletime"));
-    const QDBusMessage reply = bus.call(call, QDBus::Block, BusTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const qulonglong ms = reply.arguments().constFirst().toULongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return IdleTimeSource::Milliseconds(qint64(ms));
-}
-
 std::optional<IdleTimeSource::Milliseconds> logindIdleTime()
 {
     QDBusConnection bus = QDBusConnection::systemBus();
@@ -130,6 +116,10 @@ std::optional<IdleTimeSource::Milliseconds> logindIdleTime()
 struct SessionIdleTimeSource::Private {
     std::unique_ptr<X11ScreenSaver> x11;
     bool x11Probed = false;
+    std::unique_ptr<WaylandIdleNotifier> wayland;
+    bool waylandProbed = false;
+    // Made when first needed: an X11 session never reaches the bus for it.
+    std::optional<MutterIdleTimeSource> mutter;
     bool compositorUsable = true;
     bool logindUsable = true;
     Backend active = Backend::None;
@@ -163,8 +153,26 @@ std::optional<IdleTimeSource::Milliseconds> SessionIdleTimeSource::idleTime()
         qCWarning(lcIdleTime) << "The X server stopped answering idle-time queries.";
         d->x11.reset();
     }
+    if (!d->waylandProbed) {
+        d->waylandProbed = true;
+        if (sessionLooksLikeWayland()) {
+            auto wayland = std::make_unique<WaylandIdleNotifier>();
+            if (wayland->open())
+                d->wayland = std::move(wayland);
+        }
+    }
+    if (d->wayland) {
+        if (const auto idle = d->wayland->idleTime(InfoLogger::idleTimeThreshold())) {
+            d->active = d->wayland->protocol() == WaylandIdleNotifier::Protocol::ExtIdleNotify ? Backend::WaylandIdleNotify
+                                                                                               : Backend::WaylandKdeIdle;
+            return idle;
+        }
+        d->wayland.reset();
+    }
     if (d->compositorUsable) {
-        if (const auto idle = compositorIdleTime()) {
+        if (!d->mutter)
+            d->mutter.emplace();
+        if (const auto idle = d->mutter->idleTime()) {
             d->active = Backend::CompositorIdleMonitor;
             return idle;
         }

@@ -4,6 +4,7 @@
 #include "Frameworks/VantryDatabase/Formatting/DurationFormatter.h"
 #include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryDatabase/Entities/Project.h"
+#include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/ActivityWriter.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
@@ -19,7 +20,10 @@
 #include "Platform/Foundation/DistributedNotificationCenter.h"
 #include "Platform/Foundation/Localization.h"
 
+#include <QColor>
 #include <QHash>
+#include <QPainter>
+#include <QPixmap>
 #include <QLoggingCategory>
 #include <QObject>
 
@@ -33,6 +37,24 @@ using VantryDatabase::AppActivity;
 using VantryDatabase::Project;
 
 namespace {
+
+// The symbol drawn in the running timer's project colour, at the sizes a tray asks for.
+Platform::SymbolImage tintedSymbol(const QString &symbolName, const QColor &color)
+{
+    const QIcon source = Platform::SymbolImage::named(symbolName).icon();
+    QIcon tinted;
+    for (const int size : {16, 22, 24, 32, 48, 64}) {
+        QPixmap pixmap = source.pixmap(size, size);
+        if (pixmap.isNull())
+            continue;
+        QPainter painter(&pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(pixmap.rect(), color);
+        painter.end();
+        tinted.addPixmap(pixmap);
+    }
+    return tinted.isNull() ? Platform::SymbolImage::named(symbolName) : Platform::SymbolImage::fromIcon(tinted);
+}
 
 // Often enough that the minutes in the title are never more than a little behind.
 constexpr Platform::Milliseconds timerRefreshInterval{20 * 1000};
@@ -125,7 +147,11 @@ void StatusItemInfoProvider::updateStatusItem(Platform::StatusItem &statusItem, 
 
     if (running) {
         const qint64 seconds = std::max<qint64>(0, running->taskActivity.startDate.secsTo(now));
-        statusItem.setImage(Platform::SymbolImage::named(QStringLiteral("timer")));
+        const QColor projectColor = running->project ? QColor::fromString(running->project->color) : QColor();
+        if (projectColor.isValid() && VantryLegacy::HelperPreferences::sharedInstance().colorStatusItemForCurrentTaskProject())
+            statusItem.setImage(tintedSymbol(QStringLiteral("timer"), projectColor));
+        else
+            statusItem.setImage(Platform::SymbolImage::named(QStringLiteral("timer")));
         statusItem.setTitle(elapsedTimeText(seconds) + QStringLiteral(" · ") + timerName(*running));
         scheduleTimerRefresh();
     } else {

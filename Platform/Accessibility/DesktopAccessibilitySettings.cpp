@@ -1,8 +1,8 @@
-#define G_SETTINGS_ENABLE_BACKEND
 #include <gio/gio.h>
-#include <gio/gsettingsbackend.h>
 
 #include "Platform/Accessibility/DesktopAccessibilitySettings.h"
+
+#include "Platform/Foundation/DesktopSettingsStore.h"
 
 #include <QLoggingCategory>
 
@@ -17,48 +17,22 @@ namespace {
 const char interfaceSchema[] = "org.gnome.desktop.interface";
 const char toolkitAccessibilityKey[] = "toolkit-accessibility";
 
-struct SettingsDeleter {
-    void operator()(GSettings *settings) const { g_object_unref(settings); }
-};
-using SettingsPointer = std::unique_ptr<GSettings, SettingsDeleter>;
-
-// The interface settings, only where the installed schema has the key: GSettings aborts the
-// process on a schema or key it does not know.
-SettingsPointer interfaceSettings()
+// The interface settings, only where the installed schema has the key.
+DesktopSettingsStore::Settings interfaceSettings()
 {
-    GSettingsSchemaSource *source = g_settings_schema_source_get_default();
-    if (!source)
-        return {};
-    GSettingsSchema *schema = g_settings_schema_source_lookup(source, interfaceSchema, TRUE);
-    if (!schema)
-        return {};
-    SettingsPointer settings;
-    if (g_settings_schema_has_key(schema, toolkitAccessibilityKey))
-        settings.reset(g_settings_new_full(schema, nullptr, nullptr));
-    g_settings_schema_unref(schema);
-    return settings;
-}
-
-// Without a settings store GSettings keeps values in memory, and they end with the process.
-bool storeKeepsValues()
-{
-    GSettingsBackend *backend = g_settings_backend_get_default();
-    const char *kind = G_OBJECT_TYPE_NAME(backend);
-    const bool keeps = g_strcmp0(kind, "GMemorySettingsBackend") != 0 && g_strcmp0(kind, "GNullSettingsBackend") != 0;
-    g_object_unref(backend);
-    return keeps;
+    return DesktopSettingsStore::open(interfaceSchema, {toolkitAccessibilityKey});
 }
 
 } // namespace
 
 DesktopAccessibilitySettings::Outcome DesktopAccessibilitySettings::switchOnToolkitAccessibility()
 {
-    const SettingsPointer settings = interfaceSettings();
+    const DesktopSettingsStore::Settings settings = interfaceSettings();
     if (!settings)
         return Outcome::noSchema;
     if (g_settings_get_boolean(settings.get(), toolkitAccessibilityKey))
         return Outcome::alreadyOn;
-    if (!storeKeepsValues()) {
+    if (!DesktopSettingsStore::keepsValues()) {
         qCWarning(lcDesktopAccessibility) << "The desktop has no settings store to keep its accessibility setting";
         return Outcome::failed;
     }
@@ -78,7 +52,7 @@ DesktopAccessibilitySettings::Outcome DesktopAccessibilitySettings::switchOnTool
 
 std::optional<bool> DesktopAccessibilitySettings::toolkitAccessibility()
 {
-    const SettingsPointer settings = interfaceSettings();
+    const DesktopSettingsStore::Settings settings = interfaceSettings();
     if (!settings)
         return std::nullopt;
     return bool(g_settings_get_boolean(settings.get(), toolkitAccessibilityKey));

@@ -20,14 +20,23 @@ public:
     // XDG_RUNTIME_DIR, else a private folder of this user that Qt sets up.
     static QString runtimeDir();
 
-    // Our folders, created (owner-only) when missing.
+    // Our folders, created (owner-only) when missing, and narrowed to the owner when wider.
     static QString vantryConfigDir();
     static QString vantryDataDir();
     static QString vantryStateDir();
     static QString vantryCacheDir();
 
-    // Creates path and its parents when missing; answers whether it exists afterwards.
+    // Creates path and each missing parent for the owner only (0700, whatever the umask), as the
+    // base-directory rules ask; answers whether it exists afterwards. An existing folder is left
+    // as it is.
     static bool ensureDirectory(const QString &path);
+
+    // Takes the group's and others' permissions off path and everything under it (links are not
+    // followed), so that what we keep there is the user's alone.
+    static void narrowToOwner(const QString &path);
+    // narrowToOwner on each of our folders that exists; every program calls it at start, so a
+    // record written by an older version, or under another umask, is private from then on.
+    static void keepOwnFoldersPrivate();
 };
 
 } // namespace Platform

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/Paths.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@ void configureProgram(const QString &name, const QString &identifier)
     Log::install();
     Bundle::setMain(Bundle(name, identifier));
     UserDefaults::setStandardDomain(identifier);
+    Paths::keepOwnFoldersPrivate();
 }
 
 } // namespace Platform

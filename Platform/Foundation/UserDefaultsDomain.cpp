@@ -1,5 +1,6 @@
 #include "Platform/Foundation/UserDefaultsDomain.h"
 
+#include "Platform/Foundation/AtomicFile.h"
 #include "Platform/Foundation/ObserverLifetime.h"
 #include "Platform/Foundation/Paths.h"
 #include "Platform/Foundation/PreferenceValue.h"
@@ -13,7 +14,6 @@
 #include <QJsonObject>
 #include <QLockFile>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QThread>
 
 #include <atomic>
@@ -364,12 +364,15 @@ bool UserDefaultsDomain::flushPending(Deliveries &deliveries)
         qCCritical(lcDefaults).noquote() << "Could not create the preferences folder" << folder;
         return false;
     }
-    QLockFile lock(m_path + QStringLiteral(".lock"));
+    const QString lockPath = m_path + QStringLiteral(".lock");
+    QLockFile lock(lockPath);
     if (!acquire(lock)) {
         qCCritical(lcDefaults).noquote() << "Could not lock the preferences file" << m_path << "(error" << int(lock.error())
                                          << "); the change stays in this process until the next write";
         return false;
     }
+    // It names this process; made under the umask, and kept for the owner like the rest.
+    ::chmod(QFile::encodeName(lockPath).constData(), 0600);
 
     const Snapshot current = readFile();
     const auto giveUp = [&](const Snapshot &seen) {
@@ -402,10 +405,10 @@ bool UserDefaultsDomain::flushPending(Deliveries &deliveries)
     for (auto it = merged.cbegin(); it != merged.cend(); ++it)
         object.insert(it.key(), PreferenceValue::toJson(it.value()));
 
-    QSaveFile file(m_path);
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qCCritical(lcDefaults).noquote() << "Could not write the preferences file" << m_path << ":" << file.errorString()
+    QString reason;
+    if (!AtomicFile::writeFile(m_path, bytes, AtomicFile::Access::ownerOnly, &reason)) {
+        qCCritical(lcDefaults).noquote() << "Could not write the preferences file" << m_path << ":" << reason
                                          << "; the change stays in this process until the next write";
         return giveUp(readFile());
     }

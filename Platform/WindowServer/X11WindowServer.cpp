@@ -263,8 +263,8 @@ struct X11WindowServer::Private {
             reportUnavailable(
                 qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
                     ? QStringLiteral("No X11 display (DISPLAY is not set): the frontmost window and the window list are unavailable")
-                    : QStringLiteral("Wayland session without X11 (DISPLAY is not set): Wayland gives other programs no frontmost window "
-                                     "and no window list"));
+                    : QStringLiteral("Wayland session without X11 (DISPLAY is not set), and no source of this desktop told the "
+                                     "frontmost window: the frontmost window and the window list are unavailable"));
             return false;
         }
         int screenNumber = 0;
@@ -1157,14 +1157,8 @@ QList<RunningApplication> X11WindowServer::runningApplications()
 
     QList<RunningApplication> applications;
     for (const Group &group : groups) {
-        RunningApplication application = RunningApplication::forProcess(group.pid, d->identityOf(group.first));
-        if (!group.regular) {
-            application.activationPolicy = group.visible ? RunningApplication::ActivationPolicy::Accessory
-                                                         : RunningApplication::ActivationPolicy::Prohibited;
-        }
-        application.isActive = group.active;
-        application.isHidden = application.activationPolicy == RunningApplication::ActivationPolicy::Regular && !group.visible;
-        applications.append(application);
+        applications.append(
+            RunningApplication::forWindowsOfProcess(group.pid, d->identityOf(group.first), group.regular, group.visible, group.active));
     }
     return applications;
 }
@@ -1178,13 +1172,7 @@ std::optional<RunningApplication> X11WindowServer::applicationForPid(qint32 pid)
             return application;
     }
     QMutexLocker lock(&d->mutex);
-    const auto identity = d->identity->resolve(pid);
-    // A process without windows is an application only when a desktop file names it.
-    if (!identity || identity->source == ProcessIdentity::Source::Fallback)
-        return std::nullopt;
-    RunningApplication application = RunningApplication::forProcess(pid, identity);
-    application.activationPolicy = RunningApplication::ActivationPolicy::Prohibited;
-    return application;
+    return RunningApplication::forProcessWithoutWindows(pid, d->identity->resolve(pid));
 }
 
 std::optional<QList<WindowInfo>> X11WindowServer::windowList(bool onScreenOnly, bool excludeDesktop)

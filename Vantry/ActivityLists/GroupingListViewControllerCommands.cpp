@@ -2,6 +2,8 @@
 
 #include "Vantry/ActivityLists/GroupingListViewController.h"
 
+#include "Frameworks/VantryUI/ProjectColorChooser.h"
+
 #include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
 #include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
 #include "Frameworks/VantryDatabase/Mutations/EntityMutation.h"
@@ -194,17 +196,8 @@ QWidget *GroupingListViewController::topmostWindow()
 QString GroupingListViewController::nextProjectColor(VantryDatabase::PotentiallyMutableDatabase &db,
                                                      std::optional<Identifier<Project>> parentID)
 {
-    std::map<QString, int> uses;
-    for (const QString &color : VantryUI::Appearance::projectColors())
-        uses[color] = 0;
-    for (const Project &project : Project::fetchAll(db))
-        if (project.parentID == parentID && uses.count(project.color))
-            ++uses[project.color];
-    QString best = VantryUI::Appearance::projectColors().front();
-    for (const QString &color : VantryUI::Appearance::projectColors())
-        if (uses[color] < uses[best])
-            best = color;
-    return best;
+    // In the colour schemes the user picked in the Advanced pane.
+    return VantryUI::ProjectColorChooser::nextColor(db, parentID);
 }
 
 void GroupingListViewController::createProject(const std::shared_ptr<const ProjectWrapper> &parent,

@@ -301,9 +301,11 @@ void ChartOverlayHandler::hover(const QPointF &point)
 void ChartOverlayHandler::show(const QRect &anchor)
 {
     m_anchor = anchor;
+    QWidget *source = m_eventSource ? m_eventSource.data() : m_chartView.data();
     if (!m_popover) {
-        // A tool window that never takes the pointer or the focus from the chart.
-        m_popover = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+        // A tool window that never takes the pointer or the focus from the chart. It belongs to
+        // the chart's window: a Wayland compositor places such a window only next to its parent.
+        m_popover = new QWidget(source->window(), Qt::ToolTip | Qt::FramelessWindowHint);
         m_popover->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_popover->setAttribute(Qt::WA_ShowWithoutActivating);
         m_popover->setAccessibleName(VTR("Chart value", "Chart Overlay: Accessible name of the chart's value overlay."));
@@ -315,7 +317,6 @@ void ChartOverlayHandler::show(const QRect &anchor)
         m_popover->layout()->addWidget(content);
     m_popover->adjustSize();
     // Above the anchor, centred on it, kept on the screen.
-    QWidget *source = m_eventSource ? m_eventSource.data() : m_chartView.data();
     const QPoint top = source->mapToGlobal(QPoint(anchor.center().x(), anchor.top()));
     QPoint at(top.x() - m_popover->width() / 2, top.y() - m_popover->height() - 4);
     if (QScreen *screen = m_chartView->screen()) {

@@ -6,9 +6,11 @@
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 
+#include "Platform/Foundation/AtomicFile.h"
 #include "Platform/Foundation/Localization.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGraphicsScene>
@@ -18,7 +20,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -222,20 +223,20 @@ bool ChartSharing::saveImage(const Items &items, const QString &path, QString *e
             *error = VTR("There is no picture to save.", "Chart Sharing: Error when a shared chart has no picture.");
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = VTRF("Could not save the picture to “%@”: %@", "Chart Sharing: Error when saving a shared chart fails.", path,
-                          file.errorString());
-        return false;
-    }
     QImage image = *items.image;
     image.setDevicePixelRatio(1);
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image) || !file.commit()) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    QString reason;
+    if (!writer.write(image))
+        reason = writer.errorString();
+    else
+        Platform::AtomicFile::writeFile(path, png, Platform::AtomicFile::Access::likeNewFile, &reason);
+    if (!reason.isEmpty()) {
         if (error)
-            *error = VTRF("Could not save the picture to “%@”: %@", "Chart Sharing: Error when saving a shared chart fails.", path,
-                          writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString());
+            *error = VTRF("Could not save the picture to “%@”: %@", "Chart Sharing: Error when saving a shared chart fails.", path, reason);
         return false;
     }
     return true;

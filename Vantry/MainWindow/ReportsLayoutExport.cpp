@@ -319,7 +319,7 @@ void ReportsLayout::runPrint(const QByteArray &html, const QString &pageTitle)
             return;
         if (accepted) {
             try {
-                VantryUI::ReportTableWriter::printHTML(html, jobTitle, *printer);
+                VantryUI::ReportTableWriter::print(html, jobTitle, *printer);
             } catch (...) {
                 presentCurrentError(__LINE__);
             }

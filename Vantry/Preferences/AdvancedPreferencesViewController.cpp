@@ -3,8 +3,9 @@
 #include "Vantry/Preferences/BuildEnvironment.h"
 #include "Vantry/Preferences/HourTitles.h"
 #include "Vantry/Preferences/MakerSite.h"
-#include "Vantry/Preferences/ProjectColorPalette.h"
+#include "Frameworks/VantryUI/ProjectColorPalette.h"
 
+#include "Frameworks/Packages/CrashReporting/UsageDataSharing.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 
 #include "Platform/Foundation/Localization.h"
@@ -63,28 +64,12 @@ void AdvancedPreferencesViewController::loadView()
     view->setMinimumWidth(700);
     auto *form = new QFormLayout(view);
 
-    QCheckBox *updates = makeBoundCheckBox(
-        VTR("Check for updates automatically", "Preferences: Advanced: Title of the checkbox that enables automatic updates."),
-        [this] { return mainAppPreferences().automaticUpdatesEnabled(); },
-        [this](bool on) {
-            mainAppPreferences().setAutomaticUpdatesEnabled(on);
-            updateChannelEnabledState();
-        },
-        view);
-    updates->setObjectName(QStringLiteral("automaticUpdatesCheckBox"));
-    form->addRow(VTR("Updates:", "Preferences: Advanced: Label of the update settings."), updates);
-
-    m_updateChannelPopUpButton = new QComboBox(view);
-    m_updateChannelPopUpButton->setObjectName(QStringLiteral("updateChannelPopUpButton"));
-    m_updateChannelPopUpButton->addItem(VTR("Releases", "Preferences: Advanced: Update channel: Pop-up item for release versions."),
-                                        int(UpdateChannel::release));
-    m_updateChannelPopUpButton->addItem(
-        VTR("Releases and betas", "Preferences: Advanced: Update channel: Pop-up item that includes beta versions."),
-        int(UpdateChannel::beta));
-    bindPopUp(
-        m_updateChannelPopUpButton, [this] { return mainAppPreferences().value(updateChannel); },
-        [this](int channel) { mainAppPreferences().setValue(updateChannel, channel); });
-    form->addRow(VTR("Update channel:", "Preferences: Advanced: Label of the update channel pop-up."), m_updateChannelPopUpButton.data());
+    // The package manager that installed Vantry also updates it; the program itself has nothing
+    // to check or choose.
+    m_automaticUpdatesLabel = new QLabel(updatesExplanation(), view);
+    m_automaticUpdatesLabel->setObjectName(QStringLiteral("automaticUpdatesLabel"));
+    m_automaticUpdatesLabel->setWordWrap(true);
+    form->addRow(VTR("Updates:", "Preferences: Advanced: Label of the update settings."), m_automaticUpdatesLabel.data());
 
     m_wrapDaysAtPopUpButton = new QComboBox(view);
     m_wrapDaysAtPopUpButton->setObjectName(QStringLiteral("wrapDaysAtPopUpButton"));
@@ -136,8 +121,8 @@ void AdvancedPreferencesViewController::loadView()
 
     QCheckBox *analytics = makeBoundCheckBox(
         VTR("Share basic usage data and crash reports", "Preferences: Advanced: Title of the checkbox that shares usage data."),
-        [this] { return mainAppPreferences().value(analyticsEnabled); },
-        [this](bool on) { mainAppPreferences().setValue(analyticsEnabled, on); }, view);
+        [this] { return CrashReporting::UsageDataSharing::isEnabled(mainAppPreferences().defaults()); },
+        [this](bool on) { CrashReporting::UsageDataSharing::setEnabled(mainAppPreferences().defaults(), on); }, view);
     analytics->setObjectName(QStringLiteral("analyticsCheckBox"));
     form->addRow(VTR("Privacy:", "Preferences: Advanced: Label of the privacy settings."), analytics);
     m_privacyInfoLabel = new QLabel(view);
@@ -148,20 +133,18 @@ void AdvancedPreferencesViewController::loadView()
     form->addRow(QString(), m_privacyInfoLabel.data());
 
     setView(view);
-    updateChannelEnabledState();
 }
 
-void AdvancedPreferencesViewController::updateChannelEnabledState()
+QString AdvancedPreferencesViewController::updatesExplanation()
 {
-    if (m_updateChannelPopUpButton)
-        m_updateChannelPopUpButton->setEnabled(mayConfigureUpdateChannel());
+    return VTR("Vantry is updated together with your system’s other packages, by the package manager that installed it.",
+               "Preferences: Advanced: Text in place of the update settings.");
 }
 
 void AdvancedPreferencesViewController::viewWillAppear()
 {
     PreferencePaneViewController::viewWillAppear();
     refreshBindings();
-    updateChannelEnabledState();
     for (ColorPicker *picker : {m_topLevelProjectExampleColorPicker.data(), m_childProjectExampleColorPicker.data()})
         if (picker)
             picker->setInteractionEnabled(false);
@@ -180,13 +163,10 @@ void AdvancedPreferencesViewController::viewWillAppear()
 void AdvancedPreferencesViewController::updateColorPickers()
 {
     QList<QColor> topLevel;
-    // Fourteen hues, 19 apart, as the first projects get them.
-    for (int hue = 0;; hue += 19) {
+    // Fourteen hues, 19 apart, as the first projects get them (ProjectColorChooser).
+    for (const int hue : ProjectColorPalette::hues())
         if (const auto color = m_colorProvider(hue, mainAppPreferences().topLevelProjectColorScheme()))
             topLevel.append(*color);
-        if (hue >= 238)
-            break;
-    }
     const qsizetype count = topLevel.size();
     if (m_topLevelProjectExampleColorPicker)
         m_topLevelProjectExampleColorPicker->setColors(topLevel);

@@ -3,6 +3,8 @@
 #include "Vantry/Preferences/ColorPicker.h"
 #include "Vantry/Preferences/PreferencePaneViewController.h"
 
+#include "Frameworks/VantryUI/ProjectColorPalette.h"
+
 #include "Frameworks/VantryLegacy/PreferenceSetting.h"
 
 #include <QColor>
@@ -18,17 +20,14 @@ namespace VantryLegacy {
 class MainAppPreferences;
 }
 
-// The "Advanced" pane of the preferences window: updates and their channel, the hour at which days
-// wrap, the project colour schemes with a preview, and the sharing of usage data.
+// The "Advanced" pane of the preferences window: how Vantry is updated, the hour at which days
+// wrap, the project colour schemes with a preview, and the sharing of usage data and crash
+// reports (CrashReporting::UsageDataSharing, which all three programs read).
 class AdvancedPreferencesViewController : public PreferencePaneViewController {
     Q_OBJECT
 public:
-    // Update channel raw values.
-    enum class UpdateChannel { release = 0, beta = 1 };
-    static inline const VantryLegacy::PreferenceSetting<int> updateChannel{QStringLiteral("updateChannel"), int(UpdateChannel::release)};
-    static inline const VantryLegacy::PreferenceSetting<bool> analyticsEnabled{QStringLiteral("analyticsEnabled"), true};
     // The darkening step between the shades of a parent's colour that child projects take.
-    static constexpr double childShadeStep = 0.07647058823529412;
+    static constexpr double childShadeStep = ProjectColorPalette::childShadeStep;
 
     explicit AdvancedPreferencesViewController(QObject *parent = nullptr);
 
@@ -36,7 +35,8 @@ public:
     QString preferenceTitle() const override;
 
     VantryLegacy::MainAppPreferences &mainAppPreferences() const;
-    // Automatic updates are on and this is no pre-release build.
+    // Automatic updates are on and this is no pre-release build. No control follows it: the
+    // package manager updates Vantry, and the pane says so instead of offering a channel.
     bool mayConfigureUpdateChannel() const;
     // The settings mayConfigureUpdateChannel depends on.
     static const QSet<QString> &keyPathsForValuesAffectingMayConfigureUpdateChannel();
@@ -48,7 +48,8 @@ public:
     ColorPicker *topLevelProjectExampleColorPicker() const { return m_topLevelProjectExampleColorPicker; }
     ColorPicker *childProjectExampleColorPicker() const { return m_childProjectExampleColorPicker; }
     QComboBox *wrapDaysAtPopUpButton() const { return m_wrapDaysAtPopUpButton; }
-    QComboBox *updateChannelPopUpButton() const { return m_updateChannelPopUpButton; }
+    QLabel *automaticUpdatesLabel() const { return m_automaticUpdatesLabel; }
+    static QString updatesExplanation();
     QLabel *privacyInfoLabel() const { return m_privacyInfoLabel; }
 
     // The explainer under the usage-data setting, as Markdown.
@@ -63,13 +64,11 @@ protected:
     void viewWillAppear() override;
 
 private:
-    void updateChannelEnabledState();
-
     ColorProvider m_colorProvider;
     QPointer<QLabel> m_privacyInfoLabel;
     QPointer<QComboBox> m_wrapDaysAtPopUpButton;
     QPointer<QLabel> m_wrapDaysAtLabel;
-    QPointer<QComboBox> m_updateChannelPopUpButton;
+    QPointer<QLabel> m_automaticUpdatesLabel;
     QPointer<ColorPicker> m_topLevelProjectExampleColorPicker;
     QPointer<ColorPicker> m_childProjectExampleColorPicker;
 };

@@ -5,6 +5,7 @@
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryLegacy/VQStartupManager.h"
+#include "Frameworks/VantryUI/TimeRecapNotifier.h"
 
 #include "Platform/Foundation/Localization.h"
 
@@ -13,21 +14,13 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QWidget>
 
 using VantryLegacy::HelperPreferences;
 using VantryLegacy::MainAppPreferences;
 
 namespace {
-
-QComboBox *makeHourPopUp(const QString &objectName, QWidget *parent)
-{
-    auto *popUp = new QComboBox(parent);
-    popUp->setObjectName(objectName);
-    for (int hour = 0; hour < 24; ++hour)
-        popUp->addItem(QString::number(hour), hour);
-    return popUp;
-}
 
 } // namespace
 
@@ -46,6 +39,11 @@ MainAppPreferences &GeneralPreferencesViewController::mainAppPreferences() const
 HelperPreferences &GeneralPreferencesViewController::helperPreferences() const
 {
     return HelperPreferences::sharedInstance();
+}
+
+VantryUI::TimeRecapNotifier &GeneralPreferencesViewController::timeRecapNotifier() const
+{
+    return VantryUI::TimeRecapNotifier::sharedInstance();
 }
 
 bool GeneralPreferencesViewController::shouldStartHelperAtLogin() const
@@ -78,29 +76,37 @@ void GeneralPreferencesViewController::loadView()
     statusItem->setObjectName(QStringLiteral("statusItemVisibleCheckBox"));
     form->addRow(VTR("Tracker:", "Preferences: General: Label of the tracker settings."), statusItem);
 
-    QCheckBox *notifications = makeBoundCheckBox(
-        VTR("Show news and tips inside Vantry", "Preferences: General: Title of the checkbox that enables in-app notifications."),
-        [this] { return mainAppPreferences().inAppNotificationsEnabled(); },
-        [this](bool on) { mainAppPreferences().setInAppNotificationsEnabled(on); }, view);
-    notifications->setObjectName(QStringLiteral("inAppNotificationsCheckBox"));
-    form->addRow(VTR("Notifications:", "Preferences: General: Label of the notification settings."), notifications);
-
-    auto *hours = new QWidget(view);
-    auto *hoursLayout = new QHBoxLayout(hours);
-    hoursLayout->setContentsMargins(0, 0, 0, 0);
-    m_workingHoursStartPopUpButton = makeHourPopUp(QStringLiteral("workingHoursStartPopUpButton"), hours);
-    m_workingHoursEndPopUpButton = makeHourPopUp(QStringLiteral("workingHoursEndPopUpButton"), hours);
-    hoursLayout->addWidget(m_workingHoursStartPopUpButton);
-    hoursLayout->addWidget(new QLabel(VTR("to", "Preferences: General: Text between the start and end of the working hours."), hours));
-    hoursLayout->addWidget(m_workingHoursEndPopUpButton);
-    hoursLayout->addStretch();
+    // Vantry has no news service to read, so there is no box for in-app news; and nothing of
+    // Vantry reads working hours, so their pop-ups are not shown.
+    m_timeRecapPopUpButton = new QComboBox(view);
+    m_timeRecapPopUpButton->setObjectName(QStringLiteral("timeRecapPopUpButton"));
+    m_timeRecapPopUpButton->setAccessibleName(VTR("Time recap", "Preferences: General: Accessible name of the time recap pop-up."));
+    m_timeRecapPopUpButton->addItem(VTR("Never", "Preferences: General: Time recap: Pop-up item that switches recaps off."),
+                                    int(VantryUI::TimeRecapNotifier::Frequency::none));
+    m_timeRecapPopUpButton->addItem(VTR("Every Day", "Preferences: General: Time recap: Pop-up item for a recap of each day."),
+                                    int(VantryUI::TimeRecapNotifier::Frequency::day));
+    m_timeRecapPopUpButton->addItem(VTR("Every Week", "Preferences: General: Time recap: Pop-up item for a recap of each week."),
+                                    int(VantryUI::TimeRecapNotifier::Frequency::week));
+    m_timeRecapPopUpButton->addItem(VTR("Every Month", "Preferences: General: Time recap: Pop-up item for a recap of each month."),
+                                    int(VantryUI::TimeRecapNotifier::Frequency::month));
     bindPopUp(
-        m_workingHoursStartPopUpButton, [this] { return mainAppPreferences().value(workingHoursStartHour); },
-        [this](int hour) { mainAppPreferences().setValue(workingHoursStartHour, hour); });
-    bindPopUp(
-        m_workingHoursEndPopUpButton, [this] { return mainAppPreferences().value(workingHoursEndHour); },
-        [this](int hour) { mainAppPreferences().setValue(workingHoursEndHour, hour); });
-    form->addRow(VTR("Working hours:", "Preferences: General: Label of the working hours pop-ups."), hours);
+        m_timeRecapPopUpButton, [this] { return int(timeRecapNotifier().frequency()); },
+        [this](int unit) {
+            timeRecapNotifier().setFrequency(
+                VantryUI::TimeRecapNotifier::frequencyFromUnit(quint64(unit)).value_or(VantryUI::TimeRecapNotifier::Frequency::none));
+        });
+    auto *recapExplanation = new QLabel(VTR("A notification tells you how much time you tracked when a new day, week or month begins.",
+                                            "Preferences: General: Explanation below the time recap pop-up."),
+                                        view);
+    recapExplanation->setWordWrap(true);
+    auto *recap = new QWidget(view);
+    auto *recapLayout = new QVBoxLayout(recap);
+    recapLayout->setContentsMargins(0, 0, 0, 0);
+    recapLayout->addWidget(m_timeRecapPopUpButton);
+    recapLayout->addWidget(recapExplanation);
+    auto *recapLabel = new QLabel(VTR("Time recap:", "Preferences: General: Label of the time recap pop-up."), view);
+    recapLabel->setBuddy(m_timeRecapPopUpButton);
+    form->addRow(recapLabel, recap);
 
     setView(view);
 }

@@ -13,8 +13,13 @@ class HelperPreferences;
 class MainAppPreferences;
 } // namespace VantryLegacy
 
-// The "General" pane of the preferences window: launch at login, the tracker's status icon,
-// in-app notifications and the working hours.
+namespace VantryUI {
+class TimeRecapNotifier;
+}
+
+// The "General" pane of the preferences window: launch at login, the tracker's status icon and the
+// time recap. The working-hours pop-ups are not made (nothing reads working hours here), so their
+// outlets stay empty.
 class GeneralPreferencesViewController : public PreferencePaneViewController {
     Q_OBJECT
 public:
@@ -29,12 +34,14 @@ public:
 
     VantryLegacy::MainAppPreferences &mainAppPreferences() const;
     VantryLegacy::HelperPreferences &helperPreferences() const;
+    VantryUI::TimeRecapNotifier &timeRecapNotifier() const;
     // Whether the helper starts at login; the login item itself holds the answer.
     bool shouldStartHelperAtLogin() const;
     void setShouldStartHelperAtLogin(bool start);
 
     QComboBox *workingHoursStartPopUpButton() const { return m_workingHoursStartPopUpButton; }
     QComboBox *workingHoursEndPopUpButton() const { return m_workingHoursEndPopUpButton; }
+    QComboBox *timeRecapPopUpButton() const { return m_timeRecapPopUpButton; }
 
 protected:
     QString iconSymbolName() const override { return QStringLiteral("gearshape"); }
@@ -45,4 +52,5 @@ protected:
 private:
     QPointer<QComboBox> m_workingHoursStartPopUpButton;
     QPointer<QComboBox> m_workingHoursEndPopUpButton;
+    QPointer<QComboBox> m_timeRecapPopUpButton;
 };

@@ -4,6 +4,7 @@
 #include "Vantry/Preferences/ShortcutRecorderView.h"
 
 #include "Frameworks/Packages/Shortcuts/Shortcut.h"
+#include "Frameworks/Packages/Shortcuts/ShortcutBackend.h"
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/VQHelper.h"
 
@@ -38,6 +39,11 @@ bool MenuItemPreferencesViewController::accessibilityAvailable() const
     return VantryLegacy::VQHelper::accessibilityAvailable();
 }
 
+bool MenuItemPreferencesViewController::globalShortcutsAvailable() const
+{
+    return Shortcuts::ShortcutBackend::shared().isAvailable();
+}
+
 QUrl MenuItemPreferencesViewController::accessibilityHelpURL()
 {
     return MakerSite::helpURL(QStringLiteral("/help/accessibility"), QStringLiteral("accessibility"));
@@ -64,6 +70,16 @@ void MenuItemPreferencesViewController::loadView()
     m_shortcutView->setObjectName(QStringLiteral("shortcutView"));
     m_shortcutView->setMinimumWidth(180);
     form->addRow(VTR("Start a task:", "Preferences: Tracking: Label of the start-task shortcut recorder."), m_shortcutView.data());
+    m_shortcutUnavailableLabel = new QLabel(
+        VTR("This desktop lets no program take a global shortcut, so a shortcut recorded here would never start a task. Global "
+            "shortcuts work on X11, and on Wayland where the desktop portal offers them.",
+            "Preferences: Tracking: Note under the start-task shortcut recorder when the desktop offers no global shortcuts."),
+        view);
+    m_shortcutUnavailableLabel->setObjectName(QStringLiteral("shortcutUnavailableLabel"));
+    m_shortcutUnavailableLabel->setWordWrap(true);
+    m_shortcutUnavailableLabel->setAccessibleName(m_shortcutUnavailableLabel->text());
+    m_shortcutUnavailableLabel->setVisible(false);
+    form->addRow(QString(), m_shortcutUnavailableLabel.data());
 
     auto *accessibility = new QWidget(view);
     auto *accessibilityLayout = new QHBoxLayout(accessibility);
@@ -143,6 +159,17 @@ void MenuItemPreferencesViewController::viewDidLoad()
     helperPreferences().observe(HelperPreferences::startTaskShortcutKey, this,
                                 [this](const std::optional<QVariant> &) { showStoredShortcut(); });
     showStoredShortcut();
+    showShortcutAvailability();
+}
+
+// Where nothing can take a global shortcut the recorder would accept one that never fires.
+void MenuItemPreferencesViewController::showShortcutAvailability()
+{
+    if (!m_shortcutView || !m_shortcutUnavailableLabel)
+        return;
+    const bool available = globalShortcutsAvailable();
+    m_shortcutView->setEnabled(available);
+    m_shortcutUnavailableLabel->setVisible(!available);
 }
 
 void MenuItemPreferencesViewController::showStoredShortcut()
@@ -157,6 +184,7 @@ void MenuItemPreferencesViewController::viewWillAppear()
 {
     PreferencePaneViewController::viewWillAppear();
     showStoredShortcut();
+    showShortcutAvailability();
     refreshBindings();
     if (accessibilityAvailable() && m_accessibilityPreferencesButton)
         m_accessibilityPreferencesButton->setText(

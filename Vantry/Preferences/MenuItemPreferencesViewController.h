@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <QLabel>
 #include <QPushButton>
 #include "Vantry/Preferences/ShortcutRecorderView.h"
 
@@ -27,8 +28,13 @@ public:
     VantryLegacy::HelperPreferences &helperPreferences() const;
     // Asked anew on every read.
     bool accessibilityAvailable() const;
+    // Whether this desktop lets the tracker take a global shortcut (an X11 key grab, or the
+    // desktop portal's global shortcuts); asked anew each time the pane shows.
+    bool globalShortcutsAvailable() const;
 
     ShortcutRecorderView *shortcutView() const { return m_shortcutView; }
+    // Says why no shortcut can be recorded; hidden where global shortcuts work.
+    QLabel *shortcutUnavailableLabel() const { return m_shortcutUnavailableLabel; }
     QPushButton *accessibilityPreferencesButton() const { return m_accessibilityPreferencesButton; }
 
     // The help page about the Accessibility permission.
@@ -46,7 +52,9 @@ protected:
 
 private:
     void showStoredShortcut();
+    void showShortcutAvailability();
 
     QPointer<ShortcutRecorderView> m_shortcutView;
+    QPointer<QLabel> m_shortcutUnavailableLabel;
     QPointer<QPushButton> m_accessibilityPreferencesButton;
 };

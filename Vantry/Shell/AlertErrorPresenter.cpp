@@ -1,4 +1,5 @@
 #include "Vantry/Shell/AlertErrorPresenter.h"
+#include "Vantry/Shell/ProgressWindow.h"
 
 #include "Frameworks/VantryDatabase/Store/ErrorLogger.h"
 #include "Frameworks/VantryDatabase/Store/LoggingErrorPresenter.h"
@@ -31,12 +32,12 @@ void AlertErrorPresenter::uninstall()
 
 QWidget *AlertErrorPresenter::windowConcerned() const
 {
-    if (QWidget *dialog = QApplication::activeModalWidget())
+    // A progress window goes when its work ends, and an alert on it would go with it.
+    if (QWidget *dialog = ProgressWindow::lastingWindow(QApplication::activeModalWidget()))
         return dialog;
-    if (QWidget *active = QApplication::activeWindow())
-        return active->window();
-    QWidget *fallback = m_fallbackWindow ? m_fallbackWindow() : nullptr;
-    return fallback ? fallback->window() : nullptr;
+    if (QWidget *active = ProgressWindow::lastingWindow(QApplication::activeWindow()))
+        return active;
+    return ProgressWindow::lastingWindow(m_fallbackWindow ? m_fallbackWindow() : nullptr);
 }
 
 void AlertErrorPresenter::present(const VantryDatabase::DatabaseError &error, const QString &file, int line)

@@ -12,7 +12,7 @@ class QWidget;
 
 // Shows a failed database operation to the user: an alert with the error's own text, as a sheet
 // on the window the user was working in (the active dialog, else the active window, else the
-// main window). The same text already on screen is not shown twice, so a burst of equal
+// main window; for a progress window, the window behind it, so the alert outlives it). The same text already on screen is not shown twice, so a burst of equal
 // failures asks for one acknowledgement. Every error is also written to the log.
 class AlertErrorPresenter final : public VantryDatabase::ErrorPresenter {
 public:

@@ -77,11 +77,6 @@ void logCritical(const QString &name, const QVariantMap &attributes = {})
     AnalyticsWrapper::logEvent(name, attributes, AnalyticsWrapper::SamplingFrequency::always, VantryLegacy::AnalyticsFlag::critical);
 }
 
-void tryUploadingEvents()
-{
-    services().updates.tryUploadingEvents();
-}
-
 } // namespace
 
 AppDelegate::AppDelegate()
@@ -449,6 +444,9 @@ void AppDelegate::scheduleInAppNotifications()
     const QString bundleIdentifier = Platform::Bundle::main().identifier();
     if (!MainAppPreferences::sharedInstance().inAppNotificationsEnabled() || bundleIdentifier.isEmpty())
         return;
+    // Without a notifications list to read (this program has none) there is nothing to check.
+    if (services().updates.notificationsBaseURL.isEmpty())
+        return;
     auto prepare = services().updates.prepareInAppNotificationCheck;
     QPointer<AppDelegate> self(this);
     Platform::DispatchQueue::global(Platform::QualityOfService::Default).asyncAfter(5s, [self, prepare, bundleIdentifier] {
@@ -488,11 +486,8 @@ void AppDelegate::onboardingWindowDidClose(OnboardingWindowControllerV2 &, bool 
         if (completed) {
             logCritical(QStringLiteral("AppDelegate.initialOnboardingCompleted"), given);
             preferences.setOnboardingHasCompleted(true);
-            tryUploadingEvents();
         } else {
             logCritical(QStringLiteral("AppDelegate.initialOnboardingAbandoned"), given);
-            if (!m_isTerminating)
-                tryUploadingEvents();
         }
     }
     showMainWindow();
@@ -514,7 +509,7 @@ void AppDelegate::reopen()
 
 // MARK: - Termination and activation
 
-Platform::TerminateReply AppDelegate::applicationShouldTerminate(Platform::Application &application)
+Platform::TerminateReply AppDelegate::applicationShouldTerminate(Platform::Application &)
 {
     if (MainAppPreferences::sharedInstance().onboardingHasCompleted())
         return Platform::TerminateReply::TerminateNow;
@@ -522,13 +517,9 @@ Platform::TerminateReply AppDelegate::applicationShouldTerminate(Platform::Appli
     logCritical(QStringLiteral("AppDelegate.terminatingDuringOnboarding"));
     if (m_onboardingController)
         m_onboardingController->close();
-    tryUploadingEvents();
-    QPointer<Platform::Application> target(&application);
-    Platform::DispatchQueue::main().asyncAfter(2000ms, [target] {
-        if (target)
-            target->replyToApplicationShouldTerminate(true);
-    });
-    return Platform::TerminateReply::TerminateLater;
+    // Usage events are on disk as soon as they are logged and go nowhere else: there is no upload
+    // to wait for.
+    return Platform::TerminateReply::TerminateNow;
 }
 
 void AppDelegate::applicationWillTerminate(Platform::Application &)
@@ -736,8 +727,7 @@ std::shared_ptr<Platform::Menu> AppDelegate::mainMenu()
         QStringLiteral("showQuickStartGuide:"), &AppDelegate::showQuickStartGuide);
     add(help, VTR("Show Onboarding…", "Main Menu: Help: Title of the menu item that shows the onboarding window."),
         QStringLiteral("showOnboarding:"), &AppDelegate::showOnboarding);
-    add(help, VTR("Subscribe to the Newsletter…", "Main Menu: Help: Title of the menu item that shows the newsletter sign-up."),
-        QStringLiteral("showNewsletterSignupForm:"), &AppDelegate::showNewsletterSignupForm);
+    // No newsletter to subscribe to: the menu offers none (news comes with the release notes).
     help->addSeparator();
     add(help, VTR("Web App Help", "Main Menu: Help: Title of the menu item that opens the help on the web app."),
         QStringLiteral("showWebAppHelp:"), &AppDelegate::showWebAppHelp);

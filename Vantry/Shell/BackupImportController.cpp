@@ -8,6 +8,7 @@
 
 #include "Vantry/MainWindow/MainWindowController.h"
 #include "Vantry/Shell/AppDelegate.h"
+#include "Vantry/Shell/ProgressWindow.h"
 
 #include "Platform/AppKit/Alert.h"
 #include "Platform/Foundation/DispatchQueue.h"
@@ -17,8 +18,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
-#include <QProgressDialog>
-#include <QTimer>
 #include <QVariant>
 
 #include <atomic>
@@ -46,7 +45,7 @@ struct ImportRun {
     std::atomic<qint64> done{0};
     std::atomic<qint64> total{0};
     VantryDatabase::BackupImportSummary summary;
-    QPointer<QProgressDialog> progress;
+    QPointer<ProgressWindow> progress;
 };
 
 QWidget *windowForImport()
@@ -65,32 +64,21 @@ void logOutcome(const std::optional<bool> &outcome)
                                              VantryLegacy::AnalyticsWrapper::SamplingFrequency::always, {});
 }
 
-QProgressDialog *showProgress(const QString &path, const std::shared_ptr<ImportRun> &run)
+ProgressWindow *showProgress(const QString &path, const std::shared_ptr<ImportRun> &run)
 {
-    auto *dialog = new QProgressDialog(windowForImport());
-    dialog->setObjectName(QStringLiteral("backupImportProgress"));
-    dialog->setWindowTitle(VTR("Importing Backup", "Data Import: Title of the window shown while a backup is imported."));
-    dialog->setLabelText(
+    auto *window = new ProgressWindow(
+        windowForImport(), VTR("Importing Backup", "Data Import: Title of the window shown while a backup is imported."),
         VTRF("Importing “%@”…", "Data Import: Text shown while a backup is imported; %@ is the file name.", QFileInfo(path).fileName()));
-    dialog->setAccessibleName(dialog->labelText());
-    // The import cannot stop half-way: it is one change of the database.
-    dialog->setCancelButton(nullptr);
-    dialog->setRange(0, 0);
-    dialog->setMinimumDuration(0);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto *timer = new QTimer(dialog);
-    QObject::connect(timer, &QTimer::timeout, dialog, [dialog, run] {
+    window->setObjectName(QStringLiteral("backupImportProgress"));
+    // The import cannot stop half-way: it is one change of the database, so there is no cancel.
+    window->setProgressSource([run]() -> std::optional<double> {
         const qint64 total = run->total.load();
         if (total <= 0)
-            return;
-        // The bar counts in thousandths, so any number of records fits its range.
-        dialog->setRange(0, 1000);
-        dialog->setValue(int(run->done.load() * 1000 / total));
+            return std::nullopt;
+        return double(run->done.load()) / double(total);
     });
-    timer->start(100);
-    dialog->show();
-    return dialog;
+    window->show();
+    return window;
 }
 
 } // namespace

@@ -9,22 +9,26 @@
 #include "Vantry/Shell/AboutWindowController.h"
 #include "Vantry/Shell/BackupImportController.h"
 #include "Vantry/Shell/WelcomeView.h"
+#include "Vantry/Shell/WhatsNewScreenHandler.h"
 #include "Vantry/Preferences/Account/SyncLoginPage.h"
 #include "Frameworks/Packages/SupportTickets/SupportRequestClient.h"
+#include "Frameworks/VantryUI/AnalyticsDateErrorLogger.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/HelperHelper.h"
 #include "Frameworks/VantryUI/SyncManager.h"
 #include "Frameworks/VantryIntegrations/IntegrationsSampleDataSource.h"
 #include "Frameworks/VantryUI/URLHandler.h"
 
-#include "Frameworks/Packages/SoftwareUpdate/AlertUserDriver.h"
-#include "Frameworks/Packages/SoftwareUpdate/Updater.h"
+#include "Frameworks/VantryUI/TimeRecapNotifier.h"
+#include "Frameworks/VantryUI/UpdateHandler.h"
 #include "Frameworks/VantryDatabase/Entities/CombinedProjectsHolder.h"
 #include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryDatabase/Mutations/SampleDataGenerator.h"
 #include "Frameworks/VantryLegacy/VQStartupManager.h"
 
+#include "Platform/AppKit/Alert.h"
 #include "Platform/AppKit/ViewController.h"
+#include "Platform/AppKit/Workspace.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/PlatformInfo.h"
@@ -119,16 +123,30 @@ bool handleEditTimeEntryLink(const QUrl &url, const std::function<void(qint64)> 
     return true;
 }
 
-SoftwareUpdate::UserDriver &sharedUserDriver()
+// The request stays on this machine: the user is told where, and can open it or, with a support
+// address configured, write the message that goes with it.
+void presentSupportRequestResult(const SupportTickets::SupportRequestResult &result)
 {
-    static SoftwareUpdate::AlertUserDriver driver;
-    return driver;
-}
-
-SoftwareUpdate::Updater &sharedUpdater()
-{
-    static SoftwareUpdate::Updater updater(&sharedUserDriver(), Platform::Bundle::main().version());
-    return updater;
+    Platform::Alert alert;
+    alert.setAlertStyle(result.saved() ? Platform::Alert::Style::Informational : Platform::Alert::Style::Warning);
+    alert.setMessageText(result.saved() ? VTR("Support Request Saved", "Support Request: Title of the alert after saving a request.")
+                                        : VTR("Support Request Not Saved", "Support Request: Title of the alert when saving failed."));
+    alert.setInformativeText(result.message);
+    QList<std::function<void()>> actions;
+    if (result.saved() && result.composeUrl) {
+        alert.addButton(VTR("Write Email…", "Support Request: Button that opens a message to support in the mail program."));
+        actions.append([url = *result.composeUrl] { Platform::Workspace::shared().open(url); });
+    }
+    if (result.saved()) {
+        alert.addButton(VTR("Show Request", "Support Request: Button that shows the saved request in the file manager."));
+        actions.append([folder = result.folder] { Platform::Workspace::shared().selectFile(folder); });
+    }
+    alert.addButton(VTR("OK", "Support Request: Button that closes the alert."));
+    alert.beginSheetModal(nullptr, [actions](Platform::ModalResponse response) {
+        const qsizetype index = qsizetype(response - Platform::AlertFirstButtonReturn);
+        if (index >= 0 && index < actions.size())
+            actions.at(index)();
+    });
 }
 
 } // namespace
@@ -143,7 +161,7 @@ MainApplicationServices::Helpers::Helpers()
     migrateInvalidHelperLoginItems = [] { return VantryLegacy::VQStartupManager::migrateInvalidHelperLoginItems(); };
     activateLogging = [] { VantryUI::HelperHelper::activateLogging(); };
     activateRetentionHeartbeat = [] { VantryUI::HelperHelper::activateRetentionHeartbeat(); };
-    installDateRangeErrorLogger = [] {};
+    installDateRangeErrorLogger = [] { VantryUI::AnalyticsDateErrorLogger::install(); };
 }
 
 MainApplicationServices::Data::Data()
@@ -172,8 +190,8 @@ MainApplicationServices::Data::Data()
 
 MainApplicationServices::Screens::Screens()
 {
-    whatsNewController = [] { return std::optional<WhatsNewController>(); };
-    updateLastLaunchedVersionNumbers = [] {};
+    whatsNewController = [] { return WhatsNewScreenHandler::sharedInstance().whatsNewController(); };
+    updateLastLaunchedVersionNumbers = [] { WhatsNewScreenHandler::sharedInstance().updateLastLaunchedVersionNumbers(); };
     makeScreenTimeOnboardingPage = [](bool) { return static_cast<Platform::ViewController *>(nullptr); };
     makeAIOnboardingWindowController = [] { return static_cast<ClosableWindowController *>(nullptr); };
     makeOnboardingWindowController = [](const QString &invocationPoint) { return new OnboardingWindowControllerV2(invocationPoint); };
@@ -205,10 +223,11 @@ MainApplicationServices::Screens::Screens()
 
 MainApplicationServices::Updates::Updates()
 {
-    tryUploadingEvents = [] {};
-    touchUpdateHandler = [] { sharedUpdater(); };
-    updater = [] { return &sharedUpdater(); };
-    userDriver = [] { return &sharedUserDriver(); };
+    touchUpdateHandler = [] { VantryUI::UpdateHandler::sharedInstance(); };
+    // The package manager that installed Vantry updates it: there is nothing to check, and the
+    // menu hides its update item.
+    updater = [] { return static_cast<SoftwareUpdate::Updater *>(nullptr); };
+    userDriver = [] { return static_cast<SoftwareUpdate::UserDriver *>(nullptr); };
     // The list of this program, asked with its version and the system's version.
     prepareInAppNotificationCheck = [](const QString &) {
         const auto system = Platform::PlatformInfo::operatingSystemVersion();
@@ -216,8 +235,9 @@ MainApplicationServices::Updates::Updates()
                                        std::pair(std::optional(Platform::Bundle::main().version()),
                                                  std::optional(QStringLiteral("%1.%2").arg(system.majorVersion).arg(system.minorVersion)))};
     };
-    notificationsBaseURL = siteURL(configuredSiteAddress(), QStringLiteral("/notifications/"));
-    // There is no in-app notification feed to fetch from; the address is only noted.
+    // No news service publishes a notifications list for this program, so the base address stays
+    // empty and the launch schedules no check (nor does the General pane offer in-app news).
+    notificationsBaseURL = QString();
     setNotificationsListURL = [](const QUrl &url) { qCDebug(lcShellServices) << "In-app notifications list:" << url; };
     setShowsNotificationsOnFirstLaunch = [](bool) {};
     checkForNotifications = [] {};
@@ -228,8 +248,13 @@ MainApplicationServices::Links::Links()
     handleFrameworkURL = [](const QString &url) {
         return VantryUI::URLHandler::handle(url, VantryUI::URLHandler::Environment::mainApplication);
     };
-    showRecapURL = QStringLiteral("vantry2://showRecap");
-    recapNotificationFrequencyUnit = [] { return quint64(16); };
+    showRecapURL = VantryUI::TimeRecapNotifier::showRecapURL;
+    // A recap link without a unit shows the user's recap period, or the day before when recaps
+    // are off.
+    recapNotificationFrequencyUnit = [] {
+        const quint64 unit = VantryUI::TimeRecapNotifier::sharedInstance().notificationFrequencyUnit();
+        return unit != 0 ? unit : quint64(VantryUI::TimeRecapNotifier::Frequency::day);
+    };
     presentScreenTimeURL = QStringLiteral("vantry2://presentScreenTime");
     editTimeEntryFromURL = handleEditTimeEntryLink;
     describeProjects = describeElements;
@@ -245,6 +270,7 @@ MainApplicationServices::Site::Site()
                               const std::optional<QString> &threadId) {
         const auto result = SupportTickets::SupportRequestClient().createRequest(body, customSubject, {}, threadId);
         qCInfo(lcShellServices).noquote() << result.message;
+        presentSupportRequestResult(result);
     };
 }
 

@@ -98,10 +98,9 @@ struct MainApplicationServices {
         std::function<void()> showAboutWindow;
     };
 
-    // Usage events, updates and in-app notifications.
+    // Updates and in-app notifications. (Usage events need no upload: they stay on this machine.)
     struct Updates {
         Updates();
-        std::function<void()> tryUploadingEvents;
         std::function<void()> touchUpdateHandler;
         // Null when the program has no updater.
         std::function<SoftwareUpdate::Updater *()> updater;

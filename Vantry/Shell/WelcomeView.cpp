@@ -1,10 +1,13 @@
 #include "Vantry/Shell/WelcomeView.h"
 
+#include "Vantry/Shell/Layout/OverflowIndicatingScrollView.h"
+
+#include "Frameworks/VantryUI/ProjectColorChooser.h"
+
 #include "Vantry/MainWindow/MainWindowController.h"
 #include "Vantry/Shell/AppDelegate.h"
 #include "Vantry/Shell/MainApplicationServices.h"
 #include "Vantry/Shell/PredicateForFilePath.h"
-#include "Vantry/Shell/ProjectColors.h"
 #include "Vantry/Shell/ProjectCreationArea.h"
 
 #include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
@@ -68,7 +71,8 @@ void WelcomeView::buildWelcomeContent()
     // its texts overlap.
     auto *frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
+    // Its shadows tell that there is more above or below.
+    auto *scroll = new OverflowIndicatingScrollView(this);
     scroll->setObjectName(QStringLiteral("welcomeScrollArea"));
     scroll->setAccessibleName(VTR("Welcome", "Welcome layout: Accessible name of the welcome screen."));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -170,7 +174,7 @@ void WelcomeView::createProjects(const QList<QUrl> &folders)
             title = path;
         VantryDatabase::Project::Create create;
         create.title = title;
-        create.color = ProjectColors::nextColor(*db, std::nullopt);
+        create.color = VantryUI::ProjectColorChooser::nextColor(*db, std::nullopt);
         create.productivityScore = 1.0;
         create.isSample = false;
         create.predicate = predicateForFilePath(path);

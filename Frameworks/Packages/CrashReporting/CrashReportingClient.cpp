@@ -95,7 +95,7 @@ bool CrashReportingClient::start(const CrashReporterOptions &options, const Inst
     startedOptions = options;
     directory = options.reportDirectory.isEmpty() ? Platform::Paths::vantryStateDir() + QStringLiteral("/CrashReports")
                                                   : options.reportDirectory;
-    QDir().mkpath(directory);
+    Platform::Paths::ensureDirectory(directory);
 
     const QString program = QCoreApplication::applicationFilePath();
     const QByteArray path = (directory + QStringLiteral("/crash-")

@@ -1,5 +1,7 @@
 #include "Frameworks/Packages/DateRangePicker/PickedDateRange.h"
 
+#include "Frameworks/Packages/DateRangePicker/DateRangeErrorLogger.h"
+
 #include <QJsonDocument>
 
 #include <limits>
@@ -207,9 +209,14 @@ std::optional<PickedDateRange> PickedDateRange::decode(const QByteArray &data)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        DateRangeErrorLogger::logError(QStringLiteral("A stored date range is no JSON object: ") + error.errorString());
         return std::nullopt;
-    return fromJson(document.object());
+    }
+    auto range = fromJson(document.object());
+    if (!range)
+        DateRangeErrorLogger::logError(QStringLiteral("A stored date range names no range this picker knows"));
+    return range;
 }
 
 bool PickedDateRange::operator==(const PickedDateRange &other) const

@@ -1,7 +1,9 @@
 #include "Frameworks/Packages/Shortcuts/ShortcutBackend.h"
 
+#include "Frameworks/Packages/Shortcuts/PortalShortcutBackend.h"
 #include "Frameworks/Packages/Shortcuts/X11ShortcutBackend.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
 
 #include <memory>
@@ -19,6 +21,12 @@ std::unique_ptr<ShortcutBackend> makeDefaultBackend()
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("xcb") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
         auto backend = std::make_unique<X11ShortcutBackend>();
+        if (backend->isAvailable())
+            return backend;
+    }
+    // Elsewhere, and on Wayland in particular, only the desktop portal takes global shortcuts.
+    if (platform != QLatin1String("xcb") && QDBusConnection::sessionBus().isConnected()) {
+        auto backend = std::make_unique<PortalShortcutBackend>(QDBusConnection::sessionBus(), QGuiApplication::desktopFileName());
         if (backend->isAvailable())
             return backend;
     }

@@ -2,6 +2,8 @@
 
 #include "Frameworks/Packages/Shortcuts/Shortcut.h"
 
+#include <QString>
+
 #include <functional>
 
 namespace Shortcuts {
@@ -20,11 +22,19 @@ public:
     virtual int registerShortcut(const Shortcut &shortcut, Activation activation) = 0;
     // Gives the shortcut back. Unknown ids are ignored.
     virtual void unregisterShortcut(int registrationId) = 0;
+    // What the shortcut does, in words for the user, for a desktop that shows the program's
+    // shortcuts (the portal asks the user to confirm them). By default nothing shows it.
+    virtual void describeShortcut(int registrationId, const QString &description)
+    {
+        Q_UNUSED(registrationId);
+        Q_UNUSED(description);
+    }
     // Whether shortcuts can be taken at all here.
     virtual bool isAvailable() const = 0;
 
     // The process's backend: an installed one, else the X11 grab when the program runs on an X
-    // display, else one that takes nothing (Wayland offers no global grabs).
+    // display, else the desktop portal's global shortcuts where a portal offers them, else one
+    // that takes nothing (Wayland offers no global grabs of its own).
     static ShortcutBackend &shared();
     // Not owned; nullptr restores the default.
     static void setShared(ShortcutBackend *backend);

@@ -13,6 +13,7 @@ struct ShortcutBinder::Binding {
     QString key;
     Action action;
     std::shared_ptr<const ShortcutValueTransformer> transformer;
+    QString description;
     std::optional<Shortcut> shortcut;
     ShortcutBackend *backend = nullptr;
     int registrationId = 0;
@@ -55,6 +56,7 @@ void ShortcutBinder::bindShortcutWithDefaultsKey(const QString &key, Action acti
     binding->key = key;
     binding->action = std::move(action);
     binding->transformer = m_options.valueTransformer;
+    binding->description = m_description;
     binding->backend = &backend();
     std::weak_ptr<Binding> weak = binding;
     binding->observation = m_defaults.observe(key, binding->observerOwner.get(), [this, weak](const std::optional<QVariant> &stored) {
@@ -84,6 +86,8 @@ void ShortcutBinder::apply(Binding &binding, const std::optional<QVariant> &stor
     });
     if (!binding.registrationId)
         qCInfo(lcShortcutBinder) << "The shortcut" << shortcut->description() << "for" << binding.key << "is not available";
+    else if (!binding.description.isEmpty())
+        binding.backend->describeShortcut(binding.registrationId, binding.description);
 }
 
 void ShortcutBinder::breakBindingWithDefaultsKey(const QString &key)

@@ -42,6 +42,8 @@ public:
     // Applies to bindings made from now on.
     void setBindingOptions(const BindingOptions &options) { m_options = options; }
     const BindingOptions &bindingOptions() const { return m_options; }
+    // What the shortcuts bound from now on do, in words for desktops that show them to the user.
+    void setShortcutDescription(const QString &description) { m_description = description; }
 
     // Binds key to action, replacing an earlier binding of the same key.
     void bindShortcutWithDefaultsKey(const QString &key, Action action);
@@ -60,6 +62,7 @@ private:
     Platform::UserDefaults m_defaults;
     ShortcutBackend *m_backend;
     BindingOptions m_options;
+    QString m_description;
     QHash<QString, std::shared_ptr<Binding>> m_bindings;
 };
 

@@ -1,5 +1,6 @@
 #include "Frameworks/Packages/SupportTickets/SupportRequestClient.h"
 
+#include "Platform/Foundation/AtomicFile.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/Paths.h"
@@ -14,7 +15,6 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QUrlQuery>
 
@@ -24,7 +24,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcSupport, "vantry.support")
 
-constexpr auto kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr auto kOwnerOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr int kMaximumFoldersPerSecond = 1000;
 
@@ -59,13 +58,7 @@ QString uniqueName(const QString &name, QSet<QString> &used)
 
 bool writeFile(const QString &path, const QByteArray &content, QString &error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    QFile::setPermissions(path, kOwnerOnlyFile);
-    return true;
+    return Platform::AtomicFile::writeFile(path, content, Platform::AtomicFile::Access::ownerOnly, &error);
 }
 
 QByteArray messageText(const QString &subject, const std::optional<QString> &body)

@@ -2,12 +2,12 @@
 
 #include "Frameworks/VantryDatabase/Store/DatabaseError.h"
 
+#include "Platform/Foundation/AtomicFile.h"
 #include "Platform/Foundation/Localization.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <zstd.h>
@@ -70,14 +70,22 @@ void BackupFile::write(const QString &databasePath, quint32 schemaVersion, const
     QFile source(databasePath);
     if (!source.open(QIODevice::ReadOnly))
         fail(VTR("The database copy could not be read for the backup.", "Backup: Error: Temporary copy unreadable."));
-    QSaveFile out(destinationPath);
-    if (!out.open(QIODevice::WriteOnly))
-        fail(VTRF("The backup file “%@” could not be created.", "Backup: Error: Backup file cannot be created.", destinationPath));
+    // The whole record is in it: the owner's alone, wherever it goes. An earlier file of the same
+    // name stays as it was until the new one is complete.
+    Platform::AtomicFile out(destinationPath, Platform::AtomicFile::Access::ownerOnly);
+    const auto unwritable = [&] {
+        fail(VTRF("The backup file “%@” could not be written: %@", "Backup: Error: Backup file write failed; the system's reason.",
+                  destinationPath, out.errorString()));
+    };
+    if (!out.open())
+        fail(VTRF("The backup file “%@” could not be created: %@", "Backup: Error: Backup file cannot be created; the system's reason.",
+                  destinationPath, out.errorString()));
 
     Header header;
     header.formatVersion = formatVersion;
     header.schemaVersion = schemaVersion;
-    out.write(encodeHeader(header));
+    if (!out.write(encodeHeader(header)))
+        unwritable();
 
     std::unique_ptr<ZSTD_CStream, CStreamDeleter> stream(ZSTD_createCStream());
     ZSTD_CCtx_setParameter(stream.get(), ZSTD_c_compressionLevel, 6);
@@ -102,8 +110,8 @@ void BackupFile::write(const QString &databasePath, quint32 schemaVersion, const
             const size_t remaining = ZSTD_compressStream2(stream.get(), &o, &in, mode);
             if (ZSTD_isError(remaining))
                 fail(VTR("The backup could not be compressed.", "Backup: Error: Compression failed."));
-            if (out.write(output.data(), qint64(o.pos)) != qint64(o.pos))
-                fail(VTRF("The backup file “%@” could not be written.", "Backup: Error: Backup file write failed.", destinationPath));
+            if (!out.write(QByteArrayView(output.data(), qsizetype(o.pos))))
+                unwritable();
             compressed += o.pos;
             done = last ? remaining == 0 : in.pos == in.size;
         }
@@ -111,8 +119,8 @@ void BackupFile::write(const QString &databasePath, quint32 schemaVersion, const
     }
     header.sha256 = hash.result();
     header.compressedSize = compressed;
-    if (!out.seek(0) || out.write(encodeHeader(header)) != headerSize || !out.commit())
-        fail(VTRF("The backup file “%@” could not be written.", "Backup: Error: Backup file write failed.", destinationPath));
+    if (!out.writeAt(0, encodeHeader(header)) || !out.commit())
+        unwritable();
 }
 
 quint64 BackupFile::maximumUncompressedSize(quint64 compressedSize)

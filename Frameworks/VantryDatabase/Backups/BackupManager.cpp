@@ -7,6 +7,7 @@
 #include "Frameworks/VantryDatabase/Store/DatabaseLog.h"
 #include "Frameworks/VantryDatabase/Store/Schema.h"
 #include "Frameworks/VantryDatabase/Store/SQLiteConnection.h"
+#include "Platform/Foundation/Paths.h"
 #include "Platform/Foundation/Scheduler.h"
 
 #include "Platform/Foundation/Localization.h"
@@ -17,6 +18,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
 
 namespace VantryDatabase {
 
@@ -39,6 +43,11 @@ BackupManager::BackupManager(const Database &database, QString backupsDirectory,
 void BackupManager::snapshot(const QString &databasePath, const QString &copyPath)
 {
     QFile::remove(copyPath);
+    // Owner-only from the start: VACUUM INTO fills an empty file and keeps its mode.
+    if (!DatabaseLocation::createPrivateFile(copyPath))
+        throw DatabaseError(DatabaseError::Kind::Backup,
+                            VTRF("A copy of the database could not be made: %@", "Backup: Error: Snapshot failed.",
+                                 QString::fromLocal8Bit(std::strerror(errno))));
     try {
         // A connection of its own reads the last committed state without holding this
         // process's database lock; WAL lets both programs keep writing meanwhile.
@@ -48,6 +57,7 @@ void BackupManager::snapshot(const QString &databasePath, const QString &copyPat
         vacuum->bind(1, copyPath);
         vacuum->run();
     } catch (const DatabaseError &error) {
+        QFile::remove(copyPath);
         throw DatabaseError(DatabaseError::Kind::Backup,
                             VTRF("A copy of the database could not be made: %@", "Backup: Error: Snapshot failed.", error.message()),
                             error.sqliteCode());
@@ -56,7 +66,7 @@ void BackupManager::snapshot(const QString &databasePath, const QString &copyPat
 
 void BackupManager::createBackup(const QString &destinationPath)
 {
-    QDir().mkpath(QFileInfo(destinationPath).absolutePath());
+    Platform::Paths::ensureDirectory(QFileInfo(destinationPath).absolutePath());
     QTemporaryDir work(QFileInfo(destinationPath).absolutePath() + QStringLiteral("/.backup-XXXXXX"));
     if (!work.isValid())
         throw DatabaseError(DatabaseError::Kind::Backup,
@@ -73,7 +83,7 @@ void BackupManager::createBackup(const QString &destinationPath)
 
 QString BackupManager::createAutomaticBackup()
 {
-    QDir().mkpath(m_directory);
+    Platform::Paths::ensureDirectory(m_directory);
     const QDateTime now = Platform::Scheduler::shared().now().toLocalTime();
     const QString stem = QStringLiteral("Vantry ") + now.toString(QStringLiteral("yyyy-MM-dd HHmmss"));
     QString path = QDir(m_directory).filePath(stem + fileSuffix);

@@ -90,7 +90,8 @@ Platform::DispatchQueue &Database::dispatchQueue() const
 void Database::openConnection()
 {
     std::lock_guard lock(d->mutex);
-    QDir().mkpath(QFileInfo(d->path).absolutePath());
+    // A failure here shows as SQLite's own when it opens the file.
+    DatabaseLocation::preparePrivateDatabaseFile(d->path);
     auto connection = std::make_unique<SQLiteConnection>(d->path);
     connection->setBusyTimeout(d->options.busyTimeoutMs);
     // Two programs opening a new database at once race for the switch to write-ahead logging;

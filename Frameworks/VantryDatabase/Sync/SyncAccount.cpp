@@ -2,6 +2,7 @@
 
 #include "Frameworks/VantryDatabase/Sync/SyncServiceClient.h"
 #include "Frameworks/VantryDatabase/Sync/SyncSettings.h"
+#include "Platform/Foundation/AtomicFile.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Paths.h"
 #include "Platform/Foundation/Scheduler.h"
@@ -15,10 +16,6 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QUrl>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcSyncAccount, "vantry.sync.account")
 
@@ -45,33 +42,12 @@ QByteArray encodeAccount(const QString &username, const QString &token)
         .toJson(QJsonDocument::Compact);
 }
 
-// Writes data to path owner-only from the first byte, then renames it over the old file, so the
-// token is never readable by others, not even for a moment.
+// Owner-only from the first byte, and in place only once whole, so the token is never readable by
+// others, not even for a moment, and a full disk keeps the account that was there.
 bool writeOwnerOnly(const QString &path, const QByteArray &data)
 {
-    if (!Platform::Paths::ensureDirectory(QFileInfo(path).absolutePath()))
-        return false;
-    const QByteArray temporary = QFile::encodeName(path + QStringLiteral(".new"));
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return false;
-    bool written = ::fchmod(fd, 0600) == 0;
-    qsizetype offset = 0;
-    while (written && offset < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + offset, size_t(data.size() - offset));
-        if (n < 0) {
-            written = false;
-            break;
-        }
-        offset += n;
-    }
-    written = written && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
-        ::unlink(temporary.constData());
-        return false;
-    }
-    return true;
+    return Platform::Paths::ensureDirectory(QFileInfo(path).absolutePath())
+           && Platform::AtomicFile::writeFile(path, data, Platform::AtomicFile::Access::ownerOnly);
 }
 
 } // namespace

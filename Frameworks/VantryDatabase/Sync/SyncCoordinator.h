@@ -10,8 +10,6 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
-
 namespace VantryDatabase {
 
 // The one place that answers whether the user is signed in to sync, signs in and signs out.
@@ -27,8 +25,7 @@ public:
         unavailable = 3,            // no usable service address and no account
     };
 
-    // network: not owned, null for one of the coordinator's own.
-    explicit SyncCoordinator(SyncSettings settings, QNetworkAccessManager *network = nullptr, QObject *parent = nullptr);
+    explicit SyncCoordinator(SyncSettings settings, QObject *parent = nullptr);
     ~SyncCoordinator() override;
 
     // The web app's address, ending in "/": the service address when one is set, otherwise the

@@ -18,6 +18,7 @@ struct SyncError {
         rejected,    // the service refused the credentials (401/403)
         server,      // any other answer that is not a success
         badReply,    // a success status whose body is not what was asked for
+        tooLarge,    // a body larger than the client reads (SyncServiceClient::maximumReplyBytes)
         storage,     // the account could not be kept on disk
     };
     Kind kind = Kind::server;

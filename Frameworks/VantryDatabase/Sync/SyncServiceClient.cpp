@@ -3,11 +3,11 @@
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/Scheduler.h"
 
+#include "Frameworks/VantryDatabase/Sync/SyncHttpExchange.h"
+
 #include <QJsonDocument>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QPointer>
 
 Q_LOGGING_CATEGORY(lcSyncClient, "vantry.sync.client")
 
@@ -40,6 +40,11 @@ SyncError errorFor(SyncError::Kind kind, const QString &detail = {})
     case SyncError::Kind::badReply:
         message = VTR("The sync service sent an answer that could not be read.", "Sync: Error: The account service's answer is malformed.");
         break;
+    case SyncError::Kind::tooLarge:
+        message = VTRF("The sync service sent an answer larger than %@ MB; it was not read.",
+                       "Sync: Error: The account service's answer is far too large; the limit in megabytes.",
+                       QString::number(SyncServiceClient::maximumReplyBytes / (1024 * 1024)));
+        break;
     case SyncError::Kind::storage:
         message = VTR("Your account could not be saved.", "Sync: Error: The account file could not be written.");
         break;
@@ -51,19 +56,14 @@ SyncError errorFor(SyncError::Kind kind, const QString &detail = {})
 
 } // namespace
 
-SyncServiceClient::SyncServiceClient(SyncSettings settings, QNetworkAccessManager *network, QObject *parent)
-    : QObject(parent), m_settings(std::move(settings)), m_network(network), m_ownsNetwork(!network)
-{
-}
+SyncServiceClient::SyncServiceClient(SyncSettings settings, QObject *parent) : QObject(parent), m_settings(std::move(settings)) { }
 
 SyncServiceClient::~SyncServiceClient() = default;
 
 void SyncServiceClient::post(const QString &path, const QJsonObject &body, const QString &bearerToken, Completion completion)
 {
     const QUrl base = m_settings.serviceURL();
-    if (base.isValid() && !m_network && m_ownsNetwork)
-        m_network = new QNetworkAccessManager(this);
-    if (!base.isValid() || !m_network) {
+    if (!base.isValid()) {
         // Answered later, as a real exchange would be, so callers see one order of events.
         Platform::Scheduler::shared().schedule(Platform::Milliseconds(0), [completion, reason = m_settings.unavailabilityReason()] {
             SyncError error = errorFor(SyncError::Kind::unavailable);
@@ -73,59 +73,66 @@ void SyncServiceClient::post(const QString &path, const QJsonObject &body, const
         });
         return;
     }
-    QNetworkRequest request(base.resolved(QUrl(path)));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setRawHeader("Accept", "application/json");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    SyncHttpExchange::Headers headers{{"Content-Type", "application/json"}, {"Accept", "application/json"}};
     if (!bearerToken.isEmpty())
-        request.setRawHeader("Authorization", "Bearer " + bearerToken.toUtf8());
+        headers.append({"Authorization", "Bearer " + bearerToken.toUtf8()});
     ++m_requestsStarted;
-    QNetworkReply *reply = m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    auto timedOut = std::make_shared<bool>(false);
-    const QPointer<QNetworkReply> guard(reply);
-    Platform::ScheduledWork timeout = Platform::Scheduler::shared().schedule(m_settings.requestTimeout(), [guard, timedOut] {
-        if (guard && guard->isRunning()) {
-            *timedOut = true;
+    auto timeout = std::make_shared<Platform::ScheduledWork>();
+    auto *exchange = new SyncHttpExchange(
+        base.resolved(QUrl(path)), headers, QJsonDocument(body).toJson(QJsonDocument::Compact), maximumReplyBytes,
+        [timeout, completion, path](const SyncHttpExchange::Outcome &outcome) {
+            timeout->cancel();
+            using Result = SyncHttpExchange::Outcome::Result;
+            switch (outcome.result) {
+            case Result::aborted:
+                qCInfo(lcSyncClient) << "Request timed out:" << path;
+                completion(errorFor(SyncError::Kind::timedOut));
+                return;
+            case Result::failed:
+                qCInfo(lcSyncClient) << "Request failed:" << path << outcome.detail;
+                completion(errorFor(SyncError::Kind::network));
+                return;
+            case Result::tooLarge:
+                qCInfo(lcSyncClient) << "Reply larger than" << maximumReplyBytes << "bytes, not read:" << path;
+                completion(errorFor(SyncError::Kind::tooLarge));
+                return;
+            case Result::malformed:
+                qCInfo(lcSyncClient) << "Reply that is not HTTP:" << path << outcome.detail;
+                completion(errorFor(SyncError::Kind::badReply));
+                return;
+            case Result::completed:
+                break;
+            }
+            const int status = outcome.status;
+            if (status == 401 || status == 403) {
+                completion(errorFor(SyncError::Kind::rejected));
+                return;
+            }
+            if (status < 200 || status > 299) {
+                qCInfo(lcSyncClient) << "Request answered with status" << status << ':' << path;
+                completion(errorFor(SyncError::Kind::server,
+                                    VTRF("(HTTP %@)", "Sync: Error: The HTTP status of a failed answer.", QString::number(status))));
+                return;
+            }
+            if (outcome.body.trimmed().isEmpty() && status == 204) {
+                completion(QJsonObject());
+                return;
+            }
+            QJsonParseError parseError;
+            const QJsonDocument document = QJsonDocument::fromJson(outcome.body, &parseError);
+            if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+                completion(errorFor(SyncError::Kind::badReply));
+                return;
+            }
+            completion(document.object());
+        },
+        this);
+    const QPointer<SyncHttpExchange> guard(exchange);
+    *timeout = Platform::Scheduler::shared().schedule(m_settings.requestTimeout(), [guard] {
+        if (guard)
             guard->abort();
-        }
     });
-    connect(reply, &QNetworkReply::finished, this, [reply, timeout, timedOut, completion, path] {
-        timeout.cancel();
-        reply->deleteLater();
-        if (*timedOut) {
-            qCInfo(lcSyncClient) << "Request timed out:" << path;
-            completion(errorFor(SyncError::Kind::timedOut));
-            return;
-        }
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError && status == 0) {
-            qCInfo(lcSyncClient) << "Request failed:" << path << reply->errorString();
-            completion(errorFor(SyncError::Kind::network));
-            return;
-        }
-        const QByteArray data = reply->readAll();
-        if (status == 401 || status == 403) {
-            completion(errorFor(SyncError::Kind::rejected));
-            return;
-        }
-        if (status < 200 || status > 299) {
-            qCInfo(lcSyncClient) << "Request answered with status" << status << ':' << path;
-            completion(errorFor(SyncError::Kind::server,
-                                VTRF("(HTTP %@)", "Sync: Error: The HTTP status of a failed answer.", QString::number(status))));
-            return;
-        }
-        if (data.trimmed().isEmpty() && status == 204) {
-            completion(QJsonObject());
-            return;
-        }
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
-        if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-            completion(errorFor(SyncError::Kind::badReply));
-            return;
-        }
-        completion(document.object());
-    });
+    exchange->start();
 }
 
 SyncError makeSyncError(SyncError::Kind kind)

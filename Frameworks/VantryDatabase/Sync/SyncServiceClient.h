@@ -9,23 +9,26 @@
 
 #include <functional>
 
-class QNetworkAccessManager;
-
 namespace VantryDatabase {
 
 // JSON over HTTP to the account service: one POST per call, answered once on the main thread.
 // Nothing is sent while the settings have no usable address; a reply that is not a 2xx status
 // with a JSON object body (or no body when none is expected) is an error, never a success.
-// The time-out runs on the shared scheduler so that tests can drive it.
+// Each request is one SyncHttpExchange: the body is read as it arrives and the exchange stops,
+// the connection dropped, as soon as it passes maximumReplyBytes, so a reply of any size never
+// takes more memory than that. The time-out runs on the shared
+// scheduler so that tests can drive it.
 class SyncServiceClient : public QObject {
     Q_OBJECT
 public:
-    // network: not owned; null: a manager of the client's own, made on the first request.
-    explicit SyncServiceClient(SyncSettings settings, QNetworkAccessManager *network = nullptr, QObject *parent = nullptr);
+    explicit SyncServiceClient(SyncSettings settings, QObject *parent = nullptr);
     ~SyncServiceClient() override;
 
     const SyncSettings &settings() const { return m_settings; }
     void setSettings(SyncSettings settings) { m_settings = std::move(settings); }
+
+    // Every answer of the account service is a small JSON object; far more is no answer of it.
+    static constexpr qint64 maximumReplyBytes = 4 * 1024 * 1024;
 
     using Completion = std::function<void(SyncResult<QJsonObject>)>;
     // path is relative to the service address ("api/v1/login"). bearerToken empty: none sent.
@@ -35,8 +38,6 @@ public:
 
 private:
     SyncSettings m_settings;
-    QPointer<QNetworkAccessManager> m_network;
-    bool m_ownsNetwork;
     int m_requestsStarted = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "Frameworks/VantryUI/Reports/ReportExporter.h"
 
 #include "Frameworks/VantryUI/Reports/ReportExportError.h"
+#include "Platform/Foundation/AtomicFile.h"
 #include "Platform/Foundation/Localization.h"
 
 #include <QBuffer>
@@ -55,19 +56,17 @@ void ReportExporter::write(const ReportTable &table, ExportSettings::ExportType 
 {
     if (type == ExportSettings::ExportType::xlsx) {
         if (const auto *path = std::get_if<QString>(&location)) {
-            // Written next to the target first, so a failure leaves an existing file alone.
-            const QString partial = *path + QStringLiteral(".partial");
+            // libxlsxwriter writes to a path only: the temporary file next to the target.
+            Platform::AtomicFile file(*path, Platform::AtomicFile::Access::likeNewFile);
+            if (!file.open())
+                throw ReportTableWriter::savingFailed(*path, file.errorString());
             try {
-                ReportTableWriter::xlsx(table, format, partial);
-            } catch (...) {
-                QFile::remove(partial);
-                throw;
+                ReportTableWriter::xlsx(table, format, file.temporaryPath());
+            } catch (const ReportExportError &error) {
+                throw ReportTableWriter::savingFailed(*path, error.reason());
             }
-            QFile::remove(*path);
-            if (!QFile::rename(partial, *path)) {
-                QFile::remove(partial);
-                throw ReportExportError(VTR("The report could not be saved to “%1”.", "Reports: Export error.").arg(*path));
-            }
+            if (!file.commit())
+                throw ReportTableWriter::savingFailed(*path, file.errorString());
             return;
         }
     }

@@ -1,6 +1,7 @@
 #include "Frameworks/VantryUI/Reports/ReportTableWriter.h"
 
 #include "Frameworks/VantryUI/Reports/ReportExportError.h"
+#include "Platform/Foundation/AtomicFile.h"
 #include "Platform/Foundation/Localization.h"
 
 #include <QBuffer>
@@ -11,11 +12,14 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <xlsxwriter.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace VantryUI {
 
@@ -264,10 +268,15 @@ void ReportTableWriter::xlsx(const ReportTable &table, ReportDurationFormat form
     for (size_t c = 0; c < table.columns.size(); ++c)
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), table.columns[c].isDuration ? 12 : 30, nullptr);
 
+    errno = 0;
     const lxw_error error = workbook_close(workbook);
-    if (error != LXW_NO_ERROR)
-        throw ReportExportError(
-            VTR("The spreadsheet could not be written: %1", "Reports: Export error.").arg(QString::fromUtf8(lxw_strerror(error))));
+    const int systemError = errno;
+    if (error != LXW_NO_ERROR) {
+        // The library names the step; the system, where it failed, says why (a full disk).
+        const QString reason = systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError))
+                                                : QString::fromUtf8(lxw_strerror(error));
+        throw ReportExportError(VTR("The spreadsheet could not be written: %1", "Reports: Export error.").arg(reason), reason);
+    }
 }
 
 void ReportTableWriter::printHTML(const QByteArray &html, const QString &title, QPagedPaintDevice &device)
@@ -277,6 +286,29 @@ void ReportTableWriter::printHTML(const QByteArray &html, const QString &title, 
     document.setHtml(QString::fromUtf8(html));
     device.setPageMargins(QMarginsF(30, 30, 30, 30), QPageLayout::Point);
     document.print(&device);
+}
+
+void ReportTableWriter::print(const QByteArray &html, const QString &title, QPrinter &printer)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) {
+        printHTML(html, title, printer);
+        return;
+    }
+    // QPrinter writes its file in place and says nothing when the disk is full.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Vantry"));
+        writer.setPageLayout(printer.pageLayout());
+        writer.setPageRanges(printer.pageRanges());
+        writer.setResolution(printer.resolution());
+        printHTML(html, title, writer);
+    }
+    if (buffer.data().isEmpty())
+        throw ReportExportError(VTR("The PDF could not be created.", "Reports: Export error."));
+    writeBytes(buffer.data(), printer.outputFileName());
 }
 
 void ReportTableWriter::pdf(const QByteArray &html, const QString &title, const ReportExportLocation &location)
@@ -304,9 +336,14 @@ void ReportTableWriter::writeBytes(const QByteArray &bytes, const ReportExportLo
         return;
     }
     const QString &path = std::get<QString>(location);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ReportExportError(VTR("The report could not be saved to “%1”: %2", "Reports: Export error.").arg(path, file.errorString()));
+    QString reason;
+    if (!Platform::AtomicFile::writeFile(path, bytes, Platform::AtomicFile::Access::likeNewFile, &reason))
+        throw savingFailed(path, reason);
+}
+
+ReportExportError ReportTableWriter::savingFailed(const QString &path, const QString &reason)
+{
+    return ReportExportError(VTR("The report could not be saved to “%1”: %2", "Reports: Export error.").arg(path, reason));
 }
 
 } // namespace VantryUI

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Frameworks/VantryUI/Reports/ReportDurationFormat.h"
+#include "Frameworks/VantryUI/Reports/ReportExportError.h"
 #include "Frameworks/VantryUI/Reports/ReportTable.h"
 
 #include <QByteArray>
@@ -33,8 +34,14 @@ public:
     // The HTML laid out on pages (30-point margins) without any script or network access.
     static void pdf(const QByteArray &html, const QString &title, const ReportExportLocation &location);
     static void printHTML(const QByteArray &html, const QString &title, QPagedPaintDevice &device);
+    // printHTML on the printer; one that prints to a PDF file gets it written as every export
+    // is, whole or not at all, with the printer's pages and page range.
+    static void print(const QByteArray &html, const QString &title, QPrinter &printer);
 
+    // A file is replaced only by complete new contents (Platform::AtomicFile); a failure throws
+    // savingFailed with the system's reason and leaves an earlier file as it was.
     static void writeBytes(const QByteArray &bytes, const ReportExportLocation &location);
+    static ReportExportError savingFailed(const QString &path, const QString &reason);
 
     // The number format libxlsxwriter gets for a duration format, and the cell value.
     static const char *xlsxNumberFormat(ReportDurationFormat format);

@@ -4,21 +4,32 @@
 #include "Vantry/Preferences/Integrations/NoAvailableBlueprintsViewController.h"
 #include "Vantry/Preferences/Integrations/UnrecognizedIntegrationViewController.h"
 
-#include <QScrollArea>
+#include "Vantry/Shell/Layout/VerticallyScrollingContainerController.h"
+
+#include "Platform/AppKit/ViewController.h"
 
 using C = IntegrationsDetailContents;
 
 IntegrationsPreferencesDetailViewController::IntegrationsPreferencesDetailViewController(QWidget *parent)
-    : QObject(parent), m_host(new QScrollArea(parent))
+    : QObject(parent), m_container(new VerticallyScrollingContainerController(this))
 {
-    m_host->setObjectName(QStringLiteral("detailHostingView"));
-    m_host->setWidgetResizable(true);
-    m_host->setFrameShape(QFrame::NoFrame);
-    m_host->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QWidget *host = m_container->view();
+    host->setObjectName(QStringLiteral("detailHostingView"));
+    host->setParent(parent);
     setContents({C::NoAvailableBlueprints{}});
 }
 
-IntegrationsPreferencesDetailViewController::~IntegrationsPreferencesDetailViewController() = default;
+IntegrationsPreferencesDetailViewController::~IntegrationsPreferencesDetailViewController()
+{
+    // The screens' own controllers go first; the container then lets go of views already gone.
+    m_addList.reset();
+    m_edit.reset();
+}
+
+QWidget *IntegrationsPreferencesDetailViewController::detailHostingView() const
+{
+    return m_container->view();
+}
 
 void IntegrationsPreferencesDetailViewController::setContents(const IntegrationsDetailContents &contents)
 {
@@ -27,9 +38,10 @@ void IntegrationsPreferencesDetailViewController::setContents(const Integrations
     m_contents = contents;
     ++m_buildCount;
     QWidget *view = makeView(contents);
-    if (QWidget *old = m_host->takeWidget())
-        old->deleteLater();
-    m_host->setWidget(view);
+    // Each screen is a widget; the container hosts controllers.
+    auto *screen = new Platform::ViewController;
+    screen->setView(view);
+    m_container->setViewController(screen);
     m_hosted = view;
 }
 

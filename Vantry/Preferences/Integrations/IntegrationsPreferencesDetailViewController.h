@@ -5,24 +5,26 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QScrollArea>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 class EditIntegrationViewController;
+class VerticallyScrollingContainerController;
 
 // The detail area of the integrations pane: the add list, the placeholder when nothing can be
 // added, an integration's settings or the screen for one this version cannot edit. Setting equal
-// contents keeps the shown screen (and what the user typed into it).
+// contents keeps the shown screen (and what the user typed into it). The screens scroll vertically
+// in the shared container, from the top and at least as tall as the area.
 class IntegrationsPreferencesDetailViewController : public QObject, public IntegrationsDetailDisplay {
     Q_OBJECT
 public:
     explicit IntegrationsPreferencesDetailViewController(QWidget *parent);
     ~IntegrationsPreferencesDetailViewController() override;
 
-    QWidget *detailHostingView() const { return m_host; }
+    QWidget *detailHostingView() const;
+    VerticallyScrollingContainerController *container() const { return m_container; }
     const std::optional<IntegrationsDetailContents> &contents() const { return m_contents; }
     void setContents(const IntegrationsDetailContents &contents) override;
     // The widget now shown, and how many times one was built.
@@ -52,7 +54,7 @@ public:
 private:
     QWidget *makeView(const IntegrationsDetailContents &contents);
 
-    QScrollArea *m_host;
+    VerticallyScrollingContainerController *m_container;
     QPointer<QWidget> m_hosted;
     std::unique_ptr<AddIntegrationViewController> m_addList;
     std::unique_ptr<EditIntegrationViewController> m_edit;

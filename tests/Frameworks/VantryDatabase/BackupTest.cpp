@@ -13,6 +13,8 @@
 #include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 #include "Frameworks/VantryDatabase/Mutations/UndoManager.h"
 
+#include "support/FullFilesystem.h"
+
 #include <QFile>
 #include <QtEndian>
 
@@ -20,6 +22,11 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 #include <vector>
 
@@ -447,6 +454,95 @@ TEST_F(BackupTest, AutomaticBackupsAreNamedByTimeAndBounded)
     const QString third = manager.createAutomaticBackup();
     EXPECT_NE(again, third);
     EXPECT_EQ(manager.automaticBackups().size(), 3);
+}
+
+mode_t modeOf(const QString &file)
+{
+    struct stat info { };
+    return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+TEST_F(BackupTest, TheRecordAndItsBackupsAreTheOwnersAloneWhateverTheUmask)
+{
+    const mode_t previousMask = ::umask(022);
+    addProject(QStringLiteral("Live"));
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        SCOPED_TRACE(suffix);
+        EXPECT_EQ(modeOf(databasePath() + QString::fromLatin1(suffix)), 0600u);
+    }
+
+    // Folders made on the way are the owner's only, and so is every backup in them.
+    BackupManager manager(*db, path(QStringLiteral("Data/Backups")));
+    const QString automatic = manager.createAutomaticBackup();
+    EXPECT_EQ(modeOf(path(QStringLiteral("Data"))), 0700u);
+    EXPECT_EQ(modeOf(path(QStringLiteral("Data/Backups"))), 0700u);
+    EXPECT_EQ(modeOf(automatic), 0600u);
+    EXPECT_TRUE(QDir(path(QStringLiteral("Data/Backups"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size() == 1);
+    const QString byHand = path(QStringLiteral("By hand.vantrysbackup"));
+    manager.createBackup(byHand);
+    EXPECT_EQ(modeOf(byHand), 0600u);
+
+    // The copy of the database an import keeps.
+    ASSERT_TRUE(db->mutateOrPresentError(__FILE__, __LINE__, [&](DatabaseMutator &m) { BackupImporter::importFromPackage(m, byHand); }));
+    const QStringList kept = QDir(folder.path()).entryList({QStringLiteral("Vantry.sqlite.before-import-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(modeOf(path(kept.front())), 0600u);
+
+    // A database and journal that an older version left readable by others are narrowed when opened.
+    db.reset();
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        const QString file = databasePath() + QString::fromLatin1(suffix);
+        if (!QFile::exists(file))
+            writeFile(file, {});
+        ::chmod(QFile::encodeName(file).constData(), 0644);
+    }
+    db = open();
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        SCOPED_TRACE(suffix);
+        EXPECT_EQ(modeOf(databasePath() + QString::fromLatin1(suffix)), 0600u);
+    }
+    ::umask(previousMask);
+}
+
+TEST_F(BackupTest, ABackupOntoAFullDiskSaysWhyAndLeavesTheEarlierOneAsItWas)
+{
+    addProject(QStringLiteral("Before"));
+    VantryTest::FullFilesystem disk(4 * 1024 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    const QString backup = disk.filePath(QStringLiteral("Vantry.vantrysbackup"));
+    BackupManager manager(*db);
+    manager.createBackup(backup);
+    const QByteArray earlier = read(backup);
+    ASSERT_TRUE(BackupImporter::validate(backup).isValid);
+    addProject(QStringLiteral("After"));
+    const QString snapshot = path(QStringLiteral("snapshot.sqlite"));
+    BackupManager::snapshot(databasePath(), snapshot);
+    disk.fill();
+
+    const struct {
+        const char *name;
+        std::function<void()> write;
+        QString reason;
+    } cases[] = {
+        // The compressed file does not fit.
+        {"writing the file", [&] { BackupFile::write(snapshot, quint32(Schema::currentVersion()), backup); },
+         QString::fromLocal8Bit(std::strerror(ENOSPC))},
+        // Not even the copy of the database it is made from fits.
+        {"the whole backup", [&] { manager.createBackup(backup); }, QStringLiteral("full")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.write();
+            ADD_FAILURE() << "the backup reported success";
+        } catch (const DatabaseError &error) {
+            EXPECT_TRUE(error.message().contains(c.reason)) << error.message().toStdString();
+        }
+        EXPECT_EQ(read(backup), earlier);
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral(".filler"), QStringLiteral("Vantry.vantrysbackup")}));
+    }
 }
 
 } // namespace

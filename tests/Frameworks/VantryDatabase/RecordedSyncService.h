@@ -42,7 +42,13 @@ public:
     }
 
     QString address() const { return QStringLiteral("http://127.0.0.1:%1/service").arg(m_server.serverPort()); }
-    void answer(const QByteArray &path, RecordedReply reply) { m_replies.insert(path, reply); }
+    void answer(const QByteArray &path, RecordedReply reply)
+    {
+        m_raw.remove(path);
+        m_replies.insert(path, reply);
+    }
+    // Bytes written as they stand, the connection closed after them.
+    void answerRaw(const QByteArray &path, const QByteArray &raw) { m_raw.insert(path, raw); }
 
     int connections = 0;
     QList<ReceivedRequest> requests;
@@ -75,6 +81,11 @@ private:
         request.body = QJsonDocument::fromJson(buffer.mid(headerEnd + 4, length)).object();
         buffer.clear();
         requests.append(request);
+        if (m_raw.contains(request.path)) {
+            socket->write(m_raw.value(request.path));
+            socket->disconnectFromHost();
+            return;
+        }
         const RecordedReply reply = m_replies.value(request.path, RecordedReply{404, "{}"});
         if (reply.status == 0)
             return; // the time-out case: the connection stays open and silent
@@ -88,6 +99,7 @@ private:
 
     QTcpServer m_server;
     QHash<QByteArray, RecordedReply> m_replies;
+    QHash<QByteArray, QByteArray> m_raw;
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };
 

@@ -1,7 +1,9 @@
+#include "Frameworks/Packages/CrashReporting/UsageDataSharing.h"
 #include "Frameworks/VantryLegacy/AnalyticsKeyStore.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/Scheduler.h"
+#include "Platform/Foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,32 @@ TEST_F(AnalyticsWrapperTest, WritesOneJsonLinePerEvent)
     EXPECT_FALSE(written[2].contains(QStringLiteral("critical")));
     EXPECT_TRUE(written[3].value(QStringLiteral("critical")).toBool());
     EXPECT_EQ(permissionsOf(AnalyticsWrapper::eventsFilePath()), 0600);
+}
+
+TEST_F(AnalyticsWrapperTest, NothingIsRecordedOnceTheUserSwitchedSharingOffUntilTheNextStart)
+{
+    Platform::UserDefaults mainApplication = Platform::UserDefaults::suite(CrashReporting::UsageDataSharing::mainApplicationDomain());
+    CrashReporting::UsageDataSharing::setEnabled(mainApplication, false);
+    int recorded = 0;
+    for (const bool withRecorder : {false, true}) {
+        // A new process: the answer is read at its first event.
+        AnalyticsWrapper::setRecorderForTesting(withRecorder ? AnalyticsWrapper::Recorder([&](const AnalyticsEvent &) { ++recorded; })
+                                                             : AnalyticsWrapper::Recorder());
+        AnalyticsWrapper::logEvent(QStringLiteral("AppDelegate.onboardingStarted"), {}, SamplingFrequency::always, AnalyticsFlag::critical);
+        AnalyticsWrapper::logEvent(QStringLiteral("AppDelegate.FirstLaunch"), {}, false);
+        EXPECT_FALSE(AnalyticsWrapper::recordsEvents());
+    }
+    EXPECT_EQ(recorded, 0);
+    EXPECT_FALSE(QFileInfo::exists(AnalyticsWrapper::eventsFilePath()));
+
+    // Switched on again, the running process stays as it started; the next one records.
+    CrashReporting::UsageDataSharing::setEnabled(mainApplication, true);
+    AnalyticsWrapper::logEvent(QStringLiteral("AppDelegate.FirstLaunch"), {}, false);
+    EXPECT_EQ(recorded, 0);
+    AnalyticsWrapper::setRecorderForTesting({});
+    AnalyticsWrapper::logEvent(QStringLiteral("AppDelegate.FirstLaunch"), {}, false);
+    EXPECT_EQ(lines().size(), 1);
+    mainApplication.removeObject(CrashReporting::UsageDataSharing::key());
 }
 
 TEST_F(AnalyticsWrapperTest, SensitiveAttributeValuesNeverAppearInTheClear)

@@ -4,6 +4,7 @@
 #include "Frameworks/VantryDatabase/Entities/Project.h"
 #include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
 #include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryUI/ActivityWriter.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/InfoLogger.h"
@@ -157,6 +158,34 @@ TEST_F(StatusItemInfoProviderTest, TheScoreItemShowsTodaysAssignedTimeWeightedBy
     provider.updateStatusItem(statusItem, &productivity, &taskInfo);
     EXPECT_FALSE(productivity.isHidden());
     EXPECT_EQ(productivity.title(), QStringLiteral("Productivity Score Today: 75%"));
+}
+
+TEST_F(StatusItemInfoProviderTest, TheIconTakesTheRunningTimersProjectColourWhenTheTrackingPaneSaysSo)
+{
+    auto &preferences = VantryLegacy::HelperPreferences::sharedInstance();
+    preferences.removeObject(QStringLiteral("colorStatusItemForCurrentTaskProject"));
+    Project project;
+    ASSERT_TRUE(wrapper->db().mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
+        project = m.insertProject(std::nullopt, QStringLiteral("Client"), std::nullopt, std::nullopt, QStringLiteral("#ff0000"), 1.0, false,
+                                  std::nullopt, {});
+    }));
+    wrapper->activityWriter()->ongoingTaskActivityManager().startTaskActivity(QStringLiteral("Draft"), project.id);
+    provider.updateStatusItem(statusItem, &productivity, &taskInfo);
+    // On by default: drawn in the project's red, no longer the plain symbol.
+    EXPECT_TRUE(statusItem.image().symbolName().isEmpty());
+    const QImage drawn = statusItem.image().icon().pixmap(32, 32).toImage();
+    bool red = false;
+    for (int y = 0; y < drawn.height() && !red; ++y)
+        for (int x = 0; x < drawn.width() && !red; ++x) {
+            const QColor pixel = drawn.pixelColor(x, y);
+            red = pixel.alpha() > 0 && pixel.red() > 200 && pixel.green() < 40 && pixel.blue() < 40;
+        }
+    EXPECT_TRUE(red) << "the icon is not drawn in the project's colour";
+
+    preferences.setColorStatusItemForCurrentTaskProject(false);
+    provider.updateStatusItem(statusItem, &productivity, &taskInfo);
+    EXPECT_EQ(statusItem.image().symbolName(), QStringLiteral("timer"));
+    preferences.removeObject(QStringLiteral("colorStatusItemForCurrentTaskProject"));
 }
 
 TEST_F(StatusItemInfoProviderTest, TheToolTipTellsTheEnginesStateAndRunningCalls)

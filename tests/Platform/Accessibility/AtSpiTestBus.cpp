@@ -25,8 +25,9 @@ const char launcherPath[] = "/usr/libexec/at-spi-bus-launcher";
 
 QString AtSpiTestBus::start()
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return QStringLiteral("needs its own X display and session bus (run through ctest)");
+    if ((qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return QStringLiteral("needs its own display (X11 or Wayland) and session bus (run through ctest)");
     if (!QFileInfo::exists(QString::fromLatin1(launcherPath)))
         return QStringLiteral("the accessibility bus launcher (package at-spi2-core) is not installed");
     runtime = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/vantry-a11y-XXXXXX"));

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 using namespace Platform;
@@ -83,4 +85,72 @@ TEST(Paths, OurFoldersAreCreatedOnDemandForTheOwnerOnly)
         EXPECT_TRUE(info.isDir()) << folder.toStdString();
         EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
     }
+}
+
+namespace {
+mode_t modeOf(const QString &path)
+{
+    struct stat info { };
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+} // namespace
+
+TEST(Paths, FoldersAreMadeForTheOwnerOnlyWhateverTheUmask)
+{
+    QTemporaryDir root;
+    for (const mode_t mask : {mode_t(022), mode_t(0), mode_t(0277)}) {
+        SCOPED_TRACE(mask);
+        const mode_t previous = ::umask(mask);
+        const QString top = root.filePath(QStringLiteral("made-%1").arg(mask));
+        ASSERT_TRUE(Paths::ensureDirectory(top + QStringLiteral("/a/b")));
+        ::umask(previous);
+        for (const QString &folder : QStringList{top, top + QStringLiteral("/a"), top + QStringLiteral("/a/b")})
+            EXPECT_EQ(modeOf(folder), 0700u) << folder.toStdString();
+    }
+    // A folder that is there already is not ours to change.
+    const QString shared = root.filePath(QStringLiteral("shared"));
+    QDir().mkpath(shared);
+    ::chmod(QFile::encodeName(shared).constData(), 0755);
+    ASSERT_TRUE(Paths::ensureDirectory(shared));
+    EXPECT_EQ(modeOf(shared), 0755u);
+}
+
+TEST(Paths, AWideRecordIsNarrowedToItsOwnerAndLinksAreNotFollowed)
+{
+    QTemporaryDir root;
+    const QByteArray data = QFile::encodeName(root.filePath(QStringLiteral("data")));
+    const QByteArray config = QFile::encodeName(root.filePath(QStringLiteral("config")));
+    ScopedEnvironment d("XDG_DATA_HOME", &data), c("XDG_CONFIG_HOME", &config);
+    const QString ours = root.filePath(QStringLiteral("data/Vantry"));
+    const QString outside = root.filePath(QStringLiteral("outside.txt"));
+    QDir().mkpath(ours + QStringLiteral("/Backups"));
+    const struct {
+        QString path;
+        mode_t mode;
+    } wide[] = {
+        {ours, 0755},
+        {ours + QStringLiteral("/Backups"), 0775},
+        {ours + QStringLiteral("/Vantry.sqlite"), 0644},
+        {ours + QStringLiteral("/Vantry.sqlite-wal"), 0666},
+        {ours + QStringLiteral("/Backups/Vantry 2026-01-01 000000.vantrysbackup"), 0640},
+        {outside, 0644},
+    };
+    for (const auto &entry : wide) {
+        if (!QFileInfo(entry.path).isDir()) {
+            QFile file(entry.path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        ::chmod(QFile::encodeName(entry.path).constData(), entry.mode);
+    }
+    ASSERT_TRUE(QFile::link(outside, ours + QStringLiteral("/link")));
+
+    Paths::keepOwnFoldersPrivate();
+
+    for (const auto &entry : wide) {
+        SCOPED_TRACE(entry.path.toStdString());
+        const mode_t expected = entry.path == outside ? entry.mode : (QFileInfo(entry.path).isDir() ? 0700u : entry.mode & 0700);
+        EXPECT_EQ(modeOf(entry.path), expected);
+    }
+    // No folder of ours that was missing is made by looking.
+    EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("config/Vantry"))));
 }

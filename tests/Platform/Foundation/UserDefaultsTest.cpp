@@ -6,6 +6,7 @@
 #include "Platform/Foundation/UserDefaultsDomain.h"
 #include "PeerProcess.h"
 #include "SampleDefaults.h"
+#include "support/FullFilesystem.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,14 @@
 #include <QThread>
 #include <QUrl>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Platform;
 using FoundationTest::runPeer;
@@ -429,6 +433,41 @@ TEST(UserDefaults, ADomainNameThatCannotBeAFileNameStaysInMemory)
     }
     EXPECT_FALSE(QFile::exists(Paths::configHome() + QStringLiteral("/escape.json")));
     EXPECT_TRUE(UserDefaults::isValidDomainName(QStringLiteral("info.norvaxel.VantryHelper.InfoExtractorService")));
+}
+
+TEST(UserDefaults, TheFileIsTheOwnersAloneAndAFullDiskLeavesItAsItWas)
+{
+    VantryTest::FullFilesystem disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
+    const mode_t previousMask = ::umask(022);
+    UserDefaults defaults(freshDomain());
+    ASSERT_TRUE(defaults.filePath().startsWith(disk.path()));
+    ASSERT_TRUE(defaults.setValue(QStringLiteral("kept"), QStringLiteral("before")));
+    struct stat info { };
+    ASSERT_EQ(::stat(QFile::encodeName(defaults.filePath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    const QByteArray before = readAll(defaults.filePath());
+
+    // Room for the lock file, not for the settings.
+    const qint64 page = ::sysconf(_SC_PAGESIZE);
+    disk.fill(page);
+    const QString large(int(2 * page), u'x');
+    LogCapture log;
+    EXPECT_FALSE(defaults.setValue(QStringLiteral("later"), large));
+    EXPECT_TRUE(log.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)), QtCriticalMsg));
+    EXPECT_EQ(readAll(defaults.filePath()), before);
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("later")).value_or(QString()), large) << "the change holds in this process";
+
+    // Written with the next change once there is room again.
+    disk.empty();
+    EXPECT_TRUE(defaults.setValue(QStringLiteral("after"), true));
+    EXPECT_EQ(QJsonDocument::fromJson(readAll(defaults.filePath())).object().keys(),
+              (QStringList{QStringLiteral("after"), QStringLiteral("kept"), QStringLiteral("later")}));
+    ::umask(previousMask);
+    qputenv("XDG_CONFIG_HOME", previousConfig);
 }
 
 TEST(UserDefaults, AFileReplacedByHandIsReadAgain)

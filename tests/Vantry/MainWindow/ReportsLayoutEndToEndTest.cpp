@@ -17,6 +17,7 @@
 
 #include "AtSpiTestBus.h"
 #include "VantryEndToEnd.h"
+#include "support/FullFilesystem.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +30,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace Platform;
 using AtSpiTest::findAll;
 using AtSpiTest::read;
+using AtSpiTest::saying;
 using AtSpiTest::titled;
 using AtSpiTest::waitForElement;
 using VantryLegacy::MainAppPreferences;
@@ -301,6 +306,61 @@ TEST_F(ReportsLayoutEndToEndTest, ABillingStatusFilterThatKeepsNothingIsExplaine
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
     EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Design")), 30000).isValid()) << "the rows did not come back";
     EXPECT_TRUE(VantryTest::waitFor([&] { return findAll(app, explanation).isEmpty(); }, 30000)) << "the explanation stayed";
+}
+
+TEST_F(ReportsLayoutEndToEndTest, AnExportOntoAFullDiskSaysWhyAndKeepsTheEarlierReport)
+{
+    // Mounted before the program starts, so that it sees the disk too.
+    VantryTest::FullFilesystem disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    const QByteArray earlier = "Duration,Project,Title\r\n1:00:00,Client Work,The report of last week\r\n";
+    const QStringList names{QStringLiteral("month.xlsx"), QStringLiteral("month.csv")};
+    for (const QString &name : names) {
+        QFile file(disk.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
+    }
+    disk.fill();
+    const AXElement app = startOnLayout(2);
+    ASSERT_TRUE(app.isValid()) << "Vantry did not start";
+    ASSERT_TRUE(waitForElement(app, titled(QStringLiteral("Design")), 60000).isValid()) << "the report shows no rows";
+
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        if (name.endsWith(QStringLiteral(".csv"))) {
+            ASSERT_TRUE(selectNextItem(app, QStringLiteral("Excel (.xlsx)")));
+        }
+        const QString path = disk.filePath(name);
+        const AXElement button = waitForElement(app, titled(QStringLiteral("Export…"), AXRole::Button));
+        ASSERT_EQ(Accessibility::performAction(button, AXAction::Press), AXError::Success);
+        const AXElement field = waitForElement(app, [&](const AXElement &element) {
+            return read(element, AXAttribute::Role).toString() == AXRole::TextField
+                   && read(element, AXAttribute::Value).toString().startsWith(QStringLiteral("All Activities."));
+        });
+        ASSERT_TRUE(field.isValid()) << "no save dialog";
+        ASSERT_EQ(Accessibility::setAttributeValue(field, AXAttribute::Value, AXValue(path)), AXError::Success);
+        const AXElement save = waitForElement(app, titled(QStringLiteral("Save"), AXRole::Button));
+        ASSERT_EQ(Accessibility::performAction(save, AXAction::Press), AXError::Success);
+        // The earlier report is there: the dialog asks before replacing it.
+        const AXElement replace = waitForElement(app, titled(QStringLiteral("&Yes"), AXRole::Button), 5000);
+        const AXElement yes = replace.isValid() ? replace : waitForElement(app, titled(QStringLiteral("Yes"), AXRole::Button));
+        ASSERT_TRUE(yes.isValid()) << "the dialog does not ask before replacing the earlier report";
+        ASSERT_EQ(Accessibility::performAction(yes, AXAction::Press), AXError::Success);
+
+        const AXElement alert = waitForElement(app, saying(noSpace, AXRole::StaticText), 30000);
+        ASSERT_TRUE(alert.isValid()) << "no alert says the disk is full";
+        EXPECT_TRUE(read(alert, AXAttribute::Value).toString().contains(path) || read(alert, AXAttribute::Title).toString().contains(path));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), earlier);
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral(".filler"), QStringLiteral("month.csv"), QStringLiteral("month.xlsx")}));
+        const AXElement ok = waitForElement(app, titled(QStringLiteral("OK"), AXRole::Button));
+        ASSERT_EQ(Accessibility::performAction(ok, AXAction::Press), AXError::Success);
+        ASSERT_TRUE(VantryTest::waitFor([&] { return findAll(app, saying(noSpace, AXRole::StaticText)).isEmpty(); }, 20000));
+    }
 }
 
 TEST_F(ReportsLayoutEndToEndTest, TheTeamsPageSaysSyncIsUnavailable)

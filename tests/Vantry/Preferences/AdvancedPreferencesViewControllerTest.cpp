@@ -1,12 +1,13 @@
-// The Advanced pane: the update channel's availability, the colour previews, the wrap-days hour
+// The Advanced pane: how updates come, the colour previews, the wrap-days hour, the usage-data box
 // and the privacy explainer.
 #include "PaneTestSupport.h"
 
 #include "Vantry/Preferences/AdvancedPreferencesViewController.h"
 #include "Vantry/Preferences/BuildEnvironment.h"
 #include "Vantry/Preferences/ColorPicker.h"
-#include "Vantry/Preferences/ProjectColorPalette.h"
+#include "Frameworks/VantryUI/ProjectColorPalette.h"
 
+#include "Frameworks/Packages/CrashReporting/UsageDataSharing.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 
 #include <QCheckBox>
@@ -28,7 +29,8 @@ protected:
         BuildEnvironment::setPreReleaseForTesting(false);
         removeKeys(MainAppPreferences::sharedInstance(),
                    {QStringLiteral("automaticUpdatesEnabled"), QStringLiteral("hourShift"), QStringLiteral("topLevelProjectColorScheme"),
-                    QStringLiteral("childProjectColorScheme"), AdvancedPreferencesViewController::updateChannel.key});
+                    QStringLiteral("childProjectColorScheme"), CrashReporting::UsageDataSharing::key(),
+                    CrashReporting::UsageDataSharing::earlierKey()});
     }
     void TearDown() override { BuildEnvironment::setPreReleaseForTesting(std::nullopt); }
 
@@ -37,30 +39,53 @@ protected:
     AdvancedPreferencesViewController pane;
 };
 
-TEST_F(AdvancedPane, UpdateChannelFollowsAutomaticUpdatesUnlessPreRelease)
+TEST_F(AdvancedPane, UpdatesComeWithThePackagesAndNoUpdateControlIsOffered)
 {
+    showPaneOnce(pane);
+    ASSERT_NE(pane.automaticUpdatesLabel(), nullptr);
+    EXPECT_EQ(pane.automaticUpdatesLabel()->text(), AdvancedPreferencesViewController::updatesExplanation());
+    EXPECT_TRUE(pane.automaticUpdatesLabel()->text().contains(QStringLiteral("package manager")));
+    // Every box and pop-up of the pane is one whose change has an effect.
+    QStringList controls;
+    for (const QWidget *control : pane.view()->findChildren<QWidget *>())
+        if (qobject_cast<const QCheckBox *>(control) || qobject_cast<const QComboBox *>(control))
+            controls.append(control->objectName());
+    controls.sort();
+    EXPECT_EQ(controls, (QStringList{"analyticsCheckBox", "childProjectColorSchemePopUpButton", "topLevelProjectColorSchemePopUpButton",
+                                     "wrapDaysAtPopUpButton"}));
+
+    // The derived property still answers as before, for whatever binds it.
     EXPECT_EQ(AdvancedPreferencesViewController::keyPathsForValuesAffectingMayConfigureUpdateChannel(),
               QSet<QString>{QStringLiteral("mainAppPreferences.automaticUpdatesEnabled")});
-    EXPECT_EQ(&AdvancedPreferencesViewController::keyPathsForValuesAffectingMayConfigureUpdateChannel(),
-              &AdvancedPreferencesViewController::keyPathsForValuesAffectingMayConfigureUpdateChannel());
-
     preferences().setAutomaticUpdatesEnabled(false);
-    showPaneOnce(pane);
     EXPECT_FALSE(pane.mayConfigureUpdateChannel());
-    EXPECT_FALSE(pane.updateChannelPopUpButton()->isEnabled());
-
-    auto *updates = pane.view()->findChild<QCheckBox *>(QStringLiteral("automaticUpdatesCheckBox"));
-    ASSERT_NE(updates, nullptr);
-    updates->click();
-    EXPECT_TRUE(preferences().automaticUpdatesEnabled());
+    preferences().setAutomaticUpdatesEnabled(true);
     EXPECT_TRUE(pane.mayConfigureUpdateChannel());
-    EXPECT_TRUE(pane.updateChannelPopUpButton()->isEnabled());
-
     BuildEnvironment::setPreReleaseForTesting(true);
     EXPECT_FALSE(pane.mayConfigureUpdateChannel());
-    updates->click();
-    updates->click();
-    EXPECT_FALSE(pane.updateChannelPopUpButton()->isEnabled());
+}
+
+TEST_F(AdvancedPane, UsageDataBoxWritesTheOneKeyTheProgramsRead)
+{
+    Platform::UserDefaults defaults = preferences().defaults();
+    showPaneOnce(pane);
+    auto *box = pane.view()->findChild<QCheckBox *>(QStringLiteral("analyticsCheckBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isChecked()) << "sharing is on until the user switches it off";
+    box->click();
+    EXPECT_EQ(defaults.object(CrashReporting::UsageDataSharing::key()), QVariant(false));
+    EXPECT_FALSE(CrashReporting::UsageDataSharing::isEnabled());
+
+    // An answer the box stored under its earlier key is shown and carried over to the one key.
+    defaults.removeObject(CrashReporting::UsageDataSharing::key());
+    defaults.setValue(CrashReporting::UsageDataSharing::earlierKey(), false);
+    EXPECT_FALSE(CrashReporting::UsageDataSharing::isEnabled());
+    showPaneOnce(pane);
+    EXPECT_FALSE(box->isChecked());
+    box->click();
+    EXPECT_EQ(defaults.object(CrashReporting::UsageDataSharing::key()), QVariant(true));
+    EXPECT_FALSE(defaults.object(CrashReporting::UsageDataSharing::earlierKey()));
+    EXPECT_TRUE(CrashReporting::UsageDataSharing::isEnabled());
 }
 
 TEST_F(AdvancedPane, PreviewsFollowTheSchemes)

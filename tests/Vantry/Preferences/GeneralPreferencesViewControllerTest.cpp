@@ -8,6 +8,7 @@
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryLegacy/VQHelper.h"
 #include "Frameworks/VantryLegacy/VQStartupManager.h"
+#include "Frameworks/VantryUI/TimeRecapNotifier.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,7 +31,8 @@ protected:
         VQStartupManager::setShouldStartAtLogin(false);
         removeKeys(MainAppPreferences::sharedInstance(),
                    {GeneralPreferencesViewController::workingHoursStartHour.key, GeneralPreferencesViewController::workingHoursEndHour.key,
-                    QStringLiteral("inAppNotificationsEnabled")});
+                    QStringLiteral("inAppNotificationsEnabled"), VantryUI::TimeRecapNotifier::frequencyUnitKey,
+                    VantryUI::TimeRecapNotifier::lastNotifiedPeriodKey});
         removeKeys(HelperPreferences::sharedInstance(), {QStringLiteral("statusItemVisible")});
     }
 
@@ -70,8 +72,6 @@ TEST_F(GeneralPane, CheckBoxesWriteTheirPreferencesAndShowOutsideChanges)
     const QList<Case> cases{
         {"statusItemVisibleCheckBox", [] { return HelperPreferences::sharedInstance().statusItemVisible(); },
          [](bool on) { HelperPreferences::sharedInstance().setStatusItemVisible(on); }, true},
-        {"inAppNotificationsCheckBox", [] { return MainAppPreferences::sharedInstance().inAppNotificationsEnabled(); },
-         [](bool on) { MainAppPreferences::sharedInstance().setInAppNotificationsEnabled(on); }, true},
     };
     showPaneOnce(pane);
     for (const Case &c : cases) {
@@ -86,25 +86,43 @@ TEST_F(GeneralPane, CheckBoxesWriteTheirPreferencesAndShowOutsideChanges)
     }
 }
 
-TEST_F(GeneralPane, WorkingHoursPopUpsShowHoursAndStoreTheChoice)
+TEST_F(GeneralPane, OffersOnlyControlsWhoseChangeHasAnEffect)
 {
-    pane.loadViewIfNeeded();
-    QComboBox *start = pane.workingHoursStartPopUpButton();
-    QComboBox *end = pane.workingHoursEndPopUpButton();
-    ASSERT_NE(start, nullptr);
-    ASSERT_NE(end, nullptr);
-    ASSERT_EQ(start->count(), 24);
-    EXPECT_EQ(start->itemText(13), QLocale().toString(QTime(13, 0), QLocale::ShortFormat));
-    EXPECT_EQ(start->currentData().toInt(), 9);
-    EXPECT_EQ(end->currentData().toInt(), 17);
-
-    start->setCurrentIndex(start->findData(7));
-    Q_EMIT start->activated(start->currentIndex());
-    EXPECT_EQ(MainAppPreferences::sharedInstance().value(GeneralPreferencesViewController::workingHoursStartHour), 7);
-
-    MainAppPreferences::sharedInstance().setValue(GeneralPreferencesViewController::workingHoursEndHour, 20);
     showPaneOnce(pane);
-    EXPECT_EQ(end->currentData().toInt(), 20);
+    // No news service to read, and nothing reads working hours.
+    EXPECT_EQ(checkBox("inAppNotificationsCheckBox"), nullptr);
+    EXPECT_EQ(pane.workingHoursStartPopUpButton(), nullptr);
+    EXPECT_EQ(pane.workingHoursEndPopUpButton(), nullptr);
+    QStringList controls;
+    for (const QWidget *control : pane.view()->findChildren<QWidget *>())
+        if (qobject_cast<const QCheckBox *>(control) || qobject_cast<const QComboBox *>(control))
+            controls.append(control->objectName());
+    controls.sort();
+    EXPECT_EQ(controls, (QStringList{"shouldStartHelperAtLoginCheckBox", "statusItemVisibleCheckBox", "timeRecapPopUpButton"}));
+}
+
+TEST_F(GeneralPane, TimeRecapPopUpSetsTheRecapsPeriod)
+{
+    using Frequency = VantryUI::TimeRecapNotifier::Frequency;
+    showPaneOnce(pane);
+    QComboBox *recap = pane.timeRecapPopUpButton();
+    ASSERT_NE(recap, nullptr);
+    EXPECT_FALSE(recap->accessibleName().isEmpty());
+    ASSERT_EQ(recap->count(), 4);
+    EXPECT_EQ(recap->currentData().toULongLong(), quint64(Frequency::none)) << "off until the user picks a period";
+    EXPECT_EQ(&pane.timeRecapNotifier(), &VantryUI::TimeRecapNotifier::sharedInstance());
+
+    for (const Frequency frequency : {Frequency::week, Frequency::month, Frequency::day, Frequency::none}) {
+        recap->setCurrentIndex(recap->findData(int(frequency)));
+        Q_EMIT recap->activated(recap->currentIndex());
+        EXPECT_EQ(VantryUI::TimeRecapNotifier::sharedInstance().frequency(), frequency);
+        EXPECT_EQ(VantryUI::TimeRecapNotifier::sharedInstance().notificationFrequencyUnit(), quint64(frequency));
+    }
+
+    // Changed elsewhere while the window was closed.
+    VantryUI::TimeRecapNotifier::sharedInstance().setFrequency(Frequency::week);
+    showPaneOnce(pane);
+    EXPECT_EQ(recap->currentData().toULongLong(), quint64(Frequency::week));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Vantry/Preferences/Integrations/IntegrationsCellView.h"
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesDetailViewController.h"
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesListViewController.h"
+#include "Vantry/Shell/Layout/VerticallyScrollingContainerController.h"
 
 #include "Frameworks/VantryDatabase/DatabaseTestFixture.h"
 #include "Frameworks/VantryDatabase/Sync/SyncCoordinator.h"
@@ -23,6 +24,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "Platform/Calendar/SimulatedCalendarStore.h"
@@ -401,6 +403,43 @@ TEST(IntegrationUnrecognizedScreen, ShowsTheStoredTitleAndAnIcon)
         EXPECT_EQ(titleLabel->textFormat(), Qt::PlainText) << "a stored title is never read as markup";
         EXPECT_FALSE(detail.hostedView()->findChild<QLabel *>(QStringLiteral("iconView"))->pixmap().isNull());
     }
+}
+
+TEST(IntegrationDetailArea, ItsScreensScrollInTheSharedContainer)
+{
+    QWidget pane;
+    IntegrationsPreferencesDetailViewController detail(&pane);
+    VerticallyScrollingContainerController *container = detail.container();
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(detail.detailHostingView(), container->view());
+    EXPECT_EQ(detail.detailHostingView()->parentWidget(), &pane);
+    EXPECT_EQ(detail.detailHostingView()->objectName(), QStringLiteral("detailHostingView"));
+
+    // Each screen is the container's one hosted child, in its document view; a new screen
+    // replaces the old one there.
+    ASSERT_NE(container->viewController(), nullptr);
+    EXPECT_EQ(container->viewController()->view(), detail.hostedView());
+    EXPECT_EQ(detail.hostedView()->parentWidget(), container->flippedView());
+    QPointer<QWidget> first = detail.hostedView();
+    Integration record;
+    record.id = Identifier<Integration>(4);
+    record.descriptor = QStringLiteral("com.example.Tracker");
+    detail.setContents({C::UnrecognizedIntegration{record}});
+    EXPECT_EQ(container->children().size(), 1);
+    EXPECT_EQ(container->viewController()->view(), detail.hostedView());
+    EXPECT_NE(detail.hostedView(), first.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()) << "the screen shown before goes";
+
+    // A screen taller than the area scrolls from its top; the area never scrolls sideways.
+    pane.resize(400, 200);
+    detail.detailHostingView()->resize(400, 200);
+    detail.hostedView()->setMinimumHeight(900);
+    pane.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(container->scrollView()->verticalScrollBar()->value(), 0);
+    EXPECT_GT(container->scrollView()->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(container->scrollView()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 } // namespace

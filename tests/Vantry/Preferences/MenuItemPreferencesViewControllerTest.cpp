@@ -7,6 +7,7 @@
 #include "Vantry/Preferences/ShortcutValidator.h"
 
 #include "Frameworks/Packages/Shortcuts/Shortcut.h"
+#include "Frameworks/Packages/Shortcuts/SimulatedShortcutBackend.h"
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/VQHelper.h"
 
@@ -38,6 +39,8 @@ protected:
         removeKeys(HelperPreferences::sharedInstance(),
                    {HelperPreferences::startTaskShortcutKey, QStringLiteral("shouldSuspendTrackingUponIdle")});
         workspace.install();
+        // A desktop that takes global shortcuts, unless a test says otherwise.
+        keyboard.install();
     }
     void TearDown() override { VQHelper::setAccessibilitySwitchForTesting({}); }
 
@@ -48,6 +51,7 @@ protected:
     }
 
     Platform::RecordingWorkspace workspace;
+    Shortcuts::SimulatedShortcutBackend keyboard;
     MenuItemPreferencesViewController pane;
 };
 
@@ -111,6 +115,38 @@ TEST_F(TrackingPane, StoredShortcutChangedElsewhereShowsAtTheNextShowing)
     HelperPreferences::sharedInstance().setStartTaskShortcut(shortcut.dictionary());
     showPaneOnce(pane);
     EXPECT_EQ(pane.shortcutView()->shortcutValue(), shortcut);
+}
+
+TEST_F(TrackingPane, WhereNoGlobalShortcutCanBeTakenThePaneSaysSoInsteadOfRecording)
+{
+    const QString note = QStringLiteral(
+        "This desktop lets no program take a global shortcut, so a shortcut recorded here would never start a task. Global "
+        "shortcuts work on X11, and on Wayland where the desktop portal offers them.");
+    Shortcuts::UnavailableShortcutBackend nothing;
+    // No portal and no X11 display: what the program finds by itself here.
+    for (Shortcuts::ShortcutBackend *backend :
+         {static_cast<Shortcuts::ShortcutBackend *>(nullptr), static_cast<Shortcuts::ShortcutBackend *>(&nothing)}) {
+        Shortcuts::ShortcutBackend::setShared(backend);
+        MenuItemPreferencesViewController unavailable;
+        showPaneOnce(unavailable);
+        EXPECT_FALSE(unavailable.globalShortcutsAvailable());
+        EXPECT_FALSE(unavailable.shortcutView()->isEnabled());
+        ASSERT_NE(unavailable.shortcutUnavailableLabel(), nullptr);
+        EXPECT_FALSE(unavailable.shortcutUnavailableLabel()->isHidden());
+        EXPECT_EQ(unavailable.shortcutUnavailableLabel()->text(), note);
+        EXPECT_EQ(unavailable.shortcutUnavailableLabel()->accessibleName(), note);
+        // Keys pressed on the recorder record nothing.
+        unavailable.shortcutView()->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        QCoreApplication::sendEvent(unavailable.shortcutView(), &press);
+        EXPECT_FALSE(stored().has_value());
+    }
+
+    // The desktop gains them (a portal started): the next showing offers the recorder again.
+    keyboard.install();
+    showPaneOnce(pane);
+    EXPECT_TRUE(pane.shortcutView()->isEnabled());
+    EXPECT_TRUE(pane.shortcutUnavailableLabel()->isHidden());
 }
 
 TEST(ShortcutRules, WhatEachValidatorAccepts)

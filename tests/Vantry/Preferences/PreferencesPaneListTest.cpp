@@ -175,7 +175,7 @@ TEST_F(PreferencesPaneList, EveryPaneShowsItsOwnSettings)
         EXPECT_TRUE(pane->isViewLoaded());
         EXPECT_TRUE(pane->view()->isVisible()) << pane->metaObject()->className();
     }
-    for (const char *name : {"shouldStartHelperAtLoginCheckBox", "workingHoursStartPopUpButton"})
+    for (const char *name : {"shouldStartHelperAtLoginCheckBox", "timeRecapPopUpButton"})
         EXPECT_NE(delegate().preferencesControllerPanes().at(0)->view()->findChild<QWidget *>(QLatin1String(name)), nullptr) << name;
     EXPECT_NE(delegate().preferencesControllerPanes().at(1)->view()->findChild<QWidget *>(QStringLiteral("shortcutView")), nullptr);
     EXPECT_NE(delegate().preferencesControllerPanes().at(7)->view()->findChild<QWidget *>(QStringLiteral("predicateEditor")), nullptr);

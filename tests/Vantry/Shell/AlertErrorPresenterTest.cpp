@@ -1,6 +1,7 @@
 #include "Vantry/Shell/AlertErrorPresenter.h"
 #include "Vantry/Shell/AppDelegate.h"
 #include "Vantry/Shell/BackupImportController.h"
+#include "Vantry/Shell/ProgressWindow.h"
 
 #include "Frameworks/VantryDatabase/Store/Database.h"
 #include "Frameworks/VantryDatabase/Store/DatabaseError.h"
@@ -103,6 +104,34 @@ TEST_F(AlertErrorPresenterTest, TheAlertGoesOnTheWindowTheUserWorksIn)
     failWith(QStringLiteral("second"));
     ASSERT_EQ(alerts.presentedCount(), 2);
     EXPECT_EQ(alerts.last().window, &preferences);
+}
+
+// A progress window goes when its work ends; what the work has to tell goes on the window behind it.
+TEST_F(AlertErrorPresenterTest, AnErrorOfAProgressWindowGoesOnTheWindowBehindIt)
+{
+    QWidget main;
+    main.setObjectName(QStringLiteral("main"));
+    main.show();
+    AlertErrorPresenter presenter([&main] { return &main; });
+    presenter.install();
+
+    const struct {
+        const char *name;
+        QWidget *parent;
+        QWidget *expected;
+    } cases[] = {{"in front of the main window", &main, &main}, {"on its own", nullptr, &main}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *progress = new ProgressWindow(c.parent, QStringLiteral("Working"), QStringLiteral("Working on it…"));
+        progress->show();
+        ASSERT_TRUE(VantryTest::waitFor([&] { return QApplication::activeModalWidget() == progress; }));
+        EXPECT_EQ(ProgressWindow::lastingWindow(progress), c.parent);
+        failWith(QString::fromLatin1(c.name));
+        ASSERT_FALSE(alerts.presented().isEmpty());
+        EXPECT_EQ(alerts.last().window, c.expected);
+        progress->close();
+        alerts.completePendingSheets();
+    }
 }
 
 TEST_F(AlertErrorPresenterTest, AnErrorAlreadyOnScreenIsNotShownAgainUntilAnswered)

@@ -316,7 +316,6 @@ TEST_F(AppDelegateLaunch, CompletingTheFirstOnboardingShowsTheMainWindow)
         eventsNamed(QStringLiteral("AppDelegate.initialOnboardingClosed")).constFirst().attributes.value(QStringLiteral("invocationPoint")),
         QStringLiteral("initialOnboarding"));
     EXPECT_TRUE(MainAppPreferences::sharedInstance().onboardingHasCompleted());
-    EXPECT_TRUE(calls.contains(QStringLiteral("tryUploadingEvents")));
     EXPECT_NE(delegate().mainWindowController(), nullptr);
     EXPECT_EQ(delegate().onboardingController(), nullptr);
 }
@@ -332,7 +331,6 @@ TEST_F(AppDelegateLaunch, AbandoningTheFirstOnboardingStillShowsTheMainWindow)
     EXPECT_EQ(eventNames().mid(0, 2), (QStringList{QStringLiteral("AppDelegate.initialOnboardingClosed"),
                                                    QStringLiteral("AppDelegate.initialOnboardingAbandoned")}));
     EXPECT_FALSE(MainAppPreferences::sharedInstance().onboardingHasCompleted());
-    EXPECT_TRUE(calls.contains(QStringLiteral("tryUploadingEvents")));
     EXPECT_NE(delegate().mainWindowController(), nullptr);
 }
 

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlushCase{"QuittingPostsOnceMore", {{FlushStep::becomeActive, 0ms}, {FlushStep::terminate, 1'000ms}}, 2}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
-TEST_F(AppDelegateTermination, QuittingDuringTheFirstOnboardingWaitsTwoSeconds)
+TEST_F(AppDelegateTermination, QuittingDuringTheFirstOnboardingQuitsAtOnce)
 {
     launch();
     ASSERT_NE(delegate().onboardingController(), nullptr);
@@ -123,7 +123,8 @@ TEST_F(AppDelegateTermination, QuittingDuringTheFirstOnboardingWaitsTwoSeconds)
 
     application().terminate();
 
-    EXPECT_EQ(application().phase(), Platform::Application::Phase::AwaitingTerminationReply);
+    // Usage events are already on disk: nothing is left to wait for.
+    EXPECT_EQ(application().phase(), Platform::Application::Phase::Terminated);
     EXPECT_TRUE(delegate().isTerminating());
     EXPECT_EQ(delegate().onboardingController(), nullptr);
     EXPECT_EQ(delegate().mainWindowController(), nullptr);
@@ -131,14 +132,7 @@ TEST_F(AppDelegateTermination, QuittingDuringTheFirstOnboardingWaitsTwoSeconds)
     EXPECT_EQ(events.constFirst().name, QStringLiteral("AppDelegate.terminatingDuringOnboarding"));
     EXPECT_TRUE(events.constFirst().isCritical());
     EXPECT_TRUE(eventNames().contains(QStringLiteral("AppDelegate.initialOnboardingAbandoned")));
-    // One upload, asked for by the quit itself; the closing window asks for none.
-    EXPECT_EQ(calls.count(QStringLiteral("tryUploadingEvents")), 1);
-
-    advance(1999ms);
-    EXPECT_EQ(application().phase(), Platform::Application::Phase::AwaitingTerminationReply);
-    advance(1ms);
-    EXPECT_EQ(application().phase(), Platform::Application::Phase::Terminated);
-    EXPECT_EQ(delegate().mainWindowController(), nullptr);
+    EXPECT_FALSE(eventNames().contains(QStringLiteral("AppDelegate.showMainWindow")));
 }
 
 TEST_F(AppDelegateTermination, QuittingAfterTheOnboardingQuitsAtOnceWithAFinalFlush)

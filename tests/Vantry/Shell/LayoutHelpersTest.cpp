@@ -1,9 +1,9 @@
-#include "Vantry/Shell/EdgeMask.h"
-#include "Vantry/Shell/EdgePinning.h"
-#include "Vantry/Shell/FatalMethodNotImplemented.h"
-#include "Vantry/Shell/FlippedView.h"
-#include "Vantry/Shell/ScrollEventForwardingView.h"
-#include "Vantry/Shell/VerticallyScrollingContainerController.h"
+#include "Vantry/Shell/Layout/EdgeMask.h"
+#include "Vantry/Shell/Layout/EdgePinning.h"
+#include "Vantry/Shell/Layout/FatalMethodNotImplemented.h"
+#include "Vantry/Shell/Layout/FlippedView.h"
+#include "Vantry/Shell/Layout/ScrollEventForwardingView.h"
+#include "Vantry/Shell/Layout/VerticallyScrollingContainerController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Vantry/Shell/BlockDrawingView.h"
-#include "Vantry/Shell/OverflowIndicatingScrollView.h"
+#include "Vantry/Shell/Layout/BlockDrawingView.h"
+#include "Vantry/Shell/Layout/OverflowIndicatingScrollView.h"
 
 #include <gtest/gtest.h>
 

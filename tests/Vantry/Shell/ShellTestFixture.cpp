@@ -68,7 +68,6 @@ void ShellTestFixture::SetUp()
     s.data.createSampleProjects = [this](VantryDatabase::DatabaseMutator &) { calls << QStringLiteral("createSampleProjects"); };
     s.data.createSampleFilters = [this](VantryDatabase::DatabaseMutator &) { calls << QStringLiteral("createSampleFilters"); };
     s.screens.updateLastLaunchedVersionNumbers = [this] { calls << QStringLiteral("updateLastLaunchedVersionNumbers"); };
-    s.updates.tryUploadingEvents = [this] { calls << QStringLiteral("tryUploadingEvents"); };
     s.updates.touchUpdateHandler = [this] { calls << QStringLiteral("touchUpdateHandler"); };
     s.updates.prepareInAppNotificationCheck = [](const QString &) { return MainApplicationServices::InAppNotificationInputs{}; };
     s.updates.setNotificationsListURL = [this](const QUrl &url) {

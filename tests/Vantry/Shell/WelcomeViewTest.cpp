@@ -1,10 +1,10 @@
 // The welcome screen: when it is offered, its dismissal, and the projects made from it.
 #include "Vantry/MainWindow/MainWindowController.h"
 #include "Vantry/Shell/PredicateForFilePath.h"
-#include "Vantry/Shell/ProjectColors.h"
 #include "Vantry/Shell/ProjectCreationArea.h"
 #include "Vantry/Shell/ProjectCreationAreaDelegate.h"
 #include "Vantry/Shell/WelcomeView.h"
+#include "Vantry/Shell/Layout/OverflowIndicatingScrollView.h"
 
 #include "ShellTestFixture.h"
 
@@ -13,6 +13,9 @@
 #include "Frameworks/VantryDatabase/Entities/Predicate.h"
 #include "Frameworks/VantryDatabase/Entities/Project.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +212,24 @@ TEST_F(WelcomeViewTest, DroppedFoldersBecomeProjectsInDropOrderAndFilesAreLeftOu
     EXPECT_EQ(eventsNamed(QStringLiteral("MainWindowController.WelcomeLayout.projectCreated.fromFolder")).size(), 3);
     // Making projects leaves the welcome screen up.
     EXPECT_EQ(MainAppPreferences::sharedInstance().getBool(WelcomeView::hasHiddenWelcomeLayoutKey), std::nullopt);
+}
+
+TEST_F(WelcomeViewTest, InASmallWindowItsShadowsTellThatThereIsMore)
+{
+    WelcomeView view;
+    view.resize(360, 160);
+    view.show();
+    QCoreApplication::processEvents();
+    auto *scroll = qobject_cast<OverflowIndicatingScrollView *>(view.findChild<QScrollArea *>(QStringLiteral("welcomeScrollArea")));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the content is taller than the window";
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->topOverflowShadowAlpha(), 1.0);
+    EXPECT_EQ(scroll->bottomOverflowShadowAlpha(), 1.0);
+    scroll->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->topOverflowShadowAlpha(), 0.0);
 }
 
 TEST_F(WelcomeViewTest, WithoutADatabaseFoldersAreSkippedSilently)

@@ -95,6 +95,7 @@ TEST_F(HelperStartupTest, RunsItsStepsInOrder)
         QStringLiteral("callDetector"),   // 8
         QStringLiteral("installCallNotificationDelegate"),
         QStringLiteral("startSamplingEngine"),
+        QStringLiteral("startTimeRecapNotifier"),
         QStringLiteral("startPathWatcher"),             // 10
         QStringLiteral("makeEditTaskShortcutBinder"),   // 11
         QStringLiteral("setUpDatabase"),                // 12

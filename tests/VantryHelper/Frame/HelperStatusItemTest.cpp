@@ -154,16 +154,16 @@ TEST_F(HelperStatusItemTest, TheSyncStatusItem)
     }
 }
 
-TEST_F(HelperStatusItemTest, VisibilityFollowsThePreferenceAtTheNextUpdate)
+TEST_F(HelperStatusItemTest, VisibilityFollowsThePreferenceAtOnce)
 {
+    // The General pane of the main application writes the setting while the tracker runs.
     auto delegate = start();
     EXPECT_TRUE(delegate->statusItem()->isVisible());
     services.preferences.setStatusItemVisible(false);
-    EXPECT_TRUE(delegate->statusItem()->isVisible());
+    EXPECT_FALSE(delegate->statusItem()->isVisible());
     delegate->updateStatusItemProperties();
     EXPECT_FALSE(delegate->statusItem()->isVisible());
     services.preferences.setStatusItemVisible(true);
-    delegate->updateStatusItemProperties();
     EXPECT_TRUE(delegate->statusItem()->isVisible());
 }
 

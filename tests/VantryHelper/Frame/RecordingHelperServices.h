@@ -125,6 +125,7 @@ public:
         return nullptr;
     }
     void installCallNotificationDelegate() override { calls << QStringLiteral("installCallNotificationDelegate"); }
+    void startTimeRecapNotifier() override { calls << QStringLiteral("startTimeRecapNotifier"); }
     void startSamplingEngine(VantryUI::InfoLogger &) override { calls << QStringLiteral("startSamplingEngine"); }
     void stopSamplingEngine(VantryUI::InfoLogger &) override
     {

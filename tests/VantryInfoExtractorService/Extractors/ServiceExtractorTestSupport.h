@@ -21,6 +21,24 @@ inline Platform::AEDescriptor ref(const Platform::ObjectSpecifier &specifier)
     return Platform::AEDescriptor::specifier(specifier);
 }
 
+inline std::optional<QString> optionalText(const std::optional<const char *> &value)
+{
+    return value ? std::optional(QString::fromUtf8(*value)) : std::nullopt;
+}
+
+// One case of an extractor that fills one field of the record from one reply: what the field held
+// (known), what the application answers (nothing: it does not), how many events go out, what the
+// field holds after, and whether the extractor set the consent state itself (otherwise the
+// permission check does).
+struct OneFieldCase {
+    const char *name;
+    std::optional<const char *> known;
+    std::optional<Platform::AEDescriptor> reply;
+    int expectedEvents;
+    std::optional<const char *> expected;
+    bool consentByExtractor;
+};
+
 // Every service extractor registered, and one scriptable application at a time answering them.
 class ServiceExtractorTest : public ::testing::Test {
 protected:
@@ -53,6 +71,26 @@ protected:
         return *details;
     }
 
+    // Checks what a OneFieldCase expects of the events sent and of field, asked of the record.
+    void expectOneField(const OneFieldCase &c, const std::optional<QString> &field, const VQActivityDetails &details,
+                        const Platform::ObjectSpecifier &asked)
+    {
+        EXPECT_EQ(events.sentCount(), c.expectedEvents);
+        if (c.expectedEvents > 0) {
+            EXPECT_EQ(events.sentSpecifiers().first(), asked.canonicalText());
+        }
+        EXPECT_EQ(field, optionalText(c.expected));
+        EXPECT_EQ(events.permissionCheckCount(), c.consentByExtractor ? 0 : 1);
+        if (c.consentByExtractor) {
+            EXPECT_EQ(details.automationConsentState(), AutomationConsentState::allowed);
+        }
+    }
+
     Platform::SimulatedAppleEvents events;
     QString m_bundle;
 };
+
+inline std::string oneFieldCaseName(const ::testing::TestParamInfo<OneFieldCase> &testCase)
+{
+    return testCase.param.name;
+}

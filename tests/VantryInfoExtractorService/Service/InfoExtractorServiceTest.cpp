@@ -364,6 +364,8 @@ struct OptOutCase {
     const char *name;
     std::optional<QVariant> value;
     bool optedOut;
+    // What the usage-data box wrote before it wrote the one key.
+    std::optional<QVariant> earlierValue = std::nullopt;
 };
 
 class CrashReportingOptOut : public ::testing::TestWithParam<OptOutCase> { };
@@ -372,14 +374,20 @@ TEST_P(CrashReportingOptOut, OnlyAPresentFalseKeyTurnsReportingOff)
 {
     Platform::UserDefaults defaults(QStringLiteral("info.norvaxel.Vantry2"));
     defaults.removeObject(ServiceCrashReporting::optOutKey());
+    defaults.removeObject(CrashReporting::UsageDataSharing::earlierKey());
     if (GetParam().value)
         defaults.setValue(ServiceCrashReporting::optOutKey(), *GetParam().value);
+    if (GetParam().earlierValue)
+        defaults.setValue(CrashReporting::UsageDataSharing::earlierKey(), *GetParam().earlierValue);
     EXPECT_EQ(ServiceCrashReporting::isOptedOut(defaults), GetParam().optedOut) << GetParam().name;
+    defaults.removeObject(CrashReporting::UsageDataSharing::earlierKey());
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, CrashReportingOptOut,
                          ::testing::Values(OptOutCase{"absent", std::nullopt, false}, OptOutCase{"false", QVariant(false), true},
-                                           OptOutCase{"true", QVariant(true), false}));
+                                           OptOutCase{"true", QVariant(true), false},
+                                           OptOutCase{"earlier key false", std::nullopt, true, QVariant(false)},
+                                           OptOutCase{"one key wins over the earlier", QVariant(true), false, QVariant(false)}));
 
 TEST(ServiceCrashReportingOptions, IntakeAddressIsEmptyByDefaultAndTheBundleIsTagged)
 {

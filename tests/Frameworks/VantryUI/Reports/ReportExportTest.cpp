@@ -5,6 +5,7 @@
 #include "Frameworks/VantryUI/Reports/ReportSettings.h"
 #include "Frameworks/VantryUI/Reports/ReportTableWriter.h"
 #include "ReportFixture.h"
+#include "support/FullFilesystem.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -13,12 +14,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace VantryUI;
 using namespace VantryDatabase;
@@ -253,6 +258,56 @@ TEST(ColumnReportExportTest, WritingToAnUnwritablePathThrowsAndReportsNoSuccess)
                      ReportExportError)
             << ExportSettings::caseName(type).toStdString();
     }
+}
+
+TEST(ColumnReportExportTest, AFullDiskLeavesAnEarlierReportAsItWasAndSaysWhy)
+{
+    VantryTest::FullFilesystem disk(2 * 1024 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    ColumnReport report;
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    const auto read = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const Type types[] = {Type::csv, Type::json, Type::html, Type::xlsx, Type::print};
+    // A good report of each kind from before, then a disk with no room left.
+    QMap<Type, QByteArray> earlier;
+    for (Type type : types) {
+        const QString path = disk.filePath(ExportSettings::caseName(type));
+        report.grouping.writeExport(type, ReportDurationFormat::hoursMinutes, path, report.rows, kDay, QStringLiteral("Earlier"));
+        earlier[type] = read(path);
+        ASSERT_FALSE(earlier[type].isEmpty());
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(disk.filePath(QStringLiteral("printed.pdf")));
+    VantryUI::ReportTableWriter::print(report.bytes(Type::html), QStringLiteral("Earlier"), printer);
+    const QByteArray printed = read(printer.outputFileName());
+    ASSERT_TRUE(printed.startsWith("%PDF-"));
+    disk.fill();
+
+    for (Type type : types) {
+        SCOPED_TRACE(ExportSettings::caseName(type).toStdString());
+        const QString path = disk.filePath(ExportSettings::caseName(type));
+        try {
+            report.grouping.writeExport(type, ReportDurationFormat::hoursMinutes, path, report.rows, kDay, QStringLiteral("Later"));
+            ADD_FAILURE() << "the export reported success";
+        } catch (const ReportExportError &error) {
+            EXPECT_TRUE(error.message().contains(noSpace)) << error.message().toStdString();
+        }
+        EXPECT_EQ(read(path), earlier[type]);
+    }
+    try {
+        VantryUI::ReportTableWriter::print(report.bytes(Type::html), QStringLiteral("Later"), printer);
+        ADD_FAILURE() << "printing to the file reported success";
+    } catch (const ReportExportError &error) {
+        EXPECT_TRUE(error.message().contains(noSpace)) << error.message().toStdString();
+    }
+    EXPECT_EQ(read(printer.outputFileName()), printed);
+    // Nothing half-written is left next to them.
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 7);
 }
 
 TEST(ExportSettingsTest, CaseOrderAndExtensions)

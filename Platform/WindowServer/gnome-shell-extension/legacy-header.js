@@ -1,0 +1,3 @@
+// GNOME Shell 43 and 44.
+const { Gio, GLib, Meta, Shell } = imports.gi;
+
