@@ -129,4 +129,9 @@ void Alert::beginSheetModal(QWidget *window, std::function<void(ModalResponse)> 
     AlertPresenter::shared().beginSheetModal(*this, window, std::move(completion));
 }
 
+void Alert::present(std::function<void(ModalResponse)> completion)
+{
+    AlertPresenter::shared().present(*this, std::move(completion));
+}
+
 } // namespace Platform

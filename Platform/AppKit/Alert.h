@@ -57,6 +57,9 @@ public:
     // Shows the alert on window (application-modal when null) and returns at once; completion
     // gets the response when a button is chosen.
     void beginSheetModal(QWidget *window, std::function<void(ModalResponse)> completion);
+    // Shows the alert in a window of its own that blocks nothing and returns at once; completion
+    // gets the response when a button is chosen. For programs without a window of their own.
+    void present(std::function<void(ModalResponse)> completion);
 
     friend bool operator==(const Alert &a, const Alert &b) { return a.d == b.d; }
 

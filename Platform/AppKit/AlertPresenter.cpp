@@ -10,6 +10,11 @@ AlertPresenter *g_presenter = nullptr;
 
 AlertPresenter::~AlertPresenter() = default;
 
+void AlertPresenter::present(Alert &alert, std::function<void(ModalResponse)> completion)
+{
+    beginSheetModal(alert, nullptr, std::move(completion));
+}
+
 AlertPresenter &AlertPresenter::shared()
 {
     if (g_presenter)

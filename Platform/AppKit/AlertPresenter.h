@@ -21,6 +21,10 @@ public:
     virtual ModalResponse runModal(Alert &alert) = 0;
     // The same without blocking; completion runs on the main thread once answered.
     virtual void beginSheetModal(Alert &alert, QWidget *window, std::function<void(ModalResponse)> completion) = 0;
+    // A question in a window of its own that holds up nothing: the program goes on and its other
+    // windows take input while it is open; completion runs on the main thread once answered.
+    // Unless a presenter does better, a sheet without a window.
+    virtual void present(Alert &alert, std::function<void(ModalResponse)> completion);
 
     // The process-wide presenter: a MessageBoxAlertPresenter unless another was installed.
     static AlertPresenter &shared();

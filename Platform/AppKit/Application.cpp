@@ -1,10 +1,14 @@
 #include "Platform/AppKit/Application.h"
 
-#include "Platform/AppKit/TerminationSignalWatcher.h"
+#include "Platform/Foundation/TerminationSignalWatcher.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QSessionManager>
 #include <QWidget>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -24,6 +28,9 @@ Application::Application()
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { applicationStateDidChange(state); });
     connect(qApp, &QGuiApplication::lastWindowClosed, this, [this] { lastWindowDidClose(); });
+    // A logout through the session manager: the program keeps what must be kept now; the session
+    // may end it right after (quitting the loop, or SIGTERM), which takes the orderly path.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { sessionWillEnd(); });
     // Something may quit the loop behind our back (a Qt dialog, a test harness); the delegate
     // still hears that the application will terminate, once.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
@@ -215,6 +222,19 @@ void Application::installTerminationSignalHandlers()
         return;
     }
     connect(m_signalWatcher.get(), &TerminationSignalWatcher::signalReceived, this, [this] { terminate(); });
+}
+
+void Application::leaveNow(int status)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(status);
+}
+
+void Application::sessionWillEnd()
+{
+    if (m_delegate && m_phase != Phase::NotLaunched && m_phase != Phase::Terminated)
+        m_delegate->applicationWillEndSession(*this);
 }
 
 void Application::applicationStateDidChange(Qt::ApplicationState state)

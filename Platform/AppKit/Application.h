@@ -2,12 +2,14 @@
 
 #include "Platform/AppKit/ApplicationDelegate.h"
 #include "Platform/AppKit/ModifierFlags.h"
+#include "Platform/Foundation/DispatchQueue.h"
 
 #include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -22,6 +24,9 @@ class Application : public QObject {
     Q_OBJECT
 public:
     enum class Phase { NotLaunched, Launching, Running, AwaitingTerminationReply, Terminated };
+
+    // How long the end of a program waits for work still running on its queues.
+    static constexpr std::chrono::milliseconds terminationWorkTimeout = DispatchQueue::programEndTimeout;
 
     // Needs a QApplication to exist already. Closing the last window no longer quits by itself:
     // the delegate decides (applicationShouldTerminateAfterLastWindowClosed).
@@ -63,12 +68,19 @@ public:
     void openURLs(const QList<QUrl> &urls);
     void openFiles(const QStringList &paths);
 
-    // Catches SIGTERM and SIGINT and answers them with terminate(). run() does this too.
+    // Catches SIGTERM and SIGINT and answers them with terminate(). run() does this too; a
+    // program that may take a while before run() does it earlier. The signals are answered once
+    // the event loop runs.
     void installTerminationSignalHandlers();
+    // Ends the process at once with status, without destructors: for an end that found work still
+    // running on what destructors would take down. Standard output and error are flushed first.
+    [[noreturn]] static void leaveNow(int status);
 
     // Entry points from Qt, public so that tests can drive them without a window system.
     void applicationStateDidChange(Qt::ApplicationState state);
     void lastWindowDidClose();
+    // The session manager asks to save what must be kept before the session may end.
+    void sessionWillEnd();
 
     // Modifier keys held now (Ctrl counts as Command and Control, Alt as Option).
     static ModifierFlags currentModifierFlags();

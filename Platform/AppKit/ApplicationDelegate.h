@@ -23,6 +23,8 @@ public:
     // TerminateLater keeps the application running until replyToApplicationShouldTerminate().
     virtual TerminateReply applicationShouldTerminate(Application &) { return TerminateReply::TerminateNow; }
     virtual void applicationWillTerminate(Application &) { }
+    // The session is about to end (a logout): write what must be kept. Termination may follow.
+    virtual void applicationWillEndSession(Application &) { }
 
     virtual void applicationDidBecomeActive(Application &) { }
     virtual void applicationDidResignActive(Application &) { }

@@ -110,17 +110,33 @@ ModalResponse MessageBoxAlertPresenter::runModal(Alert &alert)
     return finish(alert, *box);
 }
 
-void MessageBoxAlertPresenter::beginSheetModal(Alert &alert, QWidget *window, std::function<void(ModalResponse)> completion)
+namespace {
+// Answers completion once box is answered; the handle keeps the alert alive until then.
+void completeWhenAnswered(QMessageBox *box, Alert &alert, std::function<void(ModalResponse)> completion)
 {
-    QMessageBox *box = buildMessageBox(alert, window).release();
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    // The handle keeps the alert alive until the box is answered.
     QObject::connect(box, &QMessageBox::finished, box, [box, alert, completion = std::move(completion)]() mutable {
-        const ModalResponse response = finish(alert, *box);
+        const ModalResponse response = MessageBoxAlertPresenter::finish(alert, *box);
         if (completion)
             completion(response);
     });
+}
+} // namespace
+
+void MessageBoxAlertPresenter::present(Alert &alert, std::function<void(ModalResponse)> completion)
+{
+    QMessageBox *box = buildMessageBox(alert).release();
+    box->setWindowModality(Qt::NonModal);
+    completeWhenAnswered(box, alert, std::move(completion));
+    // Shown as a modal alert would be, without taking the focus from the window the user works in.
+    box->show();
+}
+
+void MessageBoxAlertPresenter::beginSheetModal(Alert &alert, QWidget *window, std::function<void(ModalResponse)> completion)
+{
+    QMessageBox *box = buildMessageBox(alert, window).release();
+    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    completeWhenAnswered(box, alert, std::move(completion));
     box->open();
 }
 

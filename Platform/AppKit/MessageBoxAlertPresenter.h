@@ -14,6 +14,8 @@ class MessageBoxAlertPresenter final : public AlertPresenter {
 public:
     ModalResponse runModal(Alert &alert) override;
     void beginSheetModal(Alert &alert, QWidget *window, std::function<void(ModalResponse)> completion) override;
+    // A window without modality.
+    void present(Alert &alert, std::function<void(ModalResponse)> completion) override;
 
     // The box for alert; its buttons() are the alert's buttons in order.
     static std::unique_ptr<QMessageBox> buildMessageBox(Alert &alert, QWidget *parent = nullptr);

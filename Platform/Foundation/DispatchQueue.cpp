@@ -1,6 +1,7 @@
 #include "Platform/Foundation/DispatchQueue.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QThread>
 #include <QThreadPool>
 
@@ -10,7 +11,14 @@
 #include <mutex>
 #include <vector>
 
+Q_LOGGING_CATEGORY(lcDispatchQueue, "vantry.queues")
+
 namespace Platform {
+
+const char *WorkCancelled::what() const noexcept
+{
+    return "the work was cancelled";
+}
 
 namespace {
 QThread::Priority priorityFor(QualityOfService qos)
@@ -35,9 +43,32 @@ namespace {
 // What the queue's work and its observers share; outlives the queue while deliveries are due.
 struct UnfinishedWork {
     std::mutex mutex;
-    quint64 generation = 0;
+    // Raised by every cancelAll(): cancellable work of an older generation is given up. Written
+    // under mutex, read without it by running work that asks whether it was cancelled.
+    std::atomic<quint64> generation = 0;
     int unfinished = 0;
     std::map<quint64, std::function<void(bool)>> observers;
+    // Signalled whenever unfinished drops to 0.
+    std::condition_variable idle;
+    bool closed = false;
+    QString label;
+    AtShutdown atShutdown = AtShutdown::giveUpQueuedWork;
+
+    // Stops taking work and, for queues that give up their work, cancels it. Idempotent.
+    void close()
+    {
+        std::lock_guard lock(mutex);
+        if (closed)
+            return;
+        closed = true;
+        if (atShutdown == AtShutdown::giveUpQueuedWork)
+            ++generation;
+    }
+    bool waitUntilIdle(std::chrono::steady_clock::time_point deadline)
+    {
+        std::unique_lock lock(mutex);
+        return idle.wait_until(lock, deadline, [this] { return unfinished == 0; });
+    }
 
     // Called with mutex held, so changes are scheduled in the order they happen.
     void changed(const std::shared_ptr<UnfinishedWork> &self, bool busy)
@@ -59,6 +90,45 @@ struct UnfinishedWork {
         });
     }
 };
+
+// Every queue there is, for shutDownAll(). Never destroyed: queues of static lifetime unregister
+// while the process exits.
+struct Registry {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<UnfinishedWork>> queues;
+
+    static Registry &shared()
+    {
+        static Registry *registry = new Registry;
+        return *registry;
+    }
+    void add(const std::shared_ptr<UnfinishedWork> &state)
+    {
+        std::lock_guard lock(mutex);
+        std::erase_if(queues, [](const std::weak_ptr<UnfinishedWork> &queue) { return queue.expired(); });
+        queues.push_back(state);
+    }
+    std::vector<std::shared_ptr<UnfinishedWork>> living(AtShutdown atShutdown)
+    {
+        std::lock_guard lock(mutex);
+        std::vector<std::shared_ptr<UnfinishedWork>> found;
+        for (const auto &queue : queues)
+            if (auto state = queue.lock(); state && state->atShutdown == atShutdown)
+                found.push_back(std::move(state));
+        return found;
+    }
+};
+
+// The queue work that runs on this thread, so that it can ask whether it was cancelled.
+struct RunningWork {
+    std::shared_ptr<UnfinishedWork> state;
+    quint64 generation = 0;
+    bool mustRun = false;
+
+    bool isCancelled() const { return !mustRun && state->generation.load(std::memory_order_acquire) != generation; }
+};
+thread_local const RunningWork *t_runningWork = nullptr;
+
 } // namespace
 
 struct DispatchQueue::Private {
@@ -69,13 +139,16 @@ struct DispatchQueue::Private {
     std::shared_ptr<UnfinishedWork> work = std::make_shared<UnfinishedWork>();
 };
 
-DispatchQueue::DispatchQueue(QString label, QualityOfService qos, int maxConcurrent) : d(std::make_unique<Private>())
+DispatchQueue::DispatchQueue(QString label, QualityOfService qos, int maxConcurrent, AtShutdown atShutdown) : d(std::make_unique<Private>())
 {
     d->label = std::move(label);
     d->qos = qos;
     d->pool = std::make_unique<QThreadPool>();
     d->pool->setMaxThreadCount(std::max(1, maxConcurrent));
     d->pool->setObjectName(d->label);
+    d->work->label = d->label;
+    d->work->atShutdown = atShutdown;
+    Registry::shared().add(d->work);
 }
 
 DispatchQueue::DispatchQueue(MainTag) : d(std::make_unique<Private>())
@@ -120,7 +193,7 @@ int DispatchQueue::maximumConcurrency() const
     return d->pool ? d->pool->maxThreadCount() : 1;
 }
 
-void DispatchQueue::async(std::function<void()> work)
+void DispatchQueue::async(std::function<void()> work, WorkKind kind)
 {
     if (d->main) {
         Scheduler::shared().schedule(Milliseconds(0), std::move(work));
@@ -131,23 +204,39 @@ void DispatchQueue::async(std::function<void()> work)
     quint64 generation = 0;
     {
         std::lock_guard lock(state->mutex);
+        if (state->closed) {
+            if (kind == WorkKind::mustRun)
+                qCWarning(lcDispatchQueue).noquote() << "The queue" << state->label << "has ended; work that had to run is dropped";
+            return;
+        }
         generation = state->generation;
         if (state->unfinished++ == 0)
             state->changed(state, true);
     }
-    d->pool->start([state, generation, work = std::move(work), priority] {
-        bool cancelled = false;
-        {
-            std::lock_guard lock(state->mutex);
-            cancelled = generation != state->generation;
-        }
-        if (!cancelled) {
+    d->pool->start([state, generation, kind, work = std::move(work), priority]() mutable {
+        RunningWork running{state, generation, kind == WorkKind::mustRun};
+        if (!running.isCancelled()) {
             QThread::currentThread()->setPriority(priority);
-            work();
+            const RunningWork *outer = std::exchange(t_runningWork, &running);
+            try {
+                work();
+            } catch (const WorkCancelled &) {
+            } catch (const std::exception &error) {
+                qCCritical(lcDispatchQueue).noquote() << "Work on the queue" << state->label << "failed:" << error.what();
+            } catch (...) {
+                qCCritical(lcDispatchQueue).noquote() << "Work on the queue" << state->label << "failed";
+            }
+            t_runningWork = outer;
         }
+        // What the work holds goes before the queue counts as idle: whoever waited for that may
+        // take down what it refers to.
+        work = nullptr;
+        running.state.reset();
         std::lock_guard lock(state->mutex);
-        if (--state->unfinished == 0)
+        if (--state->unfinished == 0) {
             state->changed(state, false);
+            state->idle.notify_all();
+        }
     });
 }
 
@@ -157,6 +246,53 @@ void DispatchQueue::cancelAll()
         return;
     std::lock_guard lock(d->work->mutex);
     ++d->work->generation;
+}
+
+bool DispatchQueue::isCurrentWorkCancelled()
+{
+    return t_runningWork && t_runningWork->isCancelled();
+}
+
+std::function<bool()> DispatchQueue::currentWorkCancellation()
+{
+    if (!t_runningWork)
+        return [] { return false; };
+    return [running = *t_runningWork] { return running.isCancelled(); };
+}
+
+bool DispatchQueue::shutDown(Milliseconds timeout)
+{
+    if (d->main)
+        return true;
+    d->work->close();
+    return d->work->waitUntilIdle(std::chrono::steady_clock::now() + timeout);
+}
+
+bool DispatchQueue::isShutDown() const
+{
+    if (d->main)
+        return false;
+    std::lock_guard lock(d->work->mutex);
+    return d->work->closed;
+}
+
+bool DispatchQueue::shutDownAll(Milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    bool idle = true;
+    for (const AtShutdown phase : {AtShutdown::giveUpQueuedWork, AtShutdown::finishQueuedWork}) {
+        const auto queues = Registry::shared().living(phase);
+        // All stop taking work before any is waited for, so none feeds another meanwhile.
+        for (const auto &queue : queues)
+            queue->close();
+        for (const auto &queue : queues) {
+            if (queue->waitUntilIdle(deadline))
+                continue;
+            qCWarning(lcDispatchQueue).noquote() << "Work of the queue" << queue->label << "is still running at the end";
+            idle = false;
+        }
+    }
+    return idle;
 }
 
 bool DispatchQueue::hasUnfinishedWork() const

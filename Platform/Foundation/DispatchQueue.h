@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -12,13 +13,38 @@ namespace Platform {
 
 enum class QualityOfService { Background, Utility, Default, UserInitiated, UserInteractive };
 
+// How queued work meets cancelAll() and shutDown().
+enum class WorkKind {
+    // Given up while it waits, and told when it runs (DispatchQueue::isCurrentWorkCancelled()).
+    cancellable,
+    // Runs whatever cancelAll() says, and shutDown() waits for it: work the user asked for, which
+    // must not vanish because the window moved on.
+    mustRun,
+};
+
+// What a queue does with the work still queued when it is shut down.
+enum class AtShutdown {
+    // Gives it up: reads and preparations whose results nobody will see.
+    giveUpQueuedWork,
+    // Runs it to the end: writes. Such queues are shut down after all others, whose work may
+    // still queue writes on them.
+    finishQueuedWork,
+};
+
+// Thrown by work that found itself cancelled; the queue drops it without a word.
+class WorkCancelled : public std::exception {
+public:
+    const char *what() const noexcept override;
+};
+
 // A queue of work. The main queue runs on the main thread through the shared Scheduler (so a
 // FakeScheduler controls it in tests); other queues run on their own worker threads, serially
 // or concurrently.
 class DispatchQueue {
 public:
     // A queue with its own workers. maxConcurrent 1 makes it serial: work runs one at a time, in order.
-    DispatchQueue(QString label, QualityOfService qos = QualityOfService::Default, int maxConcurrent = 1);
+    DispatchQueue(QString label, QualityOfService qos = QualityOfService::Default, int maxConcurrent = 1,
+                  AtShutdown atShutdown = AtShutdown::giveUpQueuedWork);
     ~DispatchQueue();
     DispatchQueue(const DispatchQueue &) = delete;
     DispatchQueue &operator=(const DispatchQueue &) = delete;
@@ -32,7 +58,9 @@ public:
     // How many workers may run this queue's work at once (1 for the main queue).
     int maximumConcurrency() const;
 
-    void async(std::function<void()> work);
+    // Work that throws is logged and dropped (WorkCancelled quietly); the queue goes on. After
+    // shutDown() new work is dropped unrun.
+    void async(std::function<void()> work, WorkKind kind = WorkKind::cancellable);
     ScheduledWork asyncAfter(Milliseconds delay, std::function<void()> work);
     // Blocks until all work queued so far has run. Not for the main queue.
     void waitUntilIdle();
@@ -43,9 +71,30 @@ public:
     // from work running on this very queue. On the main queue, everything runs on the calling thread.
     void concurrentPerform(size_t iterations, const std::function<void(size_t)> &work);
 
-    // Gives up the work queued so far that has not started; work already running finishes.
-    // Work queued afterwards runs as usual. Not for the main queue (there it does nothing).
+    // Gives up the cancellable work queued so far that has not started; cancellable work already
+    // running is told so and should stop at its next check, work that must run goes on. Work
+    // queued afterwards runs as usual. Not for the main queue (there it does nothing).
     void cancelAll();
+
+    // Whether the work running on the calling thread was cancelled since it started (always
+    // false outside a queue's work and for work that must run). Long work asks between slices
+    // and throws WorkCancelled.
+    static bool isCurrentWorkCancelled();
+    // The same question about the work running on the calling thread, to be asked later from
+    // any thread (the helpers that work starts).
+    static std::function<bool()> currentWorkCancellation();
+
+    // The end of the queue: from now on new work is dropped, queued cancellable work is given up
+    // (with giveUpQueuedWork) and running work is told it is cancelled. Waits at most timeout for
+    // the rest to finish; answers whether nothing is left. Idempotent; nothing for the main queue.
+    bool shutDown(Milliseconds timeout);
+    bool isShutDown() const;
+    // How long the end of a program waits for the work still running on its queues: a read stops
+    // at its next slice well within it.
+    static constexpr Milliseconds programEndTimeout{2000};
+    // shutDown() of every queue of the process within one timeout: first the queues that give up
+    // their work, then those that finish it. Answers whether all are idle. For the end of a program.
+    static bool shutDownAll(Milliseconds timeout);
     // Whether work is queued or running (given-up work counts until the queue has dropped it).
     // Always false for the main queue.
     bool hasUnfinishedWork() const;

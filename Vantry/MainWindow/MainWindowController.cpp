@@ -97,6 +97,10 @@ MainWindowController::MainWindowController(QObject *parent)
 
 MainWindowController::~MainWindowController()
 {
+    // The window's queues end first: what is queued for it is given up and the reads under way
+    // stop at their next slice, but what still runs fills the models below and must be done
+    // before they go. A re-application of rules the user asked for still runs.
+    stopWork();
     if (m_hintPresenter && VantryUI::HintQueue::shared().presenter() == m_hintPresenter.get())
         VantryUI::HintQueue::shared().setPresenter(nullptr);
     if (m_mainMenu)
@@ -112,6 +116,16 @@ MainWindowController::~MainWindowController()
     // The controllers go before their views: the dashboard watches its views' events and must
     // not see them while they are taken down.
     setContentViewController(nullptr);
+}
+
+void MainWindowController::stopWork()
+{
+    // Both end before either is waited for, or one would go on taking work meanwhile.
+    const std::initializer_list<Platform::DispatchQueue *> queues{m_backgroundQueue.get(), m_prefetchQueue.get()};
+    for (Platform::DispatchQueue *queue : queues)
+        queue->shutDown(std::chrono::milliseconds(0));
+    for (Platform::DispatchQueue *queue : queues)
+        queue->waitUntilIdle();
 }
 
 std::vector<MainWindowLayout *> MainWindowController::allLayouts() const

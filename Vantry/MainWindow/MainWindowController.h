@@ -80,6 +80,9 @@ public:
     // The queue every view model of the window prepares its data on, and the one for prefetching.
     Platform::DispatchQueue &backgroundQueue() const { return *m_backgroundQueue; }
     Platform::DispatchQueue &prefetchQueue() const { return *m_prefetchQueue; }
+    // Ends the window's queues: queued preparations are given up, running ones told to stop,
+    // and waited for. Nothing is prepared for the window afterwards. The window going calls it.
+    void stopWork();
     // The picker's range resolved to start and end dates: what the window shows. Set at load.
     const std::optional<Rx::Observable<VantryDatabase::DateRange>> &windowDateRange() const { return m_windowDateRange; }
     // The busy indicator in the toolbar.

@@ -529,6 +529,11 @@ void AppDelegate::applicationWillTerminate(Platform::Application &)
     postFlushRequest();
 }
 
+void AppDelegate::applicationWillEndSession(Platform::Application &)
+{
+    requestDatabaseFlush(std::nullopt);
+}
+
 void AppDelegate::applicationDidBecomeActive(Platform::Application &)
 {
     requestDatabaseFlush(30s);

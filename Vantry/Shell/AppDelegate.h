@@ -66,6 +66,8 @@ public:
     void applicationDidFinishLaunching(Platform::Application &application) override;
     Platform::TerminateReply applicationShouldTerminate(Platform::Application &application) override;
     void applicationWillTerminate(Platform::Application &application) override;
+    // A logout through the session manager: what is buffered is written now.
+    void applicationWillEndSession(Platform::Application &application) override;
     void applicationDidBecomeActive(Platform::Application &application) override;
     bool applicationShouldTerminateAfterLastWindowClosed(Platform::Application &application) override;
     bool applicationSupportsSecureRestorableState(Platform::Application &) { return true; }

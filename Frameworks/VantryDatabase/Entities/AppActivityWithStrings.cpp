@@ -4,11 +4,13 @@
 #include "Frameworks/VantryDatabase/Store/Database.h"
 
 #include "Frameworks/VantryDatabase/Store/DatabaseError.h"
+#include "Platform/Foundation/DispatchQueue.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -27,6 +29,17 @@ constexpr const char *selectRows =
 // A range at least this long is read in slices on several connections at once.
 constexpr qint64 parallelSpanMs = 2 * 3600 * 1000;
 constexpr unsigned maximumReaders = 4;
+// Rows read between two looks at whether the read was given up (a program that ends, a window
+// that moved on): a few milliseconds of work.
+constexpr size_t rowsPerCancellationCheck = 2048;
+
+using Cancellation = std::function<bool()>;
+
+void throwIfCancelled(const Cancellation &cancelled)
+{
+    if (cancelled())
+        throw Platform::WorkCancelled();
+}
 
 struct ApplicationTexts {
     std::optional<QString> title, bundleIdentifier, executable;
@@ -114,7 +127,7 @@ size_t countRows(SQLiteConnection &c, qint64 fromMs, qint64 toMs)
 // The rows starting in [fromMs, toMs) that end after rangeStartMs, in order, into out from
 // first on; answers how many, or nothing when there were more than capacity.
 std::optional<size_t> readRows(SQLiteConnection &c, qint64 fromMs, qint64 toMs, qint64 rangeStartMs, const Applications &applications,
-                               AppActivityWithStrings *out, size_t capacity)
+                               AppActivityWithStrings *out, size_t capacity, const Cancellation &cancelled)
 {
     auto s = c.statement(selectRows);
     s->bind(1, fromMs).bind(2, toMs).bind(3, rangeStartMs);
@@ -127,6 +140,8 @@ std::optional<size_t> readRows(SQLiteConnection &c, qint64 fromMs, qint64 toMs, 
     while (s->step()) {
         if (count == capacity)
             return std::nullopt;
+        if (count % rowsPerCancellationCheck == rowsPerCancellationCheck - 1)
+            throwIfCancelled(cancelled);
         AppActivityWithStrings &row = out[count++];
         AppActivity &a = row.activity;
         a.id = Identifier<AppActivity>(s->int64(0));
@@ -160,10 +175,11 @@ std::optional<size_t> readRows(SQLiteConnection &c, qint64 fromMs, qint64 toMs, 
 // The whole range on one connection. The result is sized once from the index: growing a
 // vector of a month's rows moves hundreds of megabytes.
 std::vector<AppActivityWithStrings> readAll(SQLiteConnection &c, qint64 fromMs, qint64 toMs, qint64 rangeStartMs,
-                                            const Applications &applications)
+                                            const Applications &applications, const Cancellation &cancelled)
 {
     std::vector<AppActivityWithStrings> result(countRows(c, fromMs, toMs));
-    const auto count = readRows(c, fromMs, toMs, rangeStartMs, applications, result.data(), result.size());
+    throwIfCancelled(cancelled);
+    const auto count = readRows(c, fromMs, toMs, rangeStartMs, applications, result.data(), result.size(), cancelled);
     // More rows than the index counted cannot happen within one transaction.
     if (!count)
         throw DatabaseError(DatabaseError::Kind::SQLite, QStringLiteral("The activities changed while they were read."));
@@ -204,6 +220,9 @@ private:
 std::vector<AppActivityWithStrings> AppActivityWithStrings::fetch(const Database &db, const DateRange &range)
 {
     const QString path = db.path();
+    // Asked on this thread, answered on the readers' too.
+    const Cancellation cancelled = Platform::DispatchQueue::currentWorkCancellation();
+    throwIfCancelled(cancelled);
     return db.read([&](SQLiteConnection &c) {
         const ReadTransaction transaction(c);
         qint64 longest = 0;
@@ -219,7 +238,7 @@ std::vector<AppActivityWithStrings> AppActivityWithStrings::fetch(const Database
         const unsigned readers = std::min({maximumReaders, std::max(1u, std::thread::hardware_concurrency()),
                                            unsigned(std::clamp<qint64>((to - from) / parallelSpanMs, 1, maximumReaders))});
         if (readers < 2 || !transaction.isOwn() || path.isEmpty() || path.startsWith(QLatin1Char(':')))
-            return readAll(c, from, to, range.startMs(), applications);
+            return readAll(c, from, to, range.startMs(), applications, cancelled);
 
         // The range in slices of equal length, each read on a connection of its own (the first
         // on this one) straight into its place in the result: each slice counts its rows, the
@@ -243,7 +262,7 @@ std::vector<AppActivityWithStrings> AppActivityWithStrings::fetch(const Database
             placed.wait();
             if (!failed)
                 found[i] = readRows(connection, bounds[i], bounds[i + 1], range.startMs(), applications, result.data() + offsets[i],
-                                    counts[i]);
+                                    counts[i], cancelled);
         };
         std::vector<std::thread> threads;
         threads.reserve(readers - 1);
@@ -294,18 +313,20 @@ std::vector<AppActivityWithStrings> AppActivityWithStrings::fetch(const Database
         placed.count_down();
         if (!failed) {
             try {
-                found[0] = readRows(c, bounds[0], bounds[1], range.startMs(), applications, result.data(), counts[0]);
+                found[0] = readRows(c, bounds[0], bounds[1], range.startMs(), applications, result.data(), counts[0], cancelled);
             } catch (...) {
                 failed = true;
             }
         }
         for (std::thread &thread : threads)
             thread.join();
+        // A slice that was given up failed; the whole read is given up, not read again here.
+        throwIfCancelled(cancelled);
         for (unsigned i = 0; i < readers && !failed; ++i)
             failed = !found[i];
         if (failed) {
             result = {};
-            return readAll(c, from, to, range.startMs(), applications);
+            return readAll(c, from, to, range.startMs(), applications, cancelled);
         }
         // The count includes rows that ended before the range; close their gaps.
         size_t kept = found[0].value_or(0);

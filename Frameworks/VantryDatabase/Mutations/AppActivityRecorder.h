@@ -24,6 +24,10 @@ public:
 
     // Answers the activity that now covers the sample. Throws DatabaseError.
     AppActivity recordSample(const ActivitySample &sample, const QDateTime &at);
+    // The same, waiting for the database's lock at most patience: when another program holds
+    // it longer, nothing is written and the answer is nothing.
+    std::optional<AppActivity> recordSampleWaitingAtMost(std::chrono::milliseconds patience, const ActivitySample &sample,
+                                                         const QDateTime &at);
 
     // Forgets what it knows of the latest activity (it is read again on the next sample).
     void reset();
@@ -37,6 +41,7 @@ private:
         ActivitySample sample;
     };
     Identifier<Application> applicationID(class DatabaseMutator &mutator, const ActivitySample &sample);
+    std::optional<AppActivity> record(const ActivitySample &sample, const QDateTime &at, std::optional<std::chrono::milliseconds> patience);
 
     PotentiallyMutableDatabase &m_database;
     std::chrono::milliseconds m_maximumGap;

@@ -41,7 +41,9 @@ Database::Database(Options options) : d(std::make_unique<State>())
     d->options = std::move(options);
     d->path = d->options.path.isEmpty() ? DatabaseLocation::defaultDatabasePath() : d->options.path;
     d->undoManager = std::make_unique<UndoManager>();
-    d->queue = std::make_unique<Platform::DispatchQueue>(QStringLiteral("Database"), Platform::QualityOfService::UserInitiated);
+    // Writes queued when the program ends are still written.
+    d->queue = std::make_unique<Platform::DispatchQueue>(QStringLiteral("Database"), Platform::QualityOfService::UserInitiated, 1,
+                                                         Platform::AtShutdown::finishQueuedWork);
     openConnection();
     reloadHolders(allTablesSet());
     if (d->options.observeExternalChanges)
@@ -353,7 +355,11 @@ void Database::schedulePoll()
 
 void Database::flush()
 {
-    std::lock_guard lock(d->mutex);
+    // Only a copy into the main file, which the next flush makes as well: never worth waiting
+    // for the connection another thread holds (a backup, a long read).
+    std::unique_lock lock(d->mutex, std::try_to_lock);
+    if (!lock.owns_lock())
+        return;
     try {
         d->connection->execute("PRAGMA wal_checkpoint(PASSIVE)");
     } catch (const DatabaseError &error) {

@@ -3,6 +3,11 @@
 #include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
 #include "Frameworks/VantryDatabase/Store/DatabaseState.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <thread>
+
 namespace VantryDatabase {
 
 namespace {
@@ -21,10 +26,23 @@ PotentiallyMutableDatabase::~PotentiallyMutableDatabase()
     dispatchQueue().waitUntilIdle();
 }
 
-void PotentiallyMutableDatabase::run(const Mutation &mutation, UndoMode mode, UndoStep *returnedStep)
+bool PotentiallyMutableDatabase::run(const Mutation &mutation, UndoMode mode, UndoStep *returnedStep,
+                                     std::optional<std::chrono::milliseconds> patience)
 {
     State &st = state();
-    std::unique_lock lock(st.mutex);
+    const auto deadline = std::chrono::steady_clock::now() + patience.value_or(std::chrono::milliseconds(0));
+    std::unique_lock lock(st.mutex, std::defer_lock);
+    if (patience) {
+        // Another thread of this process holds the connection for one statement or transaction:
+        // looked at again every millisecond until the patience runs out.
+        while (!lock.try_lock()) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    } else {
+        lock.lock();
+    }
     SQLiteConnection &conn = connection();
 
     if (st.activeMutator && st.activeThread == std::this_thread::get_id()) {
@@ -41,10 +59,26 @@ void PotentiallyMutableDatabase::run(const Mutation &mutation, UndoMode mode, Un
             outer.rollBackUndoTo(mark);
             throw;
         }
-        return;
+        return true;
     }
 
-    conn.execute("BEGIN IMMEDIATE");
+    if (patience) {
+        // Another program's writer answers "busy" once the patience is used up, not after the
+        // busy time-out.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        conn.setBusyTimeout(int(std::max<qint64>(0, left.count())));
+        try {
+            conn.execute("BEGIN IMMEDIATE");
+        } catch (const DatabaseError &error) {
+            conn.setBusyTimeout(st.options.busyTimeoutMs);
+            if ((error.sqliteCode() & 0xff) == SQLITE_BUSY)
+                return false;
+            throw;
+        }
+        conn.setBusyTimeout(st.options.busyTimeoutMs);
+    } else {
+        conn.execute("BEGIN IMMEDIATE");
+    }
     DatabaseMutator mutator(*this, conn, Platform::Scheduler::shared().now());
     st.activeMutator = &mutator;
     st.activeThread = std::this_thread::get_id();
@@ -85,11 +119,17 @@ void PotentiallyMutableDatabase::run(const Mutation &mutation, UndoMode mode, Un
     }
     if (!touched.isEmpty())
         announce(DatabaseChange{touched, false});
+    return true;
 }
 
 void PotentiallyMutableDatabase::mutate(const Mutation &mutation)
 {
     run(mutation, UndoMode::Record, nullptr);
+}
+
+bool PotentiallyMutableDatabase::mutateWaitingAtMost(std::chrono::milliseconds patience, const Mutation &mutation)
+{
+    return run(mutation, UndoMode::Record, nullptr, patience);
 }
 
 bool PotentiallyMutableDatabase::mutateOrPresentError(const char *file, int line, const Mutation &mutation)

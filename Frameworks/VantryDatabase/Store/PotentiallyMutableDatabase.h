@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -52,6 +53,11 @@ public:
 
     // The same without presenting: throws DatabaseError (or what the closure threw).
     void mutate(const Mutation &mutation);
+    // mutate(), waiting for the lock (this process's connection in use on another thread, or
+    // another program's write lock) at most patience instead of the busy time-out: when it is
+    // not free by then, nothing is written and the answer is false. For work that must not
+    // stall, like sampling.
+    bool mutateWaitingAtMost(std::chrono::milliseconds patience, const Mutation &mutation);
 
     // Runs generate in one transaction unless the database holds the sample-data marker or any
     // activity, time entry or project of the user's own, and sets the marker in that
@@ -62,7 +68,10 @@ public:
 
 private:
     enum class UndoMode { Record, Return };
-    void run(const Mutation &mutation, UndoMode mode, UndoStep *returnedStep);
+    // Answers false only with a patience, when the lock was not free in time; without one the
+    // busy time-out applies.
+    bool run(const Mutation &mutation, UndoMode mode, UndoStep *returnedStep,
+             std::optional<std::chrono::milliseconds> patience = std::nullopt);
     std::optional<UndoStep> performUndoStep(const UndoStep &step);
 };
 

@@ -171,7 +171,9 @@ void SyncAccount::logIn(const QString &email, const QString &password, Completio
         }
         const QString token = result.value().value(QStringLiteral("token")).toString();
         QString username = result.value().value(QStringLiteral("username")).toString();
-        if (token.isEmpty()) {
+        // A token goes back in a header: one that holds a line break could never be sent, and
+        // the account could then not even sign out.
+        if (token.isEmpty() || token.contains(u'\r') || token.contains(u'\n')) {
             completion(makeSyncError(SyncError::Kind::badReply));
             return;
         }

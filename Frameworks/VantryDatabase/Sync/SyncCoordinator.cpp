@@ -6,8 +6,8 @@
 
 namespace VantryDatabase {
 
-SyncCoordinator::SyncCoordinator(SyncSettings settings, QObject *parent)
-    : QObject(parent), m_client(std::move(settings)), m_account(m_client)
+SyncCoordinator::SyncCoordinator(SyncSettings settings, QNetworkAccessManager *network, QObject *parent)
+    : QObject(parent), m_client(std::move(settings), network), m_account(m_client)
 {
 }
 

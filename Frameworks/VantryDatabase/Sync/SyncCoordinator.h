@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class QNetworkAccessManager;
+
 namespace VantryDatabase {
 
 // The one place that answers whether the user is signed in to sync, signs in and signs out.
@@ -25,7 +27,8 @@ public:
         unavailable = 3,            // no usable service address and no account
     };
 
-    explicit SyncCoordinator(SyncSettings settings, QObject *parent = nullptr);
+    // network: not owned, null for one of the coordinator's own.
+    explicit SyncCoordinator(SyncSettings settings, QNetworkAccessManager *network = nullptr, QObject *parent = nullptr);
     ~SyncCoordinator() override;
 
     // The web app's address, ending in "/": the service address when one is set, otherwise the

@@ -86,27 +86,31 @@ void ReapplyRulesBehavior::request(std::optional<ProjectIDs> onlyProjects) const
                 state->finished.accept(outcome);
         });
     };
-    state->queue->async([state, shown, projects, onlyProjects = std::move(onlyProjects), finish] {
-        if (!state->isAlive())
-            return;
-        std::vector<Identifier<AppActivity>> changed;
-        if (shown && projects && !(onlyProjects && onlyProjects->isEmpty())) {
-            const VantryDatabase::ProjectRuleSet rules(*projects);
-            changed = activitiesToReturnToRules(*shown, rules, onlyProjects);
-        }
-        if (changed.empty()) {
-            finish({0, true});
-            return;
-        }
-        const size_t count = changed.size();
-        state->db->mutateAsynchronouslyOrPresentError(
-            "VantryUI/ReapplyRulesBehavior", __LINE__,
-            [changed = std::move(changed)](VantryDatabase::DatabaseMutator &mutator) { apply(mutator, changed); },
-            [state, count](bool succeeded) {
-                if (state->isAlive())
-                    state->finished.accept({succeeded ? count : 0, succeeded});
-            });
-    });
+    // Asked for by the user on what was shown then: a new range that gives up the window's
+    // preparations must not take this request with them.
+    state->queue->async(
+        [state, shown, projects, onlyProjects = std::move(onlyProjects), finish] {
+            if (!state->isAlive())
+                return;
+            std::vector<Identifier<AppActivity>> changed;
+            if (shown && projects && !(onlyProjects && onlyProjects->isEmpty())) {
+                const VantryDatabase::ProjectRuleSet rules(*projects);
+                changed = activitiesToReturnToRules(*shown, rules, onlyProjects);
+            }
+            if (changed.empty()) {
+                finish({0, true});
+                return;
+            }
+            const size_t count = changed.size();
+            state->db->mutateAsynchronouslyOrPresentError(
+                "VantryUI/ReapplyRulesBehavior", __LINE__,
+                [changed = std::move(changed)](VantryDatabase::DatabaseMutator &mutator) { apply(mutator, changed); },
+                [state, count](bool succeeded) {
+                    if (state->isAlive())
+                        state->finished.accept({succeeded ? count : 0, succeeded});
+                });
+        },
+        Platform::WorkKind::mustRun);
 }
 
 std::vector<Identifier<AppActivity>> ReapplyRulesBehavior::activitiesToReturnToRules(const std::vector<AppActivityWithStrings> &activities,

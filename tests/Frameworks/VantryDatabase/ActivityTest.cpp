@@ -5,6 +5,11 @@
 #include "Frameworks/VantryDatabase/Mutations/EntityMutation.h"
 #include "Frameworks/VantryDatabase/Entities/Project.h"
 #include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "support/TestEnvironment.h"
+
+#include <atomic>
+#include <mutex>
 
 using namespace VantryDatabase;
 
@@ -147,6 +152,56 @@ TEST_F(ActivityTest, ActivitiesWithTheirApplicationsAreTheSameWhetherReadInSlice
             return a.activity.windowTitle == QStringLiteral("Not yet committed");
         }));
     });
+}
+
+// A read on a queue that is cancelled while it runs (the window moved on, the program ends) gives
+// up at its next slice instead of reading the rest, whether it reads on one connection or on
+// several at once; the same read outside a queue is never cancelled.
+TEST_F(ActivityTest, ARangeReadGivesUpWhenItsWorkIsCancelled)
+{
+    const qint64 startMs = at(0).toMSecsSinceEpoch();
+    write([&](DatabaseMutator &m) {
+        auto insert = m.connection().statement("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299999) "
+                                               "INSERT INTO app_activities (start_ms, end_ms, application_id, window_title) "
+                                               "SELECT ?1 + i * 250, ?1 + i * 250 + 200, ?2, 'Row ' || (i % 300) FROM n");
+        insert->bind(1, startMs).bind(2, app.rawValue);
+        insert->run();
+        m.markTouched(DatabaseTable::AppActivities);
+    });
+    const struct {
+        const char *name;
+        DateRange range;
+    } reads[] = {
+        {"a short range on one connection", DateRange(at(0), at(1, 30))},
+        {"a long range in slices", DateRange(at(0), at(0).addDays(1))},
+    };
+    for (const auto &read : reads) {
+        SCOPED_TRACE(read.name);
+        ASSERT_FALSE(AppActivityWithStrings::fetch(*db, read.range).empty()) << "outside a queue the read is whole";
+
+        Platform::DispatchQueue queue(QStringLiteral("reads"), Platform::QualityOfService::UserInitiated, 1);
+        std::atomic<bool> cancelled = false;
+        std::atomic<bool> delivered = false;
+        queue.async([&] {
+            try {
+                AppActivityWithStrings::fetch(*db, read.range);
+                delivered = true;
+            } catch (const Platform::WorkCancelled &) {
+                cancelled = true;
+            }
+        });
+        // The read holds the connection while it runs: cancel it then.
+        ASSERT_TRUE(VantryTest::waitFor(
+            [&] {
+                std::unique_lock lock(db->connectionMutex(), std::try_to_lock);
+                return !lock.owns_lock();
+            },
+            20000));
+        queue.cancelAll();
+        queue.waitUntilIdle();
+        EXPECT_TRUE(cancelled);
+        EXPECT_FALSE(delivered);
+    }
 }
 
 TEST_F(ActivityTest, ActivityFieldsRoundTripWithAbsentAndEmptyTextsKeptApart)

@@ -8,7 +8,9 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "support/TestEnvironment.h"
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 using namespace VantryDatabase;
 using namespace std::chrono_literals;
@@ -20,6 +22,63 @@ class MutationTest : public VantryTest::DatabaseTest { };
 Project insertProject(DatabaseMutator &m, const QString &title)
 {
     return m.insertProject(std::nullopt, title, std::nullopt, std::nullopt, QStringLiteral("#112233"), 0.5, false, std::nullopt, {});
+}
+
+// A write that must not stall waits for a lock at most its patience, never the busy time-out
+// (ten minutes here, so a wait for it would hang the test): whether another program holds the
+// write lock or another thread of this process holds the connection.
+TEST_F(MutationTest, AWriteWithPatienceGivesUpOnALockHeldLongerAndWaitsForOneLetGoSooner)
+{
+    VantryDatabase::Database::Options options;
+    options.path = databasePath();
+    options.observeExternalChanges = false;
+    options.busyTimeoutMs = 600000;
+    PotentiallyMutableDatabase patient(options);
+    const auto projects = [&] { return Project::fetchAll(patient).size(); };
+    const auto write = [&](std::chrono::milliseconds patience, const QString &title) {
+        return patient.mutateWaitingAtMost(patience, [&](DatabaseMutator &m) { insertProject(m, title); });
+    };
+
+    struct Holder {
+        const char *name;
+        std::function<void(std::atomic<bool> &held, std::atomic<bool> &release)> hold;
+    };
+    const std::vector<Holder> holders{
+        {"another program's write lock",
+         [&](std::atomic<bool> &held, std::atomic<bool> &release) {
+             PotentiallyMutableDatabase other(options);
+             other.mutate([&](DatabaseMutator &m) {
+                 insertProject(m, QStringLiteral("Theirs"));
+                 held = true;
+                 while (!release)
+                     std::this_thread::yield();
+             });
+         }},
+        {"another thread of this process",
+         [&](std::atomic<bool> &held, std::atomic<bool> &release) {
+             std::lock_guard lock(patient.connectionMutex());
+             held = true;
+             while (!release)
+                 std::this_thread::yield();
+         }},
+    };
+    for (const Holder &holder : holders) {
+        SCOPED_TRACE(holder.name);
+        const size_t before = projects();
+        std::atomic<bool> held = false, release = false;
+        std::thread thread([&] { holder.hold(held, release); });
+        ASSERT_TRUE(VantryTest::waitFor([&] { return held.load(); }));
+        EXPECT_FALSE(write(30ms, QStringLiteral("Mine"))) << "not free in time: nothing written";
+        // Let go a moment later: a patient write gets it.
+        std::thread releaser([&] {
+            std::this_thread::sleep_for(30ms);
+            release = true;
+        });
+        EXPECT_TRUE(write(20s, QStringLiteral("Mine")));
+        releaser.join();
+        thread.join();
+        EXPECT_EQ(projects(), before + (std::string(holder.name).starts_with("another program") ? 2u : 1u));
+    }
 }
 
 TEST_F(MutationTest, AThrowingClosureIsPresentedAnswersFalseAndWritesNothing)

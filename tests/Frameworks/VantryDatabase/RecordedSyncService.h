@@ -25,6 +25,7 @@ struct ReceivedRequest {
     QByteArray method;
     QByteArray path;
     QByteArray authorization;
+    QByteArray head; // the request line and headers as they came
     QJsonObject body;
 };
 
@@ -78,6 +79,7 @@ private:
         }
         if (buffer.size() < headerEnd + 4 + length)
             return;
+        request.head = buffer.left(headerEnd);
         request.body = QJsonDocument::fromJson(buffer.mid(headerEnd + 4, length)).object();
         buffer.clear();
         requests.append(request);

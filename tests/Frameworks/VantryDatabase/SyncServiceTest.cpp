@@ -4,15 +4,17 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "support/TestEnvironment.h"
+#include "Frameworks/VantryDatabase/EndlessSyncService.h"
 #include "Frameworks/VantryDatabase/RecordedSyncService.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QAbstractSocket>
-#include <QProcess>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -23,8 +25,10 @@
 #include <sys/stat.h>
 
 using namespace VantryDatabase;
+using VantryTest::EndlessService;
 using VantryTest::RecordedReply;
 using VantryTest::RecordedService;
+using VantryTest::residentBytes;
 
 namespace {
 
@@ -139,35 +143,33 @@ TEST_F(SyncServiceTest, SignInRepliesThatAreNotASuccessAreErrors)
     }
 }
 
-// The reply read the ways HTTP/1.1 frames a body, and the ways a reply can be broken.
-TEST_F(SyncServiceTest, RepliesAreReadHoweverTheirBodyIsFramed)
+// What the client makes of a reply it reads whole, at and past the size limit, cut short or not
+// HTTP at all.
+TEST_F(SyncServiceTest, RepliesAreReadWholeUpToTheLimitAndNoFurther)
 {
     const QByteArray token = R"({"token":"tok","username":"ada@example.org"})";
     const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
-    const QByteArray bigChunk = QByteArray::number(SyncServiceClient::maximumReplyBytes + 1, 16);
+    const auto withLength = [&](const QByteArray &body) -> QByteArray {
+        return head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    };
+    // Until the connection closes: only the bytes counted as they come tell the size.
+    const auto untilClose = [&](const QByteArray &body) -> QByteArray { return head + "\r\n" + body; };
+    const auto padded = [&](qint64 size) -> QByteArray { return token + QByteArray(size - token.size(), ' '); };
+    const qint64 limit = SyncServiceClient::maximumReplyBytes;
     const struct {
         const char *name;
         QByteArray raw;
         std::optional<SyncError::Kind> error;
     } cases[] = {
-        {"with its length", head + "Content-Length: " + QByteArray::number(token.size()) + "\r\n\r\n" + token, std::nullopt},
-        {"in chunks",
-         head + "Transfer-Encoding: chunked\r\n\r\n5\r\n" + token.left(5) + "\r\n" + QByteArray::number(token.size() - 5, 16) + ";ext=1\r\n"
-             + token.mid(5) + "\r\n0\r\nX-Trailer: 1\r\n\r\n",
-         std::nullopt},
-        {"until the connection closes", head + "\r\n" + token, std::nullopt},
-        {"after an interim answer",
-         "HTTP/1.1 100 Continue\r\n\r\n" + head + "Content-Length: " + QByteArray::number(token.size()) + "\r\n\r\n" + token, std::nullopt},
-        {"bare line ends", "HTTP/1.1 200 OK\nContent-Length: " + QByteArray::number(token.size()) + "\n\n" + token, std::nullopt},
-        {"cut short", head + "Content-Length: 500\r\n\r\n" + token, SyncError::Kind::network},
-        {"a chunk cut short", head + "Transfer-Encoding: chunked\r\n\r\n100\r\n" + token, SyncError::Kind::network},
-        {"a chunk larger than any answer", head + "Transfer-Encoding: chunked\r\n\r\n" + bigChunk + "\r\nxx", SyncError::Kind::tooLarge},
-        {"a declared length larger than any answer",
-         head + "Content-Length: " + QByteArray::number(SyncServiceClient::maximumReplyBytes + 1) + "\r\n\r\n" + token,
+        {"an ordinary reply", withLength(token), std::nullopt},
+        {"as large as the limit", withLength(padded(limit)), std::nullopt},
+        {"as large as the limit, its length unknown", untilClose(padded(limit)), std::nullopt},
+        {"a byte over the limit, its length unknown", untilClose(padded(limit + 1)), SyncError::Kind::tooLarge},
+        // Only the declared length says so: what follows is short, and whole JSON.
+        {"a declared length over the limit", head + "Content-Length: " + QByteArray::number(limit + 1) + "\r\n\r\n" + token,
          SyncError::Kind::tooLarge},
-        {"not HTTP", "SSH-2.0-OpenSSH\r\n\r\n", SyncError::Kind::badReply},
-        {"two lengths", head + "Content-Length: 5\r\nContent-Length: 6\r\n\r\n" + token, SyncError::Kind::badReply},
-        {"a bad chunk size", head + "Transfer-Encoding: chunked\r\n\r\nzz\r\n" + token, SyncError::Kind::badReply},
+        {"cut short", head + "Content-Length: 500\r\n\r\n" + token, SyncError::Kind::network},
+        {"not HTTP", "SSH-2.0-OpenSSH\r\n\r\n", SyncError::Kind::network},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,6 +186,37 @@ TEST_F(SyncServiceTest, RepliesAreReadHoweverTheirBodyIsFramed)
             EXPECT_EQ(sync->getAvailability().value(), SyncCoordinator::Availability::notLoggedIn);
         }
     }
+}
+
+// A token is the service's text: one that would add header lines is never sent, whether it comes
+// with a sign-in or from an account stored before.
+TEST_F(SyncServiceTest, ATokenThatWouldAddHeaderLinesIsNeverSent)
+{
+    const QString injected = QStringLiteral("tok\r\nX-Injected: yes");
+    service.answer(loginPath, {200, QJsonDocument(QJsonObject{{QStringLiteral("token"), injected}}).toJson()});
+    auto sync = coordinator(service.address());
+    const auto refused = logIn(*sync);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->kind, SyncError::Kind::badReply);
+    EXPECT_FALSE(QFile::exists(accountFile())) << "nothing is stored";
+
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(accountFile()).path()));
+    QFile stored(accountFile());
+    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+    stored.write(
+        QJsonDocument(QJsonObject{{QStringLiteral("username"), QStringLiteral("ada@example.org")}, {QStringLiteral("token"), injected}})
+            .toJson());
+    stored.close();
+    auto again = coordinator(service.address());
+    ASSERT_EQ(again->getAvailability().value(), SyncCoordinator::Availability::loggedIn);
+    service.answer(consentPath, {200, R"({"consentsToDataAnalysis":true,"aiApproval":2})"});
+    std::optional<SyncResult<Vantry_UpdateDataAnalysisConsentResponse>> result;
+    again->account().updateDataAnalysisConsent({}, [&](auto answer) { result = answer; });
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
+    EXPECT_FALSE(result->ok());
+    for (const auto &request : std::as_const(service.requests))
+        EXPECT_FALSE(request.head.contains("X-Injected")) << request.head.toStdString();
+    EXPECT_EQ(service.requests.size(), 1) << "only the sign-in went out";
 }
 
 TEST_F(SyncServiceTest, ConsentExchangeForEachRecordedReply)
@@ -285,6 +318,18 @@ TEST_F(SyncServiceTest, SigningOutForgetsTheAccountOnlyWhenTheServiceAgrees)
 }
 
 // The default: no address, so sync is unavailable with a reason, and nothing opens a connection.
+class CountingNetwork : public QNetworkAccessManager {
+public:
+    int created = 0;
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *data) override
+    {
+        ++created;
+        return QNetworkAccessManager::createRequest(op, request, data);
+    }
+};
+
 TEST_F(SyncServiceTest, WithoutAnAddressSyncIsUnavailableAndNothingIsSent)
 {
     const struct {
@@ -298,7 +343,8 @@ TEST_F(SyncServiceTest, WithoutAnAddressSyncIsUnavailableAndNothingIsSent)
         SCOPED_TRACE(c.name);
         SyncSettings settings(c.address, accountFile());
         settings.setAccountStorage(SyncSettings::AccountStorage::fileOnly);
-        SyncCoordinator sync(settings);
+        CountingNetwork network;
+        SyncCoordinator sync(settings, &network);
         EXPECT_EQ(sync.getAvailability().value(), SyncCoordinator::Availability::unavailable);
         EXPECT_FALSE(sync.unavailabilityReason().isEmpty());
 
@@ -319,88 +365,36 @@ TEST_F(SyncServiceTest, WithoutAnAddressSyncIsUnavailableAndNothingIsSent)
         EXPECT_EQ(loginError->kind, SyncError::Kind::unavailable);
         ASSERT_FALSE(consent->ok());
         EXPECT_EQ(consent->error().kind, SyncError::Kind::unavailable);
-        EXPECT_TRUE(sync.client().findChildren<QAbstractSocket *>().isEmpty()) << "no connection was made";
+        EXPECT_EQ(network.created, 0) << "no request was made";
         EXPECT_EQ(sync.client().requestsStarted(), 0);
     }
     EXPECT_EQ(service.connections, 0);
+
+    // The same manager, given an address, carries the request.
+    service.answer(loginPath, {200, R"({"token":"t","username":"ada@example.org"})"});
+    CountingNetwork network;
+    SyncSettings settings(service.address(), accountFile());
+    settings.setAccountStorage(SyncSettings::AccountStorage::fileOnly);
+    SyncCoordinator sync(settings, &network);
+    EXPECT_EQ(logIn(sync), std::nullopt);
+    EXPECT_EQ(network.created, 1);
 }
-
-qint64 residentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
-
-// A service of its own process (so that what it holds is not counted here) that answers one
-// request with a 200 MB body, and says how much of it went out before the client hung up.
-class EndlessService {
-public:
-    static constexpr qint64 bodySize = 200LL * 1024 * 1024;
-
-    explicit EndlessService(bool declaresLength)
-    {
-        m_process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), QString::number(bodySize),
-                                                             declaresLength ? QStringLiteral("1") : QStringLiteral("0")});
-        EXPECT_TRUE(m_process.waitForStarted(10000));
-        EXPECT_TRUE(m_process.waitForReadyRead(10000));
-        m_port = m_process.readLine().trimmed().toInt();
-    }
-    ~EndlessService()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1/service").arg(m_port); }
-    // The bytes of the body sent; -1 until the exchange ended.
-    qint64 sent()
-    {
-        if (m_sent < 0 && m_process.canReadLine())
-            m_sent = m_process.readLine().trimmed().toLongLong();
-        return m_sent;
-    }
-
-private:
-    static constexpr const char *script = R"(
-import socket, sys
-size, declares = int(sys.argv[1]), sys.argv[2] == '1'
-server = socket.socket()
-server.bind(('127.0.0.1', 0))
-server.listen(1)
-print(server.getsockname()[1], flush=True)
-connection, _ = server.accept()
-request = b''
-while b'\r\n\r\n' not in request:
-    request += connection.recv(65536)
-head = b'HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n'
-if declares:
-    head += b'Content-Length: %d\r\n' % size
-connection.sendall(head + b'Connection: close\r\n\r\n')
-chunk, sent = b'"' + b' ' * 65535, 0
-try:
-    while sent < size:
-        connection.sendall(chunk)
-        sent += len(chunk)
-except OSError:
-    pass
-print(sent, flush=True)
-)";
-    QProcess m_process;
-    int m_port = 0;
-    qint64 m_sent = -1;
-};
 
 TEST_F(SyncServiceTest, AReplyFarLargerThanAnyAnswerIsRefusedWithoutBeingHeld)
 {
-    for (const bool declaresLength : {true, false}) {
-        SCOPED_TRACE(declaresLength ? "its length declared" : "its length unknown until the end");
-        EndlessService endless(declaresLength);
+    const struct {
+        const char *name;
+        EndlessService::Framing framing;
+        SyncError::Kind kind;
+    } cases[] = {
+        {"its length declared", EndlessService::Framing::declaredLength, SyncError::Kind::tooLarge},
+        {"its length unknown until the end", EndlessService::Framing::untilClose, SyncError::Kind::tooLarge},
+        // Never unpacked: what comes is small, and no JSON.
+        {"compressed without being asked", EndlessService::Framing::compressed, SyncError::Kind::badReply},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EndlessService endless(c.framing);
         auto sync = coordinator(endless.address());
         const qint64 before = residentBytes();
         qint64 peak = before;
@@ -409,15 +403,20 @@ TEST_F(SyncServiceTest, AReplyFarLargerThanAnyAnswerIsRefusedWithoutBeingHeld)
         QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, residentBytes()); });
         sampler.start(1);
         const auto error = logIn(*sync);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->kind, c.kind) << error->message.toStdString();
+        if (c.kind == SyncError::Kind::tooLarge) {
+            EXPECT_TRUE(error->message.contains(QStringLiteral("4 MB"))) << error->message.toStdString();
+        }
+        EXPECT_EQ(sync->getAvailability().value(), SyncCoordinator::Availability::notLoggedIn);
+        // Sampled until the service saw the end: nothing went on reading in the background.
+        EXPECT_TRUE(waitFor([&] { return endless.sent() >= 0; }));
         sampler.stop();
         peak = std::max(peak, residentBytes());
-        ASSERT_TRUE(error.has_value());
-        EXPECT_EQ(error->kind, SyncError::Kind::tooLarge);
-        EXPECT_TRUE(error->message.contains(QStringLiteral("4 MB"))) << error->message.toStdString();
-        EXPECT_EQ(sync->getAvailability().value(), SyncCoordinator::Availability::notLoggedIn);
-        // The client hung up long before the end: what it read is bounded by the limit.
-        EXPECT_TRUE(waitFor([&] { return endless.sent() >= 0; }));
-        EXPECT_LT(endless.sent(), 64LL * 1024 * 1024);
+        // A plain body: the connection was dropped soon after the limit.
+        if (c.framing != EndlessService::Framing::compressed) {
+            EXPECT_LT(endless.sent(), 32LL * 1024 * 1024);
+        }
         EXPECT_LT(peak - before, 20LL * 1024 * 1024) << "from " << before << " to " << peak << " bytes";
     }
 }

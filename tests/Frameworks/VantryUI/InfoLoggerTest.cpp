@@ -1,5 +1,6 @@
 #include "SamplingFakes.h"
 #include "tests/Platform/Foundation/PeerProcess.h"
+#include "tests/support/OutsideWriteLock.h"
 
 #include "Frameworks/VantryDatabase/Entities/AppActivity.h"
 #include "Frameworks/VantryDatabase/Entities/Application.h"
@@ -157,6 +158,97 @@ TEST_F(InfoLoggerTest, IdenticalSamplesExtendOneActivityAndAChangeStartsTheNext)
     EXPECT_EQ(all[1].startDate, at(6));
     EXPECT_EQ(all[1].endDate, at(8));
     EXPECT_EQ(AppActivity::count(wrapper->db()), 2);
+}
+
+// The engine writing through a database whose busy time-out is ten minutes: were the sampler to
+// wait for it, the test would hang, since only this thread, which also samples, lets the lock go.
+class InfoLoggerOutsideLockTest : public InfoLoggerTest {
+protected:
+    void SetUp() override
+    {
+        InfoLoggerTest::SetUp();
+        VantryDatabase::Database::Options options;
+        options.path = wrapper->db().path();
+        options.observeExternalChanges = false;
+        options.busyTimeoutMs = 600000;
+        db = std::make_unique<VantryDatabase::PotentiallyMutableDatabase>(options);
+        writer = std::make_unique<VantryUI::ActivityWriter>(*db);
+        logger.setActivityWriter(writer.get());
+    }
+    void TearDown() override
+    {
+        logger.setActivityWriter(nullptr);
+        writer.reset();
+        db.reset();
+        InfoLoggerTest::TearDown();
+    }
+    std::vector<AppActivity> rows() const
+    {
+        return AppActivity::fetch(*db, VantryDatabase::DateRange(start.addDays(-1), start.addDays(1)));
+    }
+
+    std::unique_ptr<VantryDatabase::PotentiallyMutableDatabase> db;
+    std::unique_ptr<VantryUI::ActivityWriter> writer;
+};
+
+// Ten seconds of another program's write lock lose no sample: the samples wait in memory and are
+// written with their own times once the lock is free, so the activity covers the ten seconds,
+// with no rows of no length, and the sampler keeps its pace.
+TEST_F(InfoLoggerOutsideLockTest, TenSecondsOfAnOutsideWriteLockLoseNoSample)
+{
+    front(QStringLiteral("Draft"));
+    logger.start();
+    clock.advance(2s);
+    ASSERT_EQ(rows().size(), 1u);
+
+    VantryTest::OutsideWriteLock lock(db->path());
+    ASSERT_TRUE(lock.take()) << "sqlite3 could not take the lock";
+    clock.advance(10s);
+    EXPECT_EQ(logger.sampleCount(), 12) << "a sample every second, lock or not";
+    EXPECT_EQ(writer->pendingSampleCount(), 10u);
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0].endDate, at(2)) << "nothing written under the lock";
+
+    // The window changes while the lock is still held: the change is kept at its own time too.
+    front(QStringLiteral("Letter"));
+    clock.advance(3s);
+    lock.release();
+    clock.advance(1s);
+    EXPECT_EQ(writer->pendingSampleCount(), 0u);
+    const auto all = rows();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].windowTitle, QStringLiteral("Draft"));
+    EXPECT_EQ(all[0].startDate, at(1));
+    EXPECT_EQ(all[0].endDate, at(13)) << "the ten seconds under the lock, up to the change";
+    EXPECT_EQ(all[1].windowTitle, QStringLiteral("Letter"));
+    EXPECT_EQ(all[1].startDate, at(13));
+    EXPECT_EQ(all[1].endDate, at(16));
+}
+
+// The idle time's start, which shortens the activity, waits for the lock like the samples do.
+TEST_F(InfoLoggerOutsideLockTest, IdleTimeThatBeginsUnderAnOutsideLockIsCutOffOnceItIsFree)
+{
+    HelperPreferences::sharedInstance().set(60.0, InfoLogger::idleTimeThresholdKey);
+
+    front(QStringLiteral("Report"));
+    logger.start();
+    clock.advance(10s);
+    idle.userActed(); // the last input, at 10 s
+    clock.advance(55s);
+    VantryTest::OutsideWriteLock lock(db->path());
+    ASSERT_TRUE(lock.take());
+    clock.advance(10s);
+    EXPECT_TRUE(logger.isIdle());
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0].endDate, at(65)) << "not cut off yet: the lock is held";
+
+    lock.release();
+    idle.userActed(); // back at 75 s
+    clock.advance(1s);
+    const auto all = rows();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].endDate, at(10)) << "the idle time is not counted";
+    EXPECT_EQ(all[1].startDate, at(76));
 }
 
 TEST_F(InfoLoggerTest, WhileNotTrackingNothingIsAskedOrRecorded)

@@ -38,6 +38,7 @@ public:
         return reply;
     }
     void applicationWillTerminate(Application &) override { log << "willTerminate"; }
+    void applicationWillEndSession(Application &) override { log << "willEndSession"; }
     void applicationDidBecomeActive(Application &) override { log << "active"; }
     void applicationDidResignActive(Application &) override { log << "resign"; }
     bool applicationShouldTerminateAfterLastWindowClosed(Application &) override
@@ -195,6 +196,30 @@ TEST_F(ApplicationTest, TerminationSignalTakesTheOrderlyPath)
     ASSERT_EQ(::raise(SIGTERM), 0);
     ASSERT_TRUE(VantryTest::waitFor([&] { return app.phase() == Application::Phase::Terminated; }));
     EXPECT_EQ(delegate.log, QStringList({"shouldTerminate", "willTerminate"}));
+}
+
+// A SIGTERM that comes while the program still starts (before the loop runs) is not lost, and
+// it ends the program once the loop runs instead of killing it on the spot.
+TEST_F(ApplicationTest, ATerminationSignalBeforeTheLoopRunsEndsItOnceItRuns)
+{
+    app.installTerminationSignalHandlers();
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    EXPECT_EQ(app.phase(), Application::Phase::NotLaunched);
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(delegate.log, QStringList({"willFinish", "didFinish", "shouldTerminate", "willTerminate"}));
+}
+
+// A logout through the session manager asks for what must be kept; the program itself goes on
+// until the session ends it.
+TEST_F(ApplicationTest, TheSessionEndingAsksTheDelegateToKeepItsDataOnly)
+{
+    app.sessionWillEnd();
+    EXPECT_TRUE(delegate.log.isEmpty()) << "nothing to keep before launching";
+    app.finishLaunching();
+    delegate.log.clear();
+    app.sessionWillEnd();
+    EXPECT_EQ(delegate.log, QStringList({"willEndSession"}));
+    EXPECT_EQ(app.phase(), Application::Phase::Running);
 }
 
 TEST(ModifierFlagsTest, CtrlCountsAsCommandAndControlAndAltAsOption)

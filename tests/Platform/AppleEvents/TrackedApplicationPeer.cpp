@@ -5,11 +5,13 @@
 //   --bounds         answer 70 paths, some too long             --wrong      answer an integer
 //   --silent         never answer                 --no-object  serve nothing
 //   --own <name>     also own a well-known name
+//   --slow <ms> <t>  print "ASKED" when asked, answer one text after ms milliseconds
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -46,6 +48,14 @@ public:
         if (message.path() != kPath || message.interface() != kInterface || message.member() != QLatin1String("GetPaths"))
             return false;
         const QString mode = m_arguments.value(0);
+        if (mode == QLatin1String("--slow")) {
+            std::printf("ASKED\n");
+            std::fflush(stdout);
+            message.setDelayedReply(true);
+            const QDBusMessage reply = message.createReply(m_arguments.value(2));
+            QTimer::singleShot(m_arguments.value(1).toInt(), [connection, reply] { QDBusConnection(connection).send(reply); });
+            return true;
+        }
         if (mode == QLatin1String("--silent")) {
             message.setDelayedReply(true);
             m_unanswered.append(message);

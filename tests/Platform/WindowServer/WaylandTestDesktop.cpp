@@ -383,6 +383,13 @@ bool WaylandTestDesktop::kwinScriptLoaded(const QString &name)
     return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
 }
 
+QString WaylandTestDesktop::compositorState() const
+{
+    const QString log = m_dir.filePath(m_compositor == Compositor::KWin ? QStringLiteral("kwin.log") : QStringLiteral("sway.log"));
+    return QStringLiteral("%1; its log ends: %2")
+        .arg(m_process.state() == QProcess::Running ? QStringLiteral("running") : QStringLiteral("ended"), tail(log));
+}
+
 void WaylandTestDesktop::Done(const QString &token, const QString &json)
 {
     m_answers.insert(token, json);
@@ -413,6 +420,10 @@ std::optional<QString> WaylandTestDesktop::runKWinScript(const QString &body)
     if (callKWin(QStringLiteral("/Scripting/Script%1").arg(number), QStringLiteral("org.kde.kwin.Script"), QStringLiteral("run")).type()
         != QDBusMessage::ReplyMessage)
         callKWin(QStringLiteral("/%1").arg(number), QStringLiteral("org.kde.kwin.Script"), QStringLiteral("run"));
+    // KWin 5 numbers a script by how many are loaded, so after an unload the object of that
+    // number may be another script's (the tracker's), which then ran instead; start runs every
+    // loaded script that does not run yet.
+    callKWin(QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("start"));
     const bool answered = waitFor([&] { return m_answers.contains(token); }, 10000);
     callKWin(QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("unloadScript"), {name});
     QFile::remove(path);

@@ -82,6 +82,8 @@ public:
     bool userActs();
     // Whether KWin runs a script of that name.
     bool kwinScriptLoaded(const QString &name);
+    // For a failing test's message: whether the compositor still runs, and the end of its log.
+    QString compositorState() const;
 
 public Q_SLOTS:
     // For one-shot KWin scripts' answers.

@@ -53,7 +53,8 @@ AXElement RunningVantry::start(const VantryEndToEnd::Launch &launch)
     for (const QString &name : launch.unset)
         environment.remove(name);
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setProcessChannelMode(launch.captureStandardError ? QProcess::ForwardedOutputChannel : QProcess::ForwardedChannels);
+    m_standardError.clear();
 
     const QString strace = launch.traceConnections ? QStandardPaths::findExecutable(QStringLiteral("strace")) : QString();
     m_traced = !strace.isEmpty() && m_traceDir.isValid();
@@ -85,12 +86,20 @@ AXElement RunningVantry::start(const VantryEndToEnd::Launch &launch)
 
 void RunningVantry::stop()
 {
+    const qint64 program = m_programPid;
     if (process.state() != QProcess::NotRunning) {
-        // strace passes the signal on to the program it runs and ends with it.
         process.terminate();
         if (!process.waitForFinished(20000))
             process.kill();
         process.waitForFinished(5000);
+    }
+    // strace ends on the signal and lets its child go on, still holding the program's bus name:
+    // the next start would hand over to it.
+    if (m_traced && program > 0 && ::kill(pid_t(program), SIGTERM) == 0) {
+        const auto gone = [program] { return ::kill(pid_t(program), 0) != 0; };
+        if (!VantryTest::waitFor(gone, 20000))
+            ::kill(pid_t(program), SIGKILL);
+        VantryTest::waitFor(gone, 5000);
     }
     m_programPid = 0;
     // The helper Vantry started goes too.
@@ -102,6 +111,13 @@ void RunningVantry::stop()
         VantryTest::waitFor([] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(VantryEndToEnd::helperBusName); },
                             20000);
     }
+}
+
+QString RunningVantry::standardError()
+{
+    if (process.processChannelMode() == QProcess::ForwardedOutputChannel)
+        m_standardError += process.readAllStandardError();
+    return QString::fromUtf8(m_standardError);
 }
 
 qint64 RunningVantry::programPid() const

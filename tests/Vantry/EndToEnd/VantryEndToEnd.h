@@ -37,6 +37,9 @@ struct Launch {
     bool traceConnections = false;
     // Answers only once the main window shows its toolbar; off where the program opens elsewhere.
     bool waitForToolbar = true;
+    // Keeps what the program writes to its standard error (sanitizer reports) for the test to
+    // read; otherwise it goes to the test's own.
+    bool captureStandardError = false;
 };
 
 } // namespace VantryEndToEnd
@@ -62,12 +65,16 @@ public:
     QStringList internetConnections() const;
     bool tracesConnections() const { return m_traced; }
 
+    // What the program wrote to its standard error so far, when it was captured.
+    QString standardError();
+
     QProcess process;
 
 private:
     QTemporaryDir m_traceDir;
     bool m_traced = false;
     qint64 m_programPid = 0;
+    QByteArray m_standardError;
 };
 
 // The fixture of the end-to-end tests: the accessibility bus once per suite, the real backend

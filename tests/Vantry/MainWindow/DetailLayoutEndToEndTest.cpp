@@ -13,6 +13,7 @@
 #include "VantryEndToEnd.h"
 
 #include <QDir>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <QThread>
@@ -48,6 +49,12 @@ protected:
         // would lie over the lists.
         VantryLegacy::MainAppPreferences::sharedInstance().set(true, QStringLiteral("WelcomeView_hasHiddenWelcomeLayout"));
         VantryLegacy::HelperPreferences::sharedInstance().set(true, QStringLiteral("dontAskToLaunchAtLogin"));
+        // The tracker records while its questions are open, and what it finds in front is this
+        // window: left out, so that no row of its own joins the lists the tests walk.
+        VantryLegacy::HelperPreferences::sharedInstance().setExclusionsPredicate(
+            QJsonObject{{QStringLiteral("key"), QStringLiteral("executable")},
+                        {QStringLiteral("comparison"), QStringLiteral("endsWith")},
+                        {QStringLiteral("value"), QStringLiteral("/bin/Vantry")}});
         // Every test starts on the Activities layout.
         VantryLegacy::MainAppPreferences::sharedInstance().removeObject(QStringLiteral("MainWindowController_mostRecentLayoutIndex"));
         for (const char *suffix : {"", "-wal", "-shm"})

@@ -57,6 +57,14 @@ protected:
         return std::nullopt;
     }
 
+    QString listed()
+    {
+        QStringList shown;
+        for (const auto &window : desktop->windows())
+            shown.append(QStringLiteral("%1 (%2, %3)").arg(window.title, window.appId).arg(window.pid));
+        return shown.isEmpty() ? QStringLiteral("no window") : shown.join(QStringLiteral(", "));
+    }
+
     std::unique_ptr<WaylandTestDesktop> desktop;
     QProcess vantry;
 };
@@ -72,9 +80,17 @@ TEST_P(WaylandClientEndToEndTest, TheMainWindowIsACompositorWindowUnderTheProgra
     vantry.start(programPath(QStringLiteral("Vantry")), {});
     ASSERT_TRUE(vantry.waitForStarted(10000));
 
-    ASSERT_TRUE(waitFor([&] { return windowOf(vantry.processId()).has_value(); }, 60000)) << "no window of Vantry on the compositor";
+    // The compositor may list a new window before the client's first commit has named it.
+    const auto named = [&] {
+        const auto window = windowOf(vantry.processId());
+        return window && !window->appId.isEmpty() && !window->title.isEmpty();
+    };
+    ASSERT_TRUE(waitFor([&] { return windowOf(vantry.processId()).has_value(); }, 60000))
+        << "no window of Vantry (process " << vantry.processId() << ") on the compositor, which lists " << listed().toStdString()
+        << "; the compositor is " << desktop->compositorState().toStdString();
+    waitFor(named, 10000);
     const auto window = *windowOf(vantry.processId());
-    EXPECT_EQ(window.appId, "info.norvaxel.Vantry2");
+    EXPECT_EQ(window.appId.toStdString(), "info.norvaxel.Vantry2");
     EXPECT_FALSE(window.title.isEmpty());
     EXPECT_EQ(vantry.state(), QProcess::Running);
 

@@ -114,6 +114,12 @@ bool HeadlessKWin::runScript(const QString &source)
             break;
         }
     }
+    // KWin 5 numbers a script by how many are loaded, so after an unload the object of that
+    // number may be another script's (the tracker's), which then ran instead; start runs every
+    // loaded script that does not run yet.
+    m_bus->call(QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+                                               QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("start")),
+                QDBus::Block, 10000);
     QDBusMessage unload = QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
                                                          QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("unloadScript"));
     unload << name;

@@ -379,6 +379,63 @@ TEST_F(HelperStartupTest, AccessibilityOffer)
     }
 }
 
+// Nobody may be there to answer (a login without the user at the screen): the start goes on and
+// the tracker records while the questions wait, one at a time, and an answer given later still
+// takes effect.
+TEST_F(HelperStartupTest, QuestionsWaitForTheirAnswersWithoutHoldingUpTheStart)
+{
+    Platform::ScriptedAlertPresenter presenter;
+    presenter.install();
+    presenter.setHoldsSheets(true);
+    // What the user will answer: "Launch at Login", then "Continue Anyway" with the box checked.
+    presenter.enqueueAnswer(0);
+    presenter.enqueueAnswer(1, true);
+    RecordingHelperServices recording;
+    recording.startsAtLogin = false;
+    recording.onboarded = true;
+    recording.accessibility = false;
+    VQHelperAppDelegate fresh(&recording);
+    fresh.setInfoLogger(&recording.logger);
+
+    EXPECT_FALSE(fresh.awakeFromNib());
+    EXPECT_TRUE(fresh.isRunning());
+    EXPECT_TRUE(recording.calls.contains(QStringLiteral("startSamplingEngine"))) << "recording starts with the question open";
+    EXPECT_TRUE(recording.logger.shouldTrack());
+    ASSERT_EQ(presenter.presentedCount(), 1) << "one question at a time";
+    EXPECT_EQ(presenter.last().messageText, QStringLiteral("Would you like to have the Vantry tracker app launch automatically at login?"));
+    EXPECT_EQ(presenter.last().window, nullptr) << "a window of its own, not a sheet on another";
+    EXPECT_FALSE(recording.startsAtLogin);
+
+    // The answers come later, each question after the one before.
+    presenter.completePendingSheets();
+    EXPECT_TRUE(recording.startsAtLogin);
+    ASSERT_EQ(presenter.presentedCount(), 2) << "the Accessibility offer follows the answer";
+    EXPECT_EQ(presenter.last().messageText,
+              QStringLiteral("To track your work, Vantry needs permission to use your Mac’s Accessibility features."));
+    EXPECT_EQ(recording.preferences.getBool(VQHelperAppDelegate::dontNotifyAboutDisabledAccessibilityAPIKey), true);
+    EXPECT_FALSE(recording.calls.contains(QStringLiteral("openAccessibilityPreferencePane")));
+}
+
+TEST_F(HelperStartupTest, AnAnswerAfterTheTrackerWentChangesNothing)
+{
+    Platform::ScriptedAlertPresenter presenter;
+    presenter.install();
+    presenter.setHoldsSheets(true);
+    presenter.setDefaultAnswer({0, true});
+    RecordingHelperServices recording;
+    recording.startsAtLogin = false;
+    recording.onboarded = true;
+    {
+        VQHelperAppDelegate gone(&recording);
+        gone.setInfoLogger(&recording.logger);
+        gone.awakeFromNib();
+        ASSERT_EQ(presenter.pendingSheetCount(), 1);
+    }
+    presenter.completePendingSheets();
+    EXPECT_FALSE(recording.startsAtLogin);
+    EXPECT_FALSE(recording.preferences.getBool(VQHelperAppDelegate::dontAskToLaunchAtLoginKey));
+}
+
 TEST_F(HelperStartupTest, DelayedWorkRunsAtItsTimes)
 {
     struct Case {

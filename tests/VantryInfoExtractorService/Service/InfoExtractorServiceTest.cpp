@@ -20,6 +20,9 @@ namespace {
 
 int extractorCalls = 0;
 AutomationConsentState consentWrittenByExtractor = AutomationConsentState::notChecked;
+// The service an extractor ends while it serves, and how often its end was told.
+InfoExtractorService *stoppingService = nullptr;
+int stopsTold = 0;
 
 void fakeExtractor(VQActivity &activity)
 {
@@ -318,6 +321,47 @@ TEST_F(ServiceTest, TwoClientsAreServedInTurnEachExactlyOnce)
     EXPECT_TRUE(unknown.noInfoExtractorFound());
     EXPECT_FALSE(unknown.windowTitle());
     EXPECT_EQ(unknown.automationConsentState(), AutomationConsentState::notChecked);
+}
+
+// The service's end: the request being served is finished, the waiting ones and any that come
+// later are answered as they came (their clients go on at once), and the end is told once
+// nothing is left.
+TEST_F(ServiceTest, StoppingFinishesTheRequestUnderWayAndAnswersTheOthersAsTheyCame)
+{
+    Platform::XPCConnection connection(std::make_shared<Platform::InProcessXPCTransport>(service.listener()));
+    VQActivityDetails sent;
+    sent.setWindowTitle(QStringLiteral("Inbox"));
+    QList<VQActivityDetails> replies;
+    const auto ask = [&] {
+        connection.getDetails(sent.toRecord(), 42, [&](std::optional<QVariantMap> r) {
+            ASSERT_TRUE(r) << "every request is answered";
+            replies.append(VQActivityDetails::fromRecord(*r));
+        });
+    };
+    // The first request reaches the extractor, which is where the end is asked for.
+    VQAppleScriptInfoExtractorRegistry::addApplicationInfoExtractor(VQInfoExtractorClass{QStringLiteral("StoppingExtractor"),
+                                                                                         [](VQActivity &activity) {
+                                                                                             fakeExtractor(activity);
+                                                                                             if (auto *self = stoppingService)
+                                                                                                 self->stop([] { ++stopsTold; });
+                                                                                         }},
+                                                                    QStringLiteral("org.example.App"));
+    stoppingService = &service;
+    stopsTold = 0;
+    ask();
+    ask();
+    ASSERT_TRUE(VantryTest::waitFor([&] { return replies.size() == 2 && stopsTold == 1; }));
+    EXPECT_EQ(replies[0].windowTitle(), QStringLiteral("from the extractor")) << "the request under way was finished";
+    EXPECT_EQ(replies[1], sent) << "the waiting one was answered as it came";
+    EXPECT_EQ(extractorCalls, 1);
+
+    ask();
+    ASSERT_TRUE(VantryTest::waitFor([&] { return replies.size() == 3; }));
+    EXPECT_EQ(replies[2], sent) << "a request after the end is answered as it came";
+    EXPECT_EQ(extractorCalls, 1);
+    VantryTest::waitFor([] { return false; }, 50);
+    EXPECT_EQ(stopsTold, 1) << "the end is told once";
+    stoppingService = nullptr;
 }
 
 TEST_F(ServiceTest, APrivateRecordLeavesWithItsFlagsButNothingOfItsPage)

@@ -1,4 +1,4 @@
-#include "Platform/AppKit/TerminationSignalWatcher.h"
+#include "Platform/Foundation/TerminationSignalWatcher.h"
 
 #include <QSocketNotifier>
 
