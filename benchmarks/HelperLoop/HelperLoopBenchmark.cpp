@@ -15,7 +15,6 @@
 //   window is retitled every 3 s and the other one activated every 5 s. The window manager's
 //   own work is not counted.
 #include "VantryHelper/CallDetection/RunningCallDetector.h"
-#include "VantryHelper/Sampling/SamplingEngineWiring.h"
 #include "VantryHelper/Sampling/VQInfoExtractor.h"
 
 #include "Frameworks/VantryDatabase/Entities/AppActivity.h"
@@ -314,7 +313,6 @@ void BM_HelperLoopOnX11(benchmark::State &state)
     options.withActivityWriter = true;
     options.observeExternalChanges = false;
     auto wrapper = VantryUI::DatabaseWrapper::open(options);
-    wrapper->activityWriter()->setExtensionWriteInterval(SamplingEngineWiring::extensionWriteInterval);
 
     VQInfoExtractor::resetForTesting();
     VQInfoExtractor::setAccessibilityPermissionCheck([] { return false; });
@@ -366,7 +364,6 @@ void BM_HelperSessionOnX11(benchmark::State &state, bool changes)
     options.path = QDir(folder.path()).filePath(QStringLiteral("Vantry.sqlite"));
     options.withActivityWriter = true;
     auto wrapper = VantryUI::DatabaseWrapper::open(options);
-    wrapper->activityWriter()->setExtensionWriteInterval(SamplingEngineWiring::extensionWriteInterval);
 
     VQInfoExtractor::resetForTesting();
     VQInfoExtractor::setAccessibilityPermissionCheck([] { return false; });
