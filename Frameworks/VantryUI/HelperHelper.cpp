@@ -9,12 +9,16 @@
 #include "Frameworks/VantryUI/InfoLoggerAccessibilityStatsProvider.h"
 #include "Frameworks/VantryUI/UpdateHandler.h"
 #include "Frameworks/VantryUI/Updater.h"
+#include "Platform/AppKit/Workspace.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PlatformInfo.h"
 #include "Platform/Foundation/Scheduler.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QObject>
 
@@ -204,6 +208,36 @@ bool HelperHelper::taskButtonsEnabled()
 {
     const auto database = DatabaseWrapper::sharedInstance();
     return database && database->activityWriter();
+}
+
+namespace {
+QString &mainApplicationPathOverride()
+{
+    static QString path;
+    return path;
+}
+} // namespace
+
+QString HelperHelper::mainApplicationExecutablePath()
+{
+    if (!mainApplicationPathOverride().isEmpty())
+        return mainApplicationPathOverride();
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Vantry"));
+}
+
+void HelperHelper::setMainApplicationExecutablePathForTesting(const QString &path)
+{
+    mainApplicationPathOverride() = path;
+}
+
+bool HelperHelper::openMainApplication(const QStringList &arguments)
+{
+    // A build that runs from its folder has no desktop entry, and one that is installed may be of
+    // another build: the program beside the tracker is the one that belongs to it.
+    const QString sibling = mainApplicationExecutablePath();
+    if (QFileInfo(sibling).isExecutable() && Platform::Workspace::shared().openApplication(sibling, arguments))
+        return true;
+    return Platform::Workspace::shared().openApplication(VantryLegacy::VQHelper::mainAppBundleIdentifierForLaunching(), arguments);
 }
 
 } // namespace VantryUI

@@ -58,6 +58,15 @@ public:
     static QDateTime startOfNextDay(const QDateTime &now, int hourShift);
     // Whether timers can be started and stopped here: a database with an activity writer is open.
     static bool taskButtonsEnabled();
+
+    // The main application of this build: the Vantry executable beside the running program.
+    static QString mainApplicationExecutablePath();
+    // Overrides it (tests); empty restores it.
+    static void setMainApplicationExecutablePathForTesting(const QString &path);
+    // Opens the main application with arguments (links it handles): this build's, else the one
+    // whose desktop entry is installed under VQHelper::mainAppBundleIdentifierForLaunching().
+    // A running main application is handed the arguments. Answers whether one was started.
+    static bool openMainApplication(const QStringList &arguments = {});
 };
 
 } // namespace VantryUI

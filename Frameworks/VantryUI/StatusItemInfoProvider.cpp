@@ -77,6 +77,12 @@ QString timerName(const OngoingTaskActivityInfo &info)
     return VTR("Untitled Timer", "Status Menu: Name of a running timer that has neither title nor project.");
 }
 
+QString notRecordingText()
+{
+    return VTR("Not recording: Vantry cannot open its database",
+               "Status Item: Tool tip and first menu item while the tracker cannot open the database; the reason follows.");
+}
+
 } // namespace
 
 StatusItemInfoProvider &StatusItemInfoProvider::sharedInstance()
@@ -145,7 +151,12 @@ void StatusItemInfoProvider::updateStatusItem(Platform::StatusItem &statusItem, 
     if (database && database->activityWriter())
         running = database->activityWriter()->ongoingTaskActivityManager().runningTaskActivityInfo();
 
-    if (running) {
+    if (m_databaseProblem) {
+        // Nothing is recorded: the item says so instead of showing a timer it cannot read.
+        statusItem.setImage(Platform::SymbolImage::named(QStringLiteral("exclamationmark.triangle")));
+        statusItem.setTitle(QString());
+        m_timerRefresh.cancel();
+    } else if (running) {
         const qint64 seconds = std::max<qint64>(0, running->taskActivity.startDate.secsTo(now));
         const QColor projectColor = running->project ? QColor::fromString(running->project->color) : QColor();
         if (projectColor.isValid() && VantryLegacy::HelperPreferences::sharedInstance().colorStatusItemForCurrentTaskProject())
@@ -162,7 +173,9 @@ void StatusItemInfoProvider::updateStatusItem(Platform::StatusItem &statusItem, 
 
     InfoLogger &logger = infoLogger();
     QString toolTip;
-    if (!logger.shouldTrack())
+    if (m_databaseProblem)
+        toolTip = notRecordingText() + u'\n' + m_databaseProblem->reason;
+    else if (!logger.shouldTrack())
         toolTip = VTR("Tracking is paused", "Status Item: Tool tip while app tracking is paused.");
     else if (logger.isIdle())
         toolTip = VTR("Not recording while you are away", "Status Item: Tool tip while the user is idle.");
@@ -173,6 +186,20 @@ void StatusItemInfoProvider::updateStatusItem(Platform::StatusItem &statusItem, 
             toolTip += u'\n' + *description;
     }
     statusItem.setToolTip(toolTip);
+
+    if (m_databaseProblem) {
+        // The two items at the top of the menu tell what the commands below, which need the
+        // database and are disabled, are waiting for.
+        if (taskInfoMenuItem) {
+            taskInfoMenuItem->setTitle(notRecordingText());
+            taskInfoMenuItem->setHidden(false);
+        }
+        if (productivityScoreMenuItem) {
+            productivityScoreMenuItem->setTitle(m_databaseProblem->reason);
+            productivityScoreMenuItem->setHidden(false);
+        }
+        return;
+    }
 
     if (taskInfoMenuItem) {
         if (running) {

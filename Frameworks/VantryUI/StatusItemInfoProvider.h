@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Frameworks/VantryDatabase/Store/DatabaseProblem.h"
 #include "Frameworks/VantryUI/SyncManager.h"
 #include "Platform/Foundation/Scheduler.h"
 
@@ -31,7 +32,8 @@ class StatusItemPresenter;
 
 // Fills the helper's status item and the two menu items that show what is going on: the
 // running timer (with its elapsed time in the item's title), today's productivity score, and
-// the sampling engine's state in the tool tip. Main thread.
+// the sampling engine's state in the tool tip. While the database cannot be opened nothing is
+// recorded, and the item and the two menu items say so and why. Main thread.
 class StatusItemInfoProvider {
 public:
     static StatusItemInfoProvider &sharedInstance();
@@ -50,6 +52,10 @@ public:
     void updateStatusItem(Platform::StatusItem &statusItem, Platform::MenuItem *productivityScoreMenuItem,
                           Platform::MenuItem *taskInfoMenuItem);
     void setStatusItemHighlighted(bool highlighted) { m_highlighted = highlighted; }
+
+    // Why the tracker cannot open its database, or nothing while it is open (or not yet tried).
+    std::optional<VantryDatabase::DatabaseProblem> databaseProblem() const { return m_databaseProblem; }
+    void setDatabaseProblem(std::optional<VantryDatabase::DatabaseProblem> problem) { m_databaseProblem = std::move(problem); }
     bool isStatusItemHighlighted() const { return m_highlighted; }
 
     // Titles the sync-status item with the current sync status.
@@ -81,6 +87,7 @@ private:
     StatusItemPresenter *m_presenter = nullptr;
     InfoLogger *m_infoLogger = nullptr;
     bool m_highlighted = false;
+    std::optional<VantryDatabase::DatabaseProblem> m_databaseProblem;
     bool m_updatePending = false;
     Platform::ScheduledWork m_timerRefresh;
     std::unique_ptr<QObject> m_observerOwner;

@@ -5,15 +5,11 @@
 #include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryDatabase/Formatting/DurationFormatterBridge.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
-#include "Frameworks/VantryLegacy/VQHelper.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
-#include "Platform/AppKit/Workspace.h"
+#include "Frameworks/VantryUI/HelperHelper.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/UserNotifications/UserNotificationCenter.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTimeZone>
 
@@ -42,14 +38,10 @@ std::optional<qint64> recordedInDatabase(const QDateTime &start, const QDateTime
     return VantryDatabase::RecordedTime::milliseconds(wrapper->db(), VantryDatabase::DateRange(start, end));
 }
 
-// The main application of this build lies beside the tracker; an installed one is found by its
-// desktop entry. Either way a running main application gets the link handed over.
+// A running main application gets the link handed over.
 bool openInMainApplication(const QString &link)
 {
-    const QString sibling = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Vantry"));
-    if (QFileInfo(sibling).isExecutable() && Platform::Workspace::shared().openApplication(sibling, {link}))
-        return true;
-    return Platform::Workspace::shared().openApplication(VantryLegacy::VQHelper::mainAppBundleIdentifierForLaunching(), {link});
+    return HelperHelper::openMainApplication({link});
 }
 
 DateRangePicker::CalendarUnit calendarUnit(TimeRecapNotifier::Frequency frequency)

@@ -15,6 +15,7 @@ struct Alert::Private {
     QString messageText;
     QString informativeText;
     QStringList buttons;
+    std::optional<int> escapeButton;
     bool showsSuppressionButton = false;
     QString suppressionTitle;
     bool suppressionState = false;
@@ -66,6 +67,16 @@ QStringList Alert::effectiveButtonTitles() const
     if (!d->buttons.isEmpty())
         return d->buttons;
     return {QCoreApplication::translate("Platform::Alert", "OK")};
+}
+
+std::optional<int> Alert::escapeButtonIndex() const
+{
+    return d->escapeButton;
+}
+
+void Alert::setEscapeButtonIndex(std::optional<int> index)
+{
+    d->escapeButton = index;
 }
 
 bool Alert::showsSuppressionButton() const

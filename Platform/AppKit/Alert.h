@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -36,6 +37,12 @@ public:
     QStringList buttonTitles() const;
     // The titles shown: the added ones, or "OK".
     QStringList effectiveButtonTitles() const;
+
+    // The button that Escape (and the window's close button) chooses: the answer that changes
+    // nothing. Without one, Escape chooses the only button of a one-button alert or a button
+    // titled "Cancel", and does nothing in other alerts.
+    std::optional<int> escapeButtonIndex() const;
+    void setEscapeButtonIndex(std::optional<int> index);
 
     bool showsSuppressionButton() const;
     void setShowsSuppressionButton(bool shows);

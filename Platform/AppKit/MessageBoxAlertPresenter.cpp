@@ -74,7 +74,7 @@ std::unique_ptr<QMessageBox> MessageBoxAlertPresenter::buildMessageBox(Alert &al
         button->setProperty(kButtonIndexProperty, i);
         if (i == 0)
             box->setDefaultButton(button);
-        if (role == QMessageBox::RejectRole)
+        if (role == QMessageBox::RejectRole || alert.escapeButtonIndex() == i)
             box->setEscapeButton(button);
     }
 

@@ -27,6 +27,7 @@ ModalResponse ScriptedAlertPresenter::answer(Alert &alert, bool asSheet, QWidget
     record.messageText = alert.messageText();
     record.informativeText = alert.informativeText();
     record.buttonTitles = alert.effectiveButtonTitles();
+    record.escapeButtonIndex = alert.escapeButtonIndex();
     record.showsSuppressionButton = alert.showsSuppressionButton();
     record.suppressionButtonTitle = alert.suppressionButtonTitle();
     record.initialSuppressionState = alert.suppressionButtonState();
@@ -65,6 +66,15 @@ void ScriptedAlertPresenter::completePendingSheets()
         if (completion)
             completion(response);
     }
+}
+
+void ScriptedAlertPresenter::completeNextPendingSheet()
+{
+    if (m_pendingSheets.isEmpty())
+        return;
+    auto [response, completion] = m_pendingSheets.takeFirst();
+    if (completion)
+        completion(response);
 }
 
 } // namespace Platform

@@ -29,6 +29,7 @@ public:
         QString messageText;
         QString informativeText;
         QStringList buttonTitles;
+        std::optional<int> escapeButtonIndex;
         bool showsSuppressionButton = false;
         QString suppressionButtonTitle;
         bool initialSuppressionState = false;
@@ -56,6 +57,8 @@ public:
     void setHoldsSheets(bool holds) { m_holdsSheets = holds; }
     int pendingSheetCount() const { return int(m_pendingSheets.size()); }
     void completePendingSheets();
+    // Completes the oldest held sheet only; sheets its completion shows stay held.
+    void completeNextPendingSheet();
 
     ModalResponse runModal(Alert &alert) override;
     void beginSheetModal(Alert &alert, QWidget *window, std::function<void(ModalResponse)> completion) override;

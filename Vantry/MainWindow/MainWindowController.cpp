@@ -171,6 +171,7 @@ void MainWindowController::loadWindow()
                                              VTR("New Project", "Main Window: Toolbar: Title of the new-project button."));
     newProject->setObjectName(QStringLiteral("newProjectItem"));
     newProject->setToolTip(newProject->text());
+    m_newProjectItem = newProject;
     connect(newProject, &QAction::triggered, this, [this, newProject] { addProject(newProject); });
 
     m_addTaskActivityButton = new QToolButton(toolbar);
@@ -882,12 +883,32 @@ void MainWindowController::updateScreenDurationTracking()
     }
 }
 
+namespace {
+// A command's tool tip: its name, and why it is off while it is.
+QString commandToolTip(const QString &text, const QString &unavailable)
+{
+    return unavailable.isEmpty() ? text : text + u'\n' + unavailable;
+}
+} // namespace
+
+void MainWindowController::setDatabaseUnavailable(const QString &reason)
+{
+    m_databaseUnavailable = reason;
+    if (isWindowLoaded())
+        updateTimerToolbarItems();
+}
+
 void MainWindowController::updateTimerToolbarItems()
 {
+    const bool databaseOpen = m_databaseUnavailable.isEmpty();
+    if (m_newProjectItem) {
+        m_newProjectItem->setEnabled(databaseOpen);
+        m_newProjectItem->setToolTip(commandToolTip(m_newProjectItem->text(), m_databaseUnavailable));
+    }
     if (m_addTaskActivityButton) {
         m_addTaskActivityButton->setIcon(Platform::SymbolImage::named(QStringLiteral("clock.badge.plus")).icon());
-        m_addTaskActivityButton->setEnabled(true);
-        m_addTaskActivityButton->setToolTip(m_addTaskActivityButton->text());
+        m_addTaskActivityButton->setEnabled(databaseOpen);
+        m_addTaskActivityButton->setToolTip(commandToolTip(m_addTaskActivityButton->text(), m_databaseUnavailable));
     }
     QToolButton *button = m_startTaskActivityButton;
     if (!button)
@@ -904,14 +925,14 @@ void MainWindowController::updateTimerToolbarItems()
         icon = QIcon(pixmap);
     }
     button->setIcon(icon);
-    button->setEnabled(true);
+    button->setEnabled(databaseOpen);
     button->setProperty("timerAction", state.action == TimerButtonState::Action::stop ? QStringLiteral("stop") : QStringLiteral("start"));
     const bool hideLabels =
         MainAppPreferences::sharedInstance().getBool(QStringLiteral("MainWindowController_hideToolbarButtonLabels")).value_or(false);
     button->setToolButtonStyle(hideLabels ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     button->setText(state.text);
     button->setAccessibleName(state.text);
-    button->setToolTip(state.text);
+    button->setToolTip(commandToolTip(state.text, m_databaseUnavailable));
     // Labels hidden on request: images only, the titles kept as tooltips.
     if (m_addTaskActivityButton)
         m_addTaskActivityButton->setToolButtonStyle(hideLabels ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
@@ -1148,8 +1169,12 @@ bool MainWindowController::validateMenuItem(Platform::MenuItem &item)
         item.setTitle(running ? VTR("Stop Timer", "Main Window: Title of the menu item that lets the user stop the current timer.")
                               : VTR("Start Timer…", "Main Window: Title of the menu item that lets the user start a timer."));
         showStartTimerShortcut(item);
-        return true;
+        return m_databaseUnavailable.isEmpty();
     }
+    if (!m_databaseUnavailable.isEmpty()
+        && (action == QLatin1String("switchTaskActivity:") || action == QLatin1String("addTaskActivity:")
+            || action == QLatin1String("editLatestTaskActivity:") || action == QLatin1String("addProject:")))
+        return false;
     if (action == QLatin1String("switchTaskActivity:"))
         return running;
     if (action == QLatin1String("editLatestTaskActivity:")) {

@@ -131,6 +131,10 @@ public:
     void setTrackerRunningCheck(std::function<bool()> check) { m_trackerRunning = std::move(check); }
     // Enables the toolbar items by the window's state.
     void validateToolbarItems();
+    // Without its database nothing can be added or timed: the commands that need it are off, and
+    // their tool tips say why. Empty: the database is open.
+    void setDatabaseUnavailable(const QString &reason);
+    QString databaseUnavailable() const { return m_databaseUnavailable; }
     void toggleTimelineOrientation();
 
     // The device filter's button and the selection it writes (stored in the preferences).
@@ -296,6 +300,8 @@ private:
     QPointer<QLineEdit> m_searchField;
     QPointer<QAction> m_toggleTimelineOrientationItem;
     std::function<bool()> m_trackerRunning;
+    QString m_databaseUnavailable;
+    QAction *m_newProjectItem = nullptr;
     QUrl m_quickStartGuideAddress;
     QUrl m_supportAddress;
     std::shared_ptr<Platform::Menu> m_windowMenus;

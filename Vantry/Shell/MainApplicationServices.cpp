@@ -195,7 +195,12 @@ MainApplicationServices::Screens::Screens()
     makeScreenTimeOnboardingPage = [](bool) { return static_cast<Platform::ViewController *>(nullptr); };
     makeAIOnboardingWindowController = [] { return static_cast<ClosableWindowController *>(nullptr); };
     makeOnboardingWindowController = [](const QString &invocationPoint) { return new OnboardingWindowControllerV2(invocationPoint); };
-    instantiateMainWindowController = []() -> Platform::WindowController * { return new MainWindowController; };
+    instantiateMainWindowController = []() -> Platform::WindowController * {
+        auto *controller = new MainWindowController;
+        if (const auto failure = UnusableDatabase::current())
+            controller->setDatabaseUnavailable(failure->messageText());
+        return controller;
+    };
     welcomeViewObservable = [] {
         // Without its database the window has nothing to show but why: never "no data yet".
         if (const auto failure = UnusableDatabase::current()) {

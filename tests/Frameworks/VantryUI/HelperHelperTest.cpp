@@ -6,6 +6,7 @@
 #include "Frameworks/VantryLegacy/VQHelper.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/HelperHelper.h"
+#include "Platform/AppKit/RecordingWorkspace.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Scheduler.h"
 
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -159,6 +162,56 @@ TEST_F(HelperHelperTest, AChangedShortcutAsksForAFullStateReload)
 TEST_F(HelperHelperTest, NoOtherHelperRunsBesideThisProcess)
 {
     EXPECT_EQ(HelperHelper::searchForOtherRunningHelpersAndMaybeDisplayAWarning(), 0);
+}
+
+// "Open Vantry" and the recaps' links start the main application of this build, found beside
+// the tracker; only a build without one there relies on an installed desktop entry.
+TEST(HelperHelperMainApplicationTest, OpensTheMainApplicationBesideTheTrackerElseTheInstalledOne)
+{
+    QTemporaryDir folder;
+    const QString sibling = folder.filePath(QStringLiteral("Vantry"));
+    const QString installed = VantryLegacy::VQHelper::mainAppBundleIdentifierForLaunching();
+    struct Case {
+        const char *name;
+        bool siblingExists;
+        bool siblingExecutable;
+        QStringList arguments;
+        QStringList opened;
+    };
+    const Case cases[] = {
+        {"beside the tracker", true, true, {}, {sibling}},
+        {"beside the tracker, with a link", true, true, {QStringLiteral("vantry://show")}, {sibling}},
+        {"none beside the tracker", false, false, {}, {installed}},
+        {"a file that cannot run", true, false, {}, {installed}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(sibling);
+        if (c.siblingExists) {
+            QFile file(sibling);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n");
+            file.close();
+            QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+            if (c.siblingExecutable)
+                permissions |= QFileDevice::ExeOwner;
+            ASSERT_TRUE(file.setPermissions(permissions));
+        }
+        Platform::RecordingWorkspace workspace;
+        workspace.install();
+        HelperHelper::setMainApplicationExecutablePathForTesting(sibling);
+        EXPECT_TRUE(HelperHelper::openMainApplication(c.arguments));
+        QStringList opened;
+        for (const auto &call : workspace.callsOf(Platform::RecordingWorkspace::Kind::OpenApplication)) {
+            opened << call.path;
+            EXPECT_EQ(call.arguments, c.arguments);
+        }
+        EXPECT_EQ(opened, c.opened);
+        HelperHelper::setMainApplicationExecutablePathForTesting({});
+    }
+    // Without an override the program beside the running executable is the one.
+    EXPECT_EQ(HelperHelper::mainApplicationExecutablePath(),
+              QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Vantry")));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Frameworks/VantryUI/InfoLogger.h"
 #include "Frameworks/VantryUI/OngoingTaskActivityManager.h"
 #include "Frameworks/VantryUI/OngoingTaskActivityManagerUpdatedNotification.h"
+#include "Frameworks/VantryUI/SimulatedIdleTimeSource.h"
 #include "Frameworks/VantryUI/StatusItemInfoProvider.h"
 #include "Frameworks/VantryUI/StatusItemPresenter.h"
 #include "Platform/AppKit/MenuItem.h"
@@ -21,6 +22,8 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <functional>
 
 using namespace std::chrono_literals;
 using VantryDatabase::AppActivity;
@@ -197,6 +200,89 @@ TEST_F(StatusItemInfoProviderTest, TheToolTipTellsTheEnginesStateAndRunningCalls
     logger.setShouldTrack(false);
     provider.updateStatusItem(statusItem, nullptr, nullptr);
     EXPECT_EQ(statusItem.toolTip(), QStringLiteral("Tracking is paused\nZoom call (5m)"));
+}
+
+// What the item and the two menu items say in each state of the tracker. While the database
+// cannot be opened nothing is recorded: that comes before everything else, with the reason, and
+// no timer or score is read.
+TEST_F(StatusItemInfoProviderTest, TheItemSaysWhatTheTrackerDoes)
+{
+    const VantryDatabase::DatabaseProblem damaged{QStringLiteral("/home/u/.local/share/Vantry/Vantry.sqlite"),
+                                                  QStringLiteral("The file is damaged or is not a Vantry database.")};
+    const QString notRecording = QStringLiteral("Not recording: Vantry cannot open its database");
+    auto log = std::make_shared<QStringList>();
+    VantryTest::ScriptedExtractor extractor(log);
+    extractor.current = [] { return VantryTest::makeActivity(QStringLiteral("org.example.Writer"), QStringLiteral("Draft")); };
+    VantryTest::RecordingCallDetector calls(log);
+    VantryUI::SimulatedIdleTimeSource idle;
+    logger.setInfoExtractor(&extractor);
+    logger.setCallDetector(&calls);
+    logger.setIdleTimeSource(&idle);
+    VantryLegacy::HelperPreferences::sharedInstance().setShouldSuspendTrackingUponIdle(true);
+
+    struct Case {
+        const char *name;
+        std::function<void()> set;
+        QString toolTip;
+        QString symbol;
+        // The timer item and the score item: their titles, or nothing when hidden.
+        std::optional<QString> taskInfo;
+        std::optional<QString> productivity;
+    };
+    const QList<Case> cases{
+        {"tracking", [] {}, QStringLiteral("Tracking your activities"), QStringLiteral("clock"), std::nullopt, std::nullopt},
+        {"paused", [&] { logger.setShouldTrack(false); }, QStringLiteral("Tracking is paused"), QStringLiteral("clock"), std::nullopt,
+         std::nullopt},
+        {"idle",
+         [&] {
+             idle.setIdleTime(std::chrono::hours(1));
+             logger.start();
+             clock.advance(std::chrono::seconds(2));
+             ASSERT_TRUE(logger.isIdle());
+         },
+         QStringLiteral("Not recording while you are away"), QStringLiteral("clock"), std::nullopt, std::nullopt},
+        {"in a call", [&] { calls.description = QStringLiteral("Zoom call (5m)"); },
+         QStringLiteral("Tracking your activities\nZoom call (5m)"), QStringLiteral("clock"), std::nullopt, std::nullopt},
+        {"a timer runs",
+         [&] { wrapper->activityWriter()->ongoingTaskActivityManager().startTaskActivity(QStringLiteral("Draft"), std::nullopt); },
+         QStringLiteral("Tracking your activities"), QStringLiteral("timer"), QStringLiteral("Timer: Draft (0m)"), std::nullopt},
+        {"the database cannot be opened",
+         [&] {
+             wrapper.reset();
+             VantryUI::DatabaseWrapper::clearSharedInstance();
+             provider.setDatabaseProblem(damaged);
+         },
+         notRecording + u'\n' + damaged.reason, QStringLiteral("exclamationmark.triangle"), notRecording, damaged.reason},
+        {"the database cannot be opened, paused and in a call",
+         [&] {
+             provider.setDatabaseProblem(damaged);
+             logger.setShouldTrack(false);
+             calls.description = QStringLiteral("Zoom call (5m)");
+         },
+         notRecording + u'\n' + damaged.reason + QStringLiteral("\nZoom call (5m)"), QStringLiteral("exclamationmark.triangle"),
+         notRecording, damaged.reason},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set();
+        provider.updateStatusItem(statusItem, &productivity, &taskInfo);
+        EXPECT_EQ(statusItem.toolTip(), c.toolTip);
+        EXPECT_EQ(statusItem.image().symbolName(), c.symbol);
+        EXPECT_EQ(taskInfo.isHidden() ? std::nullopt : std::optional<QString>(taskInfo.title()), c.taskInfo);
+        EXPECT_EQ(productivity.isHidden() ? std::nullopt : std::optional<QString>(productivity.title()), c.productivity);
+        // Each case starts from a tracker that records (a pause ends an idle period).
+        logger.stop();
+        logger.setShouldTrack(false);
+        logger.setShouldTrack(true);
+        idle.setIdleTime(std::chrono::milliseconds(0));
+        calls.description.reset();
+        provider.setDatabaseProblem(std::nullopt);
+        if (wrapper)
+            wrapper->activityWriter()->ongoingTaskActivityManager().stopRunningActivityWithShowNotification(false, false);
+    }
+    logger.setInfoExtractor(nullptr);
+    logger.setCallDetector(nullptr);
+    logger.setIdleTimeSource(nullptr);
 }
 
 TEST_F(StatusItemInfoProviderTest, UpdateRequestsAreCoalescedAndTimerChangesAskForOne)

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -225,6 +226,43 @@ TEST(MessageBoxAlertPresenterTest, SheetOnAWindowCompletesWithTheClickedButton)
     // The box deletes itself once answered.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window.findChild<QMessageBox *>(), nullptr);
+}
+
+// Escape answers with the alert's escape button, whichever it is; an alert of several buttons
+// without one stays open, as its question has no answer that changes nothing.
+TEST(MessageBoxAlertPresenterTest, EscapeChoosesTheEscapeButton)
+{
+    struct Case {
+        const char *name;
+        std::optional<int> escapeButton;
+        std::optional<ModalResponse> response;
+    };
+    const Case cases[] = {
+        {"the first button", 0, AlertFirstButtonReturn},
+        {"the second button", 1, AlertSecondButtonReturn},
+        {"none", std::nullopt, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBoxAlertPresenter presenter;
+        Alert alert = quitAlert();
+        alert.setEscapeButtonIndex(c.escapeButton);
+        std::optional<ModalResponse> response;
+        presenter.present(alert, [&](ModalResponse r) { response = r; });
+        QMessageBox *box = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *candidate = qobject_cast<QMessageBox *>(widget); candidate && candidate->isVisible())
+                box = candidate;
+        ASSERT_NE(box, nullptr);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(response, c.response);
+        if (!c.response)
+            buttonsByIndex(*box).at(0)->click();
+        ASSERT_TRUE(VantryTest::waitFor([&] { return response.has_value(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace

@@ -100,7 +100,7 @@ TEST_F(LinuxPowerAssertionSourceInhibitors, ListsLocksUnderTheirProcessesEvenWit
     EXPECT_EQ(call.at(1).name, QStringLiteral("Video call in progress"));
     EXPECT_EQ(call.at(1).level, 255);
     EXPECT_EQ(call.at(1).startDate, clock.now());
-    // No process 4242 runs here, so the lock's own description names it.
+    // No process 4242 runs in the test's own process namespace, so the lock's own description names it.
     EXPECT_EQ(call.at(1).processName, QStringLiteral("fakecall"));
     EXPECT_EQ(first->value(812).at(0).level, 0);
 

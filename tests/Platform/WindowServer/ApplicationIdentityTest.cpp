@@ -183,6 +183,53 @@ TEST_F(ApplicationIdentityTest, NewDesktopFilesAreSeenAfterTheFoldersChange)
     EXPECT_EQ(resolved->source, Source::Executable);
 }
 
+// Installing the desktop entries of a build that runs (or removing them) leaves each of its
+// programs one application, under the identifier its entry gives it.
+TEST_F(ApplicationIdentityTest, OurOwnProgramsAreOneApplicationWhetherOrNotTheirEntriesAreInstalled)
+{
+    const QString vantry = "/opt/vantry/bin/Vantry";
+    const QString helper = "/opt/vantry/bin/VantryHelper";
+    const QString helperEntry = world.userApplications() + "/info.norvaxel.VantryHelper.desktop";
+    world.add({1100, vantry, {vantry}});
+    // Vantry started by a tracker that the desktop started from its entry inherits the
+    // tracker's launch variables.
+    world.add({1101, vantry, {vantry}, {"GIO_LAUNCHED_DESKTOP_FILE=" + helperEntry, "GIO_LAUNCHED_DESKTOP_FILE_PID=1102"}});
+    world.add({1102, helper, {helper}, {"GIO_LAUNCHED_DESKTOP_FILE=" + helperEntry, "GIO_LAUNCHED_DESKTOP_FILE_PID=1102"}});
+
+    ApplicationIdentity identity(world.procRoot(), world.dataDirs());
+    identity.setOwnPrograms({{vantry, "info.norvaxel.Vantry2", "Vantry"}, {helper, "info.norvaxel.VantryHelper", "Vantry Helper"}});
+    struct Case {
+        qint32 pid;
+        ApplicationIdentity::WindowClass windowClass;
+        QString bundleIdentifier;
+        QString localizedName;
+    };
+    const Case cases[] = {
+        {1100, {"Vantry", "Vantry"}, "info.norvaxel.Vantry2", "Vantry"},
+        {1101, {"Vantry", "Vantry"}, "info.norvaxel.Vantry2", "Vantry"},
+        {1102, {"VantryHelper", "VantryHelper"}, "info.norvaxel.VantryHelper", "Vantry Helper"},
+    };
+    const auto check = [&](const char *stage, const QString &desktopFileId) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(stage) + " " + std::to_string(c.pid));
+            const auto resolved = identity.resolve(c.pid, c.windowClass);
+            ASSERT_TRUE(resolved);
+            EXPECT_EQ(resolved->bundleIdentifier, c.bundleIdentifier);
+            EXPECT_EQ(resolved->localizedName, c.localizedName);
+            EXPECT_EQ(resolved->executablePath, c.pid == 1102 ? helper : vantry);
+            EXPECT_EQ(resolved->desktopFileId, desktopFileId.isEmpty() ? QString() : c.bundleIdentifier);
+        }
+    };
+    check("without entries", {});
+
+    world.addDesktopFile(world.userApplications(), "info.norvaxel.Vantry2.desktop",
+                         "Name=Vantry\nExec=\"" + vantry.toUtf8() + "\" %U\nIcon=info.norvaxel.Vantry2\nStartupWMClass=Vantry\n");
+    world.addDesktopFile(world.userApplications(), "info.norvaxel.VantryHelper.desktop",
+                         "Name=Vantry Helper\nExec=" + helper.toUtf8() + "\nNoDisplay=true\nStartupWMClass=VantryHelper\n");
+    identity.invalidate();
+    check("with entries", "installed");
+}
+
 TEST_F(ApplicationIdentityTest, FindsTheDesktopFileOfAnIdentifierThroughItsAliases)
 {
     ApplicationIdentity identity(world.procRoot(), world.dataDirs());

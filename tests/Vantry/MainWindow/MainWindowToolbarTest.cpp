@@ -225,6 +225,40 @@ TEST_F(ToolbarTest, StartingWithoutATrackerLogsThenAlertsAndOpensNothing)
     EXPECT_FALSE(controller.window()->findChild<QMessageBox *>(QStringLiteral("trackerMissingAlert")));
 }
 
+// A database that cannot be opened: nothing can be added or timed, and the toolbar's and the
+// menu's commands that need the database are off and say why, before and after the window loads.
+TEST_F(ToolbarTest, WithoutItsDatabaseTheCommandsThatNeedItAreOffAndSayWhy)
+{
+    const QString reason = QStringLiteral("Vantry cannot open its database");
+    for (const bool beforeLoading : {true, false}) {
+        SCOPED_TRACE(beforeLoading ? "told before the window loads" : "told after");
+        MainWindowController controller;
+        if (beforeLoading)
+            controller.setDatabaseUnavailable(reason);
+        controller.window();
+        if (!beforeLoading)
+            controller.setDatabaseUnavailable(reason);
+        auto *newProject = controller.window()->findChild<QAction *>(QStringLiteral("newProjectItem"));
+        ASSERT_TRUE(newProject);
+        EXPECT_FALSE(newProject->isEnabled());
+        EXPECT_EQ(newProject->toolTip(), QStringLiteral("New Project\n") + reason);
+        for (QToolButton *button : {controller.addTaskActivityButton(), controller.startTaskActivityButton()}) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            EXPECT_FALSE(button->isEnabled());
+            EXPECT_EQ(button->toolTip(), button->text() + u'\n' + reason);
+        }
+        for (const QString &action :
+             {QStringLiteral("startOrStopTaskActivity:"), QStringLiteral("switchTaskActivity:"), QStringLiteral("addTaskActivity:"),
+              QStringLiteral("editLatestTaskActivity:"), QStringLiteral("addProject:")}) {
+            auto item = Platform::MenuItem::create(QStringLiteral("Command"), action);
+            EXPECT_FALSE(controller.validateMenuItem(*item)) << action.toStdString();
+        }
+        // The commands that need no database stay on.
+        auto search = Platform::MenuItem::create(QStringLiteral("Search"), QStringLiteral("search:"));
+        EXPECT_TRUE(controller.validateMenuItem(*search));
+    }
+}
+
 TEST_F(ToolbarTest, TheWindowIsTitledAfterItsLayoutAndTheToggleNeedsATimeline)
 {
     MainWindowController controller;

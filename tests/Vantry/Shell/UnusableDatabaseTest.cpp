@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -110,6 +111,12 @@ TEST_F(UnusableDatabaseShellTest, LaunchingSaysPlainlyThatTheDatabaseCannotBeOpe
     EXPECT_TRUE(alerts.last().informativeText.contains(failure.reason));
     ASSERT_NE(delegate().mainWindowController(), nullptr);
     EXPECT_EQ(alerts.last().window, delegate().mainWindowController()->window());
+    // Nothing can be added or timed: the window's commands that need the database say why.
+    MainWindowController *controller = delegate().mainWindowController();
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(controller->databaseUnavailable(), QStringLiteral("Vantry cannot open its database"));
+    ASSERT_TRUE(controller->startTaskActivityButton());
+    EXPECT_FALSE(controller->startTaskActivityButton()->isEnabled());
 }
 
 TEST_F(UnusableDatabaseShellTest, TheMainWindowShowsTheProblemInPlaceOfTheWelcomeScreen)

@@ -1,7 +1,10 @@
 // The real tracker on the test's own display, buses and XDG folders, recording a real X11 window:
-// it records while its launch-at-login question waits for an answer, and SIGTERM (a logout) in
-// the middle of its writes ends it with status 0, the database whole and every committed sample
-// kept, also while another program holds the database's write lock.
+// it records while its launch-at-login question waits for an answer, asks its questions in a
+// first session once onboarding completes in the main application, tells in its tray and in a
+// notification that it cannot open a damaged database and records once the database is good
+// again, and SIGTERM (a logout) in the middle of its writes ends it with status 0, the database
+// whole and every committed sample kept, also while another program holds the database's write
+// lock.
 #include "Frameworks/VantryDatabase/Entities/AppActivityWithStrings.h"
 #include "Frameworks/VantryDatabase/Entities/DateRange.h"
 #include "Frameworks/VantryDatabase/Store/Database.h"
@@ -18,9 +21,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <csignal>
@@ -81,6 +98,163 @@ public:
 private:
     QByteArray m_errors;
 };
+
+// A tray on the test's bus (FakeStatusNotifierWatcher), and the tracker's item in it as a panel
+// reads it: its tool tip, and its menu's items as the menu opens.
+class Tray {
+public:
+    struct Item {
+        QString label;
+        bool enabled = true;
+        bool visible = true;
+        int id = 0;
+    };
+
+    ~Tray()
+    {
+        m_watcher.closeWriteChannel();
+        if (!m_watcher.waitForFinished(3000))
+            m_watcher.kill();
+    }
+    bool start()
+    {
+        m_watcher.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/FakeStatusNotifierWatcher"));
+        m_watcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_watcher.start();
+        return VantryTest::waitFor([&] { return m_watcher.canReadLine(); }, 10000)
+               && QString::fromUtf8(m_watcher.readLine()).trimmed() == QLatin1String("ready");
+    }
+
+    // The service of the item that the process with pid registered, or nothing yet.
+    QString itemOf(qint64 pid) const
+    {
+        const QVariant registered = get(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+                                        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("RegisteredStatusNotifierItems"));
+        for (const QString &item : qdbus_cast<QStringList>(registered)) {
+            const QString service = item.section(u'/', 0, 0);
+            if (QDBusConnection::sessionBus().interface()->servicePid(service).value() == pid)
+                return service;
+        }
+        return {};
+    }
+    // The tool tip's title and text, one line each.
+    static QString toolTip(const QString &item)
+    {
+        const QVariant value = get(item, QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"),
+                                   QStringLiteral("ToolTip"));
+        const QDBusArgument argument = value.value<QDBusArgument>();
+        QString icon, title, text;
+        argument.beginStructure();
+        argument >> icon;
+        argument.beginArray();
+        while (!argument.atEnd()) {
+            int width = 0, height = 0;
+            QByteArray pixels;
+            argument.beginStructure();
+            argument >> width >> height >> pixels;
+            argument.endStructure();
+        }
+        argument.endArray();
+        argument >> title >> text;
+        argument.endStructure();
+        return QStringList{title, text}.filter(QRegularExpression(QStringLiteral("."))).join(u'\n');
+    }
+    // The menu's items, top level, after the menu opened.
+    static QList<Item> menu(const QString &item)
+    {
+        const QString path = menuPath(item);
+        QDBusMessage aboutToShow = QDBusMessage::createMethodCall(item, path, dbusMenu, QStringLiteral("AboutToShow"));
+        aboutToShow << 0;
+        QDBusConnection::sessionBus().call(aboutToShow, QDBus::Block, 5000);
+        QDBusMessage getLayout = QDBusMessage::createMethodCall(item, path, dbusMenu, QStringLiteral("GetLayout"));
+        getLayout << 0 << -1 << QStringList();
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(getLayout, QDBus::Block, 5000);
+        QList<Item> items;
+        if (reply.arguments().size() < 2)
+            return items;
+        const QDBusArgument root = reply.arguments().at(1).value<QDBusArgument>();
+        int id = 0;
+        QVariantMap properties;
+        root.beginStructure();
+        root >> id >> properties;
+        root.beginArray();
+        while (!root.atEnd()) {
+            QDBusVariant child;
+            root >> child;
+            const QDBusArgument entry = child.variant().value<QDBusArgument>();
+            QVariantMap childProperties;
+            entry.beginStructure();
+            entry >> id >> childProperties;
+            // Its own children come with its submenu's opening.
+            entry.endStructure();
+            if (childProperties.value(QStringLiteral("type")) == QLatin1String("separator"))
+                continue;
+            items.append({childProperties.value(QStringLiteral("label")).toString().remove(u'_'),
+                          childProperties.value(QStringLiteral("enabled"), true).toBool(),
+                          childProperties.value(QStringLiteral("visible"), true).toBool(), id});
+        }
+        root.endArray();
+        root.endStructure();
+        return items;
+    }
+    static std::optional<Item> menuItem(const QString &item, const QString &label)
+    {
+        for (const Item &entry : menu(item))
+            if (entry.label == label)
+                return entry;
+        return std::nullopt;
+    }
+
+    // Clicks the menu's item with that label, as a panel does; answers whether there was one.
+    static bool click(const QString &item, const QString &label)
+    {
+        const auto entry = menuItem(item, label);
+        if (!entry)
+            return false;
+        QDBusMessage event = QDBusMessage::createMethodCall(item, menuPath(item), dbusMenu, QStringLiteral("Event"));
+        event << entry->id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << uint(0);
+        return QDBusConnection::sessionBus().call(event, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+    }
+
+private:
+    static inline const QString dbusMenu = QStringLiteral("com.canonical.dbusmenu");
+
+    static QString menuPath(const QString &item)
+    {
+        return qdbus_cast<QDBusObjectPath>(
+                   get(item, QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Menu")))
+            .path();
+    }
+
+    static QVariant get(const QString &service, const QString &path, const QString &interface, const QString &name)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                           QStringLiteral("Get"));
+        call << interface << name;
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+        return reply.arguments().value(0).value<QDBusVariant>().variant();
+    }
+
+    QProcess m_watcher;
+};
+
+// The calls of one method ("Notify", "CloseNotification") that the test's notification server
+// (FakeNotificationServer) was given.
+QJsonArray notificationCalls(const QString &method)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/control"),
+                                                       QStringLiteral("info.norvaxel.test.FakeNotifications"), QStringLiteral("Calls"));
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+    QJsonArray calls;
+    for (const QJsonValue &entry : QJsonDocument::fromJson(reply.arguments().value(0).toString().toUtf8()).array())
+        if (entry[QStringLiteral("method")] == method)
+            calls.append(entry);
+    return calls;
+}
+QJsonArray shownNotifications()
+{
+    return notificationCalls(QStringLiteral("Notify"));
+}
 
 // The window the user works in: a real X11 client, given the input focus as a window manager
 // gives it on a click.
@@ -159,6 +333,16 @@ protected:
         }
         return found;
     }
+    // Waits until the window in front is recorded up to moment.
+    static bool recordsUntil(const QDateTime &moment)
+    {
+        return VantryTest::waitFor(
+            [&] {
+                const QDateTime end = latestEnd(recordedFront());
+                return end.isValid() && end >= moment;
+            },
+            60000);
+    }
     static QDateTime latestEnd(const std::map<qint64, QDateTime> &rows)
     {
         QDateTime latest;
@@ -192,14 +376,167 @@ TEST_F(HelperLifecycleEndToEndTest, WithItsLaunchAtLoginQuestionOpenTheTrackerRe
     ASSERT_TRUE(front.focus());
     const QDateTime backAtWork = QDateTime::currentDateTimeUtc();
 
+    EXPECT_TRUE(recordsUntil(backAtWork.addSecs(4))) << "the window in front was not recorded while the question was open";
+    EXPECT_TRUE(question()) << "still unanswered";
+    EXPECT_TRUE(sanitizerReports(helper.standardError()).isEmpty());
+}
+
+// A first session: the main application starts the tracker before the user goes through
+// onboarding. The tracker records from the start and asks nothing; once onboarding completes it
+// asks, recording on while the question waits, and Escape answers it without launching at login.
+TEST_F(HelperLifecycleEndToEndTest, InAFirstSessionTheQuestionsComeOnceOnboardingCompletes)
+{
+    auto &mainApp = VantryLegacy::MainAppPreferences::sharedInstance();
+    mainApp.setOnboardingHasCompleted(false);
+    VantryLegacy::HelperPreferences::sharedInstance().set(false, QStringLiteral("dontAskToLaunchAtLogin"));
+    ASSERT_TRUE(helper.start());
+    ASSERT_TRUE(front.focus());
+    const AXElement application = Accessibility::createApplication(qint32(helper.process.processId()));
+    const auto questions = [&] { return AtSpiTest::findAll(application, AtSpiTest::titled(launchAtLoginQuestion)).size(); };
+    const QDateTime started = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(recordsUntil(started.addSecs(2))) << "nothing was recorded before onboarding";
+    EXPECT_EQ(questions(), 0u) << "asked before onboarding completed";
+
+    mainApp.setOnboardingHasCompleted(true);
+    ASSERT_TRUE(VantryTest::waitFor([&] { return questions() == 1; }, 30000)) << "no question once onboarding completed";
+    ASSERT_TRUE(front.focus());
+    const QDateTime backAtWork = QDateTime::currentDateTimeUtc();
+    EXPECT_TRUE(recordsUntil(backAtWork.addSecs(3))) << "recording stopped while the question was open";
+
+    // The question's window takes the keyboard, and Escape answers it.
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                             QString::number(helper.process.processId())});
+    ASSERT_TRUE(search.waitForFinished(5000));
+    const QByteArray window = search.readAllStandardOutput().split('\n').value(0).trimmed();
+    ASSERT_FALSE(window.isEmpty()) << "the question has no window";
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(window)});
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(VantryTest::waitFor([&] { return questions() == 0; }, 15000)) << "Escape did not answer the question";
+    const QString autostart = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/autostart");
+    EXPECT_TRUE(QDir(autostart).entryList(QDir::Files).isEmpty()) << "Escape switched launching at login on";
+    EXPECT_TRUE(sanitizerReports(helper.standardError()).isEmpty());
+}
+
+// A damaged database: the tracker's tray says that nothing is recorded and why, the commands
+// that need the database are off, and a notification tells it once. Once a good database takes
+// the damaged one's place (the user restored a backup), the tracker records without a restart.
+TEST_F(HelperLifecycleEndToEndTest, ADamagedDatabaseIsToldInTheTrayUntilAGoodOneTakesItsPlace)
+{
+    VantryLegacy::HelperPreferences::sharedInstance().set(true, QStringLiteral("dontAskToLaunchAtLogin"));
+    const QString path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    {
+        QFile damaged(path);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(QByteArray(8192, 'x'));
+    }
+    Tray tray;
+    ASSERT_TRUE(tray.start()) << "the tray did not start";
+    QProcess notificationServer;
+    notificationServer.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/FakeNotificationServer"));
+    notificationServer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    notificationServer.start();
+    ASSERT_TRUE(VantryTest::waitFor([&] { return notificationServer.canReadLine(); }, 10000));
+    ASSERT_EQ(QString::fromUtf8(notificationServer.readLine()).trimmed(), QStringLiteral("ready"));
+    const auto stopServer = qScopeGuard([&] {
+        helper.stop();
+        notificationServer.closeWriteChannel();
+        if (!notificationServer.waitForFinished(3000))
+            notificationServer.kill();
+        // The tests after this one start on a database of their own.
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(path + suffix);
+    });
+
+    ASSERT_TRUE(helper.start());
+    QString item;
+    ASSERT_TRUE(VantryTest::waitFor([&] { return !(item = tray.itemOf(helper.process.processId())).isEmpty(); }, 60000))
+        << "the tracker has no tray item";
+    const QString notRecording = QStringLiteral("Not recording: Vantry cannot open its database");
+    const QString reason = QStringLiteral("The file is damaged or is not a Vantry database.");
+    ASSERT_TRUE(VantryTest::waitFor([&] { return Tray::toolTip(item).contains(notRecording); }, 30000))
+        << Tray::toolTip(item).toStdString();
+    EXPECT_TRUE(Tray::toolTip(item).contains(reason)) << Tray::toolTip(item).toStdString();
+    EXPECT_FALSE(Tray::toolTip(item).contains(QStringLiteral("Tracking your activities")));
+    const auto firstItem = Tray::menuItem(item, notRecording);
+    ASSERT_TRUE(firstItem) << "the menu does not say it";
+    EXPECT_TRUE(firstItem->visible);
+    ASSERT_TRUE(Tray::menuItem(item, reason));
+    EXPECT_TRUE(Tray::menuItem(item, reason)->visible);
+    const auto startTimer = Tray::menuItem(item, QStringLiteral("Start Timer…"));
+    ASSERT_TRUE(startTimer);
+    EXPECT_FALSE(startTimer->enabled);
+    ASSERT_TRUE(VantryTest::waitFor([] { return !shownNotifications().isEmpty(); }, 15000)) << "no notification";
+    const QJsonArray told = shownNotifications();
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(told.at(0)[QStringLiteral("summary")].toString(), QStringLiteral("Vantry is not recording"));
+    EXPECT_TRUE(told.at(0)[QStringLiteral("body")].toString().contains(reason));
+    {
+        QFile still(path);
+        ASSERT_TRUE(still.open(QIODevice::ReadOnly));
+        EXPECT_EQ(still.readAll(), QByteArray(8192, 'x')) << "the damaged file was changed";
+    }
+
+    // The user restores a backup: a good database takes the damaged one's place.
+    const QString restored = QFileInfo(path).absolutePath() + QStringLiteral("/restored.sqlite");
+    {
+        VantryDatabase::Database::Options options;
+        options.path = restored;
+        options.observeExternalChanges = false;
+        VantryDatabase::Database db(options);
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(restored, path));
+    ASSERT_TRUE(front.focus());
+    const QDateTime repaired = QDateTime::currentDateTimeUtc();
+    EXPECT_TRUE(VantryTest::waitFor([&] { return Tray::toolTip(item) == QStringLiteral("Tracking your activities"); }, 60000))
+        << Tray::toolTip(item).toStdString();
+    EXPECT_TRUE(recordsUntil(repaired.addSecs(2))) << "nothing was recorded once the database was good";
+    const auto enabledAgain = Tray::menuItem(item, QStringLiteral("Start Timer…"));
+    ASSERT_TRUE(enabledAgain);
+    EXPECT_TRUE(enabledAgain->enabled);
+    EXPECT_FALSE(Tray::menuItem(item, notRecording));
     EXPECT_TRUE(VantryTest::waitFor(
         [&] {
-            const QDateTime end = latestEnd(recordedFront());
-            return end.isValid() && end >= backAtWork.addSecs(4);
+            for (const QJsonValue &closed : notificationCalls(QStringLiteral("CloseNotification")))
+                if (closed[QStringLiteral("id")] == told.at(0)[QStringLiteral("id")])
+                    return true;
+            return false;
         },
-        60000))
-        << "the window in front was not recorded while the question was open";
-    EXPECT_TRUE(question()) << "still unanswered";
+        10000))
+        << "the notification stayed once the database was good";
+    EXPECT_EQ(shownNotifications().size(), 1) << "told more than once";
+    EXPECT_EQ(helper.process.state(), QProcess::Running) << "the tracker restarted or ended";
+    EXPECT_TRUE(sanitizerReports(helper.standardError()).isEmpty());
+}
+
+// "Open Vantry" in the tray starts the Vantry beside the tracker, with no desktop entry of it
+// installed.
+TEST_F(HelperLifecycleEndToEndTest, OpenVantryInTheTrayStartsTheVantryBesideTheTracker)
+{
+    VantryLegacy::HelperPreferences::sharedInstance().set(true, QStringLiteral("dontAskToLaunchAtLogin"));
+    const QString vantry = QStringLiteral("info.norvaxel.Vantry2");
+    ASSERT_FALSE(QFile::exists(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/info.norvaxel.Vantry2.desktop")));
+    Tray tray;
+    ASSERT_TRUE(tray.start()) << "the tray did not start";
+    ASSERT_TRUE(helper.start());
+    QString item;
+    ASSERT_TRUE(VantryTest::waitFor([&] { return !(item = tray.itemOf(helper.process.processId())).isEmpty(); }, 60000))
+        << "the tracker has no tray item";
+    auto *bus = QDBusConnection::sessionBus().interface();
+    ASSERT_FALSE(bus->isServiceRegistered(vantry).value());
+
+    ASSERT_TRUE(Tray::click(item, QStringLiteral("Open Vantry")));
+    const bool started = VantryTest::waitFor([&] { return bus->isServiceRegistered(vantry).value(); }, 60000);
+    const uint pid = bus->servicePid(vantry).value();
+    const QString executable = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    if (pid > 0) {
+        ::kill(pid_t(pid), SIGTERM);
+        VantryTest::waitFor([&] { return !bus->isServiceRegistered(vantry).value(); }, 20000);
+    }
+    ASSERT_TRUE(started) << "Vantry did not start";
+    EXPECT_EQ(executable, QFileInfo(VantryTest::programPath(QStringLiteral("Vantry"))).canonicalFilePath());
     EXPECT_TRUE(sanitizerReports(helper.standardError()).isEmpty());
 }
 
@@ -225,13 +562,7 @@ TEST_F(HelperLifecycleEndToEndTest, SigtermInTheMiddleOfItsWritesEndsWithStatusZ
         ASSERT_TRUE(helper.start());
         ASSERT_TRUE(front.focus());
         const QDateTime started = QDateTime::currentDateTimeUtc();
-        ASSERT_TRUE(VantryTest::waitFor(
-            [&] {
-                const QDateTime end = latestEnd(recordedFront());
-                return end.isValid() && end >= started.addSecs(2);
-            },
-            60000))
-            << "nothing was recorded";
+        ASSERT_TRUE(recordsUntil(started.addSecs(2))) << "nothing was recorded";
 
         std::unique_ptr<VantryTest::OutsideWriteLock> lock;
         QDateTime locked;

@@ -45,7 +45,7 @@ using VantryLegacy::VQHelper;
 
 namespace {
 
-const QString offerMessage = QStringLiteral("To track your work, Vantry needs permission to use your Mac’s Accessibility features.");
+const QString offerMessage = QStringLiteral("To track your work, Vantry needs your desktop’s accessibility support for applications.");
 const QString confirmationMessage = QStringLiteral("Accessibility support is now on for your applications.");
 const QString pageTitle = QStringLiteral("Switch Probe Page");
 
@@ -71,7 +71,7 @@ public:
         return HelperStartupServices::openAccessibilityPreferencePane();
     }
     bool switchOnAccessibilityIfAccepted() override { return HelperStartupServices::switchOnAccessibilityIfAccepted(); }
-    void startSamplingEngine(VantryUI::InfoLogger &) override
+    void startSamplingEngine(VantryUI::InfoLogger &, DatabaseStateHandler) override
     {
         enabledAtFirstSample = Platform::AtSpiStatus::isEnabled(2000ms);
         Platform::Accessibility::setBackend(&accessibility);

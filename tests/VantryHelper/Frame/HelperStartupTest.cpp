@@ -8,12 +8,14 @@
 #include "Frameworks/VantryUI/OngoingTaskActivityManager.h"
 #include "Platform/AppKit/Application.h"
 #include "Platform/AppKit/Menu.h"
+#include "Platform/AppKit/MenuItem.h"
 #include "Platform/AppKit/ScriptedAlertPresenter.h"
 #include "Platform/AppKit/StatusItem.h"
 #include "Platform/Foundation/DistributedNotificationCenter.h"
 #include "Platform/Foundation/LogCapture.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Scheduler.h"
+#include "Platform/UserNotifications/SimulatedNotificationCenter.h"
 
 #include <gtest/gtest.h>
 
@@ -337,11 +339,12 @@ TEST_F(HelperStartupTest, AccessibilityOffer)
             const auto &shown = presenter.presented().first();
             EXPECT_EQ(shown.style, Platform::Alert::Style::Warning);
             EXPECT_EQ(shown.messageText,
-                      QStringLiteral("To track your work, Vantry needs permission to use your Mac’s Accessibility features."));
-            EXPECT_EQ(shown.informativeText,
-                      QStringLiteral(
-                          "Would you like to launch System Settings so that you can enable \"Vantry Tracker\" in the Accessibility list?"));
-            EXPECT_EQ(shown.buttonTitles, (QStringList{QStringLiteral("Open System Settings"), QStringLiteral("Continue Anyway")}));
+                      QStringLiteral("To track your work, Vantry needs your desktop’s accessibility support for applications."));
+            EXPECT_EQ(
+                shown.informativeText,
+                QStringLiteral(
+                    "Would you like to switch it on? Your applications then show Vantry their window titles, documents and web pages."));
+            EXPECT_EQ(shown.buttonTitles, (QStringList{QStringLiteral("Switch On Accessibility"), QStringLiteral("Continue Anyway")}));
             EXPECT_TRUE(shown.showsSuppressionButton);
         }
         if (!c.afterwards.isEmpty()) {
@@ -411,9 +414,108 @@ TEST_F(HelperStartupTest, QuestionsWaitForTheirAnswersWithoutHoldingUpTheStart)
     EXPECT_TRUE(recording.startsAtLogin);
     ASSERT_EQ(presenter.presentedCount(), 2) << "the Accessibility offer follows the answer";
     EXPECT_EQ(presenter.last().messageText,
-              QStringLiteral("To track your work, Vantry needs permission to use your Mac’s Accessibility features."));
+              QStringLiteral("To track your work, Vantry needs your desktop’s accessibility support for applications."));
     EXPECT_EQ(recording.preferences.getBool(VQHelperAppDelegate::dontNotifyAboutDisabledAccessibilityAPIKey), true);
     EXPECT_FALSE(recording.calls.contains(QStringLiteral("openAccessibilityPreferencePane")));
+}
+
+// A first session: the main application starts the tracker before the user has gone through
+// onboarding, so the start asks nothing. The questions come once onboarding completes there, one
+// window at a time, while the tracker goes on recording; they are not asked twice.
+TEST_F(HelperStartupTest, TheFirstSessionAsksItsQuestionsWhenOnboardingCompletes)
+{
+    Platform::ScriptedAlertPresenter presenter;
+    presenter.install();
+    presenter.setHoldsSheets(true);
+    presenter.setDefaultAnswer({1, std::nullopt});
+    RecordingHelperServices recording;
+    recording.startsAtLogin = false;
+    recording.onboarded = false;
+    recording.accessibility = false;
+    recording.gnomeWithoutExtension = true;
+    VQHelperAppDelegate fresh(&recording);
+    fresh.setInfoLogger(&recording.logger);
+    EXPECT_FALSE(fresh.awakeFromNib());
+    EXPECT_EQ(presenter.presentedCount(), 0) << "nothing is asked before onboarding";
+    recording.takeCalls();
+
+    recording.completeOnboarding();
+    const QStringList questions{
+        QStringLiteral("Would you like to have the Vantry tracker app launch automatically at login?"),
+        QStringLiteral("To track your work, Vantry needs your desktop’s accessibility support for applications."),
+        QStringLiteral("To track your windows on GNOME, Vantry needs its GNOME Shell extension."),
+    };
+    for (qsizetype i = 0; i < questions.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(presenter.presentedCount(), i + 1) << "the next question follows the answer to the one before";
+        EXPECT_EQ(presenter.pendingSheetCount(), 1) << "one window at a time";
+        EXPECT_EQ(presenter.last().messageText, questions.at(i));
+        EXPECT_EQ(presenter.last().window, nullptr);
+        EXPECT_TRUE(recording.logger.shouldTrack());
+        presenter.completeNextPendingSheet();
+    }
+    EXPECT_EQ(presenter.presentedCount(), questions.size());
+    EXPECT_FALSE(recording.takeCalls().contains(QStringLiteral("startSamplingEngine"))) << "recording went on; nothing started again";
+
+    // Onboarding again (from the main application's menu) asks nothing new.
+    recording.completeOnboarding();
+    EXPECT_EQ(presenter.presentedCount(), questions.size());
+}
+
+// The tracker cannot open its database: the tray says so and why, a desktop notification says it
+// once, and the commands that need the database are off. Once the database opens (the engine
+// tries again), the tracker sets it up as its start would have, and the tray says it records.
+TEST_F(HelperStartupTest, ADatabaseThatCannotBeOpenedIsToldUntilItOpens)
+{
+    Platform::SimulatedNotificationCenter notifications;
+    Platform::UserNotificationCenter::setCurrent(&notifications);
+    const VantryDatabase::DatabaseProblem damaged{QStringLiteral("/home/u/.local/share/Vantry/Vantry.sqlite"),
+                                                  QStringLiteral("The file is damaged or is not a Vantry database.")};
+    services.databaseProblem = damaged;
+    int databaseSetUps = 0;
+    delegate.setFrameHooks({{}, [&](VantryUI::DatabaseWrapper &) { ++databaseSetUps; }, {}, {}, {}, {}});
+    EXPECT_FALSE(startWith({}));
+    EXPECT_TRUE(delegate.isRunning());
+
+    const auto enabled = [&](const QString &action) {
+        for (const auto &item : delegate.statusMenu()->items())
+            if (item->actionName() == action)
+                return delegate.validateMenuItem(*item);
+        ADD_FAILURE() << "no item for " << action.toStdString();
+        return false;
+    };
+    const QString notRecording = QStringLiteral("Not recording: Vantry cannot open its database");
+    EXPECT_EQ(delegate.statusItem()->toolTip(), notRecording + u'\n' + damaged.reason);
+    EXPECT_EQ(delegate.statusItem()->image().symbolName(), QStringLiteral("exclamationmark.triangle"));
+    EXPECT_EQ(delegate.taskStatusMenuItem()->title(), notRecording);
+    EXPECT_EQ(delegate.productivityScoreMenuItem()->title(), damaged.reason);
+    EXPECT_FALSE(delegate.productivityScoreMenuItem()->isHidden());
+    for (const QString &action : {QStringLiteral("startTask:"), QStringLiteral("editRunningOrLatestTask:")})
+        EXPECT_FALSE(enabled(action)) << action.toStdString();
+    EXPECT_EQ(databaseSetUps, 0);
+    ASSERT_EQ(notifications.shown().size(), 1);
+    const auto told = notifications.shown().first().request;
+    EXPECT_EQ(told.identifier, VQHelperAppDelegate::databaseProblemNotificationIdentifier);
+    EXPECT_EQ(told.content.title, QStringLiteral("Vantry is not recording"));
+    EXPECT_TRUE(told.content.body.contains(damaged.path)) << told.content.body.toStdString();
+    EXPECT_TRUE(told.content.body.contains(damaged.reason)) << told.content.body.toStdString();
+
+    // The engine tries again and again: the notification is not repeated.
+    services.databaseAttempt(damaged);
+    services.databaseAttempt(damaged);
+    EXPECT_EQ(notifications.shown().size(), 1);
+
+    // The user put a good database in place.
+    openDatabase();
+    services.databaseAttempt(std::nullopt);
+    EXPECT_EQ(databaseSetUps, 1);
+    EXPECT_EQ(notifications.withdrawn(), QStringList{VQHelperAppDelegate::databaseProblemNotificationIdentifier});
+    EXPECT_EQ(delegate.statusItem()->toolTip(), QStringLiteral("Tracking your activities"));
+    EXPECT_EQ(delegate.statusItem()->image().symbolName(), QStringLiteral("clock"));
+    EXPECT_TRUE(enabled(QStringLiteral("startTask:")));
+    services.databaseAttempt(std::nullopt);
+    EXPECT_EQ(databaseSetUps, 1) << "set up once";
+    Platform::UserNotificationCenter::setCurrent(nullptr);
 }
 
 TEST_F(HelperStartupTest, AnAnswerAfterTheTrackerWentChangesNothing)

@@ -11,12 +11,18 @@
 #include "Platform/WindowServer/WindowServer.h"
 #include "Platform/UserNotifications/SimulatedNotificationCenter.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryUI/ActivityWriter.h"
+#include "Frameworks/VantryUI/DatabaseWrapper.h"
+#include "Frameworks/VantryUI/OngoingTaskActivityManager.h"
 #include "Frameworks/VantryUI/Views/Hint.h"
 #include "VantryHelper/Sampling/AdvancedAccessibility.h"
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <chrono>
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -184,6 +190,81 @@ TEST_F(HelperStatusItemTest, TransparencyFollowsTracking)
     EXPECT_TRUE(delegate->statusItem()->appearsDisabled());
     delegate->resumeTracking();
     EXPECT_FALSE(delegate->statusItem()->appearsDisabled());
+}
+
+// The tray's icon, title and tool tip change with the tracker's state as it changes, not when
+// the menu opens next: each step is taken as the menu takes it (the menu closes, then the item's
+// action runs), and the item is read at once.
+TEST_F(HelperStatusItemTest, TheItemFollowsTheTrackersStateAtOnce)
+{
+    QTemporaryDir folder;
+    VantryUI::DatabaseWrapper::Options options;
+    options.path = folder.filePath(QStringLiteral("Vantry.sqlite"));
+    options.withActivityWriter = true;
+    options.observeExternalChanges = false;
+    auto &timers = VantryUI::DatabaseWrapper::open(options)->activityWriter()->ongoingTaskActivityManager();
+    auto delegate = start();
+    const auto menuItem = [&](const QString &action) {
+        for (const auto &item : delegate->statusMenu()->items())
+            if (item->actionName() == action)
+                return item;
+        for (const auto &item : delegate->statusMenu()->items())
+            if (item->submenu())
+                for (const auto &inner : item->submenu()->items())
+                    if (inner->actionName() == action)
+                        return inner;
+        ADD_FAILURE() << "no item for " << action.toStdString();
+        return Platform::MenuItem::create();
+    };
+    const auto choose = [&](const QString &action) {
+        delegate->statusMenu()->simulateOpen();
+        delegate->statusMenu()->simulateClose();
+        menuItem(action)->trigger();
+    };
+
+    struct Step {
+        const char *name;
+        std::function<void()> take;
+        QString toolTip;
+        QString symbol;
+        QString title;
+        bool dimmed;
+    };
+    const QString tracking = QStringLiteral("Tracking your activities");
+    const QString paused = QStringLiteral("Tracking is paused");
+    const QList<Step> steps{
+        {"started", [] {}, tracking, QStringLiteral("clock"), QString(), false},
+        {"paused until tomorrow", [&] { choose(QStringLiteral("toggleTracking:")); }, paused, QStringLiteral("clock"), QString(), true},
+        {"resumed", [&] { choose(QStringLiteral("toggleTracking:")); }, tracking, QStringLiteral("clock"), QString(), false},
+        {"paused for a while", [&] { choose(QStringLiteral("pauseTrackingFor:")); }, paused, QStringLiteral("clock"), QString(), true},
+        {"resumed by the pause's end", [&] { scheduler.advance(std::chrono::seconds(VQHelperAppDelegate::pauseDurations().first())); },
+         tracking, QStringLiteral("clock"), QString(), false},
+        {"a timer started",
+         [&] {
+             timers.startTaskActivity(QStringLiteral("Draft"), std::nullopt);
+             scheduler.runPending();
+         },
+         tracking, QStringLiteral("timer"), QStringLiteral("0:00 · Draft"), false},
+        {"paused with the timer running", [&] { choose(QStringLiteral("toggleTracking:")); }, paused, QStringLiteral("timer"),
+         QStringLiteral("0:00 · Draft"), true},
+        {"the timer stopped from the menu",
+         [&] {
+             choose(QStringLiteral("stopTask:"));
+             scheduler.runPending();
+         },
+         paused, QStringLiteral("clock"), QString(), true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.take();
+        const auto &item = *delegate->statusItem();
+        EXPECT_EQ(item.toolTip(), step.toolTip);
+        EXPECT_EQ(item.image().symbolName(), step.symbol);
+        EXPECT_EQ(item.title(), step.title);
+        EXPECT_EQ(item.appearsDisabled(), step.dimmed);
+    }
+    delegate.reset();
+    VantryUI::DatabaseWrapper::clearSharedInstance();
 }
 
 TEST_F(HelperStatusItemTest, ASpaceChangeAsksForAnUpdate)

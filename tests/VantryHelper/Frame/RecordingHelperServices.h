@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VantryHelper/Sampling/GnomeShellExtensionOffer.h"
 #include "VantryHelper/Sampling/HelperStartupServices.h"
 
 #include "Frameworks/Packages/Shortcuts/ShortcutBinder.h"
@@ -11,6 +12,7 @@
 #include "Platform/AppKit/StatusItem.h"
 #include "Platform/Foundation/DispatchQueue.h"
 
+#include <QPointer>
 #include <QStringList>
 
 #include <atomic>
@@ -34,6 +36,10 @@ public:
     bool accessibilityAccepted = false;
     bool accessibilitySwitchWorks = true;
     bool needsFlush = false;
+    // A GNOME session on Wayland without the tracker's extension: the extension offer asks.
+    bool gnomeWithoutExtension = false;
+    // What the engine's start tells of the database: nothing when it opened.
+    std::optional<VantryDatabase::DatabaseProblem> databaseProblem;
     double random = 0.0;
     QList<Platform::Milliseconds> waits;
     QList<std::optional<QString>> dumpQueries;
@@ -90,6 +96,34 @@ public:
         startsAtLogin = start;
     }
     bool onboardingHasCompleted() override { return onboarded; }
+    void observeOnboarding(QObject *owner, std::function<void()> changed) override
+    {
+        onboardingObserverOwner = owner;
+        onboardingChanged = std::move(changed);
+    }
+    // What the main application does at the end of onboarding.
+    void completeOnboarding()
+    {
+        onboarded = true;
+        if (onboardingObserverOwner && onboardingChanged)
+            onboardingChanged();
+    }
+    std::unique_ptr<GnomeShellExtensionOffer> makeGnomeShellExtensionOffer() override
+    {
+        GnomeShellExtensionOffer::Desktop desktop;
+        desktop.isGnomeOnWayland = [this] { return gnomeWithoutExtension; };
+        desktop.extensionRuns = [] { return false; };
+        desktop.runningShellVersion = []() -> std::optional<int> { return 45; };
+        desktop.isInstalled = [](int) { return false; };
+        desktop.install = [this](int, QString *) {
+            calls << QStringLiteral("installGnomeShellExtension");
+            return true;
+        };
+        desktop.isEnabled = []() -> std::optional<bool> { return false; };
+        desktop.enable = [] { return true; };
+        desktop.userExtensionsDisabled = [] { return false; };
+        return std::make_unique<GnomeShellExtensionOffer>(preferences.defaults(), std::move(desktop));
+    }
     bool accessibilityAvailable() override
     {
         calls << QStringLiteral("accessibilityAvailable");
@@ -126,7 +160,19 @@ public:
     }
     void installCallNotificationDelegate() override { calls << QStringLiteral("installCallNotificationDelegate"); }
     void startTimeRecapNotifier() override { calls << QStringLiteral("startTimeRecapNotifier"); }
-    void startSamplingEngine(VantryUI::InfoLogger &) override { calls << QStringLiteral("startSamplingEngine"); }
+    void startSamplingEngine(VantryUI::InfoLogger &, DatabaseStateHandler handler) override
+    {
+        calls << QStringLiteral("startSamplingEngine");
+        databaseStateChanged = std::move(handler);
+        databaseStateChanged(databaseProblem);
+    }
+    // A later attempt of the engine to open the database: problem nothing when it opened.
+    void databaseAttempt(const std::optional<VantryDatabase::DatabaseProblem> &problem)
+    {
+        databaseProblem = problem;
+        if (databaseStateChanged)
+            databaseStateChanged(problem);
+    }
     void stopSamplingEngine(VantryUI::InfoLogger &) override
     {
         calls << QStringLiteral("stopSamplingEngine");
@@ -165,6 +211,10 @@ public:
     QStringList takeCalls() { return std::exchange(calls, {}); }
 
 private:
+    QPointer<QObject> onboardingObserverOwner;
+    std::function<void()> onboardingChanged;
+    DatabaseStateHandler databaseStateChanged;
+
     static std::atomic<int> &nextDomain()
     {
         static std::atomic<int> counter{0};
