@@ -2,6 +2,7 @@
 
 #include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
 #include "Frameworks/VantryIntegrations/IntegrationsUpdater.h"
+#include "Frameworks/VantryIntegrations/RemindersIntegrationService.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/SampleDataGenerator.h"
 #include "Platform/Foundation/Localization.h"
@@ -20,7 +21,9 @@ void IntegrationsSampleDataSource::generateSampleData(VantryDatabase::DatabaseMu
     if (!m_configuration.includeIntegrations)
         return;
     VantryDatabase::Integration integration;
-    integration.descriptor = QStringLiteral("sample.calendar");
+    // A kind the Integrations pane runs here, so that the sample shows as it would for real: the
+    // calendar store's task lists.
+    integration.descriptor = RemindersIntegrationService::remindersDescriptor;
     integration.title = VTR("Sample Calendar", "Sample Data: Title of the sample calendar integration.");
     // Marked so that the updater never tries to refresh it from an outside service.
     integration.configuration.insert(IntegrationsUpdater::sampleConfigurationKey, true);

@@ -9,8 +9,8 @@ class DatabaseWrapper;
 
 namespace VantryIntegrations {
 
-// The integrations' part of the sample data: a sample calendar integration and the projects it
-// offers. Calendar events and links to the sample projects have no storage in this database, so
+// The integrations' part of the sample data: a sample integration of the reminders kind and the
+// projects it offers. Calendar events and links to the sample projects have no storage in this database, so
 // those two flags add nothing here.
 class IntegrationsSampleDataSource final : public VantryUI::SampleDataSource {
 public:

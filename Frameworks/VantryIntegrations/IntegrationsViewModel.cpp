@@ -26,8 +26,8 @@ QString IntegrationsViewModel::Status::localizedLabel() const
 {
     switch (m_case) {
     case Case::requiresMacOSUpdate:
-        return VTR("Requires macOS Upgrade",
-                   "Integration status in list: Status label of an integration that requires a newer macOS version.");
+        return VTR("Requires System Upgrade",
+                   "Integration status in list: Status label of an integration that requires a newer version of the system.");
     case Case::functional:
         return VTR("Active", "Integration status in list: Status label of an integration that is functional and active.");
     case Case::permissionMissing:

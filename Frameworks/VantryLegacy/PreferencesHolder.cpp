@@ -167,12 +167,27 @@ void PreferencesHolder::removeObserver(const Platform::ObservationToken &token) 
 
 bool PreferencesHolder::backUpDefaultsDomain(const QString &domainName)
 {
+    if (Platform::UserDefaults(domainName).isDamaged())
+        return false;
     return copyDomain(domainName, domainName + fallbackDomainSuffix);
 }
 
 bool PreferencesHolder::restoreDefaultsDomainFromFallback(const QString &domainName)
 {
     return copyDomain(domainName + fallbackDomainSuffix, domainName);
+}
+
+bool PreferencesHolder::restoreDamagedDefaultsDomain(const QString &domainName)
+{
+    if (!Platform::UserDefaults(domainName).isDamaged())
+        return false;
+    const Platform::UserDefaults fallback(domainName + fallbackDomainSuffix);
+    if (fallback.isDamaged() || fallback.dictionaryRepresentation().isEmpty())
+        return false;
+    if (!copyDomain(fallback.domain(), domainName))
+        return false;
+    qCWarning(lcPreferences).noquote() << "The preferences of" << domainName << "were damaged; restored the copy of the previous start";
+    return true;
 }
 
 } // namespace VantryLegacy

@@ -71,11 +71,14 @@ public:
     void removeObserver(const Platform::ObservationToken &token) const;
 
     // Stores the domain's current contents, unchanged, as the domain domainName + fallbackDomainSuffix.
-    // Does nothing when the domain does not exist (no file and no values). Answers whether a copy
-    // was stored.
+    // Does nothing when the domain does not exist (no file and no values) or its file is damaged,
+    // so a good copy is never replaced by an empty one. Answers whether a copy was stored.
     static bool backUpDefaultsDomain(const QString &domainName);
     // The reverse: replaces the domain's contents by its backup copy, when there is one.
     static bool restoreDefaultsDomainFromFallback(const QString &domainName);
+    // When the domain's file is damaged and its backup copy is sound, puts the copy in its place
+    // (the damaged file is kept aside). Answers whether it did.
+    static bool restoreDamagedDefaultsDomain(const QString &domainName);
 
     // A typed setting read with its declared default.
     template <typename T>

@@ -42,6 +42,11 @@ QString PlatformInfo::operatingSystemVersionString()
         .arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(), QSysInfo::kernelVersion());
 }
 
+QString PlatformInfo::systemDescription()
+{
+    return QStringLiteral("%1, %2 %3").arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(), QSysInfo::kernelVersion());
+}
+
 void PlatformInfo::setOperatingSystemVersionForTesting(std::optional<OperatingSystemVersion> version)
 {
     QMutexLocker lock(&g_versionMutex);

@@ -25,6 +25,9 @@ public:
     static bool isAtLeast(int majorVersion, int minorVersion = 0, int patchVersion = 0);
     // "Version 26.0.0 (<distribution>; Linux <kernel>)"
     static QString operatingSystemVersionString();
+    // The running system as its user names it, for people to read (support requests, diagnostic
+    // dumps): "<distribution>, Linux <kernel>". Never the version the code branches on.
+    static QString systemDescription();
     // std::nullopt restores the real answer.
     static void setOperatingSystemVersionForTesting(std::optional<OperatingSystemVersion> version);
 

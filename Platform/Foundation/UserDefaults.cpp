@@ -214,6 +214,11 @@ QStringList UserDefaults::allKeys() const
     return d->values().keys();
 }
 
+bool UserDefaults::isDamaged() const
+{
+    return d->isDamaged();
+}
+
 void UserDefaults::synchronize() const
 {
     d->refresh();

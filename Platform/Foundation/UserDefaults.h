@@ -58,6 +58,10 @@ public:
     // The domain file; empty for a domain held in memory only.
     QString filePath() const;
 
+    // Whether the domain file is damaged: it reads as empty, and is kept aside before the next
+    // write, so a caller may put a copy it trusts in its place first.
+    bool isDamaged() const;
+
     std::optional<QVariant> object(const QString &key) const;
     std::optional<bool> boolForKey(const QString &key) const;
     std::optional<qint64> integerForKey(const QString &key) const;

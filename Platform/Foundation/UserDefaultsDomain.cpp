@@ -252,6 +252,7 @@ UserDefaultsDomain::Deliveries UserDefaultsDomain::adoptLocked(const Snapshot &s
         if (snapshot.state != Snapshot::State::Missing)
             reportProblemLocked(snapshot);
     }
+    m_damaged = snapshot.state == Snapshot::State::Damaged;
     m_stamp = snapshot.stamp;
     // An unreadable file has no stamp to compare with; try again on the next read.
     m_loaded = snapshot.state != Snapshot::State::Unreadable;
@@ -279,6 +280,19 @@ void UserDefaultsDomain::deliver(const Deliveries &deliveries)
     for (const auto &[observer, value] : deliveries) {
         observer->lifetime->runOnOwnerThread([observer = observer, value = value] { observer->callback(value); });
     }
+}
+
+bool UserDefaultsDomain::isDamaged()
+{
+    Deliveries deliveries;
+    bool damaged = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        deliveries = refreshLocked(false);
+        damaged = m_damaged;
+    }
+    deliver(deliveries);
+    return damaged;
 }
 
 std::optional<QVariant> UserDefaultsDomain::value(const QString &key)
@@ -420,6 +434,7 @@ bool UserDefaultsDomain::flushPending(Deliveries &deliveries)
     m_disk = merged;
     m_stamp = stamped ? stampOf(st) : FileStamp{};
     m_loaded = stamped;
+    m_damaged = false;
     m_reportedProblemStamp.reset();
     // Only this process's writers change m_pending, and they wait for m_writeMutex, which we hold.
     m_pending.clear();

@@ -50,6 +50,8 @@ public:
     // Re-reads the file when another process changed it, telling observers of changed keys. Looks
     // at the file even within a read batch.
     void refresh();
+    // Whether the file, as last read, is damaged (it reads as empty until a write keeps it aside).
+    bool isDamaged();
 
     // The read batch of the calling thread (see UserDefaults::ReadBatch): begin answers the
     // enclosing batch, to be handed back to end.
@@ -95,6 +97,7 @@ private:
     QVariantMap m_values;                                 // m_disk with m_pending applied
     FileStamp m_stamp;
     bool m_loaded = false;
+    bool m_damaged = false;
     quint64 m_lookedInBatch = 0; // the read batch that last looked at the file (0: none)
     std::optional<FileStamp> m_reportedProblemStamp;
     std::vector<std::shared_ptr<Observer>> m_observers;

@@ -19,6 +19,8 @@
 #include <QMimeData>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int activityListRowHeight = 24;
@@ -107,7 +109,8 @@ void ActivityListController::loadView()
     m_outlineView->setTreePosition(2);
     m_outlineView->setColumnLimits(detailsColumnIdentifier(), {100, 100000});
     m_outlineView->setColumnLimits(dateRangeColumnIdentifier(), {60, 400});
-    m_outlineView->setColumnLimits(durationColumnIdentifier(), {55, 200});
+    m_outlineView->setColumnLimits(durationColumnIdentifier(),
+                                   {std::max(55, ActivityRowDelegate::widthForLongestDuration(m_outlineView)), 200});
     m_outlineView->setColumnWidth(0, 130);
     m_outlineView->setColumnWidth(1, 60);
     m_outlineView->setColumnWidth(2, 300);
@@ -208,8 +211,11 @@ void ActivityListController::configureAsTable()
     if (!m_outlineView)
         return;
     updateColumnLayout();
-    if (const int column = durationColumn(); column >= 0 && m_outlineView->columnWidth(column) <= tableDurationColumnWidth)
-        m_outlineView->setColumnWidth(column, tableDurationColumnWidth);
+    if (const int column = durationColumn(); column >= 0) {
+        const int width = std::max(tableDurationColumnWidth, m_outlineView->columnLimits(column).minWidth);
+        if (m_outlineView->columnWidth(column) <= width)
+            m_outlineView->setColumnWidth(column, width);
+    }
 }
 
 std::vector<VantryUI::ActivitySortDescriptor> ActivityListController::sortDescriptors() const

@@ -217,3 +217,20 @@ void NoGridInEmptyRowsOutlineView::resizeEvent(QResizeEvent *event)
     QTreeView::resizeEvent(event);
     sizeLastColumnToFit();
 }
+
+QModelIndexList NoGridInEmptyRowsOutlineView::selectedIndexes() const
+{
+    QModelIndexList indexes;
+    if (!selectionModel())
+        return indexes;
+    for (const QModelIndex &index : selectionModel()->selectedIndexes()) {
+        if (isColumnHidden(index.column()))
+            continue;
+        bool shown = true;
+        for (QModelIndex row = index; shown && row.isValid(); row = row.parent())
+            shown = !isRowHidden(row.row(), row.parent());
+        if (shown)
+            indexes.append(index);
+    }
+    return indexes;
+}

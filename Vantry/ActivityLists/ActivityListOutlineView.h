@@ -86,6 +86,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // The selected cells of visible rows and columns. QTreeView's own version drops a row whose
+    // parent's first column is hidden, as the date column of compact lists is, so selected rows
+    // below a group could not be dragged.
+    QModelIndexList selectedIndexes() const override;
 
 private:
     QList<QModelIndex> visibleIndexes() const;

@@ -6,6 +6,17 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QStyle>
+#include <QWidget>
+
+int ActivityRowDelegate::widthForLongestDuration(const QWidget *view)
+{
+    const QString longest = VantryDatabase::DurationFormatter::format(999 * 3600.0 + 59 * 60,
+                                                                      VantryDatabase::DurationFormatter::Abbreviated);
+    // The style keeps this margin, plus one pixel, on either side of a cell's text.
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    return view->fontMetrics().horizontalAdvance(longest) + 2 * margin + 2;
+}
 
 QSize ActivityRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {

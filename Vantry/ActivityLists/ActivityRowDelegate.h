@@ -10,6 +10,8 @@ public:
     explicit ActivityRowDelegate(QObject *parent = nullptr) : QStyledItemDelegate(parent) { }
 
     void setRowHeight(int height) { m_rowHeight = height; }
+    // The width a duration cell of `view` needs to show its widest value ("999h 59m") whole.
+    static int widthForLongestDuration(const QWidget *view);
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 

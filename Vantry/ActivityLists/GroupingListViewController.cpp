@@ -50,6 +50,7 @@ void GroupingListViewController::loadView()
     layout->setContentsMargins(0, 0, 0, 0);
     m_outlineView = new GroupingListOutlineView(view);
     m_outlineView->setObjectName(QStringLiteral("groupingListOutlineView"));
+    m_outlineView->setAccessibleName(VTR("Projects", "Sidebar: Accessibility title of the list of projects and filters."));
     m_outlineView->setBadgeTextProvider([this](const GroupingListElement &element) { return badgeText(element); });
     connect(m_outlineView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &GroupingListViewController::outlineViewSelectionDidChange);

@@ -54,6 +54,13 @@ public:
 
     int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(m_pane.projects().value().size()); }
     int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : 1; }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        // Hidden on screen, read by assistive technology.
+        if (orientation == Qt::Horizontal && section == 0 && role == Qt::DisplayRole)
+            return VTR("Project", "Preferences: Rule Order: Title of the column of projects.");
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
@@ -144,6 +151,9 @@ void ProjectRuleOrderViewController::loadView()
     selectorLayout->setContentsMargins(0, 0, 0, 0);
     m_membershipSelector = new QComboBox(m_membershipSelectorContainer);
     m_membershipSelector->setObjectName(QStringLiteral("membershipSelector"));
+    m_membershipSelector->setAccessibleName(
+        VTR("Rule order for",
+            "Preferences: Rule Order: Accessibility title of the choice of team or personal projects whose rule order shows."));
     selectorLayout->addWidget(m_membershipSelector);
     connect(m_membershipSelector, &QComboBox::activated, this, &ProjectRuleOrderViewController::membershipSelected);
     layout->addWidget(m_membershipSelectorContainer);
@@ -154,6 +164,8 @@ void ProjectRuleOrderViewController::loadView()
     layout->addWidget(m_membershipRuleOrderHintLabel);
 
     m_tableView = new QTableView(view);
+    m_tableView->setAccessibleName(
+        VTR("Rule order", "Preferences: Rule Order: Accessibility title of the list of projects in rule order."));
     m_tableModel = new ProjectRuleOrderTableModel(*this);
     m_tableView->setModel(m_tableModel);
     m_tableView->horizontalHeader()->hide();

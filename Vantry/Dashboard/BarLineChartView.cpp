@@ -185,10 +185,20 @@ void styleAxis(QAbstractAxis *axis, const ChartAxis &model)
         axis->setLabelsBrush(model.labelColor);
 }
 
-bool labelled(const ChartAxis &axis, size_t index)
+double granularityOf(const ChartAxis &axis)
 {
-    const double granularity = axis.granularity >= 1 ? std::floor(axis.granularity) : 1;
-    return std::fmod(double(index), granularity) == 0;
+    return axis.granularity >= 1 ? std::floor(axis.granularity) : 1;
+}
+
+// The width a label takes on the axis: a label that may wrap needs only its longest word.
+int labelWidth(const QFontMetrics &metrics, const QString &label, bool wraps)
+{
+    if (!wraps)
+        return metrics.horizontalAdvance(label);
+    int widest = 0;
+    for (const QString &word : label.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
 }
 
 } // namespace
@@ -254,6 +264,7 @@ void BarLineChartViewBase::redraw()
     m_series = series;
 
     auto *x = new QBarCategoryAxis;
+    m_drawnLabelStride = labelStride();
     QStringList categories = xAxisLabels();
     // Categories must differ; invisible padding keeps empty and repeated labels apart.
     for (int i = 0; i < categories.size(); ++i)
@@ -278,9 +289,34 @@ QStringList BarLineChartViewBase::xAxisLabels() const
     if (!m_data || m_data->dataSets.empty())
         return labels;
     const size_t count = m_data->dataSets.front()->entries.size();
+    const double stride = labelStride();
     for (size_t i = 0; i < count; ++i)
-        labels << (m_xAxis.drawLabels && labelled(m_xAxis, i) ? stringForAxisValue(m_xAxis.valueFormatter, double(i), true) : QString());
+        labels << (m_xAxis.drawLabels && std::fmod(double(i), stride) == 0 ? stringForAxisValue(m_xAxis.valueFormatter, double(i), true)
+                                                                           : QString());
     return labels;
+}
+
+double BarLineChartViewBase::labelStride() const
+{
+    const double granularity = granularityOf(m_xAxis);
+    const size_t count = m_data && !m_data->dataSets.empty() ? m_data->dataSets.front()->entries.size() : 0;
+    if (count < 2 || !m_xAxis.drawLabels)
+        return granularity;
+    // The plot takes the view's width less the room of the axes and margins, which stays put
+    // while the view is resized.
+    const QRectF plot = chart()->plotArea();
+    const double plotWidth = plot.width() > 0 ? width() - (chart()->size().width() - plot.width()) : width();
+    const double slot = plotWidth / double(count);
+    if (slot <= 0)
+        return double(count);
+    const QFontMetrics metrics(m_xAxis.labelFont);
+    int widest = 0;
+    for (size_t i = 0; i < count; i += size_t(granularity))
+        widest = std::max(widest,
+                          labelWidth(metrics, stringForAxisValue(m_xAxis.valueFormatter, double(i), true), m_xAxis.wordWrapEnabled));
+    // Neighbouring labels keep a gap of a few pixels between them.
+    const double needed = std::ceil((widest + 6) / slot);
+    return granularity * std::max(1.0, std::ceil(needed / granularity));
 }
 
 QPointF BarLineChartViewBase::chartPoint(double x, double y) const
@@ -356,6 +392,9 @@ std::optional<ChartHighlight> BarLineChartViewBase::highlightAt(const QPointF &p
 void BarLineChartViewBase::resizeEvent(QResizeEvent *event)
 {
     QChartView::resizeEvent(event);
+    // A narrower view labels fewer positions so that no two labels overlap.
+    if (m_series && labelStride() != m_drawnLabelStride)
+        redraw();
     Q_EMIT frameChanged();
 }
 

@@ -189,6 +189,9 @@ protected:
 private:
     bool hasDrawableData() const;
     std::pair<double, double> valueAxisRange() const;
+    // Every how many positions the x axis has a label: its granularity, or a multiple of it
+    // where the labels would not fit side by side.
+    double labelStride() const;
     QPointF chartPoint(double x, double y) const;
 
     ChartAxis m_xAxis;
@@ -201,6 +204,7 @@ private:
     QPointer<QLabel> m_noDataLabel;
     // What is drawn now, for mapping values to positions.
     QPointer<QAbstractSeries> m_series;
+    double m_drawnLabelStride = 1;
 };
 
 class BarChartView : public BarLineChartViewBase {

@@ -1,4 +1,5 @@
 #include "Vantry/Dashboard/DashboardViewController.h"
+#include "Platform/Foundation/Localization.h"
 
 #include "Vantry/Dashboard/DashboardViewItem.h"
 #include "Vantry/Dashboard/TrivialCollectionViewItem.h"
@@ -38,6 +39,7 @@ DashboardViewController::~DashboardViewController()
 void DashboardViewController::loadView()
 {
     m_scrollView = new QScrollArea;
+    m_scrollView->setAccessibleName(VTR("Dashboard", "Main Window: Accessibility title of the scrolling dashboard of a layout."));
     m_scrollView->setFrameShape(QFrame::NoFrame);
     m_scrollView->setWidgetResizable(false);
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

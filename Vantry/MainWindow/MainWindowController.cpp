@@ -239,6 +239,9 @@ void MainWindowController::loadWindow()
     auto *content = new MainWindowContentViewController;
     sidebar->setMainItemViewController(content);
     content->setMainWindowController(this);
+    // Named before the window is set: setting it finishes loading, which restores the frame and
+    // then fits it onto the screen.
+    setFrameAutosaveName(QString::fromLatin1(metaObject()->className()));
     setWindow(window);
     setContentViewController(sidebar);
     m_windowMenus = MainWindowCommands::makeMenus(*this);
@@ -247,7 +250,6 @@ void MainWindowController::loadWindow()
         m_mainMenu->attachToMenuBar(window->menuBar());
     else
         m_windowMenus->attachToMenuBar(window->menuBar());
-    setFrameAutosaveName(QString::fromLatin1(metaObject()->className()));
 }
 
 void MainWindowController::configureProjectList(GroupingListViewController &list)
@@ -358,6 +360,15 @@ void MainWindowController::windowDidLoad()
         // From now on a chosen layout is the one the next window opens with.
         m_remembersLayout = true;
     }
+    // The first frame lies on the screen: a saved one is pulled onto it, and without one the
+    // window starts in the middle.
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        QRect frame = window()->geometry();
+        if (!Platform::WindowController::savedFrame(frameAutosaveName()))
+            frame.moveCenter(available.center());
+        window()->setGeometry(frameFittedOnScreen(frame, available));
+    }
 }
 
 std::optional<QRect> MainWindowController::sampleDataWindowFrame(const QRect &screen)
@@ -367,6 +378,18 @@ std::optional<QRect> MainWindowController::sampleDataWindowFrame(const QRect &sc
     const QSize size(1360, 765);
     return QRect(screen.x() + int(std::floor((screen.width() - size.width()) / 2.0)),
                  screen.y() + int(std::floor((screen.height() - size.height()) / 2.0)), size.width(), size.height());
+}
+
+QRect MainWindowController::frameFittedOnScreen(const QRect &frame, const QRect &available)
+{
+    constexpr int titleBarAllowance = 32;
+    const QRect area = available.adjusted(0, std::min(titleBarAllowance, available.height() / 4), 0, 0);
+    if (!frame.isValid() || !area.isValid())
+        return frame;
+    QRect fitted(frame.topLeft(), frame.size().boundedTo(area.size()));
+    fitted.moveLeft(std::clamp(fitted.left(), area.left(), area.right() - fitted.width() + 1));
+    fitted.moveTop(std::clamp(fitted.top(), area.top(), area.bottom() - fitted.height() + 1));
+    return fitted;
 }
 
 void MainWindowController::frameWindowForSampleData()
@@ -379,9 +402,10 @@ void MainWindowController::frameWindowForSampleData()
         if (!weak || !weak->isWindowLoaded() || !screen)
             return;
         if (const auto frame = sampleDataWindowFrame(screen->geometry())) {
+            const QRect fitted = frameFittedOnScreen(*frame, screen->availableGeometry());
             // The frame's corner, the content's size.
-            weak->window()->resize(frame->size());
-            weak->window()->move(frame->topLeft());
+            weak->window()->resize(fitted.size());
+            weak->window()->move(fitted.topLeft());
         }
     });
 }

@@ -155,6 +155,9 @@ public:
 
     // The frame of a window showing the sample data: 1360 × 765, centred on the screen.
     static std::optional<QRect> sampleDataWindowFrame(const QRect &screen);
+    // frame moved, and shrunk where it must be, to lie wholly within the screen's free area,
+    // leaving room above it for the title bar the desktop adds.
+    static QRect frameFittedOnScreen(const QRect &frame, const QRect &available);
 
     // Where the no-data explanation's links lead. Set before the window loads.
     void setHelpAddresses(QUrl quickStartGuide, QUrl support)

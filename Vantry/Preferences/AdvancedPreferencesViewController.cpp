@@ -4,6 +4,7 @@
 #include "Vantry/Preferences/HourTitles.h"
 #include "Vantry/Preferences/MakerSite.h"
 #include "Frameworks/VantryUI/ProjectColorPalette.h"
+#include "Frameworks/VantryUI/Views/Markdown.h"
 
 #include "Frameworks/Packages/CrashReporting/UsageDataSharing.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
@@ -73,6 +74,8 @@ void AdvancedPreferencesViewController::loadView()
 
     m_wrapDaysAtPopUpButton = new QComboBox(view);
     m_wrapDaysAtPopUpButton->setObjectName(QStringLiteral("wrapDaysAtPopUpButton"));
+    m_wrapDaysAtPopUpButton->setAccessibleName(
+        VTR("Start new days at", "Preferences: Advanced: Accessibility title of the wrap-days pop-up."));
     for (int hour = 0; hour <= 12; ++hour)
         m_wrapDaysAtPopUpButton->addItem(QString::number(hour), hour);
     bindPopUp(
@@ -83,6 +86,7 @@ void AdvancedPreferencesViewController::loadView()
 
     auto *topScheme = new QComboBox(view);
     topScheme->setObjectName(QStringLiteral("topLevelProjectColorSchemePopUpButton"));
+    topScheme->setAccessibleName(VTR("Project colors", "Preferences: Advanced: Accessibility title of the project color scheme pop-up."));
     topScheme->addItem(VTR("Vivid", "Preferences: Advanced: Project colors: Pop-up item of a color scheme."),
                        int(TopLevelProjectColorScheme::vivid));
     topScheme->addItem(VTR("Soft", "Preferences: Advanced: Project colors: Pop-up item of a color scheme."),
@@ -102,6 +106,8 @@ void AdvancedPreferencesViewController::loadView()
 
     auto *childScheme = new QComboBox(view);
     childScheme->setObjectName(QStringLiteral("childProjectColorSchemePopUpButton"));
+    childScheme->setAccessibleName(
+        VTR("Subproject colors", "Preferences: Advanced: Accessibility title of the subproject color scheme pop-up."));
     childScheme->addItem(VTR("Shades of the parent", "Preferences: Advanced: Subproject colors: Pop-up item."),
                          int(ChildProjectColorScheme::shadesOfParent));
     childScheme->addItem(VTR("Same as the parent", "Preferences: Advanced: Subproject colors: Pop-up item."),
@@ -155,6 +161,7 @@ void AdvancedPreferencesViewController::viewWillAppear()
         m_privacyInfoLabel->setFont(font);
         m_privacyInfoLabel->setTextFormat(Qt::MarkdownText);
         m_privacyInfoLabel->setText(privacyExplainerMarkdown());
+        m_privacyInfoLabel->setAccessibleName(VantryUI::markdownPlainText(privacyExplainerMarkdown()));
     }
     if (m_wrapDaysAtPopUpButton)
         formatTitlesAsHours(*m_wrapDaysAtPopUpButton);

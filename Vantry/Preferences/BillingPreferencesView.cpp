@@ -25,6 +25,8 @@ BillingPreferencesView::BillingPreferencesView(BillingPreferencesViewModel &view
     auto *column = new QVBoxLayout;
     column->setSpacing(8);
     m_picker->setObjectName(QStringLiteral("defaultBillingStatusPicker"));
+    m_picker->setAccessibleName(
+        VTR("Default Billing Status", "Billing Preferences: Accessibility title of the default billing status picker"));
     m_picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     column->addWidget(m_picker, 0, Qt::AlignLeft);
     m_explanation->setObjectName(QStringLiteral("explanationLabel"));

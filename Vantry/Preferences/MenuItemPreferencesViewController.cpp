@@ -121,6 +121,7 @@ void MenuItemPreferencesViewController::loadView()
 
     auto *calls = new QComboBox(view);
     calls->setObjectName(QStringLiteral("callNotificationModePopUpButton"));
+    calls->setAccessibleName(VTR("After a call", "Preferences: Tracking: Accessibility title of the call notification pop-up."));
     calls->addItem(VTR("Offer to save the call", "Preferences: Tracking: Call detection: Pop-up item that shows a notification."),
                    int(CallNotificationMode::notification));
     calls->addItem(VTR("Open the time entry editor", "Preferences: Tracking: Call detection: Pop-up item that opens the editor."),

@@ -173,6 +173,8 @@ void PredicateEditorViewController::loadView()
     auto *header = new QHBoxLayout;
     m_operatorPopUp = new QComboBox(view);
     m_operatorPopUp->setObjectName(QStringLiteral("operatorPopUp"));
+    m_operatorPopUp->setAccessibleName(
+        VTR("Exclude activities that match", "Predicate Editor: Accessibility title of the any-or-all pop-up."));
     m_operatorPopUp->addItem(VTR("any", "Predicate Editor: Pop-up item: a match of any rule counts."), int(Operator::Or));
     m_operatorPopUp->addItem(VTR("all", "Predicate Editor: Pop-up item: only a match of all rules counts."), int(Operator::And));
     connect(m_operatorPopUp, &QComboBox::activated, this,
@@ -225,12 +227,16 @@ void PredicateEditorViewController::rebuildRowWidgets()
 
         auto *keyPopUp = new QComboBox(widget);
         keyPopUp->setObjectName(QStringLiteral("keyPopUp"));
+        keyPopUp->setAccessibleName(VTR("Rule %@: what to test", "Predicate Editor: Accessibility title of a rule's key choice.")
+                                        .replace(QStringLiteral("%@"), QString::number(i + 1)));
         for (const RowTemplate &t : std::as_const(m_templates))
             keyPopUp->addItem(t.title, int(t.key));
         keyPopUp->setCurrentIndex(keyPopUp->findData(int(row.key)));
 
         auto *comparisonPopUp = new QComboBox(widget);
         comparisonPopUp->setObjectName(QStringLiteral("comparisonPopUp"));
+        comparisonPopUp->setAccessibleName(VTR("Rule %@: comparison", "Predicate Editor: Accessibility title of a rule's comparison.")
+                                               .replace(QStringLiteral("%@"), QString::number(i + 1)));
         if (const RowTemplate *t = templateFor(row.key))
             for (Comparison c : t->comparisons)
                 comparisonPopUp->addItem(PredicateRows::comparisonTitle(c), int(c));
@@ -238,6 +244,9 @@ void PredicateEditorViewController::rebuildRowWidgets()
 
         auto *valueField = new QLineEdit(row.value, widget);
         valueField->setObjectName(QStringLiteral("valueField"));
+        valueField->setAccessibleName(VTR("Rule %@: text", "Predicate Editor: Accessibility title of a rule's text.")
+                                          .replace(QStringLiteral("%@"), QString::number(i + 1)));
+        valueField->setMinimumWidth(PredicateRows::valueFieldMinimumWidth(valueField->fontMetrics()));
         auto *remove = new QPushButton(QStringLiteral("−"), widget);
         remove->setObjectName(QStringLiteral("removeRuleButton"));
         remove->setAccessibleName(VTR("Remove Rule", "Predicate Editor: Accessibility title of the button that removes a rule."));

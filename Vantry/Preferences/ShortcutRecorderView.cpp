@@ -77,6 +77,17 @@ void ShortcutRecorderView::clearShortcut()
         Q_EMIT shortcutValueChanged(m_shortcut);
 }
 
+bool ShortcutRecorderView::event(QEvent *event)
+{
+    // While recording every key is the shortcut being recorded, not one of the window's (Escape
+    // and Ctrl+W would otherwise close the preferences).
+    if (event->type() == QEvent::ShortcutOverride && m_recording) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void ShortcutRecorderView::keyPressEvent(QKeyEvent *event)
 {
     if (!m_recording) {

@@ -44,6 +44,7 @@ Q_SIGNALS:
     void shortcutValueChanged(const std::optional<Shortcuts::Shortcut> &shortcut);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;

@@ -59,8 +59,9 @@ QString htmlSpan(const QString &text, const VantryUI::TextAttributes &attributes
 QString explainerMarkdown()
 {
     const QString webApp = VantryDatabase::SyncCoordinator::defaultWebAppURL();
-    const QString main = VTR("Vantry can automatically synchronize your app usage, time entries, projects and filters across your Macs.",
-                             "Preferences: Sync: Main explainer text.");
+    const QString main = VTR(
+        "Vantry can automatically synchronize your app usage, time entries, projects and filters across your computers.",
+        "Preferences: Sync: Main explainer text.");
     const QString web = VTRF("In addition, you can use our [Web App](%@) to [start and stop timers from your phone](%@),\n"
                              "integrate with other services via [Zapier](%@) and export/import data via the [Web API](%@).",
                              "Preferences: Sync: Additional explainer text about web features.", webApp,
@@ -202,13 +203,19 @@ SyncPreferencesController::Mode SyncPreferencesController::modeFromAvailability(
     return position == 1 || position == 2 ? Mode::loggedIn : Mode::notLoggedIn;
 }
 
-QString SyncPreferencesController::unavailabilityText(const VantryDatabase::SyncCoordinator *coordinator)
+QString SyncPreferencesController::unavailabilityReason(const VantryDatabase::SyncCoordinator *coordinator)
 {
     if (coordinator && coordinator->settings().isServiceConfigured())
         return {};
-    const QString reason = coordinator
-                               ? coordinator->unavailabilityReason()
-                               : VTR("No database is open.", "Preferences: Sync: Reason why sync is unavailable without a database.");
+    return coordinator ? coordinator->unavailabilityReason()
+                       : VTR("No database is open.", "Preferences: Sync: Reason why sync is unavailable without a database.");
+}
+
+QString SyncPreferencesController::unavailabilityText(const VantryDatabase::SyncCoordinator *coordinator)
+{
+    const QString reason = unavailabilityReason(coordinator);
+    if (reason.isEmpty())
+        return {};
     return VTRF("Sync is unavailable. %@", "Preferences: Sync: Notice that sync cannot be used, followed by the reason.", reason);
 }
 
@@ -366,8 +373,13 @@ void SyncPreferencesController::rebuildElementsForMode()
         m_returnKeyButton = m_signInOutButton;
         m_iconImageView->setPixmap(Platform::SymbolImage::named(QStringLiteral("syncPreferences_sync-template")).icon().pixmap(64, 64));
         QString text = explainerMarkdown();
-        if (const QString unavailable = unavailabilityText(); !unavailable.isEmpty())
+        const QString unavailable = unavailabilityText();
+        if (!unavailable.isEmpty())
             text += QStringLiteral("\n\n") + markdownEscaped(unavailable);
+        // Without a service the sign-in page could only repeat the notice above the button.
+        m_signInOutButton->setEnabled(unavailable.isEmpty());
+        m_signInOutButton->setToolTip(unavailable);
+        m_signInOutButton->setAccessibleDescription(unavailable);
         setSyncStatusDescription(AttributedText::markdown(text, currentTextAttributes(*m_resultLabel)));
     } else {
         list = {custom(m_resultLabel), SpacerElement::viewSpacing()};
@@ -393,6 +405,9 @@ void SyncPreferencesController::rebuildElementsForMode()
         m_returnKeyButton = m_openWebAppButton;
         m_signInOutButton->setText(VTR("Sign out of Sync", "Preferences: Sync: Title of the sign out button."));
         m_signInOutButton->setAccessibleName(m_signInOutButton->text());
+        m_signInOutButton->setEnabled(true);
+        m_signInOutButton->setToolTip(QString());
+        m_signInOutButton->setAccessibleDescription(QString());
         m_signInOutButton->setProperty("hasDestructiveAction", true);
         m_iconImageView->setPixmap(Platform::SymbolImage::named(QStringLiteral("syncPreferences_user-template")).icon().pixmap(64, 64));
         setSyncStatusDescription(AttributedText::attributed(QString(), currentTextAttributes(*m_resultLabel)));
@@ -471,6 +486,8 @@ void SyncPreferencesController::loadSyncStatusText()
 void SyncPreferencesController::signInOrOut()
 {
     if (m_mode == Mode::notLoggedIn) {
+        if (!unavailabilityText().isEmpty())
+            return;
         if (QWidget *page = view(); page && page->window() && page->window() != page)
             page->window()->close();
         if (m_delegate)
@@ -502,7 +519,8 @@ void SyncPreferencesController::signOutFinished(const std::optional<VantryDataba
 
 void SyncPreferencesController::setControlsEnabled(bool enabled)
 {
-    m_signInOutButton->setEnabled(enabled);
+    // Signed out without a service there is nothing to sign in to.
+    m_signInOutButton->setEnabled(enabled && (m_mode == Mode::loggedIn || unavailabilityText().isEmpty()));
     m_openWebAppButton->setEnabled(enabled);
     m_aiApprovalCheckbox->setEnabled(enabled);
     m_dataAnalysisConsentCheckbox->setEnabled(enabled);

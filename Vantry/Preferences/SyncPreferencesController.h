@@ -116,6 +116,8 @@ public:
     // "Sync is unavailable." with the reason, for the panes that depend on sync; empty while the
     // coordinator has a service address. A null coordinator means no database is open.
     static QString unavailabilityText(const VantryDatabase::SyncCoordinator *coordinator);
+    // The reason alone; empty while the coordinator has a service address.
+    static QString unavailabilityReason(const VantryDatabase::SyncCoordinator *coordinator);
 
 Q_SIGNALS:
     void syncAccountUsernameChanged();

@@ -2,6 +2,7 @@
 
 #include "Vantry/Shell/AboutView.h"
 
+#include "Platform/AppKit/WindowShortcuts.h"
 #include "Platform/Foundation/Localization.h"
 
 #include <QGuiApplication>
@@ -31,6 +32,7 @@ void AboutWindowController::showAboutWindow()
     window->setObjectName(QStringLiteral("AboutWindow"));
     window->setWindowTitle(VTR("About Vantry", "About Screen: Window title"));
     window->resize(500, 508);
+    Platform::closeWithKeyboard(window);
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AboutView);

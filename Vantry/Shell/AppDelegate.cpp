@@ -39,6 +39,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Scheduler.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
@@ -112,6 +113,21 @@ void AppDelegate::awakeFromNib()
     services().helpers.installDateRangeErrorLogger();
 }
 
+void AppDelegate::presentRestoredPreferences()
+{
+    if (!m_restoredPreferences)
+        return;
+    m_restoredPreferences = false;
+    Platform::Alert alert;
+    alert.setAlertStyle(Platform::Alert::Style::Warning);
+    alert.setMessageText(VTR("Your settings were restored", "Alert title: the preferences file was damaged and its copy was used."));
+    alert.setInformativeText(VTR("Vantry could not read its settings file, so it uses the copy it kept when it last started. "
+                                 "Changes made to settings since then are lost. The damaged file was kept next to it.",
+                                 "Alert text: the preferences file was damaged and its copy was used."));
+    QWidget *window = m_mainWindowController ? m_mainWindowController->window() : nullptr;
+    alert.beginSheetModal(window, {});
+}
+
 void AppDelegate::presentUnusableDatabase()
 {
     const std::optional<UnusableDatabase> failure = UnusableDatabase::current();
@@ -128,6 +144,11 @@ void AppDelegate::presentUnusableDatabase()
 void AppDelegate::backUpDefaultsDomains()
 {
     for (const QString &domain : {MainAppPreferences::defaultsDomainName, VantryLegacy::HelperPreferences::defaultsDomainName}) {
+        // Before anything reads a setting: a damaged file would otherwise read as a first start.
+        if (VantryLegacy::PreferencesHolder::restoreDamagedDefaultsDomain(domain)) {
+            m_restoredPreferences = true;
+            continue;
+        }
         Platform::DispatchQueue::global(Platform::QualityOfService::Utility).async([domain] {
             VantryLegacy::PreferencesHolder::backUpDefaultsDomain(domain);
         });
@@ -171,6 +192,7 @@ void AppDelegate::applicationDidFinishLaunching(Platform::Application &)
 
     chooseFirstWindow(storedRunCount);
     presentUnusableDatabase();
+    presentRestoredPreferences();
 
     QPointer<AppDelegate> self(this);
     Platform::DispatchQueue::main().asyncAfter(500ms, [self] {
@@ -821,6 +843,19 @@ void AppDelegate::showSyncLoginScreen(const QString &analyticsContext)
     }
     MainApplicationServices &s = services();
     VantryDatabase::SyncCoordinator *coordinator = s.data.syncCoordinator();
+    // Without a usable service address the sign-in page could only say that sync is unavailable:
+    // say it on the window the request came from, and close nothing.
+    if (const QString reason = SyncPreferencesController::unavailabilityReason(coordinator); !reason.isEmpty()) {
+        Platform::Alert alert;
+        alert.setAlertStyle(Platform::Alert::Style::Informational);
+        alert.setMessageText(VTR("Sync is unavailable", "Sign-in: Title of the alert shown instead of the sign-in screen."));
+        alert.setInformativeText(reason);
+        QWidget *window = QApplication::activeWindow();
+        if (!window && m_mainWindowController)
+            window = m_mainWindowController->window();
+        alert.beginSheetModal(window && window->isVisible() ? window : nullptr, {});
+        return;
+    }
     Platform::ViewController *page = s.screens.makeSyncLoginController(coordinator, analyticsContext);
     showOnboardingWindow(analyticsContext, true, page ? QList<Platform::ViewController *>{page} : QList<Platform::ViewController *>{});
 }

@@ -147,6 +147,7 @@ private:
     void backUpDefaultsDomains();
     // Says once, on the main window, that the database could not be opened (when it could not).
     void presentUnusableDatabase();
+    void presentRestoredPreferences();
     void ensureSampleEntities();
     void resumePendingIntegrationSetup();
     void scheduleInAppNotifications();
@@ -162,6 +163,8 @@ private:
     QPointer<MainWindowController> m_mainWindowController;
     bool m_isTerminating = false;
     bool m_didFinishLaunching = false;
+    // A damaged preferences file was replaced by the copy of the previous start; said once.
+    bool m_restoredPreferences = false;
     std::vector<std::function<void()>> m_workAfterFinishLaunching;
     QPointer<Platform::WindowController> m_onboardingController;
     std::optional<QDateTime> m_lastFlushRequestTime;

@@ -35,6 +35,7 @@
 #include "Platform/Foundation/Scheduler.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QRegularExpression>
@@ -146,6 +147,41 @@ void presentSupportRequestResult(const SupportTickets::SupportRequestResult &res
         const qsizetype index = qsizetype(response - Platform::AlertFirstButtonReturn);
         if (index >= 0 && index < actions.size())
             actions.at(index)();
+    });
+}
+
+// A request from the Help menu starts empty: the user writes it before anything is saved.
+void askForSupportRequest(std::function<void(const QString &)> save)
+{
+    Platform::Alert alert;
+    alert.setAlertStyle(Platform::Alert::Style::Informational);
+    alert.setMessageText(VTR("Contact Support", "Support Request: Title of the alert that asks for the request."));
+    alert.setInformativeText(VTR("Describe what happened or what you would like to know. The request is saved on this computer "
+                                 "for you to look at and send.",
+                                 "Support Request: Text of the alert that asks for the request."));
+    auto *message = new QPlainTextEdit;
+    message->setObjectName(QStringLiteral("supportRequestMessage"));
+    message->setAccessibleName(VTR("Message", "Support Request: Accessible name of the field for the request's text."));
+    message->setTabChangesFocus(true);
+    message->setMinimumSize(360, 140);
+    alert.setAccessoryView(message);
+    alert.addButton(VTR("Save Request", "Support Request: Button that saves the request that was written."));
+    alert.addButton(VTR("Cancel", "Support Request: Button that closes the alert without saving."));
+    QPointer<QPlainTextEdit> field(message);
+    alert.beginSheetModal(nullptr, [field, save = std::move(save)](Platform::ModalResponse response) {
+        if (response != Platform::AlertFirstButtonReturn)
+            return;
+        const QString text = field ? field->toPlainText().trimmed() : QString();
+        if (!text.isEmpty()) {
+            save(text);
+            return;
+        }
+        Platform::Alert empty;
+        empty.setAlertStyle(Platform::Alert::Style::Warning);
+        empty.setMessageText(VTR("Support Request Not Saved", "Support Request: Title of the alert when saving failed."));
+        empty.setInformativeText(
+            VTR("The request had no message, so nothing was saved.", "Support Request: Text of the alert after saving an empty request."));
+        empty.beginSheetModal(nullptr, {});
     });
 }
 
@@ -273,9 +309,15 @@ MainApplicationServices::Site::Site()
     quickStartGuideURL = siteURL(siteAddress, QStringLiteral("/help/quickStart"));
     createSupportRequest = [](const std::optional<QString> &body, const std::optional<QString> &customSubject, const QStringList &,
                               const std::optional<QString> &threadId) {
-        const auto result = SupportTickets::SupportRequestClient().createRequest(body, customSubject, {}, threadId);
-        qCInfo(lcShellServices).noquote() << result.message;
-        presentSupportRequestResult(result);
+        const auto saveRequest = [customSubject, threadId](const QString &text) {
+            const auto result = SupportTickets::SupportRequestClient().createRequest(text, customSubject, {}, threadId);
+            qCInfo(lcShellServices).noquote() << result.message;
+            presentSupportRequestResult(result);
+        };
+        if (body && !body->trimmed().isEmpty())
+            saveRequest(*body);
+        else
+            askForSupportRequest(saveRequest);
     };
 }
 

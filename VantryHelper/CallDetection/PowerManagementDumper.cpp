@@ -22,7 +22,7 @@ void PowerManagementDumper::dumpPowerManagementAssertions(QTextStream &out)
 {
     const QDateTime now = Platform::Scheduler::shared().now().toUTC();
     out << "Dump created at: " << now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << " +0000" << '\n';
-    out << "macOS Version: " << Platform::PlatformInfo::operatingSystemVersionString() << '\n';
+    out << "Operating System: " << Platform::PlatformInfo::systemDescription() << '\n';
     const PowerManagementAssertions snapshot = PowerManagementAssertions::take([&out](const QString &piece) { out << piece << '\n'; });
     const QList<ApplicationAndMetadata> candidates = RunningCallDetector::sharedInstance().findCandidateCalls(
         snapshot.assertions, snapshot.appsWithMeetingRelatedPMAssertions, nullptr);

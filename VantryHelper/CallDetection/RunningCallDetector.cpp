@@ -456,12 +456,12 @@ SupportTickets::SupportRequestResult RunningCallDetector::reportFalsePositive(co
         bundleIdentifier = userInfo.value(bundleIdentifierKey).toString();
 
     QStringList lines{QStringLiteral("Dump created at: ") + defaultDateText(Platform::Scheduler::shared().now()),
-                      QStringLiteral("macOS Version: ") + Platform::PlatformInfo::operatingSystemVersionString()};
+                      QStringLiteral("Operating System: ") + Platform::PlatformInfo::systemDescription()};
     PowerManagementAssertions::take([&lines](const QString &piece) { lines.append(piece); });
 
     const QString body = VTRF(
         "App Name: %@\nApp ID: %@\nService Name: %@\nMeeting Title: %@\nCall Duration: %f s\n\nPlease describe what you were doing when "
-        "the call notification appeared, and whether your Mac's speakers and/or microphone were active:\n\n",
+        "the call notification appeared, and whether your computer’s speakers and/or microphone were active:\n\n",
         "Running Call Detector: Support request body when reporting a false positive for call detection.",
         orNil(call ? call->metadata.appName : std::nullopt), orNil(bundleIdentifier),
         orNil(call ? call->metadata.serviceName : std::nullopt), orNil(call ? call->metadata.meetingTitle : std::nullopt),

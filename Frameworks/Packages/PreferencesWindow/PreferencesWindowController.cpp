@@ -5,10 +5,12 @@
 #include "Frameworks/Packages/PreferencesWindow/UndoManaging.h"
 
 #include "Platform/AppKit/ViewController.h"
+#include "Platform/AppKit/WindowShortcuts.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
 #include <QSizePolicy>
@@ -29,8 +31,10 @@ PreferencesWindowController::~PreferencesWindowController()
     // The pane views live in the stack, but their controllers are not ours: hand the views back
     // before the window goes, so each controller keeps (and later deletes) its own view.
     if (m_stack) {
-        while (m_stack->count() > 0) {
-            QWidget *view = m_stack->widget(0);
+        for (Platform::ViewController *pane : std::as_const(m_panes)) {
+            QWidget *view = pane->isViewLoaded() ? pane->view() : nullptr;
+            if (!view || view->parentWidget() != m_stack)
+                continue;
             m_stack->removeWidget(view);
             view->setParent(nullptr);
             view->hide();
@@ -76,6 +80,7 @@ void PreferencesWindowController::loadWindow()
     });
     window->addAction(m_undoAction);
     window->addAction(m_redoAction);
+    Platform::closeWithKeyboard(window);
 
     setWindow(window);
     rebuildToolbar();
@@ -196,6 +201,9 @@ void PreferencesWindowController::selectViewController(Platform::ViewController 
         return;
     window();
     QWidget *view = controller->view();
+    // Only the shown pane is in the stack, so the stack asks for that pane's size alone.
+    if (m_current && m_current != controller && m_current->isViewLoaded() && m_stack->indexOf(m_current->view()) >= 0)
+        m_stack->removeWidget(m_current->view());
     if (m_stack->indexOf(view) < 0)
         m_stack->addWidget(view);
     m_current = controller;
@@ -203,6 +211,25 @@ void PreferencesWindowController::selectViewController(Platform::ViewController 
     PreferencePane *pane = paneOf(controller);
     window()->setWindowTitle(pane->preferenceTitle());
     setSelectedToolbarItemIdentifier(pane->preferenceIdentifier());
+    fitWindowToCurrentPane();
+}
+
+void PreferencesWindowController::fitWindowToCurrentPane()
+{
+    QWidget *w = window();
+    m_stack->updateGeometry();
+    if (QLayout *layout = w->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+    // Each pane takes the size it asks for, below the toolbar; the window keeps its top-left
+    // corner, and never grows past its screen.
+    QSize size = w->sizeHint().expandedTo(w->minimumSizeHint());
+    if (const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen()) {
+        const QSize frameExtra = w->frameGeometry().size() - w->geometry().size();
+        size = size.boundedTo(screen->availableGeometry().size() - frameExtra);
+    }
+    w->resize(size);
 }
 
 void PreferencesWindowController::center()

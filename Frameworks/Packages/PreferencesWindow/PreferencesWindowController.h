@@ -29,7 +29,8 @@ enum class ToolbarStyle { automatic = 0, expanded = 1, preference = 2, unified =
 
 // A window with one toolbar item per pane and, below it, the view of the selected pane. Panes are
 // view controllers that also answer PreferencePane; the window shows their views but does not
-// own the controllers, which must outlive it.
+// own the controllers, which must outlive it. The window takes the size of each pane it shows,
+// and closes with Escape and Ctrl+W.
 class PreferencesWindowController : public Platform::WindowController {
     Q_OBJECT
 public:
@@ -82,6 +83,7 @@ protected:
 
 private:
     void rebuildToolbar();
+    void fitWindowToCurrentPane();
     static PreferencePane *paneOf(Platform::ViewController *controller);
 
     QList<Platform::ViewController *> m_panes;

@@ -178,7 +178,7 @@ SupportRequestResult SupportRequestClient::createRequest(const std::optional<QSt
                                                         {QStringLiteral("identifier"), bundle.identifier()},
                                                         {QStringLiteral("version"), bundle.version()},
                                                         {QStringLiteral("build"), bundle.build()}}},
-            {QStringLiteral("operatingSystem"), Platform::PlatformInfo::operatingSystemVersionString()},
+            {QStringLiteral("operatingSystem"), Platform::PlatformInfo::systemDescription()},
             {QStringLiteral("attachments"), attachmentNames},
         };
         ok = writeFile(partial + QStringLiteral("/request.json"), QJsonDocument(request).toJson(QJsonDocument::Indented), error)

@@ -53,6 +53,26 @@ QString UndoManager::redoActionName() const
     return m_redo.empty() ? QString() : m_redo.back().actionName;
 }
 
+bool UndoManager::revokeLastStep(const std::function<bool(const UndoStep &)> &matches)
+{
+    std::unique_lock lock(m_mutex);
+    if (m_undo.empty() || !m_performer || m_undoing || m_redoing || !matches(m_undo.back()))
+        return false;
+    UndoStep step = std::move(m_undo.back());
+    m_undo.pop_back();
+    m_undoing = true;
+    const Performer performer = m_performer;
+    lock.unlock();
+    const bool undone = performer(step).has_value();
+    lock.lock();
+    m_undoing = false;
+    if (!undone)
+        m_undo.push_back(std::move(step));
+    lock.unlock();
+    m_observers.notify();
+    return undone;
+}
+
 bool UndoManager::perform(std::deque<UndoStep> &from, std::deque<UndoStep> &to, bool undoing)
 {
     std::unique_lock lock(m_mutex);

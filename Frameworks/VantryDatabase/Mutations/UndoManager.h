@@ -34,6 +34,10 @@ public:
     // Answer whether a step was applied.
     bool undo();
     bool redo();
+    // Undoes the latest step for good when it matches, leaving no redo step: for an action the
+    // user called off before finishing it, such as a creation cancelled in its editor. Answers
+    // whether a step was taken back.
+    bool revokeLastStep(const std::function<bool(const UndoStep &)> &matches);
     void removeAllActions();
 
     int levelsOfUndo() const { return m_levels; }

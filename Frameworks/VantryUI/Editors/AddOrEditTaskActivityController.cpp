@@ -84,6 +84,8 @@ void AddOrEditTaskActivityController::loadView()
 
     auto *endRow = new QHBoxLayout;
     m_end = makeDateTimeEdit(QStringLiteral("endEdit"), view);
+    // Its label names the row, not the field, so the field carries its own name.
+    m_end->setAccessibleName(VTR("End", "Time Entry Editor: Accessibility title of the end date."));
     m_running = new QCheckBox(VTR("Running", "Time Entry Editor: Checkbox that keeps a timer running."), view);
     m_running->setObjectName(QStringLiteral("runningCheckbox"));
     m_running->setVisible(false);

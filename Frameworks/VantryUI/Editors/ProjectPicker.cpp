@@ -42,6 +42,7 @@ void appendTree(QList<std::pair<QString, qint64>> &items, const ProjectWrapper &
 ProjectPicker::ProjectPicker(QWidget *parent) : QComboBox(parent)
 {
     setObjectName(QStringLiteral("projectPicker"));
+    setAccessibleName(VTR("Project", "Time Entry Editor: Accessibility title of the project picker."));
     addItem(VTR("No Project", "Time Entry Editor: The choice of no project."), QVariant());
 }
 

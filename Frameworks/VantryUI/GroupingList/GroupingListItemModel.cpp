@@ -1,5 +1,7 @@
 #include "Frameworks/VantryUI/GroupingList/GroupingListItemModel.h"
 
+#include "Platform/Foundation/Localization.h"
+
 #include <QColor>
 #include <QMimeData>
 #include <QSet>
@@ -336,6 +338,13 @@ Qt::ItemFlags GroupingListItemModel::flags(const QModelIndex &index) const
     if (item.look.editable)
         flags |= Qt::ItemIsEditable;
     return flags;
+}
+
+QVariant GroupingListItemModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section == 0 && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
+        return VTR("Projects", "Sidebar: Accessibility title of the list of projects and filters.");
+    return QAbstractItemModel::headerData(section, orientation, role);
 }
 
 QHash<int, QByteArray> GroupingListItemModel::roleNames() const

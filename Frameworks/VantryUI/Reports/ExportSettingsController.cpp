@@ -28,6 +28,8 @@ ExportSettingsController::ExportSettingsController(QWidget *parent)
     m_exportButton->setObjectName(QStringLiteral("exportButton"));
 
     auto *form = new QFormLayout;
+    m_exportType->setAccessibleName(VTR("Format", "Export Settings: Accessibility title of the export format."));
+    m_durationFormat->setAccessibleName(VTR("Durations", "Export Settings: Accessibility title of the duration format."));
     form->addRow(VTR("Format:", "Export Settings: Label."), m_exportType);
     form->addRow(VTR("Durations:", "Export Settings: Label."), m_durationFormat);
     auto *layout = new QVBoxLayout(this);

@@ -22,6 +22,8 @@ ReportColumnSettingsController::ReportColumnSettingsController(QWidget *parent)
     for (auto status : VantryDatabase::billingStatusDefaultCases())
         m_billing->addItem(VantryDatabase::localizedTitle(status), VantryDatabase::BillingStatus(status).rawValue());
 
+    m_entities->setAccessibleName(VTR("Include", "Report Columns: Accessibility title of the included records."));
+    m_billing->setAccessibleName(VTR("Billing", "Report Columns: Accessibility title of the billing status filter."));
     auto *form = new QFormLayout;
     form->addRow(VTR("Include:", "Report Columns: Label."), m_entities);
     form->addRow(VTR("Billing:", "Report Columns: Label."), m_billing);

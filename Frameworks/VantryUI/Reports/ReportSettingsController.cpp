@@ -22,6 +22,7 @@ ReportSettingsController::ReportSettingsController(QWidget *parent)
     m_grouping->addItem(VTR("Hour", "Report Settings: Grouping."), int(G::hour));
     m_grouping->addItem(VTR("Raw data", "Report Settings: Grouping."), int(G::rawData));
     auto *form = new QFormLayout;
+    m_grouping->setAccessibleName(VTR("Group by", "Report Settings: Accessibility title of the grouping."));
     form->addRow(VTR("Group by:", "Report Settings: Label."), m_grouping);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);

@@ -5,6 +5,7 @@
 
 #include "Frameworks/VantryDatabase/Store/DatabaseError.h"
 #include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Mutations/UndoManager.h"
 #include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryDatabase/Entities/TeamMembership.h"
 #include "Platform/Foundation/Localization.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -290,6 +292,7 @@ void GroupingEditorController::rebuildRuleRows()
         comparison->setCurrentIndex(std::max(0, comparison->findData(int(rule.comparison))));
         auto *value = new QLineEdit(rule.value, row);
         value->setObjectName(QStringLiteral("groupingEditorRuleValue"));
+        value->setMinimumWidth(PredicateRows::valueFieldMinimumWidth(value->fontMetrics()));
         value->setAccessibleName(VTR("Rule %@: text", "Grouping Editor: Accessibility title of a rule's text.")
                                      .replace(QStringLiteral("%@"), QString::number(i + 1)));
         auto *remove = new QPushButton(QStringLiteral("−"), row);
@@ -311,6 +314,7 @@ void GroupingEditorController::rebuildRuleRows()
             if (i < m_rules.rows.size())
                 m_rules.rows[i].value = text;
         });
+        connect(value, &QLineEdit::returnPressed, this, [this] { save(); });
         connect(remove, &QPushButton::clicked, this, [this, i] { removeRuleRow(i); });
         layout->addWidget(key);
         layout->addWidget(comparison);
@@ -455,6 +459,7 @@ bool GroupingEditorController::save()
     }
     if (!ok)
         return false;
+    m_finished = true;
     Q_EMIT finished(true);
     closeWindow();
     return true;
@@ -462,8 +467,47 @@ bool GroupingEditorController::save()
 
 void GroupingEditorController::cancel()
 {
-    Q_EMIT finished(false);
+    if (!m_finished) {
+        m_finished = true;
+        discardCreatedProject();
+        Q_EMIT finished(false);
+    }
     closeWindow();
+}
+
+void GroupingEditorController::viewDidDisappear()
+{
+    // The window closed without Save or Cancel (the desktop's close shortcut, for one).
+    if (m_finished || !isViewLoaded() || view()->window() == view())
+        return;
+    cancel();
+}
+
+void GroupingEditorController::discardCreatedProject()
+{
+    if (!m_forCreating || !isProject() || !m_db)
+        return;
+    const Project &project = std::get<Project>(m_entity);
+    const qint64 id = project.id.rawValue;
+    // Nothing happened since the creation: take it back for good, so that Undo does not offer
+    // a creation the user never made.
+    const bool revoked = m_db->undoManager().revokeLastStep([id](const VantryDatabase::UndoStep &step) {
+        return std::any_of(step.rows.begin(), step.rows.end(), [id](const VantryDatabase::UndoStep::RowImage &image) {
+            return image.table == VantryDatabase::DatabaseTable::Projects && image.id == id
+                   && image.kind == VantryDatabase::UndoStep::RowImage::Kind::Inserted;
+        });
+    });
+    if (revoked)
+        return;
+    // Something was changed after it (rows dragged onto it, say): remove it as an ordinary
+    // deletion, which Undo can take back with what was assigned to it.
+    m_db->mutateOrPresentError(sourceFile, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
+        if (!Project::fetch(m.database(), project.id))
+            return;
+        m.requirePermission(project.membershipID, VantryDatabase::TeamMembership::Permission::EditProjects);
+        m.setUndoActionName(VTR("Delete Project", "Undo: Name of removing a new project whose creation was cancelled."));
+        m.deleteProject(project.id);
+    });
 }
 
 void GroupingEditorController::closeWindow()

@@ -75,6 +75,8 @@ public:
 
     // Writes the edit; answers whether it was written. A refused edit shows why in errorLabel.
     bool save();
+    // Closes without writing. An editor opened for a project just created removes that project,
+    // as does closing its window any other way: nothing of a cancelled creation stays behind.
     void cancel();
 
 Q_SIGNALS:
@@ -82,8 +84,10 @@ Q_SIGNALS:
 
 protected:
     void loadView() override;
+    void viewDidDisappear() override;
 
 private:
+    void discardCreatedProject();
     QString validationError() const;
     void rebuildRuleRows();
     void showError(const QString &message);
@@ -95,6 +99,8 @@ private:
     bool m_forCreating;
     PredicateRows m_rules;
     bool m_rulesEditable = true;
+    // Saved or cancelled: closing the window then changes nothing more.
+    bool m_finished = false;
 
     QPointer<QLineEdit> m_title;
     QPointer<QComboBox> m_color;

@@ -293,16 +293,35 @@ public:
 
     // A hint explains what it points at: when that leaves the screen (another layout takes its
     // place, its window closes) or goes, the hint goes too, as if dismissed.
-    void follow(QWidget *anchor)
+    void follow(QWidget *anchor, const QRect &rect)
     {
         m_anchor = anchor;
+        m_anchorRect = rect;
+        m_anchorWindow = anchor->window();
         anchor->installEventFilter(this);
+        if (m_anchorWindow != anchor)
+            m_anchorWindow->installEventFilter(this);
         QObject::connect(anchor, &QObject::destroyed, this, [this] { close(); });
+        placeBesideAnchor();
+    }
+
+    // Beside the anchor's right edge, its middle level with the rectangle's.
+    void placeBesideAnchor()
+    {
+        if (!m_anchor)
+            return;
+        const QRect global(m_anchor->mapToGlobal(m_anchorRect.topLeft()), m_anchorRect.size());
+        move(global.right() + Appearance::size.viewSpacing, global.center().y() - height() / 2);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // The bubble keeps pointing at its anchor while the window or the anchor moves.
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && (watched == m_anchor || watched == m_anchorWindow))
+            placeBesideAnchor();
+        if (watched != m_anchor)
+            return QFrame::eventFilter(watched, event);
         // Looked at once the change is over: a view that is only moved shows again at once.
         if (event->type() == QEvent::Hide || event->type() == QEvent::ParentChange)
             QMetaObject::invokeMethod(
@@ -344,6 +363,8 @@ private:
     }
     std::function<void()> m_dismissed;
     QPointer<QWidget> m_anchor;
+    QPointer<QWidget> m_anchorWindow;
+    QRect m_anchorRect;
 };
 
 } // namespace
@@ -360,18 +381,13 @@ void PopupHintPresenter::present(const Hint &hint, const std::optional<HintAncho
     withdraw();
     auto *bubble = new HintBubble(hint, std::move(dismissed));
     bubble->adjustSize();
-    QPoint at;
     if (anchor && anchor->view) {
-        // Beside the anchor's right edge, its middle level with the rectangle's.
-        const QRect global(anchor->view->mapToGlobal(anchor->rect.topLeft()), anchor->rect.size());
-        at = QPoint(global.right() + Appearance::size.viewSpacing, global.center().y() - bubble->height() / 2);
-        bubble->follow(anchor->view);
+        bubble->follow(anchor->view, anchor->rect);
     } else if (QWidget *window = QApplication::activeWindow()) {
-        at = window->geometry().center() - QPoint(bubble->width() / 2, bubble->height() / 2);
+        bubble->move(window->geometry().center() - QPoint(bubble->width() / 2, bubble->height() / 2));
     } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        at = screen->availableGeometry().center() - QPoint(bubble->width() / 2, bubble->height() / 2);
+        bubble->move(screen->availableGeometry().center() - QPoint(bubble->width() / 2, bubble->height() / 2));
     }
-    bubble->move(at);
     bubble->show();
     m_bubble = bubble;
 }

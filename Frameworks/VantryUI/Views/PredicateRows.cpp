@@ -158,4 +158,9 @@ int PredicateRows::firstIncompleteRow() const
     return -1;
 }
 
+int PredicateRows::valueFieldMinimumWidth(const QFontMetrics &metrics)
+{
+    return metrics.horizontalAdvance(QStringLiteral("x")) * 18;
+}
+
 } // namespace VantryUI

@@ -2,6 +2,7 @@
 
 #include "Frameworks/VantryDatabase/Entities/Predicate.h"
 
+#include <QFontMetrics>
 #include <QList>
 #include <QString>
 
@@ -45,6 +46,9 @@ struct PredicateRows {
     std::optional<VantryDatabase::StoredPredicate> toStored() const;
     // The index of the first row whose text is empty (it would match every activity), or -1.
     int firstIncompleteRow() const;
+
+    // The least width of a row's text field in the editors: room for a few words of the text.
+    static int valueFieldMinimumWidth(const QFontMetrics &metrics);
 
     bool operator==(const PredicateRows &) const = default;
 };

@@ -34,8 +34,8 @@ QString MacManagedIntegrationBlueprint::actionTitle() const
             return VTR("Unavailable on this system",
                        "Integration overview screen label: Notice that an integration has no counterpart on this system.");
         if (unavailable->reason == Unavailable::Reason::requiresNewerOSVersion)
-            return VTR("Unavailable in this version of macOS",
-                       "Integration overview screen label: Notice that an integration cannot be added on this macOS version.");
+            return VTR("Unavailable in this version of the system",
+                       "Integration overview screen label: Notice that an integration cannot be added on this version of the system.");
         return VTR("Unavailable in this version of Vantry",
                    "Integration overview screen label: Notice that an outdated integration cannot be added.");
     }

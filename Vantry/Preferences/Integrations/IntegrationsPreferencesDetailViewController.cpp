@@ -1,4 +1,5 @@
 #include "Vantry/Preferences/Integrations/IntegrationsPreferencesDetailViewController.h"
+#include "Platform/Foundation/Localization.h"
 
 #include "Vantry/Preferences/Integrations/EditIntegrationViewController.h"
 #include "Vantry/Preferences/Integrations/NoAvailableBlueprintsViewController.h"
@@ -15,6 +16,8 @@ IntegrationsPreferencesDetailViewController::IntegrationsPreferencesDetailViewCo
 {
     QWidget *host = m_container->view();
     host->setObjectName(QStringLiteral("detailHostingView"));
+    m_container->scrollView()->setAccessibleName(
+        VTR("Integration", "Preferences: Integrations: Accessibility title of the area that shows the chosen integration."));
     host->setParent(parent);
     setContents({C::NoAvailableBlueprints{}});
 }

@@ -129,6 +129,26 @@ TEST_F(UndoTest, ANewMutationClearsRedoAndNamesAreKept)
     EXPECT_FALSE(db->undoManager().canRedo());
 }
 
+TEST_F(UndoTest, RevokingTakesBackOnlyAMatchingLatestStepAndLeavesNoRedo)
+{
+    const Snapshot before = snapshot();
+    write([&](DatabaseMutator &m) { Project::SetTitle(QStringLiteral("A"), child).apply(m); });
+    const auto isRename = [&](const UndoStep &step) {
+        return !step.rows.empty() && step.rows.front().table == DatabaseTable::Projects && step.rows.front().id == child.id.rawValue;
+    };
+    const auto never = [](const UndoStep &) { return false; };
+
+    EXPECT_FALSE(db->undoManager().revokeLastStep(never));
+    EXPECT_EQ(Project::fetch(*db, child.id)->title, QStringLiteral("A"));
+    EXPECT_EQ(db->undoManager().undoCount(), 1);
+
+    ASSERT_TRUE(db->undoManager().revokeLastStep(isRename));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(db->undoManager().canUndo());
+    EXPECT_FALSE(db->undoManager().canRedo());
+    EXPECT_FALSE(db->undoManager().revokeLastStep(isRename)) << "an empty history has nothing to take back";
+}
+
 TEST_F(UndoTest, TheHistoryIsBounded)
 {
     const int levels = db->undoManager().levelsOfUndo();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -152,6 +154,59 @@ TEST(PreferencesHolder, BacksUpADomainToItsFallback)
     ASSERT_TRUE(PreferencesHolder::restoreDefaultsDomainFromFallback(domain));
     EXPECT_EQ(holder.getInt(QStringLiteral("runCount")), 3);
     EXPECT_FALSE(holder.getBool(QStringLiteral("added after the backup")));
+}
+
+TEST(PreferencesHolder, ADamagedDomainTakesItsSoundFallbackAndIsNeverBackedUp)
+{
+    enum class File { Missing, Sound, Damaged };
+    struct Case {
+        const char *name;
+        File domain;
+        File fallback;
+        bool restored;
+    };
+    const Case cases[] = {
+        {"damaged domain, sound copy", File::Damaged, File::Sound, true},
+        {"damaged domain, no copy", File::Damaged, File::Missing, false},
+        {"damaged domain, damaged copy", File::Damaged, File::Damaged, false},
+        {"sound domain", File::Sound, File::Sound, false},
+        {"no domain", File::Missing, File::Sound, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString domain = freshDomain();
+        PreferencesHolder holder(domain);
+        PreferencesHolder copy(domain + PreferencesHolder::fallbackDomainSuffix);
+        const auto make = [](PreferencesHolder &h, File file, qint64 runCount) {
+            if (file == File::Missing)
+                return;
+            h.set(true, QStringLiteral("onboardingHasCompleted"));
+            h.set(runCount, QStringLiteral("runCount"));
+            if (file == File::Damaged) {
+                QFile f(h.defaults().filePath());
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write("{\"runCount\": 4, \"onboard");
+            }
+        };
+        make(copy, c.fallback, 7);
+        make(holder, c.domain, 9);
+        const QVariantMap before = copy.defaults().dictionaryRepresentation();
+
+        EXPECT_EQ(PreferencesHolder::restoreDamagedDefaultsDomain(domain), c.restored);
+        if (c.restored) {
+            EXPECT_EQ(holder.getInt(QStringLiteral("runCount")), 7);
+            EXPECT_EQ(holder.getBool(QStringLiteral("onboardingHasCompleted")), true);
+            EXPECT_FALSE(holder.defaults().isDamaged());
+            // The damaged file is kept aside, not lost.
+            const QFileInfo file(holder.defaults().filePath());
+            EXPECT_FALSE(file.dir().entryList({file.fileName() + QStringLiteral(".damaged-*")}).isEmpty());
+        }
+        // A damaged domain never replaces its copy.
+        if (holder.defaults().isDamaged()) {
+            EXPECT_FALSE(PreferencesHolder::backUpDefaultsDomain(domain));
+            EXPECT_EQ(copy.defaults().dictionaryRepresentation(), before);
+        }
+    }
 }
 
 TEST(MainAppPreferences, DomainAndSharedInstance)

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QSysInfo>
 
 using namespace Platform;
 
@@ -29,6 +30,21 @@ TEST(PlatformInfo, ReportsTheNewestBranchUnlessATestSetsAnother)
 
     PlatformInfo::setOperatingSystemVersionForTesting(std::nullopt);
     EXPECT_TRUE(PlatformInfo::isAtLeast(26, 0));
+}
+
+TEST(PlatformInfo, NamesTheRealSystemWhateverBranchTheCodeTakes)
+{
+    for (const std::optional<OperatingSystemVersion> &version :
+         {std::optional<OperatingSystemVersion>(), std::optional(OperatingSystemVersion{13, 4, 1})}) {
+        PlatformInfo::setOperatingSystemVersionForTesting(version);
+        const QString description = PlatformInfo::systemDescription();
+        EXPECT_TRUE(description.startsWith(QSysInfo::prettyProductName())) << description.toStdString();
+        EXPECT_TRUE(description.contains(QSysInfo::kernelType() + QLatin1Char(' ') + QSysInfo::kernelVersion()))
+            << description.toStdString();
+        EXPECT_FALSE(description.contains(QStringLiteral("26.0"))) << description.toStdString();
+        EXPECT_FALSE(description.contains(QStringLiteral("13.4.1"))) << description.toStdString();
+    }
+    PlatformInfo::setOperatingSystemVersionForTesting(std::nullopt);
 }
 
 TEST(PlatformInfo, DescribesTheRunningProcess)

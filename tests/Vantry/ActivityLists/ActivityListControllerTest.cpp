@@ -4,11 +4,15 @@
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Platform/AppKit/Menu.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLayout>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -20,24 +24,29 @@ struct Row {
     QString text;
     double duration = 0;
     std::optional<DateRange> range;
+    std::vector<std::shared_ptr<Row>> children = {};
 };
 
-// A flat list of rows whose content tests replace at will.
+// A list of rows, flat unless a test gives them children, whose content tests replace at will.
 class RowHolder : public ActivityHolder {
 public:
     std::vector<std::shared_ptr<Row>> rows;
     std::optional<QStringList> columns;
     bool writes = true;
+    // The texts of every write, in order.
+    mutable std::vector<QStringList> written;
 
     std::vector<Item> children(const Item &item) const override
     {
-        if (item)
-            return {};
-        return std::vector<Item>(rows.begin(), rows.end());
+        const auto &rowsBelow = item ? static_cast<const Row *>(item.get())->children : rows;
+        return std::vector<Item>(rowsBelow.begin(), rowsBelow.end());
     }
-    bool isItemExpandable(const Item &) const override { return false; }
+    bool isItemExpandable(const Item &item) const override { return item && !static_cast<const Row *>(item.get())->children.empty(); }
     bool writeItems(const std::vector<Item> &items, QMimeData &pasteboard) const override
     {
+        written.emplace_back();
+        for (const Item &item : items)
+            written.back().append(static_cast<const Row *>(item.get())->text);
         if (!writes)
             return false;
         QStringList texts;
@@ -56,7 +65,14 @@ public:
         result.text = row->text;
         return result;
     }
-    Item parent(const Item &) const override { return {}; }
+    Item parent(const Item &item) const override
+    {
+        for (const auto &row : rows)
+            for (const auto &child : row->children)
+                if (child.get() == item.get())
+                    return row;
+        return {};
+    }
 };
 
 DateRange hours(int from, int to)
@@ -219,6 +235,27 @@ TEST_F(ActivityListControllerTest, TheCompactListHasNoHeaderNoDateRangeAndANarro
     EXPECT_EQ(outline().columnWidth(details), outline().viewport()->width() - outline().columnWidth(list.durationColumn()));
 }
 
+TEST_F(ActivityListControllerTest, TheDurationColumnShowsTheLongestDurationWhole)
+{
+    holder->rows.push_back(std::make_shared<Row>(Row{QStringLiteral("a year of work"), 999 * 3600.0 + 59 * 60, hours(0, 999)}));
+    list.reloadData();
+    const int column = list.durationColumn();
+    const QString longest = outline().itemModel().index(outline().numberOfRows() - 1, column).data().toString();
+    ASSERT_EQ(longest.toStdString(), "999h 59m");
+    // What the row's cell has for its text: the column less the style's margins on either side.
+    const int margins = 2 * (outline().style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &outline()) + 1);
+    const QFontMetrics metrics(outline().font());
+    for (const bool compact : {false, true}) {
+        SCOPED_TRACE(compact ? "compact list" : "table");
+        if (compact)
+            list.configureAsCompactList();
+        else
+            list.configureAsTable();
+        const int width = outline().columnWidth(column);
+        EXPECT_EQ(metrics.elidedText(longest, Qt::ElideRight, width - margins).toStdString(), longest.toStdString()) << width;
+    }
+}
+
 TEST_F(ActivityListControllerTest, TheHoldersColumnListDecidesWhichColumnsShow)
 {
     holder->columns = QStringList{"details", "duration"};
@@ -284,6 +321,56 @@ TEST_F(ActivityListControllerTest, ADragStartsOnlyWhenTheHolderWroteTheItems)
     EXPECT_EQ(list.writeItemsToPasteboard({holder->rows[1]}), nullptr);
     list.setActivityHolder(nullptr);
     EXPECT_EQ(list.writeItemsToPasteboard({holder->rows[1]}), nullptr);
+}
+
+// With the pointer, as a user drags: press on a selected row and move. Rows below a group are
+// dragged as well as top rows, in the table and in the compact list, which hides the date column.
+TEST_F(ActivityListControllerTest, PressingOnSelectedRowsAndMovingDragsThem)
+{
+    holder->rows[1]->children = {std::make_shared<Row>(Row{QStringLiteral("child a"), 30, hours(1, 2)}),
+                                 std::make_shared<Row>(Row{QStringLiteral("child b"), 30, hours(1, 2)})};
+    struct Case {
+        bool compact;
+        QList<int> selected; // rows on screen, once row 1 is expanded
+        int pressed;
+        QStringList dragged; // sorted
+    };
+    const Case cases[] = {
+        {false, {0}, 0, {"row 0"}},
+        {false, {2, 3}, 3, {"child a", "child b"}},
+        {true, {2}, 2, {"child a"}},
+        {true, {0, 3}, 0, {"child b", "row 0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.compact ? "compact list" : "table");
+        if (c.compact)
+            list.configureAsCompactList();
+        list.reloadData();
+        outline().expandItem(holder->rows[1]);
+        list.view()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.view()));
+        ASSERT_EQ(outline().numberOfRows(), 7);
+        outline().selectRowIndexes(c.selected);
+        holder->written.clear();
+
+        QWidget *viewport = outline().viewport();
+        const int details = outline().itemModel().columnForIdentifier("details");
+        const QPoint from = outline().visualRect(outline().indexAtRow(c.pressed).siblingAtColumn(details)).center();
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+        // Off screen the drag ends at once; a further move would select rows as after a real drop.
+        for (int step = 1; step <= 8 && holder->written.empty(); ++step) {
+            const QPoint at = from + QPoint(0, step * 6);
+            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, 48));
+
+        ASSERT_EQ(holder->written.size(), 1u) << "no drag started";
+        QStringList dragged = holder->written.front();
+        dragged.sort();
+        EXPECT_EQ(dragged.join(u',').toStdString(), c.dragged.join(u',').toStdString());
+        EXPECT_EQ(outline().selectedRowIndexes(), c.selected) << "the drag extended the selection";
+    }
 }
 
 TEST_F(ActivityListControllerTest, RowsHoldingNoRecordsOfferOnlyCopyAndTheMenuForgetsTheClickOnClose)

@@ -5,6 +5,9 @@
 
 #include "Frameworks/VantryUI/Views/Appearance.h"
 
+#include <QCoreApplication>
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -268,6 +271,39 @@ TEST(BarChartDataTest, HourlyChartsAreLabelledByHourOfDay)
         const int every = c.grouper.mode() == DateComponentGroupingMode::hourOfDay ? 6 : 1;
         for (size_t i = 0; i < c.shown.size(); ++i)
             EXPECT_EQ(drawn[qsizetype(i)], i % every ? QString() : labelForComponent(c.grouper.mode(), c.shown[i], false, ampm)) << i;
+    }
+}
+
+TEST(BarChartDataTest, ANarrowHourlyChartLabelsFewerHoursSoNoTwoOverlap)
+{
+    const Applied day = apply(chartEntriesForTimeGroups(timeHolder(TimeGroupingMode::hour, std::vector<std::optional<double>>(24, 60.0)),
+                                                        {Kind::time, Size::large}, ChartDataMakers::bar()));
+    BarChartView &chart = *day.chart;
+    const QFontMetrics metrics(chart.xAxis().labelFont);
+    for (const int width : {1600, 900, 540, 300, 160}) {
+        SCOPED_TRACE(width);
+        chart.resize(width, 240);
+        chart.show();
+        QCoreApplication::processEvents();
+        const QStringList labels = chart.xAxisLabels();
+        ASSERT_EQ(labels.size(), 24);
+        std::vector<int> shown;
+        for (int i = 0; i < 24; ++i) {
+            if (!labels[i].isEmpty())
+                shown.push_back(i);
+        }
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), 0);
+        if (width == 1600) {
+            EXPECT_EQ(shown.size(), 24u);
+        }
+        // Labels are centred under their bars: neighbours need half of each one's width.
+        for (size_t k = 1; k < shown.size(); ++k) {
+            const int a = shown[k - 1], b = shown[k];
+            const double apart = chart.barBounds(0, b).center().x() - chart.barBounds(0, a).center().x();
+            EXPECT_GE(apart, (metrics.horizontalAdvance(labels[a]) + metrics.horizontalAdvance(labels[b])) / 2.0)
+                << labels[a].toStdString();
+        }
     }
 }
 

@@ -214,6 +214,16 @@ protected:
         });
         return segment.isValid() && click(segment);
     }
+    // Starts Vantry on the seeded day's Unified list.
+    void startOnTheUnifiedList()
+    {
+        app = startVantry();
+        ASSERT_TRUE(app.isValid()) << "Vantry did not start";
+        ASSERT_TRUE(chooseMode(QStringLiteral("Unified")));
+        QStringList seen;
+        ASSERT_TRUE(showsRows(QStringLiteral("Unified"), {minutes(20) + QStringLiteral(" | Release Notes")}, &seen))
+            << seen.join(QLatin1Char('\n')).toStdString();
+    }
     static std::optional<Identifier<Project>> projectOf(Identifier<AppActivity> id)
     {
         PotentiallyMutableDatabase db(databaseOptions());
@@ -301,12 +311,8 @@ TEST_F(DetailLayoutEndToEndTest, EachGroupingModeListsTheDaysApplicationsTitlesA
 
 TEST_F(DetailLayoutEndToEndTest, SelectedRowsAreAssignedFromTheMainMenuAndTurnIntoTimeEntries)
 {
-    app = startVantry();
-    ASSERT_TRUE(app.isValid()) << "Vantry did not start";
+    ASSERT_NO_FATAL_FAILURE(startOnTheUnifiedList());
     QStringList seen;
-    ASSERT_TRUE(chooseMode(QStringLiteral("Unified")));
-    ASSERT_TRUE(showsRows(QStringLiteral("Unified"), {minutes(20) + QStringLiteral(" | Release Notes")}, &seen))
-        << seen.join(QLatin1Char('\n')).toStdString();
 
     // Rows: Client Work, Editor, Quarterly Plan, Standup, No Project, Browser, Release Notes,
     // Terminal, Build Log.
@@ -344,6 +350,56 @@ TEST_F(DetailLayoutEndToEndTest, SelectedRowsAreAssignedFromTheMainMenuAndTurnIn
     EXPECT_EQ(made.front().startDate, dayAt(1, 30));
     EXPECT_EQ(made.front().endDate, dayAt(1, 50));
     EXPECT_EQ(made.front().projectID, internal()) << "the entry takes the rows' project";
+}
+
+// What the first hint tells a new user: select rows, press on them and drag them onto a project
+// of the sidebar, with the real pointer from the list itself.
+TEST_F(DetailLayoutEndToEndTest, SelectedRowsDraggedFromTheListOntoASidebarProjectAreAssignedToIt)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnTheUnifiedList());
+    QStringList seen;
+    // The hint lies over the lists until the user has read it.
+    if (const AXElement gotIt = waitForElement(app, titled(QStringLiteral("Got It"), AXRole::Button), 5000); gotIt.isValid())
+        Accessibility::performAction(gotIt, AXAction::Press);
+
+    // Rows: Client Work, Editor, Quarterly Plan, Standup, No Project, Browser, Release Notes,
+    // Terminal, Build Log.
+    ASSERT_TRUE(selectRowsBelowTheFirst({6, 8}));
+    ASSERT_TRUE(
+        VantryTest::waitFor([&] { return isSelected(QStringLiteral("Release Notes")) && isSelected(QStringLiteral("Build Log")); }, 5000));
+
+    const QRectF listArea = read(list(QStringLiteral("Unified")), AXAttribute::Frame).toRect();
+    const AXElement target = waitForElement(app, [&](const AXElement &element) {
+        const QRectF frame = read(element, AXAttribute::Frame).toRect();
+        return read(element, AXAttribute::Title).toString() == QStringLiteral("Internal") && !frame.isEmpty()
+               && !listArea.contains(frame.center());
+    });
+    ASSERT_TRUE(target.isValid()) << "the sidebar does not show the project";
+    // Pressed on the row's duration, at the list's leading edge: the tracker's own question may
+    // open over the middle of the list meanwhile.
+    const QPoint from(
+        int(listArea.left()) + 30,
+        int(read(cell(QStringLiteral("Unified"), QStringLiteral("Release Notes")), AXAttribute::Frame).toRect().center().y()));
+    const QPoint to = read(target, AXAttribute::Frame).toRect().center().toPoint();
+    // Press, move in small steps with pauses so that both the list and the sidebar see every
+    // position, and let go over the project.
+    QStringList steps{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                      QStringLiteral("sleep"),     QStringLiteral("0.3"),     QStringLiteral("mousedown"),
+                      QStringLiteral("1"),         QStringLiteral("sleep"),   QStringLiteral("0.3")};
+    for (int i = 1; i <= 12; ++i) {
+        const QPoint at = from + (to - from) * i / 12;
+        steps << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y()) << QStringLiteral("sleep")
+              << QStringLiteral("0.15");
+    }
+    steps << QStringLiteral("mousemove") << QString::number(to.x() + 1) << QString::number(to.y()) << QStringLiteral("sleep")
+          << QStringLiteral("0.5") << QStringLiteral("mouseup") << QStringLiteral("1");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), steps), 0);
+
+    const auto internal = [] { return storedProject(QStringLiteral("Internal"))->id; };
+    EXPECT_TRUE(VantryTest::waitFor([&] { return projectOf(releaseNotes) == internal() && projectOf(buildLog) == internal(); }, 20000))
+        << "the dragged rows were not assigned to the project";
+    EXPECT_TRUE(showsRows(QStringLiteral("Unified"), {minutes(30) + QStringLiteral(" | Internal")}, &seen))
+        << seen.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

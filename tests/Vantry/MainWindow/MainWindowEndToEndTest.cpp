@@ -153,6 +153,46 @@ TEST_F(MainWindowEndToEndTest, NewProjectOpensTheEditorAndTheSavedProjectJoinsTh
     EXPECT_FALSE(waitForElement(app, titled(QStringLiteral("Name"), AXRole::TextField), 2000).isValid()) << "the editor stayed open";
 }
 
+// New Project inserts a project named "Project" before its editor opens; Cancel, or Escape
+// typed into the editor, takes it away again, so repeated tries pile nothing up.
+TEST_F(MainWindowEndToEndTest, CancellingOrEscapingTheNewProjectEditorLeavesNoProject)
+{
+    const AXElement app = startVantry();
+    ASSERT_TRUE(app.isValid()) << "Vantry did not start";
+    ASSERT_TRUE(waitForElement(app, titled(QStringLiteral("Client Work"))).isValid()) << "the project list is not in the window";
+    const auto projectCount = [] {
+        VantryDatabase::PotentiallyMutableDatabase db(databaseOptions());
+        return Project::fetchAll(db).size();
+    };
+    const auto before = projectCount();
+    const auto nameField = [](const AXElement &element) {
+        return read(element, AXAttribute::Role).toString() == AXRole::TextField
+               && read(element, AXAttribute::Title).toString() == QStringLiteral("Name");
+    };
+    for (const bool escape : {false, true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        const AXElement newProject = waitForElement(app, titled(QStringLiteral("New Project")));
+        ASSERT_TRUE(newProject.isValid());
+        ASSERT_EQ(Accessibility::performAction(newProject, AXAction::Press), AXError::Success);
+        const AXElement name = waitForElement(app, nameField);
+        ASSERT_TRUE(name.isValid()) << "the project editor did not open";
+        ASSERT_TRUE(VantryTest::waitFor([&] { return projectCount() == before + 1; }, 20000)) << "no project was made";
+        if (escape) {
+            // The name field has the keyboard focus of the editor, which the desktop activated.
+            ASSERT_TRUE(VantryTest::waitFor([&] { return read(name, AXAttribute::Focused).toBool(); }, 5000))
+                << "the editor's name field has no focus";
+            ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+        } else {
+            const AXElement cancel = waitForElement(app, titled(QStringLiteral("Cancel"), AXRole::Button));
+            ASSERT_TRUE(cancel.isValid());
+            ASSERT_EQ(Accessibility::performAction(cancel, AXAction::Press), AXError::Success);
+        }
+        EXPECT_TRUE(VantryTest::waitFor([&] { return projectCount() == before; }, 20000)) << "the new project stayed";
+        EXPECT_TRUE(VantryTest::waitFor([&] { return !waitForElement(app, nameField, 200).isValid(); }, 10000)) << "the editor stayed open";
+    }
+    EXPECT_FALSE(waitForElement(app, titled(QStringLiteral("Project")), 2000).isValid()) << "the list still shows a new project";
+}
+
 // A window of this process that starts a drag of recorded activities when pressed, as an
 // activity list of another window would.
 class ActivityDragSource : public QLabel {
@@ -365,6 +405,17 @@ TEST_F(MainWindowEndToEndTest, TheSidebarListsTheLayoutsAndTheTimelineFollowsThe
             .isValid())
         << "an empty day shows no explanation";
     EXPECT_TRUE(findAll(app, yesterday).isEmpty());
+}
+
+// What a screen reader meets in the running program: the sidebar's list of projects by its
+// name, not by its column number.
+TEST_F(MainWindowEndToEndTest, TheSidebarsProjectListIsNamedForAssistiveTechnology)
+{
+    AXElement app = startVantry();
+    ASSERT_TRUE(app.isValid()) << "Vantry did not start";
+    EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Projects"), AXRole::Outline), 30000).isValid())
+        << "the project list has no accessible name";
+    EXPECT_TRUE(waitForElement(app, titled(QStringLiteral("Client Work"))).isValid());
 }
 
 // The tracker owns the timer and writes it; here the running timer is written the way the

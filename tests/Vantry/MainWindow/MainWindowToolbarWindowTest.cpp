@@ -330,6 +330,46 @@ TEST(SampleDataWindowFrame, IsCentredOnTheScreen)
         EXPECT_EQ(MainWindowController::sampleDataWindowFrame(c.screen), c.frame);
 }
 
+TEST(SampleDataWindowFrame, AFrameIsPulledAndShrunkOntoTheScreenBelowItsTitleBar)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    struct Case {
+        const char *name;
+        QRect frame;
+        QRect fitted;
+    };
+    const Case cases[] = {
+        {"inside stays", QRect(100, 100, 1100, 720), QRect(100, 100, 1100, 720)},
+        {"bottom off the screen moves up", QRect(2, 295, 1100, 720), QRect(2, 280, 1100, 720)},
+        {"above the screen moves below the title bar", QRect(50, 0, 800, 600), QRect(50, 32, 800, 600)},
+        {"right and left edges", QRect(1200, 100, 800, 600), QRect(800, 100, 800, 600)},
+        {"too big shrinks", QRect(-40, -23, 1800, 1100), QRect(0, 32, 1600, 968)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MainWindowController::frameFittedOnScreen(c.frame, screen), c.fitted) << c.name;
+    // On a second screen, within that screen.
+    EXPECT_EQ(MainWindowController::frameFittedOnScreen(QRect(0, 0, 800, 600), QRect(1600, 0, 1280, 1024)), QRect(1600, 32, 800, 600));
+}
+
+TEST(SampleDataWindowFrame, ANewWindowWithoutASavedFrameStartsWhollyOnTheScreen)
+{
+    resetWindowSettings(MainAppPreferences::sharedInstance());
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    MainWindowController controller;
+    const QRect frame = controller.window()->geometry();
+    const QRect available = screen->availableGeometry();
+    const std::string where = std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " " + std::to_string(frame.width()) + "x"
+                              + std::to_string(frame.height()) + " on " + std::to_string(available.width()) + "x"
+                              + std::to_string(available.height());
+    EXPECT_TRUE(available.contains(frame.topLeft())) << where;
+    // Whole, unless its content cannot be made that small (the test screen is smaller than any desktop).
+    const QSize smallest = controller.window()->minimumSizeHint().expandedTo(controller.window()->minimumSize());
+    if (smallest.width() <= available.width() && smallest.height() <= available.height() - 32) {
+        EXPECT_TRUE(available.contains(frame)) << where;
+    }
+}
+
 } // namespace
 
 namespace {
@@ -356,7 +396,9 @@ TEST(SampleDataWindowFrame, TheWindowOverSampleDataTakesItOnceLoaded)
             controller.window()->show();
             Platform::DispatchQueue::main().waitUntilIdle();
             QCoreApplication::processEvents();
-            const QRect expected = sample ? *MainWindowController::sampleDataWindowFrame(screen->geometry()) : QRect(10, 10, 900, 600);
+            const QRect expected = sample ? MainWindowController::frameFittedOnScreen(
+                                       *MainWindowController::sampleDataWindowFrame(screen->geometry()), screen->availableGeometry())
+                                          : QRect(10, 10, 900, 600);
             EXPECT_EQ(controller.window()->size(), expected.size());
             // Within the frame's border, which the platform adds.
             const QPoint off = controller.window()->geometry().center() - expected.center();

@@ -7,6 +7,8 @@
 #include "Frameworks/VantryDatabase/EndlessSyncService.h"
 #include "Platform/Accessibility/AXNames.h"
 
+#include <QProcess>
+
 #include <atomic>
 #include <thread>
 
@@ -23,6 +25,52 @@ TEST_F(AccountPaneEndToEndTest, TheLinkOpensTheAccountPaneWhichSaysSyncIsUnavail
 {
     expectSyncUnavailable(QStringLiteral("vantry2://showPreferencePane/sync"),
                           {{QStringLiteral("Enable Vantry Sync"), Platform::AXRole::Button}}, QStringLiteral("Sign out of Sync"));
+}
+
+// With the default empty address, "Enable Vantry Sync" is disabled and says why, and "Sign In…"
+// says in an alert that sync is unavailable: neither closes a window nor opens the sign-in one.
+TEST_F(AccountPaneEndToEndTest, WithoutAServiceEnablingSyncAndSigningInSayWhyAndCloseNothing)
+{
+    VantryEndToEnd::Launch launch;
+    launch.unset = {QStringLiteral("VANTRY_SYNC_SERVICE_ADDRESS")};
+    const AXElement app = startVantry(launch);
+    ASSERT_TRUE(app.isValid());
+    const auto shown = [](const AXElement &element) { return element.isValid() && !read(element, AXAttribute::Frame).toRect().isEmpty(); };
+    const auto press = [&](const QString &title, const QString &role) {
+        const AXElement element = waitForElement(app, titled(title, role), 30000);
+        return element.isValid() && Accessibility::performAction(element, AXAction::Press) == AXError::Success;
+    };
+    const auto signInWindowOpened = [&] { return waitForElement(app, titled(QStringLiteral("Welcome to Vantry")), 1000).isValid(); };
+    const AXElement newProject = waitForElement(app, titled(QStringLiteral("New Project")));
+    ASSERT_TRUE(shown(newProject)) << "the main window does not show";
+
+    ASSERT_TRUE(press(QStringLiteral("Sign In…"), AXRole::MenuItem)) << "no Sign In… menu item";
+    EXPECT_TRUE(waitForElement(app, saying(QStringLiteral("No sync service is configured.")), 20000).isValid())
+        << "no alert says why sync is unavailable";
+    EXPECT_FALSE(signInWindowOpened());
+    EXPECT_TRUE(shown(waitForElement(app, titled(QStringLiteral("New Project"))))) << "the main window closed";
+    ASSERT_TRUE(press(QStringLiteral("OK"), AXRole::Button));
+
+    ASSERT_TRUE(press(QStringLiteral("Preferences…"), AXRole::MenuItem));
+    // The pane's toolbar item, clicked with the pointer.
+    const AXElement accountItem = waitForElement(app, titled(QStringLiteral("Account"), AXRole::CheckBox), 30000);
+    ASSERT_TRUE(shown(accountItem)) << "no Account pane";
+    const QPoint at = read(accountItem, AXAttribute::Frame).toRect().center().toPoint();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("sleep"),
+                                 QStringLiteral("0.3"), QStringLiteral("click"), QStringLiteral("1")}),
+              0);
+    const AXElement enable = waitForElement(app, titled(QStringLiteral("Enable Vantry Sync"), AXRole::Button), 30000);
+    ASSERT_TRUE(shown(enable));
+    EXPECT_FALSE(read(enable, AXAttribute::Enabled).toBool());
+    EXPECT_TRUE(read(enable, AXAttribute::Description).toString().startsWith(QStringLiteral("Sync is unavailable.")))
+        << read(enable, AXAttribute::Description).toString().toStdString();
+    Accessibility::performAction(enable, AXAction::Press);
+    EXPECT_FALSE(signInWindowOpened());
+    EXPECT_TRUE(shown(waitForElement(app, titled(QStringLiteral("Enable Vantry Sync"), AXRole::Button))))
+        << "the preferences window closed";
+    EXPECT_TRUE(shown(waitForElement(app, titled(QStringLiteral("New Project"))))) << "the main window closed";
+    EXPECT_EQ(vantry.internetConnections(), QStringList());
 }
 
 TEST_F(AccountPaneEndToEndTest, SigningInToAServiceThatAnswers200MBSaysSoAndHoldsNoneOfIt)

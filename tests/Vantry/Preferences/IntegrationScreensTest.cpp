@@ -89,7 +89,7 @@ TEST(AddIntegrationList, EachRowShowsItsControlAndDoesWhatItSays)
         QString effect; // of clicking the row and of pressing the button alike
     } cases[] = {
         {"older system", B{screenTime, B::Unavailable{B::Unavailable::Reason::requiresNewerOSVersion}},
-         "Unavailable in this version of macOS", false, QString()},
+         "Unavailable in this version of the system", false, QString()},
         {"older program", B{callHistory, B::Unavailable{B::Unavailable::Reason::requiresNewerVantryVersion}},
          "Unavailable in this version of Vantry", false, QString()},
         {"configured", B{reminders, B::Configure{Identifier<Integration>(7)}}, "Configure", true, QStringLiteral("select 7")},

@@ -5,7 +5,9 @@
 #include "Frameworks/VantryDatabase/DatabaseTestFixture.h"
 #include "IntegrationTestRecords.h"
 #include "Frameworks/VantryDatabase/Entities/IntegrationsHolder.h"
+#include "Frameworks/VantryIntegrations/IntegrationsSampleDataSource.h"
 #include "Frameworks/VantryIntegrations/IntegrationsViewModel.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
 
 #include "Platform/Calendar/SimulatedCalendarStore.h"
 
@@ -26,8 +28,8 @@ TEST(IntegrationStatus, RankLabelAndEquality)
         const char *label;
         bool warning;
     } cases[] = {
-        {Status::requiresMacOSUpdate({14, 0, 0}), 0, "Requires macOS Upgrade", true},
-        {Status::requiresMacOSUpdate({15, 2, 1}), 0, "Requires macOS Upgrade", true},
+        {Status::requiresMacOSUpdate({14, 0, 0}), 0, "Requires System Upgrade", true},
+        {Status::requiresMacOSUpdate({15, 2, 1}), 0, "Requires System Upgrade", true},
         {Status::functional(), 0, "Active", false},
         {Status::permissionMissing(), 0, "Missing Permissions", true},
         {Status::managedByWebApp(), 1, "Active (Web)", false},
@@ -100,7 +102,7 @@ TEST(IntegrationBlueprint, EqualityAndTexts)
         const char *title;
         bool actionable;
     } cases[] = {
-        {B::Unavailable{B::Unavailable::Reason::requiresNewerOSVersion}, "Unavailable in this version of macOS", false},
+        {B::Unavailable{B::Unavailable::Reason::requiresNewerOSVersion}, "Unavailable in this version of the system", false},
         {B::Unavailable{B::Unavailable::Reason::requiresNewerVantryVersion}, "Unavailable in this version of Vantry", false},
         {B::Configure{Identifier<Integration>(3)}, "Configure", true},
         {B::Add{}, "Add", true},
@@ -290,6 +292,28 @@ TEST_F(IntegrationsInteractor, ThisSystemsKindsSayWhatTheyCanDoHere)
     const auto *configure = std::get_if<IntegrationsDetailContents::ConfigureIntegration>(&pane.contents->value);
     ASSERT_NE(configure, nullptr);
     EXPECT_EQ(configure->status.statusCase, IntegrationStatus::Case::unavailableOnThisSystem);
+    Platform::CalendarStore::setShared(nullptr);
+}
+
+TEST_F(IntegrationsInteractor, TheSampleDataIntegrationIsOneThisPaneRuns)
+{
+    Platform::SimulatedCalendarStore store;
+    Platform::CalendarStore::setShared(&store);
+    store.setAvailability(Platform::CalendarStore::Availability::available, QString());
+    interactor->useThisSystemsIntegrationKinds();
+    db->mutate([&](VantryDatabase::DatabaseMutator &mutator) {
+        IntegrationsSampleDataSource(VantryUI::SampleDataGeneratorConfig::Integrations{}).generateSampleData(mutator, clock.now());
+    });
+    interactor->reloadIntegrations();
+    ASSERT_EQ(pane.rows.size(), 1u);
+    EXPECT_EQ(QString(pane.rows[0].name + QStringLiteral(": ") + pane.rows[0].label).toStdString(), "Sample Calendar: Active");
+
+    interactor->showIntegration(pane.rows[0].identifier);
+    ASSERT_TRUE(pane.contents);
+    const auto *configure = std::get_if<IntegrationsDetailContents::ConfigureIntegration>(&pane.contents->value);
+    ASSERT_NE(configure, nullptr) << "the sample integration opens as unrecognized";
+    EXPECT_EQ(configure->projects.size(), 3u);
+    EXPECT_EQ(configure->status.statusCase, IntegrationStatus::Case::ordinary);
     Platform::CalendarStore::setShared(nullptr);
 }
 

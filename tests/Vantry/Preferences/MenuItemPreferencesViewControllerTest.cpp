@@ -12,6 +12,7 @@
 #include "Frameworks/VantryLegacy/VQHelper.h"
 
 #include "Platform/AppKit/RecordingWorkspace.h"
+#include "Platform/AppKit/WindowShortcuts.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -21,6 +22,9 @@
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
+
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -105,6 +109,25 @@ TEST_F(TrackingPane, KeysPressedWhileRecordingBecomeTheShortcut)
     QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     QCoreApplication::sendEvent(recorder, &erase);
     EXPECT_FALSE(stored().has_value());
+}
+
+TEST_F(TrackingPane, WhileRecordingEscapeEndsTheRecordingNotTheWindow)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(pane.view());
+    Platform::closeWithKeyboard(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ShortcutRecorderView *recorder = pane.shortcutView();
+    recorder->setRecording(true);
+    QTest::keyClick(recorder, Qt::Key_Escape);
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_TRUE(window.isVisible()) << "the recorder took the key";
+    QTest::keyClick(recorder, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible()) << "once it no longer records the key closes the window";
+    layout->removeWidget(pane.view());
+    pane.view()->setParent(nullptr);
 }
 
 TEST_F(TrackingPane, StoredShortcutChangedElsewhereShowsAtTheNextShowing)

@@ -155,6 +155,7 @@ TEST_F(PreferencesPaneList, UndoInTheWindowActsOnTheDatabase)
 TEST_F(PreferencesPaneList, TheAccountPaneAsksForTheSignInScreen)
 {
     openDatabase();
+    useSyncService(QStringLiteral("http://127.0.0.1:9"));
     auto *account = qobject_cast<SyncPreferencesController *>(delegate().preferencesControllerPanes().at(8));
     ASSERT_NE(account, nullptr);
     account->signInOrOut();

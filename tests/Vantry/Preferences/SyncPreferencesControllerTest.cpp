@@ -11,12 +11,14 @@
 #include "Platform/Foundation/Scheduler.h"
 #include "support/TestEnvironment.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -135,15 +137,41 @@ TEST_F(AccountPane, WithTheDefaultEmptyAddressItSaysSyncIsUnavailableAndSendsNot
         EXPECT_EQ(p.returnKeyButton(), p.signInOutButton());
         const QString shown = p.resultLabel()->accessibleName();
         EXPECT_TRUE(shown.startsWith(QStringLiteral("Vantry can automatically synchronize"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("across your computers."))) << shown.toStdString();
         EXPECT_TRUE(shown.contains(QStringLiteral("Sync is unavailable."))) << shown.toStdString();
         EXPECT_TRUE(p.resultLabel()->text().contains(QStringLiteral("appHelp/zapier")));
         EXPECT_FALSE(p.openWebAppButton()->isVisible());
 
-        p.signInOutButton()->click();
-        EXPECT_EQ(delegate.contexts.last(), QStringLiteral("SyncPreferencesController"));
-        EXPECT_EQ(p.mode(), SyncPreferencesController::Mode::notLoggedIn) << "sign-in happens outside the pane";
+        // Nothing to sign in to: the button says why and does nothing, Return included.
+        EXPECT_FALSE(p.signInOutButton()->isEnabled());
+        EXPECT_TRUE(p.signInOutButton()->toolTip().startsWith(QStringLiteral("Sync is unavailable.")));
+        EXPECT_EQ(p.signInOutButton()->accessibleDescription(), p.signInOutButton()->toolTip());
+        p.signInOrOut();
+        for (QAction *action : p.view()->actions())
+            if (action->shortcuts().contains(QKeySequence(Qt::Key_Return)))
+                action->trigger();
+        EXPECT_TRUE(delegate.contexts.isEmpty());
+        EXPECT_TRUE(p.view()->isVisible()) << "the window closed";
+        p.setControlsEnabled(true);
+        EXPECT_FALSE(p.signInOutButton()->isEnabled());
     }
     EXPECT_EQ(service.connections, 0);
+}
+
+TEST_F(AccountPane, WithAServiceEnablingSyncClosesTheWindowAndAsksForTheSignInScreen)
+{
+    SyncPreferencesController &p = makePane(&coordinator(service.address()));
+    // In a window, as in the preferences window.
+    QWidget window;
+    (new QVBoxLayout(&window))->addWidget(p.view());
+    window.show();
+    EXPECT_TRUE(p.signInOutButton()->isEnabled());
+    EXPECT_TRUE(p.signInOutButton()->toolTip().isEmpty());
+    EXPECT_FALSE(p.resultLabel()->accessibleName().contains(QStringLiteral("Sync is unavailable.")));
+    p.signInOutButton()->click();
+    EXPECT_EQ(delegate.contexts, QStringList{QStringLiteral("SyncPreferencesController")});
+    EXPECT_FALSE(window.isVisible()) << "the preferences window stayed open";
+    EXPECT_EQ(p.mode(), SyncPreferencesController::Mode::notLoggedIn) << "sign-in happens outside the pane";
 }
 
 TEST_F(AccountPane, SignedInItShowsTheUserAndTheConsentsRead)

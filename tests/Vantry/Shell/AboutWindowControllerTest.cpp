@@ -45,6 +45,19 @@ protected:
     Platform::RecordingWorkspace workspace;
 };
 
+TEST_F(AboutWindowControllerTest, EscapeAndCloseKeysCloseTheWindow)
+{
+    AboutWindowController &controller = AboutWindowController::shared();
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        controller.showAboutWindow();
+        QWidget *window = controller.aboutWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key.key(), key.keyboardModifiers());
+        EXPECT_FALSE(window->isVisible());
+    }
+}
+
 TEST_F(AboutWindowControllerTest, ShowingTwiceWhileOpenKeepsTheWindowAndItsTab)
 {
     AboutWindowController &controller = AboutWindowController::shared();

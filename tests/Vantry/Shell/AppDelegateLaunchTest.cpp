@@ -18,6 +18,7 @@
 #include "Platform/Foundation/Bundle.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QWidget>
 
 using namespace std::chrono_literals;
@@ -528,3 +529,35 @@ TEST_F(AppDelegateLaunch, NoInAppNotificationCheckWhenSwitchedOff)
 }
 
 #include "AppDelegateLaunchTest.moc"
+
+class AppDelegateDamagedPreferences : public ShellWithAlertsTestFixture { };
+
+TEST_F(AppDelegateDamagedPreferences, ADamagedSettingsFileTakesThePreviousStartsCopyAndSaysSoOnce)
+{
+    markOnboardingCompleted();
+    setStoredRunCount(5);
+    ASSERT_TRUE(VantryLegacy::PreferencesHolder::backUpDefaultsDomain(MainAppPreferences::defaultsDomainName));
+    {
+        QFile file(MainAppPreferences::sharedInstance().defaults().filePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("{\"runCount\": 5, \"onboardingHas");
+    }
+    ASSERT_TRUE(MainAppPreferences::sharedInstance().defaults().isDamaged());
+
+    delegate().awakeFromNib();
+    launch();
+
+    // The settings of the previous start hold: no second onboarding.
+    EXPECT_EQ(delegate().onboardingController(), nullptr);
+    ASSERT_NE(delegate().mainWindowController(), nullptr);
+    EXPECT_TRUE(MainAppPreferences::sharedInstance().onboardingHasCompleted());
+    EXPECT_EQ(MainAppPreferences::sharedInstance().getInt(QStringLiteral("runCount")), 6);
+    ASSERT_EQ(alerts.presentedCount(), 1);
+    EXPECT_EQ(alerts.last().messageText, QStringLiteral("Your settings were restored"));
+    EXPECT_TRUE(alerts.last().asSheet);
+
+    // The restored file is sound: nothing more to say at the next start.
+    alerts.completePendingSheets();
+    delegate().awakeFromNib();
+    EXPECT_EQ(alerts.presentedCount(), 1);
+}

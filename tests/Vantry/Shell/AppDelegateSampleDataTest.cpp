@@ -55,7 +55,7 @@ protected:
             Counts n;
             n.sampleProjects = c.queryInt("SELECT COUNT(*) FROM projects WHERE is_sample = 1");
             n.sampleActivities = c.queryInt("SELECT COUNT(*) FROM app_activities WHERE is_sample = 1");
-            n.sampleIntegrations = c.queryInt("SELECT COUNT(*) FROM integrations WHERE descriptor = 'sample.calendar'");
+            n.sampleIntegrations = c.queryInt("SELECT COUNT(*) FROM integrations WHERE descriptor = 'com.apple.Reminders'");
             n.ownActivities = c.queryInt("SELECT COUNT(*) FROM app_activities WHERE is_sample = 0");
             return n;
         });

@@ -311,6 +311,7 @@ TEST_F(GetURLCommandTest, OnboardingLinkOpensOneOnboardingWindow)
 TEST_F(GetURLCommandTest, SignInLinkOpensTheSignInPage)
 {
     openDatabase();
+    useSyncService(QStringLiteral("http://127.0.0.1:9"));
     QStringList contexts;
     services().screens.makeSyncLoginController = [&](VantryDatabase::SyncCoordinator *, const QString &context) {
         contexts << context;

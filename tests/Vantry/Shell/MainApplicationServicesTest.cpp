@@ -20,6 +20,10 @@
 #include "Platform/AppKit/ScriptedAlertPresenter.h"
 #include "Platform/Foundation/Bundle.h"
 
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,16 +166,55 @@ TEST_F(MainApplicationServicesBehaviour, ARecapLinkWithoutAUnitShowsTheUsersReca
         VantryUI::TimeRecapNotifier::recapURL(VantryUI::TimeRecapNotifier::Frequency::month).startsWith(services.links.showRecapURL));
 }
 
-TEST_F(MainApplicationServicesBehaviour, ASupportRequestSaysWhereItWasSavedAndShowsIt)
+TEST_F(MainApplicationServicesBehaviour, ASupportRequestIsWrittenFirstThenSaysWhereItWasSavedAndShowsIt)
 {
     Platform::ScriptedAlertPresenter alerts;
     alerts.install();
+    alerts.setHoldsSheets(true);
     Platform::RecordingWorkspace workspace;
     workspace.install();
+    const auto savedRequests = [] {
+        return QDir(SupportTickets::SupportRequestClient::defaultFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    };
+    const qsizetype before = savedRequests();
+    // Cancel, or Save with a blank message, saves nothing.
+    struct Case {
+        const char *name;
+        int button;
+        QString text;
+        QString followUp;
+    };
+    const Case nothingSaved[] = {
+        {"cancelled", 1, QStringLiteral("It crashed"), QString()},
+        {"blank", 0, QStringLiteral("  \n "), QStringLiteral("Support Request Not Saved")},
+    };
+    for (const Case &c : nothingSaved) {
+        SCOPED_TRACE(c.name);
+        const int shownBefore = alerts.presentedCount();
+        alerts.enqueueAnswer(c.button);
+        services.site.createSupportRequest(std::nullopt, std::nullopt, {}, std::nullopt);
+        ASSERT_EQ(alerts.presentedCount(), shownBefore + 1);
+        EXPECT_EQ(alerts.last().messageText, QStringLiteral("Contact Support"));
+        EXPECT_EQ(alerts.last().buttonTitles, (QStringList{QStringLiteral("Save Request"), QStringLiteral("Cancel")}));
+        auto *field = qobject_cast<QPlainTextEdit *>(alerts.last().alert.accessoryView());
+        ASSERT_NE(field, nullptr);
+        EXPECT_FALSE(field->accessibleName().isEmpty());
+        field->setPlainText(c.text);
+        alerts.completePendingSheets();
+        EXPECT_EQ(savedRequests(), before);
+        EXPECT_EQ(alerts.last().messageText, c.followUp.isEmpty() ? QStringLiteral("Contact Support") : c.followUp);
+    }
+
+    // Save, then Show Request.
+    alerts.enqueueAnswer(0);
     alerts.enqueueAnswer(0);
     services.site.createSupportRequest(std::nullopt, std::nullopt, {}, std::nullopt);
-    ASSERT_EQ(alerts.presented().size(), 1);
-    const auto &alert = alerts.presented().first();
+    auto *field = qobject_cast<QPlainTextEdit *>(alerts.last().alert.accessoryView());
+    ASSERT_NE(field, nullptr);
+    field->setPlainText(QStringLiteral("The timeline stays empty."));
+    alerts.completePendingSheets();
+    EXPECT_EQ(savedRequests(), before + 1);
+    const auto &alert = alerts.last();
     EXPECT_EQ(alert.messageText, QStringLiteral("Support Request Saved"));
     EXPECT_TRUE(alert.informativeText.contains(SupportTickets::SupportRequestClient::defaultFolder()))
         << alert.informativeText.toStdString();
@@ -179,6 +222,9 @@ TEST_F(MainApplicationServicesBehaviour, ASupportRequestSaysWhereItWasSavedAndSh
     const auto shown = workspace.callsOf(Platform::RecordingWorkspace::Kind::SelectFile);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().path.startsWith(SupportTickets::SupportRequestClient::defaultFolder()));
+    QFile message(shown.first().path + QStringLiteral("/message.txt"));
+    ASSERT_TRUE(message.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(message.readAll().contains("The timeline stays empty."));
 }
 
 struct EditLinkCase {

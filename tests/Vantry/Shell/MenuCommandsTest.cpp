@@ -1,6 +1,8 @@
 // The application menu's commands: web pages, support, onboarding-type windows and updates.
 #include "ShellTestFixture.h"
 
+#include "Vantry/MainWindow/MainWindowController.h"
+#include "Vantry/Shell/GetURLCommand.h"
 #include "Vantry/Shell/OnboardingWindowControllerV2.h"
 
 #include "Frameworks/Packages/PreferencesWindow/PreferencesWindowController.h"
@@ -110,6 +112,7 @@ TEST_F(MenuCommands, CheckingForUpdatesTellsTheUserThereIsNone)
 TEST_F(MenuCommands, OnlyOneOnboardingTypeWindowAtATime)
 {
     openDatabase();
+    useSyncService(QStringLiteral("http://127.0.0.1:9"));
     delegate().showNewsletterSignupForm();
     auto *newsletter = qobject_cast<OnboardingWindowControllerV2 *>(delegate().onboardingController());
     ASSERT_NE(newsletter, nullptr);
@@ -128,6 +131,55 @@ TEST_F(MenuCommands, OnlyOneOnboardingTypeWindowAtATime)
     auto *signIn = qobject_cast<OnboardingWindowControllerV2 *>(delegate().onboardingController());
     ASSERT_NE(signIn, nullptr);
     EXPECT_EQ(signIn->invocationPoint(), QStringLiteral("showSyncLoginFormAction"));
+}
+
+// Without a service address (the default) every way to the sign-in screen says in an alert on
+// the window it came from that sync is unavailable, and leaves the windows as they were.
+class SignInWithoutAService : public ShellWithAlertsTestFixture {
+protected:
+    void SetUp() override
+    {
+        ShellWithAlertsTestFixture::SetUp();
+        markOnboardingCompleted();
+        setStoredRunCount(9);
+        launch();
+        openDatabase();
+    }
+};
+
+TEST_F(SignInWithoutAService, SaysSyncIsUnavailableAndClosesNothing)
+{
+    struct Case {
+        const char *name;
+        QString address;
+        QString reason;
+        std::function<void(AppDelegate &)> request;
+    };
+    const Case cases[] = {
+        {"menu, no address", QString(), QStringLiteral("No sync service is configured."), [](AppDelegate &d) { d.showSyncLoginForm(); }},
+        {"link, no address", QString(), QStringLiteral("No sync service is configured."),
+         [](AppDelegate &) { GetURLCommand::handleVantryURL(QStringLiteral("vantry2://showSyncLogin")); }},
+        {"account pane, address not usable", QStringLiteral("ftp://sync.test"),
+         QStringLiteral("The sync service address is not a valid http or https address."),
+         [](AppDelegate &d) { d.showSyncLoginScreen(QStringLiteral("SyncPreferencesController")); }},
+    };
+    ASSERT_NE(delegate().mainWindowController(), nullptr);
+    QWidget *mainWindow = delegate().mainWindowController()->window();
+    mainWindow->show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        useSyncService(c.address);
+        const int before = alerts.presentedCount();
+        c.request(delegate());
+        EXPECT_EQ(delegate().onboardingController(), nullptr) << "the sign-in window opened";
+        ASSERT_NE(delegate().mainWindowController(), nullptr) << "the main window closed";
+        EXPECT_TRUE(delegate().mainWindowController()->window()->isVisible());
+        ASSERT_EQ(alerts.presentedCount(), before + 1);
+        EXPECT_EQ(alerts.last().messageText, QStringLiteral("Sync is unavailable"));
+        EXPECT_EQ(alerts.last().informativeText, c.reason);
+        EXPECT_TRUE(alerts.last().asSheet);
+        alerts.completePendingSheets();
+    }
 }
 
 TEST_F(MenuCommands, SignInNeedsADatabase)

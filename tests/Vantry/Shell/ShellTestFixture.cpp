@@ -98,6 +98,7 @@ void ShellTestFixture::TearDown()
     Platform::Application::setShared(nullptr);
     m_application.reset();
     m_database.reset();
+    m_syncCoordinator.reset();
     MainApplicationServices::install(MainApplicationServices::standard());
     VantryLegacy::AnalyticsWrapper::setRecorderForTesting({});
     for (QWidget *window : QApplication::topLevelWidgets())
@@ -138,6 +139,15 @@ VantryDatabase::PotentiallyMutableDatabase &ShellTestFixture::openDatabase()
         m_database = std::make_unique<VantryDatabase::PotentiallyMutableDatabase>(options);
     }
     return *m_database;
+}
+
+VantryDatabase::SyncCoordinator &ShellTestFixture::useSyncService(const QString &address)
+{
+    VantryDatabase::SyncSettings settings(address, QDir(testRoot()).filePath(QStringLiteral("account.json")));
+    settings.setAccountStorage(VantryDatabase::SyncSettings::AccountStorage::fileOnly);
+    m_syncCoordinator = std::make_unique<VantryDatabase::SyncCoordinator>(settings);
+    services().data.syncCoordinator = [this] { return m_syncCoordinator.get(); };
+    return *m_syncCoordinator;
 }
 
 QStringList ShellTestFixture::eventNames() const

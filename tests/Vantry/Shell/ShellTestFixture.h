@@ -4,6 +4,7 @@
 #include "Vantry/Shell/MainApplicationServices.h"
 
 #include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
+#include "Frameworks/VantryDatabase/Sync/SyncCoordinator.h"
 #include "Frameworks/VantryLegacy/AnalyticsEvent.h"
 #include "Frameworks/VantryLegacy/VQHelper.h"
 
@@ -38,6 +39,9 @@ protected:
     bool waitForMainQueue(const std::function<bool()> &condition, int timeoutMs = 5000);
     // Opens a database of the test's own; services().data.database answers it from here on.
     VantryDatabase::PotentiallyMutableDatabase &openDatabase();
+    // A sync coordinator of the test's own with this service address (nothing is sent to it
+    // unless the test signs in); services().data.syncCoordinator answers it from here on.
+    VantryDatabase::SyncCoordinator &useSyncService(const QString &address);
 
     MainApplicationServices &services() { return MainApplicationServices::current(); }
     AppDelegate &delegate() { return *m_delegate; }
@@ -60,6 +64,7 @@ private:
     std::unique_ptr<Platform::Application> m_application;
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<VantryDatabase::PotentiallyMutableDatabase> m_database;
+    std::unique_ptr<VantryDatabase::SyncCoordinator> m_syncCoordinator;
 };
 
 // The same shell with its alerts recorded; sheets stay open until the test answers them.

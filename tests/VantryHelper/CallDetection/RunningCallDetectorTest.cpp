@@ -5,6 +5,7 @@
 #include "Frameworks/VantryDatabase/Entities/TaskActivity.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
+#include "Platform/Foundation/PlatformInfo.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/PowerManagement/SimulatedPowerAssertionSource.h"
 #include "Platform/UserNotifications/SimulatedNotificationCenter.h"
@@ -314,11 +315,12 @@ TEST_F(RunningCallDetectorTest, FalsePositiveReportAttachesTheDump)
     const QString message = QString::fromUtf8(body.readAll());
     EXPECT_TRUE(message.contains(
         QStringLiteral("App Name: (nil)\nApp ID: (nil)\nService Name: (nil)\nMeeting Title: (nil)\nCall Duration: -1.000000 s")));
+    EXPECT_TRUE(message.contains(QStringLiteral("whether your computer’s speakers and/or microphone were active"))) << qPrintable(message);
     QFile attachment(QDir(result.folder).filePath("attachments/PMAssertions.txt"));
     ASSERT_TRUE(attachment.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(attachment.readAll()).split('\n');
     EXPECT_TRUE(lines.value(0).startsWith(QStringLiteral("Dump created at: 2026-01-05 10:00:00")));
-    EXPECT_TRUE(lines.value(1).startsWith(QStringLiteral("macOS Version: ")));
+    EXPECT_EQ(lines.value(1), QStringLiteral("Operating System: ") + Platform::PlatformInfo::systemDescription());
     EXPECT_EQ(lines.value(2), QStringLiteral("PowerManagementAssertions.pmAssertionsDictionary:"));
 }
 
@@ -330,7 +332,8 @@ TEST_F(RunningCallDetectorTest, DumpEndsWithTheDerivedCalls)
     QString text;
     QTextStream out(&text);
     PowerManagementDumper::dumpPowerManagementAssertions(out);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Dump created at: 2026-01-05 10:00:00 +0000\nmacOS Version: ")));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Dump created at: 2026-01-05 10:00:00 +0000\nOperating System: ")
+                                + Platform::PlatformInfo::systemDescription() + QLatin1Char('\n')));
     EXPECT_TRUE(text.contains(QStringLiteral("\nPID: 300\n")));
     EXPECT_TRUE(
         text.endsWith(QStringLiteral("\n\nCall information derived from that:\n[ApplicationAndMetadata(bundleIdentifier: \"TeamViewer\", "

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolBar>
 
 #include <memory>
@@ -197,6 +198,49 @@ TEST_F(PreferencesWindowControllerTest, PanesKeepTheirViewsAfterTheWindowGoes)
     controller.reset();
     ASSERT_FALSE(view.isNull());
     EXPECT_EQ(view->parentWidget(), nullptr);
+}
+
+// A pane whose content asks for a size of its own, as a form of rows does.
+QWidget *viewOfSize(const QSize &size)
+{
+    auto *view = new QWidget;
+    view->setMinimumSize(size);
+    return view;
+}
+
+TEST_F(PreferencesWindowControllerTest, TheWindowTakesTheHeightOfEachPane)
+{
+    general->setView(viewOfSize({420, 180}));
+    advanced->setView(viewOfSize({420, 640}));
+    controller->setViewControllers({general.get(), advanced.get()});
+    controller->showPreferencesWindow();
+    QWidget *window = controller->window();
+    const auto paneHeight = [&] { return window->findChild<QStackedWidget *>()->height(); };
+    const int generalHeight = paneHeight();
+    EXPECT_GE(generalHeight, 180);
+    EXPECT_LT(generalHeight, 640) << "the short pane does not take the tall one's height";
+
+    controller->selectViewController(advanced.get(), false);
+    EXPECT_GE(paneHeight(), 640) << "the tall pane is shown whole";
+    EXPECT_GE(advanced->view()->height(), 640);
+    const QPoint corner = window->pos();
+
+    controller->selectViewController(general.get(), false);
+    EXPECT_EQ(paneHeight(), generalHeight) << "back to the short pane's own height";
+    EXPECT_EQ(window->pos(), corner) << "the window keeps its place";
+}
+
+TEST_F(PreferencesWindowControllerTest, EscapeAndCloseKeysCloseTheWindow)
+{
+    controller->setViewControllers({general.get(), advanced.get()});
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        controller->showPreferencesWindow();
+        QWidget *window = controller->window();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, key.key(), key.keyboardModifiers());
+        EXPECT_FALSE(window->isVisible());
+    }
 }
 
 } // namespace

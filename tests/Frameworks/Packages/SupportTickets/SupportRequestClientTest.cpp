@@ -1,4 +1,5 @@
 #include "Frameworks/Packages/SupportTickets/SupportRequestClient.h"
+#include "Platform/Foundation/PlatformInfo.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "support/TestEnvironment.h"
@@ -101,6 +102,8 @@ TEST_F(SupportRequestClientTest, WithoutAnAddressTheRequestIsSavedAsAFolderAndTh
     EXPECT_EQ(request[QStringLiteral("threadId")].toString(), QStringLiteral("thread-7"));
     EXPECT_EQ(request[QStringLiteral("createdAt")].toString(), QStringLiteral("2026-01-05T09:00:00Z"));
     EXPECT_EQ(request[QStringLiteral("attachments")].toArray().size(), 2);
+    // The system the request came from as its user knows it, not the version the code branches on.
+    EXPECT_EQ(request[QStringLiteral("operatingSystem")].toString(), Platform::PlatformInfo::systemDescription());
     EXPECT_EQ(readAll(result.folder + QStringLiteral("/message.txt")),
               QByteArray("Subject: Vantry Support Request\n\nApp Name: Zoom\nCall Duration: 61.500000 s"));
     EXPECT_EQ(readAll(result.folder + QStringLiteral("/attachments/PMAssertions.txt")), QByteArray("line 1\nline 2"));

@@ -2,11 +2,18 @@
 
 #include "Frameworks/VantryDatabase/DatabaseTestFixture.h"
 
+#include "Frameworks/VantryDatabase/Mutations/EntityMutation.h"
 #include "Frameworks/VantryDatabase/Mutations/UndoManager.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 using namespace VantryDatabase;
 using VantryUI::GroupingEditorController;
@@ -106,22 +113,137 @@ TEST_F(GroupingEditorControllerTest, AnEmptyRuleOrNameIsRefusedAndNothingIsWritt
     }
 }
 
+void pressEscape(QWidget *window)
+{
+    for (QAction *action : window->findChild<QWidget *>(QStringLiteral("groupingEditor"))->actions())
+        if (action->shortcut() == QKeySequence(QKeySequence::Cancel))
+            action->trigger();
+}
+
 TEST_F(GroupingEditorControllerTest, EscapeCancelsWithoutWritingAndTheWindowCloses)
 {
     const Project before = stored(admin);
-    QWidget *window = GroupingEditorController::edit(admin, true, db.get(), QRect(0, 0, 10, 10), nullptr);
+    QWidget *window = GroupingEditorController::edit(admin, false, db.get(), QRect(0, 0, 10, 10), nullptr);
     ASSERT_TRUE(window);
     QPointer<QWidget> guard(window);
     auto *title = window->findChild<QLineEdit *>(QStringLiteral("groupingEditorTitle"));
     ASSERT_TRUE(title);
-    EXPECT_EQ(window->findChild<QPushButton *>(QStringLiteral("groupingEditorSave"))->text(), QStringLiteral("Create"));
+    EXPECT_EQ(window->findChild<QPushButton *>(QStringLiteral("groupingEditorSave"))->text(), QStringLiteral("Save"));
     title->setText(QStringLiteral("Changed"));
-    for (QAction *action : window->findChild<QWidget *>(QStringLiteral("groupingEditor"))->actions())
-        if (action->shortcut() == QKeySequence(QKeySequence::Cancel))
-            action->trigger();
+    pressEscape(window);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull() || !guard->isVisible());
     EXPECT_EQ(stored(admin), before);
+    EXPECT_EQ(db->undoManager().undoCount(), 0);
+}
+
+// The list inserts a project named "Project" and opens its editor for creating: however the
+// editor is left without Create, the project goes again.
+TEST_F(GroupingEditorControllerTest, ACancelledCreationLeavesNoProjectBehind)
+{
+    enum class Leave { CancelButton, Escape, CloseWindow };
+    struct Case {
+        const char *name;
+        Leave leave;
+        bool changedSince; // another change to the database after the creation
+    };
+    const Case cases[] = {
+        {"Cancel", Leave::CancelButton, false},
+        {"Escape", Leave::Escape, false},
+        {"window closed", Leave::CloseWindow, false},
+        {"Cancel after a change", Leave::CancelButton, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db->undoManager().removeAllActions();
+        const auto projectsBefore = Project::fetchAll(*db).size();
+        Project created;
+        write([&](DatabaseMutator &m) {
+            created = m.insertProject(std::nullopt, QStringLiteral("Project"), clientWork.id, std::nullopt, QStringLiteral("#109618"), 1.0,
+                                      false, std::nullopt, {});
+        });
+        if (c.changedSince)
+            write([&](DatabaseMutator &m) { Project::SetTitle(QStringLiteral("Admin 2"), admin).apply(m); });
+        const int stepsBefore = db->undoManager().undoCount();
+
+        QWidget *window = GroupingEditorController::edit(created, true, db.get(), QRect(0, 0, 10, 10), nullptr);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->findChild<QPushButton *>(QStringLiteral("groupingEditorSave"))->text(), QStringLiteral("Create"));
+        window->findChild<QLineEdit *>(QStringLiteral("groupingEditorTitle"))->setText(QStringLiteral("Typed"));
+        switch (c.leave) {
+        case Leave::CancelButton:
+            window->findChild<QPushButton *>(QStringLiteral("groupingEditorCancel"))->click();
+            break;
+        case Leave::Escape:
+            pressEscape(window);
+            break;
+        case Leave::CloseWindow:
+            window->close();
+            break;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_FALSE(Project::fetch(*db, created.id)) << "the new project stayed";
+        EXPECT_EQ(Project::fetchAll(*db).size(), projectsBefore);
+        EXPECT_TRUE(errors.presented.empty());
+        if (!c.changedSince) {
+            EXPECT_EQ(db->undoManager().undoCount(), stepsBefore - 1) << "Undo still offers the creation";
+            EXPECT_FALSE(db->undoManager().canRedo()) << "Redo would bring the cancelled project back";
+        } else {
+            // The removal is a step of its own, taken back by Undo; the other change stays.
+            EXPECT_EQ(db->undoManager().undoCount(), stepsBefore + 1);
+            EXPECT_EQ(stored(admin).title, QStringLiteral("Admin 2"));
+            ASSERT_TRUE(db->undoManager().undo());
+            EXPECT_TRUE(Project::fetch(*db, created.id));
+            write([&](DatabaseMutator &m) {
+                m.disableUndo();
+                m.deleteProject(created.id);
+            });
+        }
+    }
+}
+
+TEST_F(GroupingEditorControllerTest, CreatingWritesTheProjectAndClosingTheWindowAfterwardsKeepsIt)
+{
+    Project created;
+    write([&](DatabaseMutator &m) {
+        created = m.insertProject(std::nullopt, QStringLiteral("Project"), std::nullopt, std::nullopt, QStringLiteral("#109618"), 1.0,
+                                  false, std::nullopt, {});
+    });
+    QWidget *window = GroupingEditorController::edit(created, true, db.get(), QRect(0, 0, 10, 10), nullptr);
+    ASSERT_TRUE(window);
+    QPointer<QWidget> guard(window);
+    window->findChild<QLineEdit *>(QStringLiteral("groupingEditorTitle"))->setText(QStringLiteral("Research"));
+    window->findChild<QPushButton *>(QStringLiteral("groupingEditorSave"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+    ASSERT_TRUE(Project::fetch(*db, created.id));
+    EXPECT_EQ(Project::fetch(*db, created.id)->title, QStringLiteral("Research"));
+}
+
+TEST_F(GroupingEditorControllerTest, ARulesTextHasRoomToTypeAndReturnThereSaves)
+{
+    QWidget *window = GroupingEditorController::edit(admin, false, db.get(), QRect(0, 0, 10, 10), nullptr);
+    ASSERT_TRUE(window);
+    QPointer<QWidget> guard(window);
+    window->findChild<QPushButton *>(QStringLiteral("groupingEditorAddRule"))->click();
+    QCoreApplication::sendPostedEvents();
+    auto *field = window->findChild<QLineEdit *>(QStringLiteral("groupingEditorRuleValue"));
+    ASSERT_TRUE(field);
+    if (QLayout *layout = window->layout())
+        layout->activate();
+    EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(QStringLiteral("x")) * 16)
+        << "the field shows a few words of what is typed";
+    QTest::keyClicks(field, QStringLiteral("ledger"));
+    QTest::keyClick(field, Qt::Key_Return);
+    const Project after = stored(admin);
+    ASSERT_TRUE(after.predicate) << "Return saved nothing";
+    const auto rules = PredicateRows::from(*after.predicate);
+    ASSERT_TRUE(rules);
+    ASSERT_EQ(rules->rows.size(), 1);
+    EXPECT_EQ(rules->rows.at(0).value, QStringLiteral("ledger"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible()) << "the editor closes as after its Save button";
 }
 
 TEST_F(GroupingEditorControllerTest, AProjectCannotBecomeItsOwnOrItsChildsChild)

@@ -229,4 +229,35 @@ TEST(PopupHintPresenter, TheBubbleGoesWithItsAnchor)
     }
 }
 
+// The bubble points at its anchor wherever the window or the anchor goes.
+TEST(PopupHintPresenter, TheBubbleFollowsItsAnchorWhenTheWindowMoves)
+{
+    PopupHintPresenter presenter;
+    QWidget window;
+    window.setGeometry(100, 100, 400, 300);
+    auto *anchor = new QWidget(&window);
+    anchor->setGeometry(20, 40, 100, 30);
+    window.show();
+    presenter.present(Hint::optionDragElementOntoProject(), HintAnchor{anchor, QRect(0, 0, 100, 30)}, [] {});
+    QWidget *bubble = presenter.bubble();
+    ASSERT_TRUE(bubble);
+    const auto offset = [&] { return bubble->pos() - anchor->mapToGlobal(QPoint(0, 0)); };
+    const QPoint initial = offset();
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"window moved", [&] { window.move(500, 260); }},
+        {"window moved back", [&] { window.move(90, 120); }},
+        {"anchor moved inside the window", [&] { anchor->move(60, 150); }},
+    };
+    for (const Case &c : cases) {
+        c.change();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(offset(), initial) << c.name;
+        EXPECT_TRUE(bubble->isVisible()) << c.name;
+    }
+}
+
 } // namespace
