@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace Platform {
 
 namespace {
@@ -48,21 +50,27 @@ QStringList DesktopFileIndex::defaultDataDirs()
     return dirs;
 }
 
-QHash<QString, QDateTime> DesktopFileIndex::folderStamps() const
+DesktopFileIndex::FolderStamp DesktopFileIndex::stampOf(const QString &path)
 {
-    // A package that adds, removes or replaces a file changes its folder's time.
-    QHash<QString, QDateTime> stamps;
+    struct stat status { };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return {path, std::nullopt};
+    return {path, std::pair<qint64, qint64>(status.st_mtim.tv_sec, status.st_mtim.tv_nsec)};
+}
+
+QList<DesktopFileIndex::FolderStamp> DesktopFileIndex::folderStamps() const
+{
+    // A package that adds, removes or replaces a file changes its folder's time; a new folder
+    // changes its parent's.
+    QList<FolderStamp> stamps;
     for (const QString &dataDir : m_dataDirs) {
         const QString root = applicationsFolder(dataDir);
-        const QFileInfo rootInfo(root);
-        stamps.insert(root, rootInfo.exists() ? rootInfo.lastModified() : QDateTime());
-        if (!rootInfo.isDir())
+        stamps.append(stampOf(root));
+        if (!stamps.constLast().modified)
             continue;
         QDirIterator folders(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (folders.hasNext()) {
-            folders.next();
-            stamps.insert(folders.filePath(), folders.fileInfo().lastModified());
-        }
+        while (folders.hasNext())
+            stamps.append(stampOf(folders.next()));
     }
     return stamps;
 }
@@ -78,8 +86,14 @@ void DesktopFileIndex::ensureCurrent()
     if (m_lastCheck && now - *m_lastCheck < kCheckInterval)
         return;
     m_lastCheck = now;
-    if (folderStamps() != m_stamps)
-        build();
+    // Only the folders found at the last build are looked at: a few stat() calls, where
+    // walking the folders again would cost far more on every check.
+    for (const FolderStamp &stamp : std::as_const(m_stamps)) {
+        if (stampOf(stamp.path) != stamp) {
+            build();
+            return;
+        }
+    }
 }
 
 void DesktopFileIndex::reload()

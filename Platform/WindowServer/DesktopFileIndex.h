@@ -49,16 +49,24 @@ public:
     void reload();
 
 private:
+    // When a folder was last changed, as stat() tells it; none for a folder that does not exist.
+    struct FolderStamp {
+        QString path;
+        std::optional<std::pair<qint64, qint64>> modified;
+        bool operator==(const FolderStamp &) const = default;
+    };
     void ensureCurrent();
     void build();
-    QHash<QString, QDateTime> folderStamps() const;
+    // The applications folders and the folders below them.
+    QList<FolderStamp> folderStamps() const;
+    static FolderStamp stampOf(const QString &path);
     std::optional<DesktopFileEntry> best(const QList<int> &candidates, const QString &preferredId) const;
 
     QStringList m_dataDirs;
     bool m_built = false;
     quint64 m_generation = 0;
     std::optional<Milliseconds> m_lastCheck;
-    QHash<QString, QDateTime> m_stamps;
+    QList<FolderStamp> m_stamps;
 
     QList<DesktopFileEntry> m_entries;
     QHash<QString, int> m_byId;

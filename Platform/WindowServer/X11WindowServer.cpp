@@ -155,10 +155,28 @@ std::optional<uint32_t> propertyCardinal(const xcb_get_property_reply_t *reply)
     return values.front();
 }
 
+// The processes an X-Resource client-ids reply names, by client (the base of its resource ids).
+QHash<uint32_t, qint32> clientProcesses(const xcb_res_query_client_ids_reply_t *reply)
+{
+    QHash<uint32_t, qint32> processes;
+    if (!reply)
+        return processes;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(reply); it.rem; xcb_res_client_id_value_next(&it)) {
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && xcb_res_client_id_value_value_length(it.data) >= 1) {
+            const uint32_t pid = *xcb_res_client_id_value_value(it.data);
+            if (pid > 0 && pid <= uint32_t(std::numeric_limits<qint32>::max()))
+                processes.insert(it.data->spec.client, qint32(pid));
+        }
+    }
+    return processes;
+}
+
 // Everything one window query learns of a window, beyond what the caller sees.
 struct WindowRecord {
     WindowInfo info;
     ApplicationIdentity::WindowClass windowClass;
+    // _NET_WM_WINDOW_TYPE, which a window sets before it is mapped.
+    std::vector<uint32_t> types;
     // An application's own window (normal or dialog type, not an override-redirect pop-up).
     bool isApplicationWindow = false;
     bool isViewable = false;
@@ -184,6 +202,24 @@ struct X11WindowServer::Private {
     // Owned by the application object as well, so that it goes before the event loop does.
     QPointer<X11WorkspaceObserver> workspaceObserver;
 
+    // The front window as the last query found it. A window's class, type, opacity and process
+    // stay as they were made, so the next query of the same window asks only for what changes
+    // (title, state, geometry), together with the question which window is in front: one round
+    // trip while the user stays in one window.
+    struct FrontCache {
+        // The input focus it was found from (a subwindow of the client without a window manager).
+        xcb_window_t focus = XCB_WINDOW_NONE;
+        WindowRecord record;
+    };
+    std::optional<FrontCache> front;
+    // The mask of the resource-id bits a client chooses; the others name the client.
+    uint32_t resourceIdMask = 0;
+    // The windows of the process last asked for, asked about again with the next list of it.
+    std::optional<std::pair<qint32, std::vector<xcb_window_t>>> lastProcessWindows;
+    // RESOURCE_MANAGER as last read, and the scale it gave.
+    QByteArray resources;
+    double resourcesScale = 1.0;
+
     ~Private()
     {
         delete workspaceObserver.data();
@@ -198,6 +234,8 @@ struct X11WindowServer::Private {
             xcb_disconnect(connection);
         connection = nullptr;
         root = XCB_WINDOW_NONE;
+        front.reset();
+        lastProcessWindows.reset();
     }
 
     void reportUnavailable(const QString &why)
@@ -247,6 +285,7 @@ struct X11WindowServer::Private {
             return false;
         }
         root = screens.data->root;
+        resourceIdMask = setup->resource_id_mask;
         rootGeometry = QRect(0, 0, screens.data->width_in_pixels, screens.data->height_in_pixels);
 
         xcb_prefetch_extension_data(connection, &xcb_res_id);
@@ -374,9 +413,94 @@ struct X11WindowServer::Private {
         return X11TextProperty::decode(encoding, propertyBytes(reply));
     }
 
-    // Reads everything about the windows at once: all requests go out before the first reply
-    // is awaited, and only the few windows that need more (no _NET_WM_NAME, no answer from the
-    // X-Resource extension) get a second round. Windows that vanished meanwhile are left out.
+    static bool isSet(const Reply<xcb_get_property_reply_t> &reply) { return reply && reply->type != XCB_ATOM_NONE; }
+
+    // The title: a non-empty _NET_WM_NAME, else WM_NAME (when it was asked for), else the empty
+    // _NET_WM_NAME; nothing when neither is set.
+    std::optional<QString> titleOf(const Reply<xcb_get_property_reply_t> &netName, const Reply<xcb_get_property_reply_t> *wmName) const
+    {
+        if (isSet(netName)) {
+            QString title = textOf(netName.get());
+            if (!title.isEmpty() || !wmName || !isSet(*wmName))
+                return title;
+        }
+        if (wmName && isSet(*wmName))
+            return textOf(wmName->get());
+        return std::nullopt;
+    }
+
+    // What changes while a window lives: its mapping, state, layer and geometry. The position
+    // is the translated one when it was asked for (a manager's frame holds the window), else
+    // the geometry's own.
+    void applyState(WindowRecord &record, const xcb_get_window_attributes_reply_t &attributes, const xcb_get_property_reply_t *state,
+                    const xcb_get_geometry_reply_t *geometry, bool positionAsked, const xcb_translate_coordinates_reply_t *position) const
+    {
+        WindowInfo &info = record.info;
+        const std::vector<uint32_t> stateList = propertyCardinals(state);
+        const QSet<uint32_t> states(stateList.begin(), stateList.end());
+        const bool overrideRedirect = attributes.override_redirect;
+        info.layer = layerFor(record.types, states, overrideRedirect);
+        record.isApplicationWindow = isApplicationType(record.types, overrideRedirect);
+        record.isViewable = attributes.map_state == XCB_MAP_STATE_VIEWABLE;
+        record.isHidden = states.contains(atom(NetWmStateHidden));
+        info.isFullScreen = states.contains(atom(NetWmStateFullscreen));
+        info.bounds.reset();
+        if (geometry && (position || !positionAsked)) {
+            const QPoint origin = position ? QPoint(position->dst_x, position->dst_y) : QPoint(geometry->x, geometry->y);
+            info.bounds = QRect(origin, QSize(geometry->width, geometry->height));
+        }
+    }
+
+    struct QueryCookies {
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t position;
+        xcb_get_property_cookie_t netName, type, state, opacity, windowClass, desktop;
+        std::optional<xcb_res_query_client_ids_cookie_t> client;
+    };
+
+    // The first round of a query: everything about the windows goes out before the first reply
+    // is awaited. The position (needed only inside a manager's frames) and the workspace are
+    // asked for either way, so the requests can go out before it is known whether one runs.
+    std::vector<QueryCookies> sendQuery(const std::vector<xcb_window_t> &windows)
+    {
+        std::vector<QueryCookies> cookies;
+        cookies.reserve(windows.size());
+        for (xcb_window_t window : windows) {
+            QueryCookies c;
+            c.attributes = xcb_get_window_attributes(connection, window);
+            c.geometry = xcb_get_geometry(connection, window);
+            c.position = xcb_translate_coordinates(connection, window, root, 0, 0);
+            c.netName = property(window, atom(NetWmName), XCB_GET_PROPERTY_TYPE_ANY, kTitleLength);
+            c.type = property(window, atom(NetWmWindowType), XCB_ATOM_ATOM, 16);
+            c.state = property(window, atom(NetWmState), XCB_ATOM_ATOM, 32);
+            c.opacity = property(window, atom(NetWmWindowOpacity), XCB_ATOM_CARDINAL, 1);
+            c.windowClass = property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 128);
+            c.desktop = property(window, atom(NetWmDesktop), XCB_ATOM_CARDINAL, 1);
+            if (hasResourceExtension) {
+                xcb_res_client_id_spec_t clientIdQuery{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+                c.client = xcb_res_query_client_ids(connection, 1, &clientIdQuery);
+            }
+            cookies.push_back(c);
+        }
+        return cookies;
+    }
+
+    void discardQuery(const std::vector<QueryCookies> &cookies)
+    {
+        for (const QueryCookies &c : cookies) {
+            for (unsigned int sequence :
+                 {c.attributes.sequence, c.geometry.sequence, c.position.sequence, c.netName.sequence, c.type.sequence, c.state.sequence,
+                  c.opacity.sequence, c.windowClass.sequence, c.desktop.sequence})
+                xcb_discard_reply(connection, sequence);
+            if (c.client)
+                xcb_discard_reply(connection, c.client->sequence);
+        }
+    }
+
+    // Reads everything about the windows at once (sendQuery(), then collectQuery()), and only
+    // the few windows that need more (no _NET_WM_NAME, no answer from the X-Resource extension)
+    // get a second round. Windows that vanished meanwhile are left out.
     // windowManager: whether a manager runs; its clients are reparented into frames and may sit
     // on other workspaces than currentDesktop.
     // onScreenOnly: windows found off the screen in the first round are left out before the
@@ -384,38 +508,13 @@ struct X11WindowServer::Private {
     QList<WindowRecord> query(const std::vector<xcb_window_t> &windows, bool windowManager, std::optional<uint32_t> currentDesktop,
                               bool onScreenOnly = false)
     {
-        struct Cookies {
-            xcb_get_window_attributes_cookie_t attributes;
-            xcb_get_geometry_cookie_t geometry;
-            std::optional<xcb_translate_coordinates_cookie_t> position;
-            xcb_get_property_cookie_t netName, type, state, opacity, windowClass;
-            std::optional<xcb_get_property_cookie_t> desktop;
-            std::optional<xcb_res_query_client_ids_cookie_t> client;
-        };
-        std::vector<Cookies> cookies;
-        cookies.reserve(windows.size());
-        for (xcb_window_t window : windows) {
-            Cookies c;
-            c.attributes = xcb_get_window_attributes(connection, window);
-            c.geometry = xcb_get_geometry(connection, window);
-            // Without a manager every window here is a child of the root, whose geometry is
-            // already in root coordinates.
-            if (windowManager)
-                c.position = xcb_translate_coordinates(connection, window, root, 0, 0);
-            c.netName = property(window, atom(NetWmName), XCB_GET_PROPERTY_TYPE_ANY, kTitleLength);
-            c.type = property(window, atom(NetWmWindowType), XCB_ATOM_ATOM, 16);
-            c.state = property(window, atom(NetWmState), XCB_ATOM_ATOM, 32);
-            c.opacity = property(window, atom(NetWmWindowOpacity), XCB_ATOM_CARDINAL, 1);
-            c.windowClass = property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 128);
-            if (windowManager && currentDesktop)
-                c.desktop = property(window, atom(NetWmDesktop), XCB_ATOM_CARDINAL, 1);
-            if (hasResourceExtension) {
-                xcb_res_client_id_spec_t clientIdQuery{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-                c.client = xcb_res_query_client_ids(connection, 1, &clientIdQuery);
-            }
-            cookies.push_back(c);
-        }
+        const std::vector<QueryCookies> cookies = sendQuery(windows);
+        return collectQuery(windows, cookies, windowManager, currentDesktop, onScreenOnly);
+    }
 
+    QList<WindowRecord> collectQuery(const std::vector<xcb_window_t> &windows, const std::vector<QueryCookies> &cookies, bool windowManager,
+                                     std::optional<uint32_t> currentDesktop, bool onScreenOnly)
+    {
         QList<WindowRecord> records;
         records.reserve(qsizetype(windows.size()));
         // Per record: whether its title or its process still has to be read.
@@ -423,24 +522,25 @@ struct X11WindowServer::Private {
         std::vector<bool> needsPid;
         std::vector<bool> hasNetName;
         for (std::size_t i = 0; i < windows.size(); ++i) {
-            const Cookies &c = cookies[i];
+            const QueryCookies &c = cookies[i];
             xcb_generic_error_t *error = nullptr;
             auto attributes = take(xcb_get_window_attributes_reply(connection, c.attributes, &error), error);
             error = nullptr;
             auto geometry = take(xcb_get_geometry_reply(connection, c.geometry, &error), error);
-            Reply<xcb_translate_coordinates_reply_t> position;
-            if (c.position) {
-                error = nullptr;
-                position = take(xcb_translate_coordinates_reply(connection, *c.position, &error), error);
-            }
+            // Without a manager every window here is a child of the root, whose geometry is
+            // already in root coordinates.
+            error = nullptr;
+            auto position = take(xcb_translate_coordinates_reply(connection, c.position, &error), error);
+            if (!windowManager)
+                position.reset();
             auto netName = reply(c.netName);
             auto type = reply(c.type);
             auto state = reply(c.state);
             auto opacity = reply(c.opacity);
             auto windowClass = reply(c.windowClass);
-            Reply<xcb_get_property_reply_t> desktop;
-            if (c.desktop)
-                desktop = reply(*c.desktop);
+            auto desktop = reply(c.desktop);
+            if (!windowManager || !currentDesktop)
+                desktop.reset();
             Reply<xcb_res_query_client_ids_reply_t> client;
             if (c.client) {
                 error = nullptr;
@@ -453,36 +553,16 @@ struct X11WindowServer::Private {
             WindowInfo &info = record.info;
             info.windowNumber = windows[i];
 
-            if (client) {
-                for (auto it = xcb_res_query_client_ids_ids_iterator(client.get()); it.rem; xcb_res_client_id_value_next(&it)) {
-                    if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
-                        && xcb_res_client_id_value_value_length(it.data) >= 1) {
-                        const uint32_t pid = *xcb_res_client_id_value_value(it.data);
-                        if (pid > 0 && pid <= uint32_t(std::numeric_limits<qint32>::max()))
-                            info.ownerPID = qint32(pid);
-                    }
-                }
-            }
+            for (const qint32 pid : clientProcesses(client.get()))
+                info.ownerPID = pid;
 
-            const bool named = netName && netName->type != XCB_ATOM_NONE;
+            const bool named = isSet(netName);
             const QString netTitle = named ? textOf(netName.get()) : QString();
             if (!netTitle.isEmpty())
                 info.name = netTitle;
 
-            const std::vector<uint32_t> types = propertyCardinals(type.get());
-            const std::vector<uint32_t> stateList = propertyCardinals(state.get());
-            const QSet<uint32_t> states(stateList.begin(), stateList.end());
-            const bool overrideRedirect = attributes->override_redirect;
-            info.layer = layerFor(types, states, overrideRedirect);
-            record.isApplicationWindow = isApplicationType(types, overrideRedirect);
-            record.isViewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            record.isHidden = states.contains(atom(NetWmStateHidden));
-            info.isFullScreen = states.contains(atom(NetWmStateFullscreen));
-
-            if (geometry && (position || !c.position)) {
-                const QPoint origin = position ? QPoint(position->dst_x, position->dst_y) : QPoint(geometry->x, geometry->y);
-                info.bounds = QRect(origin, QSize(geometry->width, geometry->height));
-            }
+            record.types = propertyCardinals(type.get());
+            applyState(record, *attributes, state.get(), geometry.get(), windowManager, position.get());
             if (const auto value = propertyCardinal(opacity.get()))
                 info.alpha = double(*value) / double(0xffffffffu);
 
@@ -494,9 +574,13 @@ struct X11WindowServer::Private {
                 continue;
             info.sharingState = WindowInfo::SharingState::ReadOnly;
 
-            const QList<QByteArray> classParts = propertyBytes(windowClass.get()).split('\0');
-            record.windowClass.instance = classParts.size() > 0 ? QString::fromLatin1(classParts.at(0)) : QString();
-            record.windowClass.className = classParts.size() > 1 ? QString::fromLatin1(classParts.at(1)) : QString();
+            const QByteArray classBytes = propertyBytes(windowClass.get());
+            const qsizetype separator = classBytes.indexOf('\0');
+            record.windowClass.instance = QString::fromLatin1(separator < 0 ? classBytes : classBytes.left(separator));
+            if (separator >= 0) {
+                const qsizetype end = classBytes.indexOf('\0', separator + 1);
+                record.windowClass.className = QString::fromLatin1(classBytes.mid(separator + 1, end < 0 ? -1 : end - separator - 1));
+            }
             records.append(record);
             needsName.push_back(netTitle.isEmpty());
             needsPid.push_back(info.ownerPID <= 0);
@@ -522,7 +606,7 @@ struct X11WindowServer::Private {
             WindowInfo &info = records[i].info;
             if (later[i].name) {
                 auto name = reply(*later[i].name);
-                if (name && name->type != XCB_ATOM_NONE)
+                if (isSet(name))
                     info.name = textOf(name.get());
                 else if (hasNetName[i])
                     info.name = QString();
@@ -539,25 +623,38 @@ struct X11WindowServer::Private {
         return records;
     }
 
+    struct StackingCookies {
+        xcb_get_window_attributes_cookie_t rootAttributes;
+        xcb_get_property_cookie_t stacking, desktop;
+        xcb_query_tree_cookie_t tree;
+    };
+
+    StackingCookies sendStacking()
+    {
+        return {xcb_get_window_attributes(connection, root), property(root, atom(NetClientListStacking), XCB_ATOM_WINDOW, kListLength),
+                property(root, atom(NetCurrentDesktop), XCB_ATOM_CARDINAL, 1), xcb_query_tree(connection, root)};
+    }
+
+    std::vector<xcb_window_t> collectStacking(const StackingCookies &cookies, bool *windowManager, std::optional<uint32_t> *currentDesktop)
+    {
+        *windowManager = windowManagerRuns(cookies.rootAttributes);
+        auto stacking = reply(cookies.stacking);
+        auto desktop = reply(cookies.desktop);
+        *currentDesktop = *windowManager ? propertyCardinal(desktop.get()) : std::nullopt;
+        if (*windowManager && stacking && stacking->type != XCB_ATOM_NONE) {
+            xcb_discard_reply(connection, cookies.tree.sequence);
+            const std::vector<uint32_t> list = propertyCardinals(stacking.get());
+            return std::vector<xcb_window_t>(list.begin(), list.end());
+        }
+        const std::vector<xcb_window_t> children = childrenOf(cookies.tree);
+        return *windowManager ? clientsInFrames(children) : children;
+    }
+
     // Top-level windows from back to front, and whether a window manager runs. The root's
     // answers all come in one round trip; the one not needed is dropped.
     std::vector<xcb_window_t> stackingBackToFront(bool *windowManager, std::optional<uint32_t> *currentDesktop)
     {
-        auto rootAttributes = xcb_get_window_attributes(connection, root);
-        auto stackingCookie = property(root, atom(NetClientListStacking), XCB_ATOM_WINDOW, kListLength);
-        auto desktopCookie = property(root, atom(NetCurrentDesktop), XCB_ATOM_CARDINAL, 1);
-        auto treeCookie = xcb_query_tree(connection, root);
-        *windowManager = windowManagerRuns(rootAttributes);
-        auto stacking = reply(stackingCookie);
-        auto desktop = reply(desktopCookie);
-        *currentDesktop = *windowManager ? propertyCardinal(desktop.get()) : std::nullopt;
-        if (*windowManager && stacking && stacking->type != XCB_ATOM_NONE) {
-            xcb_discard_reply(connection, treeCookie.sequence);
-            const std::vector<uint32_t> list = propertyCardinals(stacking.get());
-            return std::vector<xcb_window_t>(list.begin(), list.end());
-        }
-        const std::vector<xcb_window_t> children = childrenOf(treeCookie);
-        return *windowManager ? clientsInFrames(children) : children;
+        return collectStacking(sendStacking(), windowManager, currentDesktop);
     }
 
     std::vector<xcb_window_t> childrenOf(xcb_query_tree_cookie_t cookie)
@@ -663,27 +760,121 @@ struct X11WindowServer::Private {
 
     std::optional<WindowRecord> frontmostRecord()
     {
-        bool windowManager = false;
-        const auto window = frontmostWindowId(&windowManager);
+        // Which window is in front is asked together with what may have changed of the window
+        // that was in front last time; while it still is, that one round trip is all it takes.
+        auto rootAttributes = xcb_get_window_attributes(connection, root);
+        auto activeCookie = property(root, atom(NetActiveWindow), XCB_ATOM_WINDOW, 1);
+        auto focusCookie = xcb_get_input_focus(connection);
+        struct Refresh {
+            xcb_get_window_attributes_cookie_t attributes;
+            xcb_get_geometry_cookie_t geometry;
+            xcb_translate_coordinates_cookie_t position;
+            xcb_get_property_cookie_t netName, wmName, state;
+            // Whose the window is: a number freed by a client that left may be handed out again.
+            std::optional<xcb_res_query_client_ids_cookie_t> client;
+            std::optional<xcb_get_property_cookie_t> pid;
+        };
+        std::optional<Refresh> refresh;
+        if (front) {
+            const xcb_window_t window = front->record.info.windowNumber;
+            refresh = Refresh{xcb_get_window_attributes(connection, window),
+                              xcb_get_geometry(connection, window),
+                              xcb_translate_coordinates(connection, window, root, 0, 0),
+                              property(window, atom(NetWmName), XCB_GET_PROPERTY_TYPE_ANY, kTitleLength),
+                              property(window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, kTitleLength),
+                              property(window, atom(NetWmState), XCB_ATOM_ATOM, 32),
+                              std::nullopt,
+                              std::nullopt};
+            if (hasResourceExtension) {
+                xcb_res_client_id_spec_t clientIdQuery{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+                refresh->client = xcb_res_query_client_ids(connection, 1, &clientIdQuery);
+            } else {
+                refresh->pid = property(window, atom(NetWmPid), XCB_ATOM_CARDINAL, 1);
+            }
+        }
+        const bool windowManager = windowManagerRuns(rootAttributes);
+        auto active = reply(activeCookie);
+        xcb_generic_error_t *error = nullptr;
+        auto focus = take(xcb_get_input_focus_reply(connection, focusCookie, &error), error);
+
+        std::optional<xcb_window_t> window;
+        if (windowManager) {
+            if (const auto value = propertyCardinal(active.get()); value && *value != XCB_WINDOW_NONE)
+                window = xcb_window_t(*value);
+        }
+        // The client of a focused subwindow, found by walking up the tree, stays that window's.
+        const xcb_window_t focusWindow = focus && !window ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
+        if (!window && focus) {
+            if (front && front->focus != XCB_WINDOW_NONE && front->focus == focusWindow)
+                window = front->record.info.windowNumber;
+            else
+                window = clientOf(focusWindow, windowManager);
+        }
+
+        if (refresh && window && *window == front->record.info.windowNumber) {
+            error = nullptr;
+            auto attributes = take(xcb_get_window_attributes_reply(connection, refresh->attributes, &error), error);
+            error = nullptr;
+            auto geometry = take(xcb_get_geometry_reply(connection, refresh->geometry, &error), error);
+            error = nullptr;
+            auto position = take(xcb_translate_coordinates_reply(connection, refresh->position, &error), error);
+            auto netName = reply(refresh->netName);
+            auto wmName = reply(refresh->wmName);
+            auto state = reply(refresh->state);
+            std::optional<qint32> owner;
+            if (refresh->client) {
+                error = nullptr;
+                auto client = take(xcb_res_query_client_ids_reply(connection, *refresh->client, &error), error);
+                owner = client ? std::optional<qint32>(-1) : std::nullopt;
+                for (const qint32 pid : clientProcesses(client.get()))
+                    owner = pid;
+            } else if (refresh->pid) {
+                const auto claimed = propertyCardinal(reply(*refresh->pid).get());
+                owner = claimed ? qint32(*claimed) : -1;
+            }
+            // The window's process was the server's answer where it had one, else its own.
+            const bool sameOwner = owner && (*owner == front->record.info.ownerPID || (refresh->client && *owner < 0));
+            if (attributes && attributes->_class != XCB_WINDOW_CLASS_INPUT_ONLY && sameOwner) {
+                WindowRecord &record = front->record;
+                record.info.name = titleOf(netName, &wmName);
+                applyState(record, *attributes, state.get(), geometry.get(), windowManager, windowManager ? position.get() : nullptr);
+                record.info.isOnScreen = record.isViewable && !record.isHidden;
+                front->focus = focusWindow;
+                return record;
+            }
+        } else if (refresh) {
+            for (unsigned int sequence : {refresh->attributes.sequence, refresh->geometry.sequence, refresh->position.sequence,
+                                          refresh->netName.sequence, refresh->wmName.sequence, refresh->state.sequence})
+                xcb_discard_reply(connection, sequence);
+            if (refresh->client)
+                xcb_discard_reply(connection, refresh->client->sequence);
+            if (refresh->pid)
+                xcb_discard_reply(connection, refresh->pid->sequence);
+        }
+        front.reset();
         if (!window)
             return std::nullopt;
+
+        xcb_window_t foundFrom = focusWindow;
         QList<WindowRecord> records = query({*window}, windowManager, std::nullopt);
         if (records.isEmpty()) {
             // A stale active window: fall back to the focus.
             if (!windowManager)
                 return std::nullopt;
-            xcb_generic_error_t *error = nullptr;
-            auto focus = take(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), &error), error);
-            const auto client = focus ? clientOf(focus->focus, windowManager) : std::nullopt;
+            error = nullptr;
+            auto current = take(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), &error), error);
+            const auto client = current ? clientOf(current->focus, windowManager) : std::nullopt;
             if (!client || *client == *window)
                 return std::nullopt;
             records = query({*client}, windowManager, std::nullopt);
             if (records.isEmpty())
                 return std::nullopt;
+            foundFrom = current->focus;
         }
         // The frontmost window is on screen by being in front, whatever its workspace says.
         WindowRecord record = records.first();
         record.info.isOnScreen = record.isViewable && !record.isHidden;
+        front = FrontCache{foundFrom, record};
         return record;
     }
 
@@ -694,6 +885,65 @@ struct X11WindowServer::Private {
         std::vector<xcb_window_t> windows = stackingBackToFront(&windowManager, &currentDesktop);
         std::reverse(windows.begin(), windows.end());
         return query(windows, windowManager, currentDesktop, onScreenOnly);
+    }
+
+    // The on-screen windows that may be the process's, from front to back. One request tells
+    // the process of every client, so only the process's own windows (and those of clients the
+    // server cannot name) are asked about; the windows it had when last asked go out with the
+    // list itself, so a process whose windows stay the same costs one round trip.
+    QList<WindowRecord> onScreenRecordsOfProcess(qint32 pid)
+    {
+        std::vector<xcb_window_t> expected;
+        if (lastProcessWindows && lastProcessWindows->first == pid)
+            expected = lastProcessWindows->second;
+        const StackingCookies stackingCookies = sendStacking();
+        std::optional<xcb_res_query_client_ids_cookie_t> clientsCookie;
+        if (hasResourceExtension) {
+            xcb_res_client_id_spec_t everyClient{XCB_NONE, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+            clientsCookie = xcb_res_query_client_ids(connection, 1, &everyClient);
+        }
+        const std::vector<QueryCookies> expectedCookies = sendQuery(expected);
+        bool windowManager = false;
+        std::optional<uint32_t> currentDesktop;
+        std::vector<xcb_window_t> windows = collectStacking(stackingCookies, &windowManager, &currentDesktop);
+        std::reverse(windows.begin(), windows.end());
+        QHash<uint32_t, qint32> processes;
+        if (clientsCookie) {
+            xcb_generic_error_t *error = nullptr;
+            processes = clientProcesses(take(xcb_res_query_client_ids_reply(connection, *clientsCookie, &error), error).get());
+        }
+        // Windows of other known processes are left out; a client the server cannot name may
+        // still have written the pid into its window.
+        std::erase_if(windows, [&](xcb_window_t window) {
+            const auto owner = processes.constFind(window & ~resourceIdMask);
+            return owner != processes.cend() && *owner != pid;
+        });
+
+        QHash<xcb_window_t, WindowRecord> found;
+        for (WindowRecord &record : collectQuery(expected, expectedCookies, windowManager, currentDesktop, true))
+            found.insert(record.info.windowNumber, std::move(record));
+        const QSet<xcb_window_t> asked(expected.begin(), expected.end());
+        std::vector<xcb_window_t> others;
+        for (xcb_window_t window : windows) {
+            if (!asked.contains(window))
+                others.push_back(window);
+        }
+        for (WindowRecord &record : query(others, windowManager, currentDesktop, true))
+            found.insert(record.info.windowNumber, std::move(record));
+
+        // Off-screen windows of the process are asked about again next time too: they may
+        // come back.
+        QList<WindowRecord> records;
+        std::vector<xcb_window_t> own;
+        for (xcb_window_t window : windows) {
+            const auto hit = found.find(window);
+            if (processes.contains(window & ~resourceIdMask) || (hit != found.end() && hit->info.ownerPID == pid))
+                own.push_back(window);
+            if (hit != found.end())
+                records.append(std::move(*hit));
+        }
+        lastProcessWindows = std::pair(pid, std::move(own));
+        return records;
     }
 
     std::optional<ProcessIdentity> identityOf(const WindowRecord &record)
@@ -782,15 +1032,20 @@ struct X11WindowServer::Private {
             if (index + 4 <= areas.size())
                 workArea = QRect(int(areas[index]), int(areas[index + 1]), int(areas[index + 2]), int(areas[index + 3]));
         }
-        double scale = 1.0;
-        static const QRegularExpression dpi(QStringLiteral("^Xft\\.dpi:\\s*([0-9.]+)\\s*$"),
-                                            QRegularExpression::MultilineOption | QRegularExpression::UseUnicodePropertiesOption);
-        const QRegularExpressionMatch match = dpi.match(QString::fromLatin1(propertyBytes(resources.get())));
-        if (match.hasMatch()) {
-            const double value = match.captured(1).toDouble();
-            if (value >= 48 && value <= 960)
-                scale = value / 96.0;
+        // The resources are kilobytes of text that rarely change; they are searched only then.
+        if (const QByteArray bytes = propertyBytes(resources.get()); bytes != this->resources) {
+            this->resources = bytes;
+            resourcesScale = 1.0;
+            static const QRegularExpression dpi(QStringLiteral("^Xft\\.dpi:\\s*([0-9.]+)\\s*$"),
+                                                QRegularExpression::MultilineOption | QRegularExpression::UseUnicodePropertiesOption);
+            const QRegularExpressionMatch match = dpi.match(QString::fromLatin1(bytes));
+            if (match.hasMatch()) {
+                const double value = match.captured(1).toDouble();
+                if (value >= 48 && value <= 960)
+                    resourcesScale = value / 96.0;
+            }
         }
+        const double scale = resourcesScale;
 
         QList<Screen> screens;
         for (const QRect &frame : frames) {
@@ -942,7 +1197,7 @@ std::optional<QList<WindowInfo>> X11WindowServer::onScreenWindowsOfProcess(qint3
     if (!d->ensureConnected())
         return std::nullopt;
     QList<WindowInfo> windows;
-    for (const WindowRecord &record : d->windowRecords(true)) {
+    for (const WindowRecord &record : d->onScreenRecordsOfProcess(pid)) {
         if (record.info.ownerPID == pid && record.info.isOnScreen && !record.info.isDesktopElement())
             windows.append(record.info);
     }

@@ -331,7 +331,7 @@ std::vector<ActivityHolder::Item> ActivityListController::clickedOrSelectedItems
     const int clicked = m_outlineView->clickedRow();
     const QList<int> rows = clicked != -1 && !selection.contains(clicked) ? QList<int>{clicked} : selection;
     for (auto &item : m_outlineView->itemsAtRows(rows))
-        if (m_activityHolder && m_activityHolder->displayable(item))
+        if (m_activityHolder && m_activityHolder->cellDisplayable(item))
             items.push_back(std::move(item));
     return items;
 }
@@ -421,7 +421,7 @@ QVariant ActivityListController::cellValue(const QString &column, const Activity
 {
     if (!m_activityHolder || !item)
         return {};
-    const auto displayable = m_activityHolder->displayable(item);
+    const auto displayable = m_activityHolder->cellDisplayable(item);
     if (!displayable)
         return {};
     if (column == dateRangeColumnIdentifier()) {

@@ -27,12 +27,20 @@ std::vector<ActivityBatchDeletable> batchDeletablesForActivities(const std::vect
     return result;
 }
 
+bool namesItsApplication(const VantryUI::ActivityWrapper &activity)
+{
+    const auto *app = activity.appActivity();
+    return app && ((app->bundleIdentifier && !app->bundleIdentifier->isEmpty()) || (app->executable && !app->executable->isEmpty()));
+}
+
 QList<QIcon> applicationImagesForActivities(const std::vector<VantryUI::ActivityWrapper> &activities)
 {
-    for (const auto &activity : activities)
-        if (const auto *app = activity.appActivity())
-            if ((app->bundleIdentifier && !app->bundleIdentifier->isEmpty()) || (app->executable && !app->executable->isEmpty()))
-                return {Platform::ApplicationIconCache::shared().icon(app->bundleIdentifier, app->executable)};
+    for (const auto &activity : activities) {
+        if (namesItsApplication(activity)) {
+            const auto *app = activity.appActivity();
+            return {Platform::ApplicationIconCache::shared().icon(app->bundleIdentifier, app->executable)};
+        }
+    }
     return {};
 }
 
@@ -69,7 +77,7 @@ std::vector<VantryDatabase::DateRange> getDateRangesForItems(const ActivityHolde
 {
     std::vector<VantryDatabase::DateRange> ranges;
     for (const auto &item : items)
-        if (auto displayable = holder.displayable(item); displayable && displayable->dateRange)
+        if (auto displayable = holder.cellDisplayable(item); displayable && displayable->dateRange)
             ranges.push_back(*displayable->dateRange);
     return ranges;
 }

@@ -77,6 +77,10 @@ public:
     virtual std::optional<QStringList> reportColumnIdentifiers() const { return std::nullopt; }
     // Nothing for an item that is not a list row.
     virtual std::optional<ActivityListDisplayable> displayable(const Item &item) const = 0;
+    // What the row's cells show (its dates, duration, text, icon and object), without the
+    // records under it, which a busy month's top rows count in millions: asked for every cell
+    // at every layout and paint. By default the whole displayable.
+    virtual std::optional<ActivityListDisplayable> cellDisplayable(const Item &item) const { return displayable(item); }
     // The item above, or the null item for a top-level one.
     virtual Item parent(const Item &item) const = 0;
 };
@@ -89,6 +93,9 @@ void writeActivityIdentifiers(const std::vector<VantryUI::ActivityWrapper> &acti
 // The icon of the application the row's app activities were recorded in, for a row that stands
 // for one application; from the shared cache, so a row read at every paint costs a hash lookup.
 QList<QIcon> applicationImagesForActivities(const std::vector<VantryUI::ActivityWrapper> &activities);
+// Whether the activity is an app activity whose application applicationImagesForActivities()
+// can find an icon for.
+bool namesItsApplication(const VantryUI::ActivityWrapper &activity);
 
 // The rule matching the application of the first of the app activities that names one.
 std::optional<VantryDatabase::Predicate> applicationRuleForActivities(const std::vector<VantryUI::ActivityWrapper> &activities);

@@ -72,7 +72,7 @@ std::optional<QStringList> FlatActivityListHolder::reportColumnIdentifiers() con
     return identifiers;
 }
 
-std::optional<ActivityListDisplayable> FlatActivityListHolder::displayable(const Item &item) const
+std::optional<ActivityListDisplayable> FlatActivityListHolder::cellDisplayable(const Item &item) const
 {
     if (!item)
         return std::nullopt;
@@ -81,19 +81,28 @@ std::optional<ActivityListDisplayable> FlatActivityListHolder::displayable(const
     result.dateRange = row.dateRange();
     result.duration = row.duration();
     result.text = row.title();
-    result.activities = row.activities();
-    result.containedActivities = row.activities();
-    result.batchDeletables = batchDeletablesForActivities(row.activities());
+    if (const auto *app = dynamic_cast<const VantryUI::FlatAppActivityGroup *>(&row); app && app->node().kind() == NodeKind::application)
+        result.images = applicationImagesForActivities(row.activities());
+    return result;
+}
+
+std::optional<ActivityListDisplayable> FlatActivityListHolder::displayable(const Item &item) const
+{
+    auto result = cellDisplayable(item);
+    if (!result)
+        return std::nullopt;
+    const VantryUI::FlatActivityGroupProtocol &row = *group(item);
+    result->activities = row.activities();
+    result->containedActivities = row.activities();
+    result->batchDeletables = batchDeletablesForActivities(row.activities());
     if (const auto *app = dynamic_cast<const VantryUI::FlatAppActivityGroup *>(&row)) {
         const auto &node = app->node();
         if (node.kind() == NodeKind::keyword)
-            result.keyword = node.text();
-        if (node.kind() == NodeKind::application)
-            result.images = applicationImagesForActivities(result.containedActivities);
+            result->keyword = node.text();
         if (node.kind() == NodeKind::path && !node.text().isEmpty())
-            result.externalLocation = node.text();
+            result->externalLocation = node.text();
         if (auto rule = ruleForNode(node, row.activities()))
-            result.pasteboardWrappables.push_back(std::move(*rule));
+            result->pasteboardWrappables.push_back(std::move(*rule));
     }
     return result;
 }

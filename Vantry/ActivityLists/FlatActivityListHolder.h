@@ -28,6 +28,7 @@ public:
     bool writeItems(const std::vector<Item> &items, QMimeData &pasteboard) const override;
     std::optional<QStringList> reportColumnIdentifiers() const override;
     std::optional<ActivityListDisplayable> displayable(const Item &item) const override;
+    std::optional<ActivityListDisplayable> cellDisplayable(const Item &item) const override;
     Item parent(const Item &) const override { return {}; }
 
 private:

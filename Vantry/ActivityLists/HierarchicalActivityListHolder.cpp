@@ -111,8 +111,12 @@ QString HierarchicalActivityListHolder::title(const Node &node) const
             return VTR("Unknown Project", "Activity List: Title of the row of a project that no longer exists.");
         }
         return VTR("No Project", "Activity List: Title of the row of activities without a project.");
-    case Kind::Application:
-        return VantryUI::applicationTitleOfActivities(node.activityTree()).value_or(VantryUI::unknownApplicationTitle());
+    case Kind::Application: {
+        // The first activity with a name for its application names the row.
+        const auto named = node.firstActivity(
+            [](const VantryUI::ActivityWrapper &activity) { return VantryUI::applicationTitleOfActivities({activity}).has_value(); });
+        return (named ? VantryUI::applicationTitleOfActivities({*named}) : std::nullopt).value_or(VantryUI::unknownApplicationTitle());
+    }
     case Kind::ActivityType:
         return VantryUI::ActivityType(specifier.number()) == VantryUI::ActivityType::TaskActivity
                    ? VTR("Time Entries", "Activity List: Title of the row of time entries.")
@@ -154,7 +158,7 @@ bool HierarchicalActivityListHolder::writeItems(const std::vector<Item> &items, 
     return true;
 }
 
-std::optional<ActivityListDisplayable> HierarchicalActivityListHolder::displayable(const Item &item) const
+std::optional<ActivityListDisplayable> HierarchicalActivityListHolder::cellDisplayable(const Item &item) const
 {
     if (!item)
         return std::nullopt;
@@ -164,27 +168,39 @@ std::optional<ActivityListDisplayable> HierarchicalActivityListHolder::displayab
         result.dateRange = VantryDatabase::DateRange::fromMilliseconds(row.startMs(), row.endMs());
     result.duration = row.duration();
     result.text = title(row);
-    result.activities = row.activities();
-    result.containedActivities = row.activityTree();
-    result.batchDeletables = batchDeletablesForActivities(result.containedActivities);
     result.hierarchyNode = &row;
+    // A row of one application shows that application's icon.
+    const auto types = row.types();
+    if (!types.empty() && types.back().specifier.kind() == Kind::Application) {
+        if (const auto named = row.firstActivity(&namesItsApplication))
+            result.images = applicationImagesForActivities({*named});
+    }
+    return result;
+}
+
+std::optional<ActivityListDisplayable> HierarchicalActivityListHolder::displayable(const Item &item) const
+{
+    auto result = cellDisplayable(item);
+    if (!result)
+        return std::nullopt;
+    const Node &row = *node(item);
+    result->activities = row.activities();
+    result->containedActivities = row.activityTree();
+    result->batchDeletables = batchDeletablesForActivities(result->containedActivities);
     const auto types = row.types();
     for (const auto &type : types) {
         const VantryUI::DetailedGroupSpecifier &specifier = type.specifier;
         if (specifier.kind() == Kind::Project)
-            result.representedProject = specifier.projectID();
+            result->representedProject = specifier.projectID();
         if (specifier.kind() == Kind::Path && !specifier.text().isEmpty())
-            result.externalLocation = specifier.text();
-        if (auto rule = ruleForSpecifier(specifier, result.containedActivities))
-            result.pasteboardWrappables.push_back(std::move(*rule));
+            result->externalLocation = specifier.text();
+        if (auto rule = ruleForSpecifier(specifier, result->containedActivities))
+            result->pasteboardWrappables.push_back(std::move(*rule));
     }
-    // A row of one application shows that application's icon.
-    if (!types.empty() && types.back().specifier.kind() == Kind::Application)
-        result.images = applicationImagesForActivities(result.containedActivities);
     if (types.size() == 1 && types.front().specifier.kind() == Kind::TaskTitle) {
-        result.isTitleNode = true;
+        result->isTitleNode = true;
         if (types.front().specifier.hasValue())
-            result.taskTitle = types.front().specifier.text();
+            result->taskTitle = types.front().specifier.text();
     }
     return result;
 }

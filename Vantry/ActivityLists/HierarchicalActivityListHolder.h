@@ -46,6 +46,7 @@ public:
     bool isItemExpandable(const Item &item) const override;
     bool writeItems(const std::vector<Item> &items, QMimeData &pasteboard) const override;
     std::optional<ActivityListDisplayable> displayable(const Item &item) const override;
+    std::optional<ActivityListDisplayable> cellDisplayable(const Item &item) const override;
     Item parent(const Item &item) const override;
 
     QString title(const Node &node) const;

@@ -672,23 +672,6 @@ std::vector<VantryDatabase::Project> selectedProjectEntities(const std::vector<V
     return projects;
 }
 
-qint64 startOf(const VantryDatabase::AppActivityWithStrings &activity)
-{
-    return activity.fastStartDate();
-}
-qint64 startOf(const VantryDatabase::TaskActivity &activity)
-{
-    return activity.startDate.toMSecsSinceEpoch();
-}
-
-// The batch preview walks the records in start order; an absent list is an empty one.
-template <typename T>
-std::vector<T> sortedByStart(const std::shared_ptr<const std::vector<T>> &list)
-{
-    std::vector<T> sorted = list ? *list : std::vector<T>();
-    std::stable_sort(sorted.begin(), sorted.end(), [](const T &a, const T &b) { return startOf(a) < startOf(b); });
-    return sorted;
-}
 } // namespace
 
 void MainWindowController::setUpHeaderView()
@@ -721,12 +704,8 @@ void MainWindowController::setUpHeaderView()
         Rx::Observable<std::vector<VantryUI::BatchCreateTaskPreview>>::just({});
     if (m_unfilteredActivityList) {
         previews = VantryUI::BatchCreateTaskPreviewFactory::previewObservable(
-                       selectedProjects,
-                       content->activityList().filteredAppActivities().asObservable().map(
-                           [](const VantryUI::AppActivityList &list) { return sortedByStart(list); }),
-                       m_unfilteredActivityList->normalTaskActivities().asObservable().map(
-                           [](const VantryUI::TaskActivityList &list) { return sortedByStart(list); }),
-                       *m_windowDateRange, *m_backgroundQueue)
+                       selectedProjects, content->activityList().filteredAppActivities().asObservable(),
+                       m_unfilteredActivityList->normalTaskActivities().asObservable(), *m_windowDateRange, *m_backgroundQueue)
                        .shareReplay(1);
         content->timelineDataSource().connectBatchCreateTaskPreviewObservable(
             previews.map([](const std::vector<VantryUI::BatchCreateTaskPreview> &batch) {

@@ -7,6 +7,7 @@
 #include "Frameworks/Packages/DateRangePicker/PickedDateRange.h"
 #include "Frameworks/VantryDatabase/Store/PerformanceLogger.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
+#include "Frameworks/VantryUI/ActivityData/ActivityListViewModel.h"
 #include "Frameworks/VantryUI/ActivityData/UnfilteredActivityListViewModel.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Platform/Foundation/Scheduler.h"
@@ -20,10 +21,36 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
 namespace {
+
+// The longest time the main thread spent on one event (a timer, a queued call, a paint) without
+// coming back to its event loop: what the user feels as a frozen window.
+class TimedApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth++ > 0) {
+            const bool handled = QApplication::notify(receiver, event);
+            --m_depth;
+            return handled;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const bool handled = QApplication::notify(receiver, event);
+        --m_depth;
+        longestStretch = std::max(longestStretch, timer.nsecsElapsed());
+        return handled;
+    }
+    static inline qint64 longestStretch = 0;
+
+private:
+    int m_depth = 0;
+};
 
 // Where DatabaseDataEngineBenchmark keeps the month: VANTRY_BENCHMARK_DATA when set, else the
 // build folder's cache (this program's cache folder is private to each run).
@@ -84,10 +111,15 @@ void openMainWindow(benchmark::State &state, QDate first, QDate last, bool settl
         if (record.name == VantryUI::UnfilteredActivityListViewModel::fetchEventName)
             ++reads;
     });
+    qint64 longest = 0;
+    double madeToReady = 0;
     for (auto _ : state) {
         state.PauseTiming();
         storeRange(first, last);
         reads = 0;
+        // The window starts reading as it is made, before it is shown: that time counts too.
+        QElapsedTimer sinceMade;
+        sinceMade.start();
         auto controller = std::make_unique<MainWindowController>();
         controller->window();
         MainWindowContentViewController *content = controller->currentContentViewController();
@@ -95,6 +127,9 @@ void openMainWindow(benchmark::State &state, QDate first, QDate last, bool settl
         bool listed = false;
         auto subscription = content->noDataExplanation()->subscribe(
             [&](const std::optional<NoDataExplanation> &explanation) { listed = !explanation; });
+        TimedApplication::longestStretch = 0;
+        // Idle queues count once the results they handed to the main thread were taken in too.
+        int idleChecks = 0;
         state.ResumeTiming();
         controller->showWindow();
         const bool ready = processEventsUntil([&] {
@@ -104,10 +139,23 @@ void openMainWindow(benchmark::State &state, QDate first, QDate last, bool settl
                                    || (prepared && prepared->rows && prepared->rows->dateRange == day
                                        && prepared->rows->appActivitiesRow >= 0
                                        && !prepared->rows->rows[std::size_t(prepared->rows->appActivitiesRow)].elements.empty()));
-            return shown
-                   && (!settle || (!controller->backgroundQueue().hasUnfinishedWork() && !controller->prefetchQueue().hasUnfinishedWork()));
+            const bool idle = !controller->backgroundQueue().hasUnfinishedWork() && !controller->prefetchQueue().hasUnfinishedWork();
+            idleChecks = idle ? idleChecks + 1 : 0;
+            return shown && (!settle || idleChecks >= 2);
         });
         state.PauseTiming();
+        madeToReady += double(sinceMade.nsecsElapsed()) / 1e6;
+        // What the window does right after (laying out and painting what came last) freezes it
+        // just as much; it is not timed, but its stretches count.
+        if (ready) {
+            QElapsedTimer after;
+            after.start();
+            while (after.elapsed() < 500)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        longest = std::max(longest, TimedApplication::longestStretch);
+        if (const auto listedActivities = content->activityList().filteredAppActivities().value())
+            state.counters["listed activities"] = double(listedActivities->size());
         if (!ready) {
             state.SkipWithError("the window did not get ready");
             break;
@@ -121,6 +169,9 @@ void openMainWindow(benchmark::State &state, QDate first, QDate last, bool settl
         controller.reset();
         state.ResumeTiming();
     }
+    // Over all iterations, showing the window included.
+    state.counters["longest main-thread stretch (ms)"] = double(longest) / 1e6;
+    state.counters["from making the window (ms)"] = madeToReady / double(std::max<benchmark::IterationCount>(1, state.iterations()));
     VantryDatabase::PerformanceLogger::setRecorderForTesting({});
     VantryUI::DatabaseWrapper::clearSharedInstance();
 }
@@ -154,7 +205,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     if (!QFileInfo::exists(databasePath())) {
         // The generator belongs to the database benchmark; one quick run of it makes the file.
         std::fprintf(stderr, "Generating the month with DatabaseDataEngineBenchmark…\n");

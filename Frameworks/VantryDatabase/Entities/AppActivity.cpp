@@ -49,17 +49,22 @@ std::optional<AppActivity> AppActivity::fetch(const Database &db, Identifier<App
     });
 }
 
+namespace {
+
+// An activity overlapping a range started at most "longest activity" before it, so the start
+// index bounds the scan on both sides however large the table grows.
+qint64 longestActivityMs(SQLiteConnection &c)
+{
+    auto s = c.statement("SELECT end_ms - start_ms FROM app_activities ORDER BY end_ms - start_ms DESC LIMIT 1");
+    return s->step() ? s->int64(0) : 0;
+}
+
+} // namespace
+
 std::vector<AppActivity> AppActivity::fetch(const Database &db, const DateRange &range)
 {
     return db.read([&range](SQLiteConnection &c) {
-        // An activity overlapping the range started at most "longest activity" before it, so
-        // the start index bounds the scan on both sides however large the table grows.
-        qint64 longest = 0;
-        {
-            auto s = c.statement("SELECT end_ms - start_ms FROM app_activities ORDER BY end_ms - start_ms DESC LIMIT 1");
-            if (s->step())
-                longest = s->int64(0);
-        }
+        const qint64 longest = longestActivityMs(c);
         std::vector<AppActivity> result;
         auto s = c.statement(std::string("SELECT ") + selectColumns()
                              + " FROM app_activities WHERE start_ms >= ?1 AND start_ms < ?2 AND end_ms > ?3 "
@@ -67,6 +72,20 @@ std::vector<AppActivity> AppActivity::fetch(const Database &db, const DateRange 
         s->bind(1, range.startMs() - longest).bind(2, range.endMs()).bind(3, range.startMs());
         while (s->step())
             result.push_back(fromRow(*s));
+        return result;
+    });
+}
+
+QHash<qint64, qint64> AppActivity::durationsByProject(const Database &db, const DateRange &range)
+{
+    return db.read([&range](SQLiteConnection &c) {
+        const qint64 longest = longestActivityMs(c);
+        QHash<qint64, qint64> result;
+        auto s = c.statement("SELECT project_id, SUM(end_ms - start_ms) FROM app_activities WHERE start_ms >= ?1 AND start_ms < ?2 "
+                             "AND end_ms > ?3 AND project_id IS NOT NULL AND end_ms > start_ms GROUP BY project_id");
+        s->bind(1, range.startMs() - longest).bind(2, range.endMs()).bind(3, range.startMs());
+        while (s->step())
+            result.insert(s->int64(0), s->int64(1));
         return result;
     });
 }

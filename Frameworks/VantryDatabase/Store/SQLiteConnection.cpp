@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace VantryDatabase {
 
 SQLiteConnection::Cached::Cached(SQLiteStatement *statement, bool *inUse, std::unique_ptr<SQLiteStatement> owned)
@@ -74,8 +76,29 @@ SQLiteConnection::Cached SQLiteConnection::statement(const std::string &sql)
     return Cached(entry->statement.get(), &entry->inUse, nullptr);
 }
 
+namespace {
+
+// Transaction control runs around every write; parsing it again each time costs more than the
+// one-row write of a sample it wraps.
+bool isTransactionControl(const char *sql)
+{
+    if (std::strchr(sql, ';'))
+        return false;
+    for (const char *prefix : {"BEGIN", "COMMIT", "ROLLBACK", "SAVEPOINT", "RELEASE"}) {
+        if (std::strncmp(sql, prefix, std::strlen(prefix)) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void SQLiteConnection::execute(const char *sql)
 {
+    if (isTransactionControl(sql)) {
+        statement(sql)->run();
+        return;
+    }
     char *error = nullptr;
     const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {

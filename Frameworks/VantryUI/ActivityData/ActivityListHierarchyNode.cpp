@@ -77,6 +77,19 @@ std::vector<ActivityWrapper> ActivityListHierarchyNode::activityTree() const
     return result;
 }
 
+std::optional<ActivityWrapper> ActivityListHierarchyNode::firstActivity(const std::function<bool(const ActivityWrapper &)> &matches) const
+{
+    for (const ActivityWrapper &activity : m_activities) {
+        if (matches(activity))
+            return activity;
+    }
+    for (const auto &child : m_children) {
+        if (auto found = child->firstActivity(matches))
+            return found;
+    }
+    return std::nullopt;
+}
+
 std::optional<ActivityListHierarchyNode::TimerSuggestion> ActivityListHierarchyNode::timerSuggestion() const
 {
     const auto contribution = [](const ActivityListHierarchyNode &node) -> std::optional<TimerSuggestion> {

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,6 +32,8 @@ public:
     bool isRoot() const { return m_id.empty(); }
     // Every activity under this node, depth first in child order.
     std::vector<ActivityWrapper> activityTree() const;
+    // The first activity of activityTree() that matches, found without collecting the tree.
+    std::optional<ActivityWrapper> firstActivity(const std::function<bool(const ActivityWrapper &)> &matches) const;
 
     // The project and title a new timer started from this row would take. The row itself
     // decides whether there is one; each part comes from the deepest level providing it.

@@ -90,8 +90,9 @@ std::vector<BatchCreateTaskPreview> BatchCreateTaskPreviewFactory::previews(cons
 }
 
 Rx::Observable<std::vector<BatchCreateTaskPreview>> BatchCreateTaskPreviewFactory::previewObservable(
-    Rx::Observable<std::vector<Project>> selectedProjects, Rx::Observable<std::vector<AppActivityWithStrings>> appActivities,
-    Rx::Observable<std::vector<TaskActivity>> taskActivities, Rx::Observable<DateRange> dateRange,
+    Rx::Observable<std::vector<Project>> selectedProjects,
+    Rx::Observable<std::shared_ptr<const std::vector<AppActivityWithStrings>>> appActivities,
+    Rx::Observable<std::shared_ptr<const std::vector<TaskActivity>>> taskActivities, Rx::Observable<DateRange> dateRange,
     Platform::DispatchQueue &queueForLongRunningTasks)
 {
     auto inputs = Rx::combineLatest(selectedProjects, appActivities, taskActivities, dateRange, false);
@@ -101,7 +102,9 @@ Rx::Observable<std::vector<BatchCreateTaskPreview>> BatchCreateTaskPreviewFactor
         // Only a single selected project is a clear proposal.
         if (projects.size() != 1)
             return std::vector<BatchCreateTaskPreview>();
-        return previews(apps, tasks, range, projects.front().id);
+        static const std::vector<AppActivityWithStrings> noApps;
+        static const std::vector<TaskActivity> noTasks;
+        return previews(apps ? *apps : noApps, tasks ? *tasks : noTasks, range, projects.front().id);
     });
 }
 

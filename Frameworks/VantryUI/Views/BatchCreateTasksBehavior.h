@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -50,12 +51,13 @@ public:
                                                         std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> suggestedProject);
 
     // The previews for the single selected project (none for several or none selected), kept
-    // current as any input changes; prepared on queue.
+    // current as any input changes; prepared on queue. The lists are shared as they come (an
+    // absent one is empty): a month's activities are neither copied nor sorted on the way.
     static Rx::Observable<std::vector<BatchCreateTaskPreview>> previewObservable(
         Rx::Observable<std::vector<VantryDatabase::Project>> selectedProjects,
-        Rx::Observable<std::vector<VantryDatabase::AppActivityWithStrings>> appActivities,
-        Rx::Observable<std::vector<VantryDatabase::TaskActivity>> taskActivities, Rx::Observable<VantryDatabase::DateRange> dateRange,
-        Platform::DispatchQueue &queueForLongRunningTasks);
+        Rx::Observable<std::shared_ptr<const std::vector<VantryDatabase::AppActivityWithStrings>>> appActivities,
+        Rx::Observable<std::shared_ptr<const std::vector<VantryDatabase::TaskActivity>>> taskActivities,
+        Rx::Observable<VantryDatabase::DateRange> dateRange, Platform::DispatchQueue &queueForLongRunningTasks);
 
     BatchCreateTaskPreviewFactory() = delete;
 };

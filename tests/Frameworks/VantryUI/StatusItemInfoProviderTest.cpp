@@ -3,6 +3,7 @@
 #include "Frameworks/VantryDatabase/Entities/AppActivity.h"
 #include "Frameworks/VantryDatabase/Entities/Project.h"
 #include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryUI/ActivityWriter.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
@@ -157,6 +158,37 @@ TEST_F(StatusItemInfoProviderTest, ARunningTimerShowsInTheTitleAndTheTaskItem)
     EXPECT_FALSE(taskInfo.isHidden());
     EXPECT_TRUE(taskInfo.title().startsWith(QStringLiteral("Timer: Draft ("))) << taskInfo.title().toStdString();
     EXPECT_EQ(statusItem.toolTip(), QStringLiteral("Tracking your activities"));
+}
+
+// Today's score is the Stats layout's: today's time weighted by its projects' scores, time on no
+// project weighing nothing; yesterday's time does not count (60 of 150 minutes at 1: 40%).
+TEST_F(StatusItemInfoProviderTest, TheScoreItemShowsTodaysAssignedTimeWeightedByProject)
+{
+    const QDateTime now = clock.now();
+    Project productive;
+    Project neutral;
+    wrapper->db().mutate([&](VantryDatabase::DatabaseMutator &m) {
+        productive = m.insertProject(std::nullopt, QStringLiteral("Work"), std::nullopt, std::nullopt, QString(), 1, false, std::nullopt,
+                                     {});
+        neutral = m.insertProject(std::nullopt, QStringLiteral("Admin"), std::nullopt, std::nullopt, QString(), 0, false, std::nullopt, {});
+        const auto application = m.applicationID(QStringLiteral("org.example.Editor"), QStringLiteral("/usr/bin/editor"),
+                                                 QStringLiteral("Editor"));
+        const auto add = [&](const QDateTime &start, qint64 minutes, std::optional<Identifier<Project>> project) {
+            AppActivity activity;
+            activity.startDate = start;
+            activity.endDate = start.addSecs(minutes * 60);
+            activity.applicationID = application;
+            activity.projectID = project;
+            m.insertAppActivity(activity);
+        };
+        add(now.addSecs(-3 * 3600), 60, productive.id);
+        add(now.addSecs(-2 * 3600), 60, neutral.id);
+        add(now.addSecs(-1 * 3600), 30, std::nullopt);
+        add(now.addDays(-1), 120, neutral.id);
+    });
+    provider.updateStatusItem(statusItem, &productivity, &taskInfo);
+    EXPECT_FALSE(productivity.isHidden());
+    EXPECT_EQ(productivity.title().toStdString(), "Productivity Score Today: 40%");
 }
 
 TEST_F(StatusItemInfoProviderTest, TheIconTakesTheRunningTimersProjectColourWhenTheTrackingPaneSaysSo)

@@ -2,8 +2,13 @@
 
 #include "Platform/WindowServer/DesktopFileEntry.h"
 #include "Platform/WindowServer/DesktopFileIndex.h"
+#include "Platform/Foundation/Scheduler.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <functional>
 
 using namespace Platform;
 
@@ -131,6 +136,53 @@ TEST(DesktopFileIndexTest, FilesOutsideTheFoldersAreReadOnTheirOwn)
     EXPECT_EQ(entry->desktopId, "launcher");
     EXPECT_FALSE(index.entryForFile(world.dataDirs().at(0) + "/nothing.desktop"));
     EXPECT_FALSE(index.entryForFile(""));
+}
+
+// The folders are looked at again every ten seconds, not on every sample; whatever a package
+// or the user did to them meanwhile shows then.
+TEST(DesktopFileIndexTest, ChangesOfTheFoldersShowAtTheNextLook)
+{
+    FakeScheduler clock;
+    clock.install();
+    FakeProcesses world;
+    world.addDesktopFile(world.systemApplications(), "editor.desktop", "Name=Editor\nExec=editor\n");
+    QDir(world.userApplications()).removeRecursively();
+    DesktopFileIndex index(world.dataDirs());
+    ASSERT_TRUE(index.entry("editor"));
+    const quint64 built = index.generation();
+
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        const char *id;
+        bool present;
+    };
+    const Step steps[] = {
+        {"a file in a folder that was there", [&] { world.addDesktopFile(world.systemApplications(), "viewer.desktop", "Name=Viewer\n"); },
+         "viewer", true},
+        {"a file in a new subfolder", [&] { world.addDesktopFile(world.systemApplications(), "kde/konsole.desktop", "Name=Konsole\n"); },
+         "kde-konsole", true},
+        {"a file in a subfolder of that",
+         [&] { world.addDesktopFile(world.systemApplications(), "kde/extra/tool.desktop", "Name=Tool\n"); }, "kde-extra-tool", true},
+        {"the user's folder made afterwards", [&] { world.addDesktopFile(world.userApplications(), "mine.desktop", "Name=Mine\n"); },
+         "mine", true},
+        {"a file removed", [&] { QFile::remove(world.systemApplications() + "/viewer.desktop"); }, "viewer", false},
+    };
+    quint64 generation = built;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        clock.advance(std::chrono::seconds(5));
+        EXPECT_EQ(index.entry(step.id).has_value(), !step.present) << "seen before the next look";
+        EXPECT_EQ(index.generation(), generation);
+        clock.advance(std::chrono::seconds(6));
+        EXPECT_EQ(index.entry(step.id).has_value(), step.present);
+        EXPECT_GT(index.generation(), generation);
+        generation = index.generation();
+    }
+    // Nothing changed: no rebuild.
+    clock.advance(std::chrono::seconds(11));
+    EXPECT_EQ(index.generation(), generation);
 }
 
 } // namespace

@@ -35,6 +35,7 @@ public:
     }
 
     bool isConnected() const { return !xcb_connection_has_error(m_connection); }
+    xcb_connection_t *connection() const { return m_connection; }
     xcb_window_t root() const { return m_root; }
 
     xcb_window_t create(const QRect &geometry, xcb_window_t parent = XCB_WINDOW_NONE, bool overrideRedirect = false)
@@ -56,6 +57,11 @@ public:
     }
 
     void map(xcb_window_t window) { xcb_map_window(m_connection, window); }
+    void destroy(xcb_window_t window)
+    {
+        xcb_destroy_window(m_connection, window);
+        std::erase(m_windows, window);
+    }
     void unmap(xcb_window_t window) { xcb_unmap_window(m_connection, window); }
     void raise(xcb_window_t window)
     {

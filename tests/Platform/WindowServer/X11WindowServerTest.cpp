@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <unistd.h>
 
@@ -131,6 +134,155 @@ TEST_F(X11WindowServerTest, FrontmostIsTheFocusedTopLevelWindowWithoutAWindowMan
     EXPECT_FALSE(server.frontmostWindow());
     EXPECT_FALSE(server.frontmostApplication());
     EXPECT_FALSE(server.frontmost());
+}
+
+// The window in front is read again on every sample; what changed of it since the last read
+// (its title, geometry, state) must show, with a window manager and without one.
+TEST_F(X11WindowServerTest, TheFrontWindowReadAgainShowsWhatChangedSinceTheLastRead)
+{
+    for (const bool managed : {false, true}) {
+        SCOPED_TRACE(managed ? "with a window manager" : "without a window manager");
+        const xcb_window_t report = client.createMapped(QRect(10, 20, 640, 480));
+        client.setNetName(report, QStringLiteral("Draft"));
+        client.setClass(report, "quarterly", "Quarterly");
+        const xcb_window_t field = client.createMapped(QRect(5, 5, 50, 20), report);
+        const xcb_window_t other = client.createMapped(QRect(100, 100, 300, 200));
+        client.setNetName(other, QStringLiteral("Other"));
+        // The manager names the client window active, whichever of its windows has the focus.
+        const auto bringToFront = [&](xcb_window_t window, xcb_window_t focus = XCB_WINDOW_NONE) {
+            client.focus(focus ? focus : window);
+            if (managed)
+                client.setCardinals(client.root(), "_NET_ACTIVE_WINDOW", "WINDOW", {window});
+            client.sync();
+        };
+        client.actAsWindowManager(managed);
+        bringToFront(report);
+        ASSERT_EQ(server.frontmost()->application.bundleIdentifier, "org.example.Quarterly");
+
+        struct Step {
+            const char *what;
+            std::function<void()> change;
+            std::function<void(const WindowInfo &)> check;
+        };
+        const Step steps[] = {
+            {"nothing changed", [] {}, [&](const WindowInfo &w) { EXPECT_EQ(w.name, "Draft"); }},
+            {"retitled", [&] { client.setNetName(report, QStringLiteral("Quarterly report")); },
+             [&](const WindowInfo &w) { EXPECT_EQ(w.name, "Quarterly report"); }},
+            {"only WM_NAME left",
+             [&] {
+                 client.deleteProperty(report, "_NET_WM_NAME");
+                 client.setBytes(report, "WM_NAME", "STRING", "Legacy title");
+             },
+             [&](const WindowInfo &w) { EXPECT_EQ(w.name, "Legacy title"); }},
+            {"_NET_WM_NAME back", [&] { client.setNetName(report, QStringLiteral("Net title")); },
+             [&](const WindowInfo &w) { EXPECT_EQ(w.name, "Net title"); }},
+            {"moved and resized",
+             [&] {
+                 const uint32_t values[] = {30, 40, 800, 600};
+                 xcb_configure_window(client.connection(), report,
+                                      XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                                      values);
+             },
+             [&](const WindowInfo &w) { EXPECT_EQ(w.bounds, QRect(30, 40, 800, 600)); }},
+            {"full screen", [&] { client.setAtoms(report, "_NET_WM_STATE", {"_NET_WM_STATE_FULLSCREEN"}); },
+             [&](const WindowInfo &w) {
+                 EXPECT_TRUE(w.isFullScreen);
+                 EXPECT_TRUE(w.isOnScreen);
+             }},
+            {"minimised", [&] { client.setAtoms(report, "_NET_WM_STATE", {"_NET_WM_STATE_HIDDEN"}); },
+             [&](const WindowInfo &w) {
+                 EXPECT_FALSE(w.isFullScreen);
+                 EXPECT_FALSE(w.isOnScreen);
+             }},
+            {"focus inside it",
+             [&] {
+                 client.deleteProperty(report, "_NET_WM_STATE");
+                 bringToFront(report, field);
+             },
+             [&](const WindowInfo &w) {
+                 EXPECT_EQ(w.windowNumber, report);
+                 EXPECT_TRUE(w.isOnScreen);
+             }},
+            {"another window", [&] { bringToFront(other); }, [&](const WindowInfo &w) { EXPECT_EQ(w.name, "Other"); }},
+            {"back again", [&] { bringToFront(report); }, [&](const WindowInfo &w) { EXPECT_EQ(w.name, "Net title"); }},
+        };
+        for (const Step &step : steps) {
+            SCOPED_TRACE(step.what);
+            step.change();
+            client.sync();
+            const auto front = server.frontmostWindow();
+            ASSERT_TRUE(front);
+            step.check(*front);
+            // A second read of an unchanged window answers the same, and so does the check
+            // that leaves the owner's name out.
+            auto again = server.frontmostWindowWithoutOwnerName();
+            ASSERT_TRUE(again);
+            again->ownerName = front->ownerName;
+            EXPECT_EQ(*again, *front);
+        }
+
+        // Gone while in front; a manager that has not caught up yet still names it active,
+        // which counts no more.
+        client.destroy(report);
+        client.focus(other);
+        client.sync();
+        ASSERT_TRUE(server.frontmostWindow());
+        EXPECT_EQ(server.frontmostWindow()->windowNumber, other);
+        client.actAsWindowManager(false);
+        client.destroy(other);
+        client.sync();
+    }
+}
+
+// Each sample asks for the windows of the front process; those of other processes are left
+// out, and the process's windows that come, go or change show at the next call.
+TEST_F(X11WindowServerTest, TheWindowsOfOneProcessAreItsOwnAsTheyChange)
+{
+    QProcess message;
+    message.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("200x80+300+300"), QStringLiteral("Elsewhere")});
+    ASSERT_TRUE(message.waitForStarted()) << "needs xmessage (x11-utils)";
+    const qint32 otherPid = qint32(message.processId());
+    const auto windowsOf = [&](qint32 pid) {
+        QList<WindowInfo> expected = server.windowList(true, true).value_or(QList<WindowInfo>{});
+        expected.removeIf([&](const WindowInfo &window) { return window.ownerPID != pid; });
+        for (WindowInfo &window : expected)
+            window.ownerName.reset();
+        return expected;
+    };
+    ASSERT_TRUE(VantryTest::waitFor([&] { return !windowsOf(otherPid).isEmpty(); }, 10000));
+
+    const xcb_window_t first = client.createMapped(QRect(0, 0, 300, 200));
+    client.setNetName(first, QStringLiteral("First"));
+    client.sync();
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+    };
+    xcb_window_t second = XCB_WINDOW_NONE;
+    const Step steps[] = {
+        {"as they are", [] {}},
+        {"asked again", [] {}},
+        {"a new window",
+         [&] {
+             second = client.createMapped(QRect(20, 20, 300, 200));
+             client.setNetName(second, QStringLiteral("Second"));
+         }},
+        {"retitled", [&] { client.setNetName(first, QStringLiteral("First, renamed")); }},
+        {"unmapped", [&] { client.unmap(first); }},
+        {"mapped again", [&] { client.map(first); }},
+        {"destroyed", [&] { client.destroy(second); }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        client.sync();
+        for (const qint32 pid : {ownPid, otherPid, ownPid})
+            EXPECT_EQ(server.onScreenWindowsOfProcess(pid), windowsOf(pid)) << pid;
+    }
+    EXPECT_TRUE(std::none_of(server.onScreenWindowsOfProcess(ownPid)->cbegin(), server.onScreenWindowsOfProcess(ownPid)->cend(),
+                             [&](const WindowInfo &window) { return window.ownerPID == otherPid; }));
+    message.kill();
+    message.waitForFinished();
 }
 
 TEST_F(X11WindowServerTest, TitlesComeFromNetWmNameElseWmNameInItsEncoding)

@@ -12,14 +12,20 @@ namespace {
 using VantryUI::DetailedGroupSpecifier;
 using Node = VantryUI::ActivityListHierarchyNode;
 
-Node::Pointer add(const Node::Pointer &parent, const QString &keyword, qint64 seconds)
+Node::Pointer addChild(const Node::Pointer &parent, const DetailedGroupSpecifier &specifier)
 {
     auto id = parent->id();
-    id.emplace_back(DetailedGroupSpecifier::keyword(keyword));
+    id.emplace_back(specifier);
     auto node = std::make_shared<Node>(id);
     node->setParent(parent);
-    node->setContent({}, {}, seconds * 1000, 0, seconds * 1000, 1);
     parent->mutableChildren().push_back(node);
+    return node;
+}
+
+Node::Pointer add(const Node::Pointer &parent, const QString &keyword, qint64 seconds)
+{
+    auto node = addChild(parent, DetailedGroupSpecifier::keyword(keyword));
+    node->setContent({}, {}, seconds * 1000, 0, seconds * 1000, 1);
     return node;
 }
 
@@ -86,6 +92,55 @@ TEST(ActivityListItemModel, TreeRowsShowTitlesSpansAndDurations)
     EXPECT_FALSE(holder.writeItems({}, data));
     EXPECT_TRUE(holder.writeItems(top, data));
     EXPECT_EQ(data.text(), QStringLiteral("a\t%1\ne\t%2").arg(formattedActivityDuration(30), formattedActivityDuration(5)));
+}
+
+// A row's cells are read at every layout and paint, so they come without the records under the
+// row; they must still say what the whole row says. An application row named by a later record
+// (the first has no name) and a row of another application under a window title.
+TEST(ActivityListItemModel, CellsShowWhatTheWholeRowShows)
+{
+    std::vector<VantryDatabase::AppActivityWithStrings> records(3);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        records[i].activity.id = VantryDatabase::Identifier<VantryDatabase::AppActivity>(qint64(i + 1));
+        records[i].activity.applicationID = VantryDatabase::Identifier<VantryDatabase::Application>(7);
+        records[i].activity.startDate = QDateTime::fromMSecsSinceEpoch(qint64(i) * 60000, Qt::UTC);
+        records[i].activity.endDate = QDateTime::fromMSecsSinceEpoch(qint64(i) * 60000 + 30000, Qt::UTC);
+    }
+    records[1].applicationTitle = QStringLiteral("Writer");
+    records[1].executable = QStringLiteral("/usr/bin/writer");
+    records[2].applicationTitle = QStringLiteral("Writer");
+
+    auto root = std::make_shared<Node>(VantryUI::DetailedGroupSpecifierChain{});
+    auto application = addChild(root, DetailedGroupSpecifier::application(VantryDatabase::Identifier<VantryDatabase::Application>(7)));
+    auto first = addChild(application, DetailedGroupSpecifier::windowTitle(QStringLiteral("Draft")));
+    first->setContent({}, {VantryUI::ActivityWrapper(&records[0]), VantryUI::ActivityWrapper(&records[1])}, 60000, 0, 90000, 2);
+    auto second = addChild(application, DetailedGroupSpecifier::windowTitle(QStringLiteral("Notes")));
+    second->setContent({}, {VantryUI::ActivityWrapper(&records[2])}, 30000, 120000, 150000, 1);
+    application->setContent(application->children(), {}, 90000, 0, 150000, 3);
+
+    HierarchicalActivityListHolder holder;
+    holder.setRoot(root);
+    const auto top = holder.children({});
+    ASSERT_EQ(top.size(), 1u);
+    std::vector<ActivityHolder::Item> rows{top[0]};
+    for (const auto &row : holder.children(top[0]))
+        rows.push_back(row);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto &row : rows) {
+        const auto whole = holder.displayable(row);
+        const auto cells = holder.cellDisplayable(row);
+        ASSERT_TRUE(whole && cells);
+        EXPECT_EQ(cells->text, whole->text);
+        EXPECT_EQ(cells->duration, whole->duration);
+        EXPECT_EQ(cells->dateRange, whole->dateRange);
+        EXPECT_EQ(cells->images.size(), whole->images.size()) << whole->text.toStdString();
+        EXPECT_EQ(cells->hierarchyNode, whole->hierarchyNode);
+        EXPECT_TRUE(cells->containedActivities.empty());
+    }
+    EXPECT_EQ(holder.displayable(rows[0])->text, QStringLiteral("Writer"));
+    EXPECT_EQ(holder.displayable(rows[0])->images.size(), 1);
+    EXPECT_EQ(holder.displayable(rows[0])->containedActivities.size(), 3u);
+    EXPECT_FALSE(holder.cellDisplayable({}));
 }
 
 TEST(FlatActivityListControllerTest, TheFlatListIsCompactAndFollowsTheHoldersData)

@@ -1,4 +1,5 @@
 #include "SamplingTestSupport.h"
+#include "Platform/Foundation/Scheduler.h"
 #include "tests/VantryHelper/Sampling/Extractors/ExtractorTestSupport.h"
 
 #include "VantryHelper/Sampling/Extractors/AdobeProjectPathInfoExtractor.h"
@@ -180,6 +181,33 @@ TEST_F(VQInfoExtractorTest, WithoutPermissionTheWindowListPrefersNormalWindows)
     EXPECT_EQ(VQInfoExtractor::currentActivity()->details().windowTitle(), QStringLiteral("Tools"));
     windowServer.setWindows({activityWindow});
     EXPECT_EQ(VQInfoExtractor::currentActivity()->details().windowTitle(), std::nullopt);
+}
+
+// Without a check of its own the sampler asks the desktop, whose answer costs a bus round trip;
+// a switch of the desktop's accessibility shows within a few seconds, not at once.
+TEST_F(SamplingTest, TheDesktopsAccessibilitySwitchShowsWithinFiveSeconds)
+{
+    Platform::FakeScheduler clock;
+    clock.install();
+    windowServer.addApplication(SimulatedWindowServer::application(95, QStringLiteral("org.example.editor"), QStringLiteral("App")));
+    windowServer.setFrontmostApplication(95);
+    windowServer.setWindows({SimulatedWindowServer::window(1, 95, QStringLiteral("From server"))});
+    auto app = sim.application(95, QStringLiteral("org.example.editor"));
+    app.setMainWindow(app.window({{"AXTitle", "From accessibility"}}));
+    const auto title = [] { return VQInfoExtractor::currentActivity()->details().windowTitle(); };
+
+    sim.setProcessTrusted(false);
+    EXPECT_EQ(title(), QStringLiteral("From server"));
+    sim.setProcessTrusted(true);
+    for (int second = 1; second < 5; ++second) {
+        clock.advance(std::chrono::seconds(1));
+        EXPECT_EQ(title(), QStringLiteral("From server")) << second;
+    }
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_EQ(title(), QStringLiteral("From accessibility"));
+    sim.setProcessTrusted(false);
+    clock.advance(std::chrono::seconds(5));
+    EXPECT_EQ(title(), QStringLiteral("From server"));
 }
 
 struct CleanUpCase {
