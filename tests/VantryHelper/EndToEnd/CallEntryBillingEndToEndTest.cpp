@@ -97,7 +97,7 @@ TEST_F(CallEntryBillingEndToEndTest, AnEndedCallsEntryHasTheDefaultBillingStatus
                 SyncedPreferencesHolder({}).setDefaultBillingStatus(DefaultBillingStatus(status), m);
             }));
         }
-        QProcessEnvironment sound;
+        QProcessEnvironment sound = QProcessEnvironment::systemEnvironment();
         sound.insert(QStringLiteral("PULSE_SERVER"), server->address());
         ASSERT_TRUE(tracker.start(sound));
 
