@@ -1,5 +1,6 @@
 #include "VantryEndToEnd.h"
 
+#include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 
 #include <QDBusConnection>
@@ -173,6 +174,11 @@ bool VantryEndToEndTest::setUpReturningUser()
     if (!setUpBackend())
         return false;
     VantryLegacy::MainAppPreferences::sharedInstance().setOnboardingHasCompleted(true);
+    // A returning user has answered the tracker's first questions; their windows would otherwise
+    // open over the main window that the tests drive with the pointer.
+    auto &helper = VantryLegacy::HelperPreferences::sharedInstance();
+    helper.set(true, QStringLiteral("dontAskToLaunchAtLogin"));
+    helper.set(true, QStringLiteral("dontNotifyAboutDisabledAccessibilityAPI"));
     return true;
 }
 
