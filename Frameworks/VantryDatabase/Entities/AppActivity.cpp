@@ -76,20 +76,6 @@ std::vector<AppActivity> AppActivity::fetch(const Database &db, const DateRange 
     });
 }
 
-QHash<qint64, qint64> AppActivity::durationsByProject(const Database &db, const DateRange &range)
-{
-    return db.read([&range](SQLiteConnection &c) {
-        const qint64 longest = longestActivityMs(c);
-        QHash<qint64, qint64> result;
-        auto s = c.statement("SELECT project_id, SUM(end_ms - start_ms) FROM app_activities WHERE start_ms >= ?1 AND start_ms < ?2 "
-                             "AND end_ms > ?3 AND project_id IS NOT NULL AND end_ms > start_ms GROUP BY project_id");
-        s->bind(1, range.startMs() - longest).bind(2, range.endMs()).bind(3, range.startMs());
-        while (s->step())
-            result.insert(s->int64(0), s->int64(1));
-        return result;
-    });
-}
-
 std::optional<AppActivity> AppActivity::fetchLatest(const Database &db)
 {
     return db.read([](SQLiteConnection &c) -> std::optional<AppActivity> {

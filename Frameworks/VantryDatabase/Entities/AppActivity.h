@@ -4,7 +4,6 @@
 #include "Frameworks/VantryDatabase/Entities/Identifier.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QStringList>
 
 #include <optional>
@@ -41,9 +40,6 @@ struct AppActivity {
     static std::optional<AppActivity> fetch(const Database &db, Identifier<AppActivity> id);
     // Every activity that overlaps range, ordered by start.
     static std::vector<AppActivity> fetch(const Database &db, const DateRange &range);
-    // Of the activities fetch(db, range) answers, those with a project and a positive length:
-    // their lengths summed per project (project id to milliseconds), without reading the rows.
-    static QHash<qint64, qint64> durationsByProject(const Database &db, const DateRange &range);
     static std::optional<AppActivity> fetchLatest(const Database &db);
     static qint64 count(const Database &db);
 

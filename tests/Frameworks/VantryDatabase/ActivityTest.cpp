@@ -252,47 +252,6 @@ TEST_F(ActivityTest, AssigningActivitiesToAProject)
     EXPECT_FALSE(AppActivity::fetch(*db, a.id)->projectID);
 }
 
-// The status menu's productivity score sums a day's time per project in the database; it must
-// count exactly the activities a read of the range finds, with their whole length.
-TEST_F(ActivityTest, TimePerProjectCountsWhatAReadOfTheRangeFinds)
-{
-    Project first;
-    Project second;
-    write([&](DatabaseMutator &m) {
-        first = m.insertProject(std::nullopt, QStringLiteral("First"), std::nullopt, std::nullopt, QString(), 1, false, std::nullopt, {});
-        second = m.insertProject(std::nullopt, QStringLiteral("Second"), std::nullopt, std::nullopt, QString(), 0, false, std::nullopt, {});
-    });
-    const DateRange range(at(10), at(12));
-    struct Case {
-        const char *name;
-        QDateTime start, end;
-        std::optional<Identifier<Project>> project;
-    };
-    const std::vector<Case> cases = {
-        {"inside", at(10, 30), at(11), first.id},
-        {"crossing the start", at(9, 30), at(10, 1), first.id},
-        {"crossing the end", at(11, 59), at(13), second.id},
-        {"covering the whole range, long before it", at(1), at(23), second.id},
-        {"ending exactly at the start", at(9), at(10), first.id},
-        {"after", at(13), at(14), first.id},
-        {"without a project", at(10), at(11), std::nullopt},
-        {"of no length", at(11), at(11), first.id},
-    };
-    for (const Case &c : cases) {
-        const auto a = addActivity(c.start, c.end, QString::fromLatin1(c.name));
-        if (c.project)
-            write([&](DatabaseMutator &m) { AppActivity::SetProjectID(c.project, {a.id}).apply(m); });
-    }
-    QHash<qint64, qint64> expected;
-    for (const AppActivity &a : AppActivity::fetch(*db, range)) {
-        if (a.projectID && a.endDate > a.startDate)
-            expected[a.projectID->rawValue] += a.startDate.msecsTo(a.endDate);
-    }
-    EXPECT_EQ(expected.value(first.id.rawValue), (30 + 31) * 60 * 1000);
-    EXPECT_EQ(AppActivity::durationsByProject(*db, range), expected);
-    EXPECT_TRUE(AppActivity::durationsByProject(*db, DateRange(at(23, 30), at(23, 45))).isEmpty());
-}
-
 TEST_F(ActivityTest, TimersRunOneAtATime)
 {
     TaskActivity first, second;
