@@ -216,6 +216,7 @@ void GroupingListViewController::createProject(const std::shared_ptr<const Proje
     db->dispatchQueue().async([db, weak, membershipID, parentID, color] {
         std::optional<Project> created;
         const bool ok = db->mutateOrPresentError(sourceFile, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
+            m.setUndoActionName(VTR("New Project", "Undo: Name of adding a project."));
             created = m.insertProject(membershipID, VTR("Project", "Grouping List: Name of a new project."), parentID, std::nullopt, color,
                                       1.0, false, std::nullopt, {});
         });

@@ -3,6 +3,7 @@
 #include "Vantry/ActivityLists/GroupingListViewController.h"
 
 #include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
+#include "Frameworks/VantryDatabase/Mutations/UndoManager.h"
 #include "Frameworks/VantryLegacy/AnalyticsWrapper.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryDatabase/Store/PerformanceLogger.h"
@@ -315,6 +316,7 @@ TEST_F(GroupingListCommandsTest, ANewSubProjectJoinsItsParentsTeamAndOpensItsEdi
     rightClick(project(roadmap));
     list->createSubItem();
     settleDatabase();
+    EXPECT_EQ(db->undoManager().undoActionName().toStdString(), "New Project");
     EXPECT_TRUE(editorRequests.empty());
     clock.advance(std::chrono::milliseconds(50));
     ASSERT_EQ(editorRequests.size(), 1u);
