@@ -29,9 +29,11 @@ constexpr const char *selectRows =
     "is_private, project_id, device_id, is_sample FROM app_activities "
     "WHERE start_ms >= ?1 AND start_ms < ?2 AND end_ms > ?3 ORDER BY start_ms, id";
 
-// A range at least this long is read in slices on several connections at once.
-constexpr qint64 parallelSpanMs = 2 * 3600 * 1000;
+// A range of many rows is read in slices on several connections at once, one for about this
+// many rows: a connection of its own costs about as much as reading them.
+constexpr qint64 usualRowsPerReader = 10000;
 constexpr unsigned maximumReaders = 8;
+std::atomic<qint64> rowsPerReaderForTesting = 0;
 // Rows read between two looks at whether the read was given up (a program that ends, a window
 // that moved on): a few milliseconds of work.
 constexpr size_t rowsPerCancellationCheck = 2048;
@@ -156,6 +158,21 @@ private:
     QHash<QByteArray, QString> m_texts;
     QHash<QByteArray, QStringList> m_lists;
 };
+
+// About how many rows start in [fromMs, toMs), from two steps in the start index: rows are
+// written in time order, so their numbers mostly follow their starts. Only to choose how to read.
+qint64 estimatedRows(SQLiteConnection &c, qint64 fromMs, qint64 toMs)
+{
+    auto first = c.statement("SELECT id FROM app_activities WHERE start_ms >= ?1 AND start_ms < ?2 ORDER BY start_ms LIMIT 1");
+    first->bind(1, fromMs).bind(2, toMs);
+    if (!first->step())
+        return 0;
+    auto last = c.statement("SELECT id FROM app_activities WHERE start_ms >= ?1 AND start_ms < ?2 ORDER BY start_ms DESC LIMIT 1");
+    last->bind(1, fromMs).bind(2, toMs);
+    if (!last->step())
+        return 0;
+    return std::abs(last->int64(0) - first->int64(0)) + 1;
+}
 
 // How many rows start in [fromMs, toMs): an upper bound of what readRows() finds there, from
 // the index alone.
@@ -411,6 +428,7 @@ std::optional<std::vector<AppActivityWithStrings>> readInSlices(const QString &p
 std::vector<AppActivityWithStrings> AppActivityWithStrings::fetch(const Database &db, const DateRange &range)
 {
     const QString path = db.path();
+    const qint64 rowsPerReader = rowsPerReaderForTesting > 0 ? rowsPerReaderForTesting.load() : usualRowsPerReader;
     // Asked on this thread, answered on the readers' too.
     const Cancellation cancelled = Platform::DispatchQueue::currentWorkCancellation();
     throwIfCancelled(cancelled);
@@ -431,7 +449,7 @@ std::vector<AppActivityWithStrings> AppActivityWithStrings::fetch(const Database
             }
             from = range.startMs() - longest;
             readers = std::min({maximumReaders, std::max(1u, std::thread::hardware_concurrency()),
-                                unsigned(std::clamp<qint64>((to - from) / parallelSpanMs, 1, maximumReaders))});
+                                unsigned(std::clamp<qint64>(estimatedRows(c, from, to) / rowsPerReader, 1, maximumReaders))});
             // A connection with changes of its own pending shows what no other one sees.
             if (readers < 2 || !transaction.isOwn() || path.isEmpty() || path.startsWith(QLatin1Char(':')))
                 return readAll(c, from, to, range.startMs(), readApplications(c), cancelled);
@@ -448,6 +466,11 @@ std::vector<AppActivityWithStrings> AppActivityWithStrings::fetch(const Database
         const ReadTransaction transaction(c);
         return readAll(c, from, to, range.startMs(), readApplications(c), cancelled);
     });
+}
+
+void AppActivityWithStrings::setRowsPerReaderForTesting(qint64 rows)
+{
+    rowsPerReaderForTesting = rows;
 }
 
 } // namespace VantryDatabase

@@ -18,6 +18,9 @@ struct AppActivityWithStrings {
     bool operator==(const AppActivityWithStrings &) const = default;
 
     static std::vector<AppActivityWithStrings> fetch(const Database &db, const DateRange &range);
+    // How many rows each connection of a read of many takes on (0: the usual); for tests of the
+    // seams between the slices.
+    static void setRowsPerReaderForTesting(qint64 rows);
 };
 
 } // namespace VantryDatabase

@@ -119,6 +119,11 @@ TEST_F(ActivityTest, ActivitiesWithTheirApplicationsAreTheSameWhetherReadInSlice
             return {QStringLiteral("Browser"), QStringLiteral("org.example.Browser"), QStringLiteral("/usr/bin/browser")};
         return {QStringLiteral("Editor"), QStringLiteral("org.example.Editor"), QStringLiteral("/usr/bin/editor")};
     };
+    // A few dozen rows a slice, so that a few hours are read in slices.
+    AppActivityWithStrings::setRowsPerReaderForTesting(40);
+    const struct Usual {
+        ~Usual() { AppActivityWithStrings::setRowsPerReaderForTesting(0); }
+    } usual;
     const DateRange ranges[] = {
         DateRange(at(10), at(10, 1)),                   // a minute: read at once
         DateRange(at(9), at(11, 30)),                   // a few hours
@@ -172,7 +177,7 @@ TEST_F(ActivityTest, ARangeReadGivesUpWhenItsWorkIsCancelled)
         const char *name;
         DateRange range;
     } reads[] = {
-        {"a short range on one connection", DateRange(at(0), at(1, 30))},
+        {"a short range on one connection", DateRange(at(0), at(0, 30))},
         {"a long range in slices", DateRange(at(0), at(0).addDays(1))},
     };
     for (const auto &read : reads) {
