@@ -61,6 +61,7 @@ public:
     std::shared_ptr<VantryUI::VQActivity> getCurrentActivity() override { return VQInfoExtractor::currentActivity(); }
     void callInfoExtractorFor(VantryUI::VQActivity &activity) override { VQInfoExtractor::callInfoExtractorForActivity(activity); }
     bool isStillInFront(const VantryUI::VQActivity &activity) override { return VQInfoExtractor::isStillInFront(activity); }
+    void forgetSample(const VantryUI::VQActivity &activity) override { VQInfoExtractor::forgetSample(activity); }
     void relaunchWithDelay(double, const QVariantMap &) override { }
 };
 

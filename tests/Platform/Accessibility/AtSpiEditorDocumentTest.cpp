@@ -89,4 +89,50 @@ TEST_F(AtSpiEditorDocumentTest, MousepadWindowsDocumentIsTheFileItsTitleNames)
     EXPECT_EQ(error, AXError::NoValue);
 }
 
+TEST_F(AtSpiEditorDocumentTest, MousepadAnnouncesWhatMakesItsWindowsReadsStale)
+{
+    QStringList files;
+    for (const char *name : {"alpha-notes.txt", "beta-notes.txt"}) {
+        QFile file(programs.folder() + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Notes\n");
+        files.append(file.fileName());
+    }
+    QProcess *mousepad = programs.start(QStringLiteral("mousepad"), {QStringLiteral("--opening-mode=window"), files[0], files[1]});
+    if (!mousepad)
+        GTEST_SKIP() << "mousepad is not installed";
+    const qint64 pid = mousepad->processId();
+    EXPECT_EQ(Accessibility::changeCount(pid), std::nullopt) << "nothing is counted for an application not reached yet";
+    const AXElement application = Accessibility::createApplication(pid);
+    AXElement alpha;
+    AXElement beta;
+    VantryTest::waitFor(
+        [&] {
+            alpha = windowTitled(application, QStringLiteral("alpha-notes.txt"));
+            beta = windowTitled(application, QStringLiteral("beta-notes.txt"));
+            return alpha.isValid() && beta.isValid();
+        },
+        60000);
+    ASSERT_TRUE(alpha.isValid() && beta.isValid()) << programs.log(QStringLiteral("mousepad")).toStdString();
+    const auto counted = Accessibility::changeCount(pid);
+    ASSERT_TRUE(counted.has_value()) << "the backend does not hear the bus's announcements";
+    const auto changedSince = [&](std::optional<quint64> before) {
+        return VantryTest::waitFor([&] { return Accessibility::changeCount(pid) != before; }, 20000);
+    };
+
+    // Another of its windows activated.
+    ASSERT_TRUE(DesktopPrograms::focusWindowTitled(QStringLiteral("alpha-notes.txt")));
+    ASSERT_TRUE(DesktopPrograms::focusWindowTitled(QStringLiteral("beta-notes.txt")));
+    EXPECT_TRUE(changedSince(counted)) << "no announcement of the window activated";
+    VantryTest::waitFor([&] { return read(beta, AXAttribute::Main).toBool(); });
+
+    // The window renamed: the edited file gets a star in front of its title.
+    const auto activated = Accessibility::changeCount(pid);
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("x")});
+    ASSERT_TRUE(xdotool.waitForFinished(20000));
+    EXPECT_TRUE(changedSince(activated)) << "no announcement of the window renamed: " << titleOf(beta).toStdString();
+    EXPECT_TRUE(titleOf(beta).startsWith(QLatin1Char('*'))) << titleOf(beta).toStdString();
+}
+
 } // namespace
