@@ -76,6 +76,13 @@ public:
     // Changes it is not told of (a toolkit that announces no renames) it cannot count.
     virtual std::optional<quint64> changeCount(qint64 pid);
 
+    // While a batch is open the backend may answer a read it already answered in the batch
+    // again, without asking: one sample's reads, taken to show one moment. Changing something
+    // (setting a value, performing an action) ends that for what was read before. Batches nest;
+    // by default they change nothing.
+    virtual void beginReadBatch() { }
+    virtual void endReadBatch() { }
+
     // The time-out of requests to element. On the system-wide element it sets the global
     // time-out, which bounds every element without one of its own. Zero restores the default
     // (the global time-out for an element, defaultMessagingTimeout globally); negative is
