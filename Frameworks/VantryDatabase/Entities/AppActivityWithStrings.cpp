@@ -8,6 +8,9 @@
 
 #include <QHash>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -28,7 +31,7 @@ constexpr const char *selectRows =
 
 // A range at least this long is read in slices on several connections at once.
 constexpr qint64 parallelSpanMs = 2 * 3600 * 1000;
-constexpr unsigned maximumReaders = 4;
+constexpr unsigned maximumReaders = 8;
 // Rows read between two looks at whether the read was given up (a program that ends, a window
 // that moved on): a few milliseconds of work.
 constexpr size_t rowsPerCancellationCheck = 2048;
@@ -53,6 +56,39 @@ Applications readApplications(SQLiteConnection &c)
     while (s->step())
         applications.insert(s->int64(0), {s->optionalText(1), s->optionalText(2), s->optionalText(3)});
     return applications;
+}
+
+// The same texts in strings of their own: rows read on several threads at once would otherwise
+// all count their references to one string, and the threads wait on each other for it.
+Applications unshared(const Applications &applications)
+{
+    const auto own = [](const std::optional<QString> &text) {
+        return text ? std::optional<QString>(QString(text->constData(), text->size())) : std::nullopt;
+    };
+    Applications copy;
+    copy.reserve(applications.size());
+    for (auto it = applications.cbegin(); it != applications.cend(); ++it)
+        copy.insert(it.key(), {own(it->title), own(it->bundleIdentifier), own(it->executable)});
+    return copy;
+}
+
+// Has the kernel back [data, data + bytes) with memory now, in large pages where it allows: a
+// month's rows take hundreds of megabytes, and faulting them in a small page at a time on one
+// thread costs more than reading them. Only a hint: where the system declines, the memory is
+// faulted in as it is written.
+void backWithMemory(void *data, size_t bytes, bool largePages)
+{
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (uintptr_t(data) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(data) + bytes) & ~(page - 1);
+    if (end <= begin)
+        return;
+    if (largePages)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    else
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+#endif
 }
 
 // What the activities' writers count up in the same transaction as their change: connections
@@ -215,6 +251,155 @@ private:
     bool m_own;
 };
 
+// What a read in slices needs to know of the whole: the readers compare their change counters
+// with these to see the same activities and applications.
+struct Snapshot {
+    std::pair<qint64, qint64> counters;
+    Applications applications;
+};
+
+// The rows starting in [from, to) in slices of equal length, each read on a connection of its
+// own on a thread of its own (the first on this thread) straight into its place in the result:
+// each slice counts its rows, the result is made once for all, then each fills its share.
+// Nothing when a connection cannot be opened, or sees other changes than the snapshot (a write
+// came between): the caller reads the range in one piece instead.
+std::optional<std::vector<AppActivityWithStrings>> readInSlices(const QString &path, const Snapshot &snapshot, unsigned readers,
+                                                                qint64 from, qint64 to, qint64 rangeStartMs, const Cancellation &cancelled)
+{
+    const Applications &applications = snapshot.applications;
+    std::vector<qint64> bounds(readers + 1);
+    for (unsigned i = 0; i <= readers; ++i)
+        bounds[i] = from + (to - from) * qint64(i) / qint64(readers);
+    std::vector<size_t> counts(readers, 0);
+    std::vector<std::optional<size_t>> found(readers);
+    std::atomic<bool> failed = false;
+    std::vector<AppActivityWithStrings> result;
+    std::vector<size_t> offsets(readers, 0);
+    // Each slice counts its rows; the result's memory is taken once for all and each slice
+    // has its share backed; the rows are made in it; each slice reads into its share.
+    std::latch counted(readers);
+    std::latch reserved(1);
+    std::latch backed(readers);
+    std::latch made(1);
+    const auto backShare = [&](unsigned i) {
+        if (!failed && counts[i] > 0)
+            backWithMemory(result.data() + offsets[i], counts[i] * sizeof(AppActivityWithStrings), false);
+    };
+    const auto readSlice = [&](unsigned i, SQLiteConnection &connection, const Applications &texts, int &stage) {
+        counts[i] = countRows(connection, bounds[i], bounds[i + 1]);
+        stage = 1;
+        counted.count_down();
+        reserved.wait();
+        backShare(i);
+        stage = 2;
+        backed.count_down();
+        made.wait();
+        if (!failed)
+            found[i] = readRows(connection, bounds[i], bounds[i + 1], rangeStartMs, texts, result.data() + offsets[i], counts[i],
+                                cancelled);
+    };
+    // A slice that fails before a meeting point still arrives at the ones left.
+    const auto skipFrom = [&](int stage) {
+        if (stage < 1)
+            counted.count_down();
+        reserved.wait();
+        if (stage < 2)
+            backed.count_down();
+        made.wait();
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(readers - 1);
+    for (unsigned i = 1; i < readers; ++i) {
+        const auto work = [&, i] {
+            int stage = 0;
+            try {
+                const Applications texts = unshared(applications);
+                SQLiteConnection reader(path, SQLiteConnection::OpenMode::ReadWrite);
+                const ReadTransaction readerTransaction(reader);
+                if (changeCounters(reader) != snapshot.counters)
+                    failed = true;
+                readSlice(i, reader, texts, stage);
+            } catch (...) {
+                failed = true;
+                skipFrom(stage);
+            }
+        };
+        try {
+            threads.emplace_back(work);
+        } catch (...) {
+            // No thread for this slice (nor the ones after it): the range is read in one piece.
+            failed = true;
+            counted.count_down(qsizetype(readers - i));
+            backed.count_down(qsizetype(readers - i));
+            break;
+        }
+    }
+    std::optional<SQLiteConnection> own;
+    std::optional<ReadTransaction> ownTransaction;
+    try {
+        own.emplace(path, SQLiteConnection::OpenMode::ReadWrite);
+        ownTransaction.emplace(*own);
+        if (changeCounters(*own) != snapshot.counters)
+            failed = true;
+        else
+            counts[0] = countRows(*own, bounds[0], bounds[1]);
+    } catch (...) {
+        failed = true;
+    }
+    counted.count_down();
+    counted.wait();
+    if (!failed) {
+        size_t total = 0;
+        for (unsigned i = 0; i < readers; ++i) {
+            offsets[i] = total;
+            total += counts[i];
+        }
+        try {
+            result.reserve(total);
+            backWithMemory(result.data(), total * sizeof(AppActivityWithStrings), true);
+        } catch (...) {
+            failed = true;
+        }
+    }
+    reserved.count_down();
+    backShare(0);
+    backed.count_down();
+    backed.wait();
+    if (!failed) {
+        try {
+            result.resize(offsets.back() + counts.back());
+        } catch (...) {
+            failed = true;
+        }
+    }
+    made.count_down();
+    if (!failed) {
+        try {
+            found[0] = readRows(*own, bounds[0], bounds[1], rangeStartMs, applications, result.data(), counts[0], cancelled);
+        } catch (...) {
+            failed = true;
+        }
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    // A slice that was given up failed; the whole read is given up, not read again here.
+    throwIfCancelled(cancelled);
+    for (unsigned i = 0; i < readers && !failed; ++i)
+        failed = !found[i];
+    if (failed)
+        return std::nullopt;
+    // The count includes rows that ended before the range; close their gaps.
+    size_t kept = found[0].value_or(0);
+    for (unsigned i = 1; i < readers; ++i) {
+        if (kept != offsets[i])
+            std::move(result.begin() + qsizetype(offsets[i]), result.begin() + qsizetype(offsets[i] + *found[i]),
+                      result.begin() + qsizetype(kept));
+        kept += *found[i];
+    }
+    result.resize(kept);
+    return result;
+}
+
 } // namespace
 
 std::vector<AppActivityWithStrings> AppActivityWithStrings::fetch(const Database &db, const DateRange &range)
@@ -223,121 +408,39 @@ std::vector<AppActivityWithStrings> AppActivityWithStrings::fetch(const Database
     // Asked on this thread, answered on the readers' too.
     const Cancellation cancelled = Platform::DispatchQueue::currentWorkCancellation();
     throwIfCancelled(cancelled);
+    qint64 from = range.startMs();
+    const qint64 to = range.endMs();
+    unsigned readers = 1;
+    // A long range is read in slices on connections of their own, so the shared connection is
+    // held only for a moment and other reads are not kept waiting behind it.
+    std::optional<Snapshot> snapshot;
+    std::optional<std::vector<AppActivityWithStrings>> result = db.read(
+        [&](SQLiteConnection &c) -> std::optional<std::vector<AppActivityWithStrings>> {
+            const ReadTransaction transaction(c);
+            qint64 longest = 0;
+            {
+                auto s = c.statement("SELECT end_ms - start_ms FROM app_activities ORDER BY end_ms - start_ms DESC LIMIT 1");
+                if (s->step())
+                    longest = s->int64(0);
+            }
+            from = range.startMs() - longest;
+            readers = std::min({maximumReaders, std::max(1u, std::thread::hardware_concurrency()),
+                                unsigned(std::clamp<qint64>((to - from) / parallelSpanMs, 1, maximumReaders))});
+            // A connection with changes of its own pending shows what no other one sees.
+            if (readers < 2 || !transaction.isOwn() || path.isEmpty() || path.startsWith(QLatin1Char(':')))
+                return readAll(c, from, to, range.startMs(), readApplications(c), cancelled);
+            snapshot = Snapshot{changeCounters(c), readApplications(c)};
+            return std::nullopt;
+        });
+    if (result)
+        return std::move(*result);
+    if (auto sliced = readInSlices(path, *snapshot, readers, from, to, range.startMs(), cancelled))
+        return std::move(*sliced);
+    // A slice that was given up failed; the whole read is given up, not read again.
+    throwIfCancelled(cancelled);
     return db.read([&](SQLiteConnection &c) {
         const ReadTransaction transaction(c);
-        qint64 longest = 0;
-        {
-            auto s = c.statement("SELECT end_ms - start_ms FROM app_activities ORDER BY end_ms - start_ms DESC LIMIT 1");
-            if (s->step())
-                longest = s->int64(0);
-        }
-        const std::pair<qint64, qint64> counters = changeCounters(c);
-        const Applications applications = readApplications(c);
-        const qint64 from = range.startMs() - longest;
-        const qint64 to = range.endMs();
-        const unsigned readers = std::min({maximumReaders, std::max(1u, std::thread::hardware_concurrency()),
-                                           unsigned(std::clamp<qint64>((to - from) / parallelSpanMs, 1, maximumReaders))});
-        if (readers < 2 || !transaction.isOwn() || path.isEmpty() || path.startsWith(QLatin1Char(':')))
-            return readAll(c, from, to, range.startMs(), applications, cancelled);
-
-        // The range in slices of equal length, each read on a connection of its own (the first
-        // on this one) straight into its place in the result: each slice counts its rows, the
-        // result is made once for all, then each fills its share. A connection that cannot be
-        // opened, or that sees other changes than this one (a write came between), makes the
-        // whole range be read here instead.
-        std::vector<qint64> bounds(readers + 1);
-        for (unsigned i = 0; i <= readers; ++i)
-            bounds[i] = from + (to - from) * qint64(i) / qint64(readers);
-        std::vector<size_t> counts(readers, 0);
-        std::vector<std::optional<size_t>> found(readers);
-        std::atomic<bool> failed = false;
-        std::vector<AppActivityWithStrings> result;
-        std::vector<size_t> offsets(readers, 0);
-        std::latch counted(readers);
-        std::latch placed(1);
-        const auto readSlice = [&](unsigned i, SQLiteConnection &connection, bool &countedDown) {
-            counts[i] = countRows(connection, bounds[i], bounds[i + 1]);
-            countedDown = true;
-            counted.count_down();
-            placed.wait();
-            if (!failed)
-                found[i] = readRows(connection, bounds[i], bounds[i + 1], range.startMs(), applications, result.data() + offsets[i],
-                                    counts[i], cancelled);
-        };
-        std::vector<std::thread> threads;
-        threads.reserve(readers - 1);
-        for (unsigned i = 1; i < readers; ++i) {
-            const auto work = [&, i] {
-                bool countedDown = false;
-                try {
-                    SQLiteConnection reader(path, SQLiteConnection::OpenMode::ReadWrite);
-                    const ReadTransaction readerTransaction(reader);
-                    if (changeCounters(reader) != counters)
-                        failed = true;
-                    readSlice(i, reader, countedDown);
-                } catch (...) {
-                    failed = true;
-                    if (!countedDown)
-                        counted.count_down();
-                    placed.wait();
-                }
-            };
-            try {
-                threads.emplace_back(work);
-            } catch (...) {
-                // No thread for this slice (nor the ones after it): the range is read here.
-                failed = true;
-                counted.count_down(qsizetype(readers - i));
-                break;
-            }
-        }
-        try {
-            counts[0] = countRows(c, bounds[0], bounds[1]);
-        } catch (...) {
-            failed = true;
-        }
-        counted.count_down();
-        counted.wait();
-        if (!failed) {
-            size_t total = 0;
-            for (unsigned i = 0; i < readers; ++i) {
-                offsets[i] = total;
-                total += counts[i];
-            }
-            try {
-                result.resize(total);
-            } catch (...) {
-                failed = true;
-            }
-        }
-        placed.count_down();
-        if (!failed) {
-            try {
-                found[0] = readRows(c, bounds[0], bounds[1], range.startMs(), applications, result.data(), counts[0], cancelled);
-            } catch (...) {
-                failed = true;
-            }
-        }
-        for (std::thread &thread : threads)
-            thread.join();
-        // A slice that was given up failed; the whole read is given up, not read again here.
-        throwIfCancelled(cancelled);
-        for (unsigned i = 0; i < readers && !failed; ++i)
-            failed = !found[i];
-        if (failed) {
-            result = {};
-            return readAll(c, from, to, range.startMs(), applications, cancelled);
-        }
-        // The count includes rows that ended before the range; close their gaps.
-        size_t kept = found[0].value_or(0);
-        for (unsigned i = 1; i < readers; ++i) {
-            if (kept != offsets[i])
-                std::move(result.begin() + qsizetype(offsets[i]), result.begin() + qsizetype(offsets[i] + *found[i]),
-                          result.begin() + qsizetype(kept));
-            kept += *found[i];
-        }
-        result.resize(kept);
-        return result;
+        return readAll(c, from, to, range.startMs(), readApplications(c), cancelled);
     });
 }
 

@@ -1,14 +1,14 @@
 #include "Frameworks/VantryUI/ActivityData/ActivityTreeBuilder.h"
 
 #include "Frameworks/VantryUI/ActivityData/TaskActivityCoverage.h"
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Scheduler.h"
 
 #include <QHash>
+#include <QThread>
 #include <QTimeZone>
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 
 namespace VantryUI {
@@ -35,13 +35,32 @@ QString pathOf(const VantryDatabase::AppActivity &activity)
     return activity.pathComponents.join(QLatin1Char('/'));
 }
 
-constexpr size_t maximumBuildChunks = 4;
+constexpr size_t maximumBuildChunks = 8;
 constexpr size_t activitiesPerBuildChunk = 10000;
+// How deep the chunks' trees are merged, and the merged tree finished, on one thread: below
+// it (an application under a project, say) each subtree is worked on side by side.
+constexpr size_t sideBySideDepth = 2;
+
+// The workers that group, merge and finish a long list's chunks; the data processing queue's
+// work that builds a tree joins them.
+Platform::DispatchQueue &buildingQueue()
+{
+    static Platform::DispatchQueue queue(QStringLiteral("Activity tree building"), Platform::QualityOfService::UserInitiated,
+                                         std::clamp(QThread::idealThreadCount() - 1, 1, int(maximumBuildChunks) - 1));
+    return queue;
+}
+
+// A later chunk's subtree whose group the first chunk's tree has too, merged later on its own.
+struct DeferredMerge {
+    BuildNode *target;
+    std::unique_ptr<BuildNode> source;
+};
 
 // Adds what source grouped to target, as if target had grouped source's activities after its
 // own: totals add up, activities follow target's, and groups new to target come after its own
-// in the order source found them.
-void merge(BuildNode &target, BuildNode &source)
+// in the order source found them. With deferred, subtrees found on both sides at
+// sideBySideDepth are handed to it instead of merged here.
+void merge(BuildNode &target, BuildNode &source, size_t depth = 0, std::vector<DeferredMerge> *deferred = nullptr)
 {
     ActivityListHierarchyNode &to = *target.node;
     ActivityListHierarchyNode &from = *source.node;
@@ -54,21 +73,50 @@ void merge(BuildNode &target, BuildNode &source)
     for (auto &child : source.children) {
         const DetailedGroupSpecifierWithHash &key = child->node->id().back();
         const auto found = target.index.find(key);
-        if (found != target.index.end()) {
-            merge(*found->second, *child);
-        } else {
+        if (found == target.index.end()) {
             target.index.emplace(key, child.get());
             target.children.push_back(std::move(child));
+        } else if (deferred && depth + 1 == sideBySideDepth) {
+            deferred->push_back({found->second, std::move(child)});
+        } else {
+            merge(*found->second, *child, depth + 1, deferred);
         }
     }
 }
 
-void finish(BuildNode &build, const ActivityTreeBuilder::Input &input, qint64 thresholdMs, bool chronological)
+// Merges the later chunks' trees into the first one's: the top of the tree on this thread,
+// the subtrees below it side by side, each target's sources in the order of their chunks.
+void mergeChunks(BuildNode &root, std::vector<BuildNode> &chunkRoots)
+{
+    std::vector<DeferredMerge> deferred;
+    for (size_t chunk = 1; chunk < chunkRoots.size(); ++chunk)
+        merge(root, chunkRoots[chunk], 0, &deferred);
+    std::unordered_map<BuildNode *, size_t> groupOfTarget;
+    std::vector<std::pair<BuildNode *, std::vector<std::unique_ptr<BuildNode>>>> groups;
+    for (DeferredMerge &merging : deferred) {
+        const auto [it, isNew] = groupOfTarget.try_emplace(merging.target, groups.size());
+        if (isNew)
+            groups.emplace_back(merging.target, std::vector<std::unique_ptr<BuildNode>>{});
+        groups[it->second].second.push_back(std::move(merging.source));
+    }
+    buildingQueue().concurrentPerform(groups.size(), [&](size_t g) {
+        for (auto &source : groups[g].second) {
+            merge(*groups[g].first, *source);
+            // Freed here, side by side too: a month's subtrees hold hundreds of thousands of nodes.
+            source.reset();
+        }
+    });
+}
+
+// Sorts and links the children of build and of every node below it, leaving out those under
+// the threshold. The subtrees finishedDepth levels down (when not 0) are finished already.
+void finish(BuildNode &build, const ActivityTreeBuilder::Input &input, qint64 thresholdMs, bool chronological, size_t finishedDepth = 0)
 {
     std::vector<ActivityListHierarchyNode::Pointer> children;
     children.reserve(build.children.size());
     for (auto &child : build.children) {
-        finish(*child, input, thresholdMs, chronological);
+        if (finishedDepth != 1)
+            finish(*child, input, thresholdMs, chronological, finishedDepth > 0 ? finishedDepth - 1 : 0);
         if (child->node->durationMs() < thresholdMs)
             continue;
         child->node->setParent(build.node);
@@ -356,30 +404,19 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
         };
         // Many activities are grouped in consecutive chunks at once, each into a tree of its
         // own, and the trees then merged in order: the result is the one of a single pass.
-        const size_t chunks = std::min<size_t>({maximumBuildChunks, std::max(1u, std::thread::hardware_concurrency()),
-                                                std::max<size_t>(1, apps.size() / activitiesPerBuildChunk)});
+        auto &queue = buildingQueue();
+        const size_t chunks = std::min<size_t>(
+            {maximumBuildChunks, size_t(queue.maximumConcurrency()) + 1, std::max<size_t>(1, apps.size() / activitiesPerBuildChunk)});
         if (chunks < 2) {
             addRange(root, 0, apps.size());
         } else {
             std::vector<BuildNode> chunkRoots(chunks);
-            std::vector<std::thread> threads;
-            threads.reserve(chunks - 1);
-            for (size_t chunk = 1; chunk < chunks; ++chunk) {
-                chunkRoots[chunk].node = std::make_shared<ActivityListHierarchyNode>(DetailedGroupSpecifierChain{});
-                const size_t from = apps.size() * chunk / chunks;
-                const size_t to = apps.size() * (chunk + 1) / chunks;
-                try {
-                    threads.emplace_back([&, chunk, from, to] { addRange(chunkRoots[chunk], from, to); });
-                } catch (const std::system_error &) {
-                    // No thread to be had: this chunk is grouped here.
-                    addRange(chunkRoots[chunk], from, to);
-                }
-            }
-            addRange(root, 0, apps.size() / chunks);
-            for (std::thread &thread : threads)
-                thread.join();
             for (size_t chunk = 1; chunk < chunks; ++chunk)
-                merge(root, chunkRoots[chunk]);
+                chunkRoots[chunk].node = std::make_shared<ActivityListHierarchyNode>(DetailedGroupSpecifierChain{});
+            queue.concurrentPerform(chunks, [&](size_t chunk) {
+                addRange(chunk == 0 ? root : chunkRoots[chunk], apps.size() * chunk / chunks, apps.size() * (chunk + 1) / chunks);
+            });
+            mergeChunks(root, chunkRoots);
         }
     }
     if (input.taskActivities) {
@@ -390,7 +427,21 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
             add(root, ActivityWrapper(&task), taskLevels, task.projectID, lastTaskSteps, tasksByHour, hours, nullptr);
         }
     }
-    finish(root, input, input.durationThreshold.count(), input.groupingMode->isChronological());
+    // The subtrees below the top are finished side by side, then the top on this thread.
+    const qint64 thresholdMs = input.durationThreshold.count();
+    const bool chronological = input.groupingMode->isChronological();
+    std::vector<BuildNode *> subtrees;
+    const std::function<void(BuildNode &, size_t)> collect = [&](BuildNode &node, size_t depth) {
+        for (auto &child : node.children) {
+            if (depth + 1 == sideBySideDepth)
+                subtrees.push_back(child.get());
+            else
+                collect(*child, depth + 1);
+        }
+    };
+    collect(root, 0);
+    buildingQueue().concurrentPerform(subtrees.size(), [&](size_t i) { finish(*subtrees[i], input, thresholdMs, chronological); });
+    finish(root, input, thresholdMs, chronological, sideBySideDepth);
     return tree;
 }
 

@@ -54,7 +54,8 @@ public:
         std::shared_ptr<const GroupingMode> groupingMode;
         std::shared_ptr<const VantryDatabase::ProjectRuleSet> rules;
         std::shared_ptr<const VantryDatabase::CombinedProjectsHolder> projects;
-        // Titles for sorting by title; nothing sorts projects by identifier.
+        // Titles for sorting by title; nothing sorts projects by identifier. Called from several
+        // threads at once.
         std::function<QString(const DetailedGroupSpecifier &)> titleForSpecifier;
         ProjectSelection selectedProjects;
         std::chrono::milliseconds durationThreshold{0};

@@ -2,10 +2,12 @@
 
 #include "Frameworks/VantryUI/ActivityData/TaskActivityCoverage.h"
 #include "Frameworks/VantryUI/Reports/ReportContext.h"
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Scheduler.h"
 
 #include <QHash>
 #include <algorithm>
+#include <unordered_map>
 #include <numeric>
 
 namespace VantryUI {
@@ -95,6 +97,99 @@ struct Accumulator {
     std::vector<ActivityWrapper> activities;
 };
 
+// What a row's records have in common, pointing at the texts of a record instead of copying
+// them: records are grouped on several threads at once, and copies of one text made side by
+// side wait on each other for its reference count.
+struct RowKey {
+    ActivityType activityType = ActivityType::AppActivity;
+    bool hasProject = false;
+    std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> projectID;
+    const std::optional<QString> *title = nullptr;
+    const std::optional<QString> *notes = nullptr;
+    std::optional<VantryDatabase::BillingStatus> billingStatus;
+    size_t hash = 0;
+
+    // Sets hash from the values.
+    RowKey &hashed()
+    {
+        const auto text = [](const std::optional<QString> *t) { return t && *t ? ::qHash(**t) + 1 : 0; };
+        size_t h = size_t(activityType) * 31 + (hasProject ? 7 : 0);
+        h = h * 1000003 ^ (projectID ? ::qHash(projectID->rawValue) + 1 : 0);
+        h = h * 1000003 ^ text(title);
+        h = h * 1000003 ^ text(notes);
+        h = h * 1000003 ^ (billingStatus ? ::qHash(billingStatus->rawValue()) + 1 : 0);
+        // Partitions take the high bits, the table the low ones.
+        hash = h ^ (h >> 29) * 0x9e3779b97f4a7c15ULL;
+        return *this;
+    }
+
+    static bool sameText(const std::optional<QString> *a, const std::optional<QString> *b)
+    {
+        if (a == b)
+            return true;
+        const bool hasA = a && *a;
+        const bool hasB = b && *b;
+        return hasA == hasB && (!hasA || **a == **b);
+    }
+    bool operator==(const RowKey &other) const
+    {
+        return hash == other.hash && activityType == other.activityType && hasProject == other.hasProject && projectID == other.projectID
+               && sameText(title, other.title) && sameText(notes, other.notes) && billingStatus == other.billingStatus;
+    }
+    ReportRowDescriptor descriptor() const
+    {
+        ReportRowDescriptor d;
+        d.activityType = activityType;
+        d.hasProject = hasProject;
+        d.projectID = projectID;
+        if (title)
+            d.title = *title;
+        if (notes)
+            d.notes = *notes;
+        d.billingStatus = billingStatus;
+        return d;
+    }
+};
+
+struct RowKeyHash {
+    size_t operator()(const RowKey &key) const noexcept { return key.hash; }
+};
+
+// The rows of some activities, in the order of their first record.
+struct Groups {
+    struct Row {
+        size_t first;
+        const RowKey *key;
+        Accumulator *accumulator;
+    };
+    std::unordered_map<RowKey, Accumulator, RowKeyHash> byKey;
+    std::vector<Row> order;
+    // The row the last record went to: records come in runs of one title.
+    const RowKey *lastKey = nullptr;
+    Accumulator *last = nullptr;
+
+    void add(const RowKey &key, size_t index, ActivityWrapper activity, qint64 s, qint64 e, qint64 counted)
+    {
+        if (!last || !(key == *lastKey)) {
+            const auto [it, isNew] = byKey.try_emplace(key);
+            if (isNew)
+                order.push_back({index, &it->first, &it->second});
+            lastKey = &it->first;
+            last = &it->second;
+        }
+        last->durationMs += counted;
+        last->startMs = std::min(last->startMs, s);
+        last->endMs = std::max(last->endMs, e);
+        ++last->count;
+        last->activities.push_back(activity);
+    }
+};
+
+// A month's records are grouped side by side, each worker taking the rows whose key falls in
+// its share: no row is split between workers, so nothing needs merging.
+constexpr size_t maximumPartitions = 8;
+constexpr size_t activitiesPerPartition = 20000;
+
 } // namespace
 
 std::vector<ReportRow> ReportColumnGrouping::makeRows(const Input &input, const ReportContext &context) const
@@ -109,37 +204,33 @@ std::vector<ReportRow> ReportColumnGrouping::makeRows(const Input &input, const 
     const qint64 rangeEnd = clip ? input.dateRange.endMs() : std::numeric_limits<qint64>::max();
     const qint64 nowMs = input.now.isValid() ? input.now.toMSecsSinceEpoch() : Platform::Scheduler::shared().now().toMSecsSinceEpoch();
 
-    QHash<ReportRowDescriptorWithHash, Accumulator> groups;
-    std::vector<ReportRowDescriptorWithHash> order; // first appearance, for stable output
     // Recorded activity inside a time entry is the entry's time when the report shows both.
     const bool both = types.count(ActivityType::TaskActivity) && types.count(ActivityType::AppActivity);
     const TaskActivityCoverage coverage = both ? TaskActivityCoverage::of(
                                               input.coveringTaskActivities ? input.coveringTaskActivities : input.taskActivities, nowMs)
                                                : TaskActivityCoverage();
-    TaskActivityCoverage::Sweep sweep(coverage);
-    auto add = [&](ReportRowDescriptor descriptor, ActivityWrapper activity, qint64 startMs, qint64 endMs, bool recorded) {
+    const auto add = [&](Groups &groups, TaskActivityCoverage::Sweep &sweep, const RowKey &key, size_t index, ActivityWrapper activity,
+                         qint64 startMs, qint64 endMs, bool recorded) {
         const qint64 s = std::max(startMs, rangeStart);
         const qint64 e = std::min(endMs, rangeEnd);
         if (e <= s)
             return;
         const qint64 counted = recorded ? sweep.uncoveredMs(s, e) : e - s;
-        if (counted <= 0)
-            return;
-        ReportRowDescriptorWithHash key(std::move(descriptor));
-        auto it = groups.find(key);
-        if (it == groups.end()) {
-            it = groups.insert(key, Accumulator{});
-            order.push_back(key);
-        }
-        it->durationMs += counted;
-        it->startMs = std::min(it->startMs, s);
-        it->endMs = std::max(it->endMs, e);
-        ++it->count;
-        it->activities.push_back(activity);
+        if (counted > 0)
+            groups.add(key, index, activity, s, e, counted);
     };
 
+    const auto rowOf = [](const Groups::Row &row) {
+        Accumulator &a = *row.accumulator;
+        return ReportRow{
+            ReportRowDescriptorWithHash(row.key->descriptor()), a.durationMs, a.startMs, a.endMs, a.count, std::move(a.activities)};
+    };
+    Groups groups;
     if (types.count(ActivityType::TaskActivity) && input.taskActivities) {
+        TaskActivityCoverage::Sweep sweep(coverage);
+        size_t index = 0;
         for (const auto &task : *input.taskActivities) {
+            ++index;
             if (task.deletedAt)
                 continue;
             if (m_settings.billingStatusFilter) {
@@ -147,48 +238,84 @@ std::vector<ReportRow> ReportColumnGrouping::makeRows(const Input &input, const 
                 if (!m_settings.billingStatusFilter->contains(raw))
                     continue;
             }
-            ReportRowDescriptor d;
-            d.activityType = ActivityType::TaskActivity;
+            RowKey key;
+            key.activityType = ActivityType::TaskActivity;
             if (byProject) {
-                d.hasProject = true;
-                d.projectID = task.projectID;
+                key.hasProject = true;
+                key.projectID = task.projectID;
             }
             if (byTitle)
-                d.title = task.title;
+                key.title = &task.title;
             if (byNotes)
-                d.notes = task.notes;
+                key.notes = &task.notes;
             if (byBilling)
-                d.billingStatus = task.billingStatus;
+                key.billingStatus = task.billingStatus;
             const qint64 start = task.startDate.toMSecsSinceEpoch();
             const qint64 end = task.endDate ? task.endDate->toMSecsSinceEpoch() : std::max(nowMs, start);
-            add(std::move(d), ActivityWrapper(&task), start, end, false);
+            add(groups, sweep, key.hashed(), index, ActivityWrapper(&task), start, end, false);
         }
     }
     if (types.count(ActivityType::AppActivity) && input.appActivities && !m_settings.billingStatusFilter) {
-        for (const auto &app : *input.appActivities) {
-            ReportRowDescriptor d;
-            d.activityType = ActivityType::AppActivity;
+        const auto &apps = *input.appActivities;
+        const auto keyOf = [&](const VantryDatabase::AppActivityWithStrings &app) {
+            RowKey key;
+            key.activityType = ActivityType::AppActivity;
             if (byProject) {
-                d.hasProject = true;
-                d.projectID = app.activity.projectID;
+                key.hasProject = true;
+                key.projectID = app.activity.projectID;
             }
             if (byTitle) {
-                if (app.activity.windowTitle && !app.activity.windowTitle->isEmpty())
-                    d.title = app.activity.windowTitle;
-                else
-                    d.title = app.applicationTitle;
+                const bool titled = app.activity.windowTitle && !app.activity.windowTitle->isEmpty();
+                key.title = titled ? &app.activity.windowTitle : &app.applicationTitle;
             }
-            add(std::move(d), ActivityWrapper(&app), app.activity.startDate.toMSecsSinceEpoch(), app.activity.endDate.toMSecsSinceEpoch(),
-                true);
-        }
+            return key;
+        };
+        auto &queue = Platform::DispatchQueue::global(Platform::QualityOfService::UserInitiated);
+        const size_t partitions = std::min<size_t>(
+            {maximumPartitions, size_t(queue.maximumConcurrency()) + 1, std::max<size_t>(1, apps.size() / activitiesPerPartition)});
+        // The keys are worked out once, side by side in consecutive stretches.
+        std::vector<size_t> hashes(partitions > 1 ? apps.size() : 0);
+        queue.concurrentPerform(partitions > 1 ? partitions : 0, [&](size_t stretch) {
+            for (size_t i = apps.size() * stretch / partitions, end = apps.size() * (stretch + 1) / partitions; i < end; ++i)
+                hashes[i] = keyOf(apps[i]).hashed().hash;
+        });
+        std::vector<Groups> partitioned(partitions);
+        queue.concurrentPerform(partitions, [&](size_t partition) {
+            TaskActivityCoverage::Sweep sweep(coverage);
+            Groups &into = partitioned[partition];
+            for (size_t i = 0; i < apps.size(); ++i) {
+                if (partitions > 1 && (hashes[i] >> 40) % partitions != partition)
+                    continue;
+                const auto &app = apps[i];
+                RowKey key = keyOf(app);
+                if (partitions > 1)
+                    key.hash = hashes[i];
+                else
+                    key.hashed();
+                add(into, sweep, key, i, ActivityWrapper(&app), app.activity.startDate.toMSecsSinceEpoch(),
+                    app.activity.endDate.toMSecsSinceEpoch(), true);
+            }
+        });
+        std::vector<Groups::Row> appRows;
+        for (const Groups &partition : partitioned)
+            appRows.insert(appRows.end(), partition.order.begin(), partition.order.end());
+        std::sort(appRows.begin(), appRows.end(), [](const Groups::Row &a, const Groups::Row &b) { return a.first < b.first; });
+        std::vector<ReportRow> rows;
+        rows.reserve(groups.order.size() + appRows.size());
+        for (const auto &row : groups.order)
+            rows.push_back(rowOf(row));
+        for (const auto &row : appRows)
+            rows.push_back(rowOf(row));
+        sort(rows, input.sortDescriptors, context);
+        // The partitions' tables are freed side by side too.
+        queue.concurrentPerform(partitions, [&](size_t partition) { partitioned[partition] = {}; });
+        return rows;
     }
 
     std::vector<ReportRow> rows;
-    rows.reserve(order.size());
-    for (const auto &key : order) {
-        const Accumulator &a = groups[key];
-        rows.push_back(ReportRow{key, a.durationMs, a.startMs, a.endMs, a.count, a.activities});
-    }
+    rows.reserve(groups.order.size());
+    for (const auto &row : groups.order)
+        rows.push_back(rowOf(row));
     sort(rows, input.sortDescriptors, context);
     return rows;
 }

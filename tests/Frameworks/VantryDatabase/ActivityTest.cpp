@@ -180,23 +180,21 @@ TEST_F(ActivityTest, ARangeReadGivesUpWhenItsWorkIsCancelled)
         ASSERT_FALSE(AppActivityWithStrings::fetch(*db, read.range).empty()) << "outside a queue the read is whole";
 
         Platform::DispatchQueue queue(QStringLiteral("reads"), Platform::QualityOfService::UserInitiated, 1);
+        std::atomic<bool> started = false;
         std::atomic<bool> cancelled = false;
         std::atomic<bool> delivered = false;
         queue.async([&] {
             try {
+                started = true;
                 AppActivityWithStrings::fetch(*db, read.range);
                 delivered = true;
             } catch (const Platform::WorkCancelled &) {
                 cancelled = true;
             }
         });
-        // The read holds the connection while it runs: cancel it then.
-        ASSERT_TRUE(VantryTest::waitFor(
-            [&] {
-                std::unique_lock lock(db->connectionMutex(), std::try_to_lock);
-                return !lock.owns_lock();
-            },
-            20000));
+        // Cancelled as soon as it runs: reading its rows takes far longer than getting here.
+        while (!started)
+            QThread::yieldCurrentThread();
         queue.cancelAll();
         queue.waitUntilIdle();
         EXPECT_TRUE(cancelled);

@@ -189,6 +189,76 @@ TEST(ReportColumnGroupingTest, SortIsDeterministicWhateverTheInputOrder)
     }
 }
 
+// A month of records is grouped side by side; its rows are those of the same day grouped
+// alone, repeated: every total times the days, the records in time order, time inside time
+// entries counted once, the same rows in the same order.
+TEST(ReportColumnGroupingTest, ManyRecordsGiveTheRowsOfOnePass)
+{
+    constexpr int copies = 200;
+    const QStringList titles = {"Inbox", "Budget.ods", "", "Build log", "Design review", "Notes"};
+    std::vector<AppActivityWithStrings> oneDay;
+    for (int i = 0; i < 300; ++i) {
+        AppActivityWithStrings a;
+        a.activity.id = Identifier<AppActivity>(i + 1);
+        a.activity.startDate = at(6).addSecs(qint64(i) * 120);
+        a.activity.endDate = a.activity.startDate.addSecs(60 + i % 7 * 10);
+        // Runs of one title, as recorded; an empty title falls back to the application's.
+        a.activity.windowTitle = titles[(i / 3 + i % 5) % titles.size()];
+        if (i % 9 == 0)
+            a.activity.projectID = Identifier<Project>(1 + i % 2);
+        a.applicationTitle = i % 2 ? QStringLiteral("Editor") : QStringLiteral("Mail");
+        oneDay.push_back(std::move(a));
+    }
+    // A time entry covering some of the records, so they count once.
+    const std::vector<TaskActivity> oneDayTasks{task(1, at(7), 30, 1, QStringLiteral("Review"))};
+
+    std::vector<AppActivityWithStrings> many;
+    std::vector<TaskActivity> manyTasks;
+    for (int day = 0; day < copies; ++day) {
+        for (AppActivityWithStrings a : oneDay) {
+            a.activity.id = Identifier<AppActivity>(a.activity.id.rawValue + day * 1000);
+            a.activity.startDate = a.activity.startDate.addDays(day);
+            a.activity.endDate = a.activity.endDate.addDays(day);
+            many.push_back(std::move(a));
+        }
+        for (TaskActivity t : oneDayTasks) {
+            t.id = Identifier<TaskActivity>(t.id.rawValue + day * 1000);
+            t.startDate = t.startDate.addDays(day);
+            t.endDate = t.endDate->addDays(day);
+            manyTasks.push_back(std::move(t));
+        }
+    }
+    ReportContext context(projects());
+    const auto descriptors = instantiate(P::defaultOrder(), ReportColumnGrouping::allColumnsByType());
+    for (const auto entities :
+         {ReportColumnGrouping::Settings::IncludedEntities::appActivities, ReportColumnGrouping::Settings::IncludedEntities::both}) {
+        SCOPED_TRACE(int(entities));
+        ReportColumnGrouping::Settings settings;
+        settings.includedEntities = entities;
+        settings.columns = {ReportColumnType::project, ReportColumnType::title};
+        const ReportColumnGrouping grouping(settings);
+        const auto one = grouping.makeRows({std::make_shared<const std::vector<AppActivityWithStrings>>(oneDay),
+                                            std::make_shared<const std::vector<TaskActivity>>(oneDayTasks),
+                                            DateRange(at(0), at(0).addDays(1)), at(23), descriptors},
+                                           context);
+        const auto all = grouping.makeRows({std::make_shared<const std::vector<AppActivityWithStrings>>(many),
+                                            std::make_shared<const std::vector<TaskActivity>>(manyTasks),
+                                            DateRange(at(0), at(0).addDays(copies)), at(0).addDays(copies), descriptors},
+                                           context);
+        ASSERT_EQ(all.size(), one.size());
+        for (size_t r = 0; r < one.size(); ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(all[r].descriptor, one[r].descriptor);
+            EXPECT_EQ(all[r].durationMs, one[r].durationMs * copies);
+            EXPECT_EQ(all[r].activityCount, one[r].activityCount * copies);
+            EXPECT_EQ(all[r].startMs, one[r].startMs);
+            ASSERT_EQ(all[r].activities.size(), one[r].activities.size() * copies);
+            for (size_t i = 1; i < all[r].activities.size(); ++i)
+                ASSERT_LT(all[r].activities[i - 1].startMs(), all[r].activities[i].startMs()) << "record " << i;
+        }
+    }
+}
+
 TEST(ReportDurationFormatTest, Texts)
 {
     struct Case {
