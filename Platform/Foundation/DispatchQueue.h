@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace Platform {
 
@@ -105,6 +106,28 @@ public:
 
     // Whether the calling thread is the main thread.
     static bool isMainThread();
+
+    // Lets go of value on a worker when called on the main thread, elsewhere right here: the
+    // last owner of something big (a month's records, the tree of a month's list) may be the
+    // window, and freeing it there would freeze it.
+    template <class T>
+    static void release(T &&value)
+    {
+        std::decay_t<T> held = std::forward<T>(value);
+        if (isMainThread())
+            global(QualityOfService::Utility).async([held = std::move(held)]() mutable { held = {}; }, WorkKind::mustRun);
+    }
+    // A shared value freed the way release() says, whoever lets go of it last.
+    template <class T, class... Args>
+    static std::shared_ptr<T> makeSharedReleasedOffTheMainThread(Args &&...args)
+    {
+        return std::shared_ptr<T>(new T(std::forward<Args>(args)...), [](T *value) {
+            if (isMainThread())
+                global(QualityOfService::Utility).async([value] { delete value; }, WorkKind::mustRun);
+            else
+                delete value;
+        });
+    }
 
 private:
     struct Private;

@@ -1,6 +1,7 @@
 // Opening the main window on a heavy user's month (50,000 activities a day, the file that
 // DatabaseDataEngineBenchmark generates and keeps beside it): the time from the window being
-// shown to the day's timeline rows and the listed time being ready.
+// shown to the day's timeline rows and the listed time being ready; and from the month settled
+// to one of its days, as the user picks it.
 #include "Vantry/MainWindow/MainWindowContentViewController.h"
 #include "Vantry/MainWindow/MainWindowController.h"
 
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
 #include <atomic>
 #include <cstdio>
 
@@ -68,6 +70,13 @@ QString databasePath()
 // A weekday in the middle of the generated month.
 const QDate busyDay(2026, 1, 15);
 
+VantryDatabase::DateRange rangeOf(QDate first, QDate last)
+{
+    const auto [start, end] =
+        DateRangePicker::PickedDateRange::absolute(first, last).bounds(Platform::Scheduler::shared().now(), QTimeZone::systemTimeZone());
+    return VantryDatabase::DateRange(start, end);
+}
+
 // The window's stored range.
 void storeRange(QDate first, QDate last)
 {
@@ -91,7 +100,11 @@ bool processEventsUntil(P done, int timeoutMs = 120000)
 // Until the listed time (and for a day its timeline rows) is ready; with settle, until the
 // window's queues have nothing more to do either (every view model of the shown layout has
 // prepared). A longer range has no timeline.
-void openMainWindow(benchmark::State &state, QDate first, QDate last, bool settle)
+// With switchTo, the window opens on first to last and settles untimed, then the user picks
+// switchTo: the time and the stretches from then on count, the first range's records let go
+// among them.
+void openMainWindow(benchmark::State &state, QDate first, QDate last, bool settle,
+                    std::optional<std::pair<QDate, QDate>> switchTo = std::nullopt)
 {
     VantryUI::DatabaseWrapper::Options options;
     options.path = databasePath();
@@ -102,10 +115,18 @@ void openMainWindow(benchmark::State &state, QDate first, QDate last, bool settl
         return;
     }
     VantryUI::DatabaseWrapper::setSharedInstance(wrapper);
-    const auto [start, end] =
-        DateRangePicker::PickedDateRange::absolute(first, last).bounds(Platform::Scheduler::shared().now(), QTimeZone::systemTimeZone());
-    const bool withTimeline = first == last;
-    const VantryDatabase::DateRange day(start, end);
+    // Whether the range's listed time (and for a day its timeline rows) is shown.
+    const auto shownOn = [](MainWindowContentViewController *content, const bool &listed, QDate from, QDate to) {
+        return [content, &listed, from, to, range = rangeOf(from, to)] {
+            if (!listed)
+                return false;
+            if (from != to)
+                return true;
+            const auto prepared = content->timelineDataSource().preparedTimelineState().value();
+            return prepared && prepared->rows && prepared->rows->dateRange == range && prepared->rows->appActivitiesRow >= 0
+                   && !prepared->rows->rows[std::size_t(prepared->rows->appActivitiesRow)].elements.empty();
+        };
+    };
     std::atomic<int> reads = 0;
     VantryDatabase::PerformanceLogger::setRecorderForTesting([&reads](const VantryDatabase::PerformanceRecord &record) {
         if (record.name == VantryUI::UnfilteredActivityListViewModel::fetchEventName)
@@ -127,22 +148,32 @@ void openMainWindow(benchmark::State &state, QDate first, QDate last, bool settl
         bool listed = false;
         auto subscription = content->noDataExplanation()->subscribe(
             [&](const std::optional<NoDataExplanation> &explanation) { listed = !explanation; });
-        TimedApplication::longestStretch = 0;
         // Idle queues count once the results they handed to the main thread were taken in too.
         int idleChecks = 0;
-        state.ResumeTiming();
-        controller->showWindow();
-        const bool ready = processEventsUntil([&] {
-            const auto prepared = content->timelineDataSource().preparedTimelineState().value();
-            const bool shown = listed
-                               && (!withTimeline
-                                   || (prepared && prepared->rows && prepared->rows->dateRange == day
-                                       && prepared->rows->appActivitiesRow >= 0
-                                       && !prepared->rows->rows[std::size_t(prepared->rows->appActivitiesRow)].elements.empty()));
-            const bool idle = !controller->backgroundQueue().hasUnfinishedWork() && !controller->prefetchQueue().hasUnfinishedWork();
-            idleChecks = idle ? idleChecks + 1 : 0;
-            return shown && (!settle || idleChecks >= 2);
-        });
+        const auto readyOn = [&](QDate from, QDate to, bool settled) {
+            return [&, shown = shownOn(content, listed, from, to), settled] {
+                const bool idle = !controller->backgroundQueue().hasUnfinishedWork() && !controller->prefetchQueue().hasUnfinishedWork();
+                idleChecks = idle ? idleChecks + 1 : 0;
+                return shown() && (!settled || idleChecks >= 2);
+            };
+        };
+        TimedApplication::longestStretch = 0;
+        bool ready = true;
+        if (switchTo) {
+            controller->showWindow();
+            ready = processEventsUntil(readyOn(first, last, true));
+            // The listed time stays known; the day's own timeline rows say it is shown.
+            idleChecks = 0;
+            TimedApplication::longestStretch = 0;
+            sinceMade.start();
+            state.ResumeTiming();
+            controller->dateRangePicker()->setDateRange(DateRangePicker::PickedDateRange::absolute(switchTo->first, switchTo->second));
+            ready = ready && processEventsUntil(readyOn(switchTo->first, switchTo->second, settle));
+        } else {
+            state.ResumeTiming();
+            controller->showWindow();
+            ready = processEventsUntil(readyOn(first, last, settle));
+        }
         state.PauseTiming();
         madeToReady += double(sinceMade.nsecsElapsed()) / 1e6;
         // What the window does right after (laying out and painting what came last) freezes it
@@ -193,6 +224,12 @@ void BM_OpenMainWindowOnBusyMonthUntilSettled(benchmark::State &state)
     openMainWindow(state, QDate(2026, 1, 1), QDate(2026, 1, 31), true);
 }
 BENCHMARK(BM_OpenMainWindowOnBusyMonthUntilSettled)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_SwitchFromBusyMonthToADayUntilSettled(benchmark::State &state)
+{
+    openMainWindow(state, QDate(2026, 1, 1), QDate(2026, 1, 31), true, std::pair(busyDay, busyDay));
+}
+BENCHMARK(BM_SwitchFromBusyMonthToADayUntilSettled)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

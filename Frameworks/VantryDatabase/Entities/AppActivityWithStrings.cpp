@@ -74,8 +74,9 @@ Applications unshared(const Applications &applications)
 
 // Has the kernel back [data, data + bytes) with memory now, in large pages where it allows: a
 // month's rows take hundreds of megabytes, and faulting them in a small page at a time on one
-// thread costs more than reading them. Only a hint: where the system declines, the memory is
-// faulted in as it is written.
+// thread costs more than reading them. A few megabytes at a time, since the kernel keeps the
+// program's memory map locked while it does it, and the window's thread may need it too. Only
+// a hint: where the system declines, the memory is faulted in as it is written.
 void backWithMemory(void *data, size_t bytes, bool largePages)
 {
     static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
@@ -83,11 +84,16 @@ void backWithMemory(void *data, size_t bytes, bool largePages)
     const uintptr_t end = (uintptr_t(data) + bytes) & ~(page - 1);
     if (end <= begin)
         return;
-    if (largePages)
+    if (largePages) {
         madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+        return;
+    }
 #ifdef MADV_POPULATE_WRITE
-    else
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+    constexpr uintptr_t step = 4 << 20;
+    for (uintptr_t from = begin; from < end; from += step) {
+        if (madvise(reinterpret_cast<void *>(from), std::min(step, end - from), MADV_POPULATE_WRITE) != 0)
+            return;
+    }
 #endif
 }
 

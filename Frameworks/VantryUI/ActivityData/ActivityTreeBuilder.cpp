@@ -262,7 +262,8 @@ ActivityTree ActivityTreeBuilder::build(const Input &input)
     tree.taskActivities = input.taskActivities;
     tree.projects = input.projects;
     BuildNode root;
-    root.node = std::make_shared<ActivityListHierarchyNode>(DetailedGroupSpecifierChain{});
+    // A month's tree takes a while to free; the window that lets go of it last does not wait.
+    root.node = Platform::DispatchQueue::makeSharedReleasedOffTheMainThread<ActivityListHierarchyNode>(DetailedGroupSpecifierChain{});
     tree.root = root.node;
     if (!input.groupingMode)
         return tree;
@@ -479,6 +480,8 @@ ActivityListHierarchyNode::Pointer ActivityTreeBuilder::adoptIdentities(const Ac
     };
     root->setParent(nullptr);
     relink(root);
+    // The previous nodes not kept are freed with this table: off the window's thread.
+    Platform::DispatchQueue::release(std::move(old));
     return root;
 }
 

@@ -334,8 +334,10 @@ Rx::Observable<std::optional<FlatActivityHolder::ActivityList>> FlatActivityHold
                                            [](const DateRange &range, quint64, bool isActive) { return FetchRequest(isActive, range); });
     auto fetched = preparedOnQueue<Fetched>(whileActive(fetchRequests), queue, [database](const DateRange &range) {
         Fetched result{range, nullptr, nullptr};
-        result.apps = std::make_shared<const std::vector<AppActivityWithStrings>>(AppActivityWithStrings::fetch(*database, range));
-        result.tasks = std::make_shared<const std::vector<TaskActivity>>(TaskActivity::fetch(*database, range, false));
+        result.apps = Platform::DispatchQueue::makeSharedReleasedOffTheMainThread<const std::vector<AppActivityWithStrings>>(
+            AppActivityWithStrings::fetch(*database, range));
+        result.tasks = Platform::DispatchQueue::makeSharedReleasedOffTheMainThread<const std::vector<TaskActivity>>(
+            TaskActivity::fetch(*database, range, false));
         return result;
     });
     using Request = std::pair<bool, ColumnReportInput>;

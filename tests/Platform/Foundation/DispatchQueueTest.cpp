@@ -198,3 +198,44 @@ TEST(DispatchQueueShutDown, WhatTheWorkHoldsIsReleasedBeforeTheQueueCountsAsIdle
         EXPECT_TRUE(released);
     }
 }
+
+// What the window's thread lets go of last is freed on a worker, so freeing a month's records
+// never freezes it; what another thread lets go of last is freed there and then.
+TEST(DispatchQueueRelease, TheMainThreadNeverFreesWhatItLetsGoOfLast)
+{
+    ASSERT_TRUE(DispatchQueue::isMainThread());
+    struct Freed {
+        explicit Freed(std::atomic<std::thread::id> *freedBy) : by(freedBy) { }
+        ~Freed() { *by = std::this_thread::get_id(); }
+        std::atomic<std::thread::id> *by;
+    };
+    const auto freedOffTheMainThread = [](std::atomic<std::thread::id> &by) {
+        return VantryTest::waitFor([&] { return by.load() != std::thread::id(); }) && by.load() != std::this_thread::get_id();
+    };
+
+    std::atomic<std::thread::id> by{};
+    {
+        auto value = DispatchQueue::makeSharedReleasedOffTheMainThread<Freed>(&by);
+        // Another owner lets go first, elsewhere.
+        std::thread([copy = value]() mutable { copy.reset(); }).join();
+        EXPECT_EQ(by.load(), std::thread::id());
+    }
+    EXPECT_TRUE(freedOffTheMainThread(by));
+
+    by = std::thread::id();
+    std::thread::id other;
+    {
+        auto value = DispatchQueue::makeSharedReleasedOffTheMainThread<Freed>(&by);
+        std::thread([&other, last = std::move(value)]() mutable {
+            other = std::this_thread::get_id();
+            last.reset();
+        }).join();
+    }
+    EXPECT_EQ(by.load(), other);
+
+    // A value released by hand: a table holding the last reference, say.
+    by = std::thread::id();
+    std::vector<std::shared_ptr<Freed>> table{std::make_shared<Freed>(&by)};
+    DispatchQueue::release(std::move(table));
+    EXPECT_TRUE(freedOffTheMainThread(by));
+}

@@ -228,6 +228,11 @@ TEST(ReportColumnGroupingTest, ManyRecordsGiveTheRowsOfOnePass)
             manyTasks.push_back(std::move(t));
         }
     }
+    // The rows point into the lists, which live as long as they do.
+    const auto oneDayList = std::make_shared<const std::vector<AppActivityWithStrings>>(oneDay);
+    const auto oneDayTaskList = std::make_shared<const std::vector<TaskActivity>>(oneDayTasks);
+    const auto manyList = std::make_shared<const std::vector<AppActivityWithStrings>>(many);
+    const auto manyTaskList = std::make_shared<const std::vector<TaskActivity>>(manyTasks);
     ReportContext context(projects());
     const auto descriptors = instantiate(P::defaultOrder(), ReportColumnGrouping::allColumnsByType());
     for (const auto entities :
@@ -237,14 +242,9 @@ TEST(ReportColumnGroupingTest, ManyRecordsGiveTheRowsOfOnePass)
         settings.includedEntities = entities;
         settings.columns = {ReportColumnType::project, ReportColumnType::title};
         const ReportColumnGrouping grouping(settings);
-        const auto one = grouping.makeRows({std::make_shared<const std::vector<AppActivityWithStrings>>(oneDay),
-                                            std::make_shared<const std::vector<TaskActivity>>(oneDayTasks),
-                                            DateRange(at(0), at(0).addDays(1)), at(23), descriptors},
-                                           context);
-        const auto all = grouping.makeRows({std::make_shared<const std::vector<AppActivityWithStrings>>(many),
-                                            std::make_shared<const std::vector<TaskActivity>>(manyTasks),
-                                            DateRange(at(0), at(0).addDays(copies)), at(0).addDays(copies), descriptors},
-                                           context);
+        const auto one = grouping.makeRows({oneDayList, oneDayTaskList, DateRange(at(0), at(0).addDays(1)), at(23), descriptors}, context);
+        const auto all = grouping.makeRows(
+            {manyList, manyTaskList, DateRange(at(0), at(0).addDays(copies)), at(0).addDays(copies), descriptors}, context);
         ASSERT_EQ(all.size(), one.size());
         for (size_t r = 0; r < one.size(); ++r) {
             SCOPED_TRACE(r);
