@@ -25,6 +25,11 @@ AXError AXBackend::check(const AXElement &element) const
     return ownNode(element) ? AXError::Success : AXError::InvalidElement;
 }
 
+std::optional<quint64> AXBackend::changeCount(qint64)
+{
+    return std::nullopt;
+}
+
 AXError AXBackend::getAttributeValueCount(const AXElement &element, const QString &attribute, qint64 *count)
 {
     if (!count)

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 namespace Platform {
 
@@ -67,6 +68,20 @@ public:
     virtual AXError copyElementAtPosition(const AXElement &element, QPointF point, AXElement *result) = 0;
 
     virtual AXError getPid(const AXElement &element, qint64 *pid) = 0;
+
+    // A number that changes whenever the backend hears that what the application with this pid
+    // shows may have changed: a window activated, closed or renamed, a page loaded or renamed.
+    // Nothing when it hears no such news of the application (then anything read from it may
+    // have changed at any time): the default, and until the application was first reached.
+    // Changes it is not told of (a toolkit that announces no renames) it cannot count.
+    virtual std::optional<quint64> changeCount(qint64 pid);
+
+    // While a batch is open the backend may answer a read it already answered in the batch
+    // again, without asking: one sample's reads, taken to show one moment. Changing something
+    // (setting a value, performing an action) ends that for what was read before. Batches nest;
+    // by default they change nothing.
+    virtual void beginReadBatch() { }
+    virtual void endReadBatch() { }
 
     // The time-out of requests to element. On the system-wide element it sets the global
     // time-out, which bounds every element without one of its own. Zero restores the default

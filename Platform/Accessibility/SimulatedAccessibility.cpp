@@ -170,6 +170,14 @@ void SimulatedAccessibility::terminate(qint64 pid)
 {
     if (auto node = m_applications.value(pid))
         node->application->status = SimulatedApplicationState::Status::Terminated;
+    announceChange(pid);
+}
+
+std::optional<quint64> SimulatedAccessibility::changeCount(qint64 pid)
+{
+    if (!m_announcesChanges || !m_applications.contains(pid))
+        return std::nullopt;
+    return m_changeCounts.value(pid);
 }
 
 void SimulatedAccessibility::setUnresponsive(qint64 pid, bool unresponsive)

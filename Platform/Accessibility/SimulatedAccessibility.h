@@ -90,6 +90,12 @@ public:
     void setUnresponsive(qint64 pid, bool unresponsive);
 
     void setProcessTrusted(bool trusted) { m_trusted = trusted; }
+    // Whether the applications announce their changes, so that changeCount() answers for them
+    // (off by default: a tree edited between two reads is simply read again). An application
+    // that quits counts as a change.
+    void setAnnouncesChanges(bool on) { m_announcesChanges = on; }
+    // The application announces a change (a window activated or renamed, a page loaded).
+    void announceChange(qint64 pid) { ++m_changeCounts[pid]; }
     // Whether a window without "AXDocument" reads as its document the existing file its title
     // names, as the desktop backend answers for editors that offer no document (off by default,
     // so trees read as built). Either way such a window answers AXError::NoValue otherwise, as
@@ -126,6 +132,7 @@ public:
     AXError performAction(const AXElement &element, const QString &action) override;
     AXError copyElementAtPosition(const AXElement &element, QPointF point, AXElement *result) override;
     AXError getPid(const AXElement &element, qint64 *pid) override;
+    std::optional<quint64> changeCount(qint64 pid) override;
 
 private:
     friend class SimulatedElement;
@@ -148,6 +155,8 @@ private:
     QHash<QString, AXElement> m_ids;
     bool m_trusted = true;
     bool m_documentsFromTitles = false;
+    bool m_announcesChanges = false;
+    QHash<qint64, quint64> m_changeCounts;
     bool m_installed = false;
     int m_totalRequests = 0;
     bool m_recordsRequests = false;

@@ -28,6 +28,8 @@
 #include "Frameworks/VantryUI/SimulatedIdleTimeSource.h"
 #include "Frameworks/VantryUI/StatusItemInfoProvider.h"
 #include "Frameworks/VantryUI/StatusItemPresenter.h"
+#include "Platform/Accessibility/Accessibility.h"
+#include "Platform/Accessibility/AtSpiAccessibility.h"
 #include "Platform/AppKit/MenuItem.h"
 #include "Platform/AppKit/StatusItem.h"
 #include "Platform/Foundation/Scheduler.h"
@@ -40,11 +42,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "AtSpiTestBus.h"
+#include "DesktopPrograms.h"
+
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 #include <unistd.h>
 
@@ -55,6 +61,7 @@ public:
     std::shared_ptr<VantryUI::VQActivity> getCurrentActivity() override { return VQInfoExtractor::currentActivity(); }
     void callInfoExtractorFor(VantryUI::VQActivity &activity) override { VQInfoExtractor::callInfoExtractorForActivity(activity); }
     bool isStillInFront(const VantryUI::VQActivity &activity) override { return VQInfoExtractor::isStillInFront(activity); }
+    void forgetSample(const VantryUI::VQActivity &activity) override { VQInfoExtractor::forgetSample(activity); }
     void relaunchWithDelay(double, const QVariantMap &) override { }
 };
 
@@ -175,6 +182,7 @@ public:
         xcb_disconnect(m_connection);
     }
     bool isManaging() const { return m_managing; }
+    const std::vector<xcb_window_t> &windows() const { return m_stacking; }
 
     // Maps what asks to be mapped until `count` windows are managed.
     bool manage(std::size_t count)
@@ -334,6 +342,93 @@ void BM_HelperLoopOnX11(benchmark::State &state)
 }
 BENCHMARK(BM_HelperLoopOnX11)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
+// What the loop sees of the session's windows: the window manager that shows them and the
+// application whose windows they are.
+struct Session {
+    WindowManager &manager;
+    std::vector<xcb_window_t> windows;
+    QString bundleIdentifier;
+};
+
+// A second of the session per iteration (see the top of the file); with changes, the front
+// window is retitled every 3 s and the other one activated every 5 s. counters adds the
+// figures of its own once the loop has run.
+void runSession(benchmark::State &state, Session session, bool changes, const std::function<void(double seconds)> &counters = {})
+{
+    std::size_t front = 0;
+    session.manager.activate(session.windows[front]);
+
+    QTemporaryDir folder;
+    Platform::FakeScheduler clock;
+    clock.install();
+    VantryUI::DatabaseWrapper::Options options;
+    options.path = QDir(folder.path()).filePath(QStringLiteral("Vantry.sqlite"));
+    options.withActivityWriter = true;
+    auto wrapper = VantryUI::DatabaseWrapper::open(options);
+
+    Platform::WindowServer::setBackend(nullptr);
+    VQInfoExtractor::registerAll();
+    RealExtractor extractor;
+    VantryUI::SimulatedIdleTimeSource idle;
+    VantryUI::InfoLogger logger;
+    logger.setInfoExtractor(&extractor);
+    logger.setIdleTimeSource(&idle);
+    logger.setCallDetector(&RunningCallDetector::sharedInstance());
+    logger.setShouldTrack(true);
+    // The extraction service on the session bus, as the helper asks it; it tells on the first
+    // samples that it has no extractor for the application.
+    logger.setInfoExtractorServiceClient(std::make_unique<VantryUI::InfoExtractorServiceClient>());
+    const VantryUI::InfoExtractorServiceClient &service = *logger.infoExtractorServiceClient();
+    StatusItemHolder statusItem(logger);
+    wrapper->activityWriter()->ongoingTaskActivityManager().startTaskActivity(QStringLiteral("Writing"), std::nullopt);
+    logger.start();
+    // The first samples read the desktop files and the database; a session is what follows.
+    // The service's answer comes in real time; the sample waits for it before the fake clock
+    // moves on (else its time-out, on that clock, would come first).
+    for (int i = 0; i < 30 && (i < 5 || service.mayServe(session.bundleIdentifier)); ++i) {
+        clock.advance(std::chrono::seconds(1));
+        QElapsedTimer waited;
+        waited.start();
+        while (logger.isSampling() && waited.elapsed() < 5'000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents();
+    }
+    if (service.mayServe(session.bundleIdentifier)) {
+        state.SkipWithError("the extraction service did not answer (run under scripts/with-session with VANTRY_BUILD_DIR)");
+        return;
+    }
+
+    qint64 second = 0;
+    int titles = 0;
+    const qint64 rowsBefore = VantryDatabase::AppActivity::count(wrapper->db());
+    for (auto _ : state) {
+        ++second;
+        if (changes && (second % 5 == 0 || second % 3 == 0)) {
+            state.PauseTiming();
+            if (second % 5 == 0) {
+                front = 1 - front;
+                session.manager.activate(session.windows[front]);
+            }
+            if (second % 3 == 0)
+                session.manager.retitle(session.windows[front], QStringLiteral("user@host: ~/src/project-%1").arg(++titles));
+            // What the application tells the accessibility bus about it arrives before the
+            // next sample, as it would in the second between two samples.
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            state.ResumeTiming();
+        }
+        clock.advance(std::chrono::seconds(1));
+        QCoreApplication::processEvents();
+    }
+    logger.stop();
+    state.counters["rows"] = double(VantryDatabase::AppActivity::count(wrapper->db()) - rowsBefore);
+    state.counters["samples"] = double(logger.sampleCount());
+    state.counters["dropped"] = double(logger.droppedSampleCount());
+    if (counters)
+        counters(double(second));
+    VQInfoExtractor::resetForTesting();
+    VantryUI::DatabaseWrapper::clearSharedInstance();
+}
+
 void BM_HelperSessionOnX11(benchmark::State &state, bool changes)
 {
     WindowManager manager;
@@ -353,79 +448,58 @@ void BM_HelperSessionOnX11(benchmark::State &state, bool changes)
         state.SkipWithError("the terminal windows did not appear");
         return;
     }
-    const xcb_window_t windows[] = {work.window(), notes.window()};
-    std::size_t front = 0;
-    manager.activate(windows[front]);
-
-    QTemporaryDir folder;
-    Platform::FakeScheduler clock;
-    clock.install();
-    VantryUI::DatabaseWrapper::Options options;
-    options.path = QDir(folder.path()).filePath(QStringLiteral("Vantry.sqlite"));
-    options.withActivityWriter = true;
-    auto wrapper = VantryUI::DatabaseWrapper::open(options);
-
     VQInfoExtractor::resetForTesting();
     VQInfoExtractor::setAccessibilityPermissionCheck([] { return false; });
-    Platform::WindowServer::setBackend(nullptr);
-    VQInfoExtractor::registerAll();
-    RealExtractor extractor;
-    VantryUI::SimulatedIdleTimeSource idle;
-    VantryUI::InfoLogger logger;
-    logger.setInfoExtractor(&extractor);
-    logger.setIdleTimeSource(&idle);
-    logger.setCallDetector(&RunningCallDetector::sharedInstance());
-    logger.setShouldTrack(true);
-    // The extraction service on the session bus, as the helper asks it; it tells on the first
-    // samples that it has no extractor for a terminal.
-    logger.setInfoExtractorServiceClient(std::make_unique<VantryUI::InfoExtractorServiceClient>());
-    const VantryUI::InfoExtractorServiceClient &service = *logger.infoExtractorServiceClient();
-    StatusItemHolder statusItem(logger);
-    wrapper->activityWriter()->ongoingTaskActivityManager().startTaskActivity(QStringLiteral("Writing"), std::nullopt);
-    logger.start();
-    // The first samples read the desktop files and the database; a session is what follows.
-    // The service's answer comes in real time; the sample waits for it before the fake clock
-    // moves on (else its time-out, on that clock, would come first).
-    for (int i = 0; i < 30 && (i < 5 || service.mayServe(QStringLiteral("org.example.Terminal"))); ++i) {
-        clock.advance(std::chrono::seconds(1));
-        QElapsedTimer waited;
-        waited.start();
-        while (logger.isSampling() && waited.elapsed() < 5'000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        QCoreApplication::processEvents();
-    }
-    if (service.mayServe(QStringLiteral("org.example.Terminal"))) {
-        state.SkipWithError("the extraction service did not answer (run under scripts/with-session with VANTRY_BUILD_DIR)");
-        return;
-    }
-
-    qint64 second = 0;
-    int titles = 0;
-    const qint64 rowsBefore = VantryDatabase::AppActivity::count(wrapper->db());
-    for (auto _ : state) {
-        ++second;
-        if (changes && (second % 5 == 0 || second % 3 == 0)) {
-            state.PauseTiming();
-            if (second % 5 == 0) {
-                front = 1 - front;
-                manager.activate(windows[front]);
-            }
-            if (second % 3 == 0)
-                manager.retitle(windows[front], QStringLiteral("user@host: ~/src/project-%1").arg(++titles));
-            state.ResumeTiming();
-        }
-        clock.advance(std::chrono::seconds(1));
-        QCoreApplication::processEvents();
-    }
-    logger.stop();
-    state.counters["rows"] = double(VantryDatabase::AppActivity::count(wrapper->db()) - rowsBefore);
-    state.counters["samples"] = double(logger.sampleCount());
-    state.counters["dropped"] = double(logger.droppedSampleCount());
-    VQInfoExtractor::resetForTesting();
-    VantryUI::DatabaseWrapper::clearSharedInstance();
+    runSession(state, {manager, {work.window(), notes.window()}, QStringLiteral("org.example.Terminal")}, changes);
 }
 BENCHMARK_CAPTURE(BM_HelperSessionOnX11, steady, false)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->Iterations(600);
 BENCHMARK_CAPTURE(BM_HelperSessionOnX11, changes, true)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->Iterations(600);
+
+// The session with accessibility on, as a user who allowed it has it: an accessibility bus of
+// the benchmark's own and two windows of the GTK editor Mousepad, each on a file, read through
+// the AT-SPI backend. "bus calls" is the accessibility bus round trips per second of tracking.
+void BM_HelperSessionWithAccessibility(benchmark::State &state, bool changes)
+{
+    WindowManager manager;
+    if (!manager.isManaging()) {
+        state.SkipWithError("no X display, or another window manager runs on it");
+        return;
+    }
+    if (const QString reason = AtSpiTestBus::start(); !reason.isEmpty()) {
+        static QByteArray message;
+        message = reason.toUtf8();
+        state.SkipWithError(message.constData());
+        return;
+    }
+    Platform::AtSpiAccessibility backend;
+    Platform::Accessibility::setBackend(&backend);
+    {
+        DesktopPrograms programs;
+        QStringList files;
+        for (const char *name : {"report.txt", "notes.txt"}) {
+            QFile file(QDir(programs.folder()).filePath(QString::fromLatin1(name)));
+            if (file.open(QIODevice::WriteOnly))
+                file.write("Some text\n");
+            files.append(file.fileName());
+        }
+        if (!programs.start(QStringLiteral("mousepad"), {QStringLiteral("--opening-mode=window"), files[0], files[1]})) {
+            state.SkipWithError("mousepad is not installed");
+        } else if (!manager.manage(2)) {
+            state.SkipWithError("the editor's windows did not appear");
+        } else {
+            VQInfoExtractor::resetForTesting();
+            VQInfoExtractor::setAccessibilityPermissionCheck([] { return true; });
+            const quint64 callsBefore = backend.busCallCount();
+            runSession(state, {manager, manager.windows(), QStringLiteral("org.xfce.mousepad")}, changes, [&](double seconds) {
+                state.counters["bus calls"] = double(backend.busCallCount() - callsBefore) / std::max(seconds, 1.0);
+            });
+        }
+    }
+    Platform::Accessibility::setBackend(nullptr);
+    AtSpiTestBus::stop();
+}
+BENCHMARK_CAPTURE(BM_HelperSessionWithAccessibility, steady, false)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->Iterations(600);
+BENCHMARK_CAPTURE(BM_HelperSessionWithAccessibility, changes, true)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->Iterations(600);
 
 } // namespace
 

@@ -445,6 +445,8 @@ TEST_F(InfoLoggerTest, AnExcludedWindowLeavesNoTraceAndEndsTheActivityItInterrup
     EXPECT_FALSE(everythingRecorded().contains(QStringLiteral("Sheets"), Qt::CaseInsensitive))
         << "not even the excluded sample's application";
     EXPECT_EQ(logger.excludedSampleCount(), 2);
+    EXPECT_EQ(extractor.forgotten, QStringList(2, QStringLiteral("payroll secrets 2027")))
+        << "the sampler is told to forget what it read for the excluded window, and only for it";
     EXPECT_EQ(calls.seenActivities, (QList<bool>{true, true, true, false, false, true, true, true}))
         << "call detection goes on without the excluded window";
     EXPECT_EQ(observed, (std::vector<bool>{true, true, true, false, false, true, true, true}));

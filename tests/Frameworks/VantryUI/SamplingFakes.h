@@ -52,6 +52,10 @@ public:
         log->append(QStringLiteral("isStillInFront"));
         return stillInFront ? stillInFront(activity) : true;
     }
+    void forgetSample(const VantryUI::VQActivity &activity) override
+    {
+        forgotten.append(activity.details().windowTitle().value_or(QString()));
+    }
     const VantryUI::InfoLoggerAccessibilityStatsProvider *accessibilityStatsProvider() const override { return stats; }
     void relaunchWithDelay(double delaySeconds, const QVariantMap &) override { relaunchDelays.append(delaySeconds); }
 
@@ -62,6 +66,8 @@ public:
     std::function<bool(const VantryUI::VQActivity &)> stillInFront;
     const VantryUI::InfoLoggerAccessibilityStatsProvider *stats = nullptr;
     QList<double> relaunchDelays;
+    // The window titles of the samples the engine told it to forget.
+    QStringList forgotten;
 };
 
 class RecordingCallDetector final : public VantryUI::InfoLoggerCallDetector {

@@ -89,4 +89,99 @@ TEST_F(AtSpiEditorDocumentTest, MousepadWindowsDocumentIsTheFileItsTitleNames)
     EXPECT_EQ(error, AXError::NoValue);
 }
 
+TEST_F(AtSpiEditorDocumentTest, MousepadAnnouncesWhatMakesItsWindowsReadsStale)
+{
+    QStringList files;
+    for (const char *name : {"alpha-notes.txt", "beta-notes.txt"}) {
+        QFile file(programs.folder() + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Notes\n");
+        files.append(file.fileName());
+    }
+    QProcess *mousepad = programs.start(QStringLiteral("mousepad"), {QStringLiteral("--opening-mode=window"), files[0], files[1]});
+    if (!mousepad)
+        GTEST_SKIP() << "mousepad is not installed";
+    const qint64 pid = mousepad->processId();
+    EXPECT_EQ(Accessibility::changeCount(pid), std::nullopt) << "nothing is counted for an application not reached yet";
+    const AXElement application = Accessibility::createApplication(pid);
+    AXElement alpha;
+    AXElement beta;
+    VantryTest::waitFor(
+        [&] {
+            alpha = windowTitled(application, QStringLiteral("alpha-notes.txt"));
+            beta = windowTitled(application, QStringLiteral("beta-notes.txt"));
+            return alpha.isValid() && beta.isValid();
+        },
+        60000);
+    ASSERT_TRUE(alpha.isValid() && beta.isValid()) << programs.log(QStringLiteral("mousepad")).toStdString();
+    const auto counted = Accessibility::changeCount(pid);
+    ASSERT_TRUE(counted.has_value()) << "the backend does not hear the bus's announcements";
+    const auto changedSince = [&](std::optional<quint64> before) {
+        return VantryTest::waitFor([&] { return Accessibility::changeCount(pid) != before; }, 20000);
+    };
+
+    // Another of its windows activated.
+    ASSERT_TRUE(DesktopPrograms::focusWindowTitled(QStringLiteral("alpha-notes.txt")));
+    ASSERT_TRUE(DesktopPrograms::focusWindowTitled(QStringLiteral("beta-notes.txt")));
+    EXPECT_TRUE(changedSince(counted)) << "no announcement of the window activated";
+    VantryTest::waitFor([&] { return read(beta, AXAttribute::Main).toBool(); });
+
+    // The window renamed: the edited file gets a star in front of its title.
+    const auto activated = Accessibility::changeCount(pid);
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("x")});
+    ASSERT_TRUE(xdotool.waitForFinished(20000));
+    EXPECT_TRUE(changedSince(activated)) << "no announcement of the window renamed: " << titleOf(beta).toStdString();
+    EXPECT_TRUE(titleOf(beta).startsWith(QLatin1Char('*'))) << titleOf(beta).toStdString();
+}
+
+TEST_F(AtSpiEditorDocumentTest, ABatchAsksForEachReadOnceAndOnlyWhileItIsOpen)
+{
+    const QString path = programs.folder() + QStringLiteral("/batch-notes.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Notes\n");
+    file.close();
+    QProcess *mousepad = programs.start(QStringLiteral("mousepad"), {path});
+    if (!mousepad)
+        GTEST_SKIP() << "mousepad is not installed";
+    const AXElement application = Accessibility::createApplication(mousepad->processId());
+    AXElement window;
+    VantryTest::waitFor([&] { return (window = windowTitled(application, QStringLiteral("batch-notes.txt"))).isValid(); }, 60000);
+    ASSERT_TRUE(window.isValid()) << programs.log(QStringLiteral("mousepad")).toStdString();
+
+    // What a sample reads of a window: its title twice over (title, then document), its size and
+    // its states through both the main and the focused window.
+    const auto sample = [&] {
+        const quint64 before = backend.busCallCount();
+        const QString title = titleOf(window);
+        EXPECT_EQ(read(window, AXAttribute::Document).toString(), QUrl::fromLocalFile(path).toString());
+        read(window, AXAttribute::Size);
+        read(window, AXAttribute::FullScreen);
+        read(application, AXAttribute::MainWindow);
+        read(application, AXAttribute::FocusedWindow);
+        return std::pair(title, backend.busCallCount() - before);
+    };
+    const auto [unbatchedTitle, unbatched] = sample();
+    quint64 batched = 0;
+    {
+        const Accessibility::ReadBatch batch;
+        batched = sample().second;
+        EXPECT_EQ(sample().second, 0u) << "read again in the same batch";
+    }
+    EXPECT_LT(batched, unbatched);
+    EXPECT_GT(batched, 0u);
+
+    // Once the batch is closed, what changed shows.
+    ASSERT_TRUE(DesktopPrograms::focusWindowTitled(QStringLiteral("batch-notes.txt")));
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("x")});
+    ASSERT_TRUE(xdotool.waitForFinished(20000));
+    EXPECT_TRUE(VantryTest::waitFor([&] {
+        const Accessibility::ReadBatch next;
+        return titleOf(window).startsWith(QLatin1Char('*'));
+    })) << "a later batch reads afresh";
+    EXPECT_FALSE(unbatchedTitle.startsWith(QLatin1Char('*')));
+}
+
 } // namespace

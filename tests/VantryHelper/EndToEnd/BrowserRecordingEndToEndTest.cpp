@@ -21,6 +21,10 @@ namespace {
 
 const QString firefoxPath = QStringLiteral("/fox.html");
 const QString firefoxTitle = QStringLiteral("Fox Reading List");
+// A single-page site: it shows another item under the same title by changing its address only,
+// a few seconds after it was opened, without loading anything.
+const QString firefoxSamePagePath = QStringLiteral("/fox-items.html");
+const QString firefoxNextItemPath = QStringLiteral("/fox-items.html?item=2");
 const QString chromiumPath = QStringLiteral("/chrome.html");
 const QString chromiumTitle = QStringLiteral("Chrome Reading List");
 const QString privatePath = QStringLiteral("/private-fox-secret.html");
@@ -39,6 +43,7 @@ protected:
         }
         pages = &desktop->pages();
         pages->addPage(firefoxPath, firefoxTitle);
+        pages->addPage(firefoxSamePagePath, firefoxTitle, QStringLiteral("setTimeout(() => history.pushState({}, '', '?item=2'), 6000);"));
         pages->addPage(chromiumPath, chromiumTitle);
         pages->addPage(privatePath, privateTitle);
         pages->addPage(incognitoPath, incognitoTitle);
@@ -151,6 +156,21 @@ TEST_F(BrowserRecordingEndToEndTest, FirefoxPageAddressReachesTheDocumentPath)
     ASSERT_TRUE(focusWindowNamed(QStringLiteral("^") + firefoxTitle));
     EXPECT_TRUE(waitFor([] { return hasDocumentPath(pages->url(firefoxPath)); }, 60000))
         << "no activity with document_path " << pages->url(firefoxPath).toStdString();
+}
+
+TEST_F(BrowserRecordingEndToEndTest, APageUnderTheSameTitleIsRecordedWithItsOwnAddress)
+{
+    ASSERT_TRUE(focusWindowNamed(QStringLiteral("^") + firefoxTitle));
+    ASSERT_TRUE(waitFor([] { return hasDocumentPath(pages->url(firefoxPath)); }, 60000));
+    ASSERT_TRUE(firefox->openTab(pages->url(firefoxSamePagePath)));
+    ASSERT_TRUE(focusWindowNamed(QStringLiteral("^") + firefoxTitle));
+    ASSERT_TRUE(waitFor([] { return hasDocumentPath(pages->url(firefoxSamePagePath)); }, 20000))
+        << "no activity with document_path " << pages->url(firefoxSamePagePath).toStdString();
+    // The window keeps its title and the browser announces nothing; only the page's address
+    // tells the items apart. The helper reads pages again within seconds, far sooner than it
+    // reads other windows again.
+    EXPECT_TRUE(waitFor([] { return hasDocumentPath(pages->url(firefoxNextItemPath)); }, 20000))
+        << "no activity with document_path " << pages->url(firefoxNextItemPath).toStdString();
 }
 
 TEST_F(BrowserRecordingEndToEndTest, ChromiumPageAddressReachesTheDocumentPath)

@@ -499,3 +499,227 @@ TEST_F(ExtractorTest, EmptyAndFailingTreesLeaveTheSampleUnchanged)
 }
 
 } // namespace
+
+// An extractor that finds every window of its application private, as a browser does for its
+// private windows.
+struct PrivateWindows {
+    static QString className() { return QStringLiteral("PrivateWindows"); }
+    static void writeDetailsForActivity(VantryUI::VQActivity &activity) { activity.details().setIsPrivateActivity(true); }
+};
+
+// Samples of one window after another, as the engine takes them (sampler, extractor, the check
+// that the window is still in front), with the applications announcing their changes and a
+// fake clock.
+class RepeatedSampleTest : public SamplingTest {
+protected:
+    void SetUp() override
+    {
+        SamplingTest::SetUp();
+        clock.install();
+        sim.setAnnouncesChanges(true);
+        VQInfoExtractor::setAccessibilityPermissionCheck([this] { return permitted; });
+        VQInfoExtractor::registerAll();
+    }
+
+    // An editor (no extractor of its own) whose window 70 is in front, titled as on the screen.
+    SimulatedElement editor(const QString &title, const QString &document)
+    {
+        windowServer.addApplication(SimulatedWindowServer::application(7, QStringLiteral("org.example.editor"), QStringLiteral("Editor")));
+        windowServer.setFrontmostApplication(7);
+        windowServer.setFrontmostWindow(SimulatedWindowServer::window(70, 7, title));
+        auto application = sim.application(7, QStringLiteral("org.example.editor"));
+        auto window = application.window({{"AXTitle", title}, {"AXDocument", document}, {"AXSize", QSizeF(800, 600)}});
+        application.setMainWindow(window).setFocusedWindow(window);
+        return window;
+    }
+
+public:
+    // The cases of a table change the simulation through these.
+    using SamplingTest::sim;
+    using SamplingTest::windowServer;
+
+    // What the sample would record ("window title|document"), and how many requests it made;
+    // "-" when nothing is in front.
+    QString take(int *requests = nullptr)
+    {
+        sim.resetRequestCounts();
+        auto activity = VQInfoExtractor::currentActivity();
+        if (activity)
+            VQInfoExtractor::callInfoExtractorForActivity(*activity);
+        const bool still = activity && VQInfoExtractor::isStillInFront(*activity);
+        if (requests)
+            *requests = sim.totalRequestCount();
+        if (!activity)
+            return QStringLiteral("-");
+        if (!still)
+            return QStringLiteral("left");
+        return activity->details().windowTitle().value_or(QString()) + u'|' + activity->details().documentPath().value_or(QString());
+    }
+
+    Platform::FakeScheduler clock;
+    bool permitted = true;
+};
+
+TEST_F(RepeatedSampleTest, TheSameWindowIsReadAgainOnlyOnceSomethingSaysItChanged)
+{
+    const struct {
+        const char *name;
+        std::function<void(RepeatedSampleTest &, SimulatedElement &window)> change;
+        const char *recorded;
+        bool readsAgain;
+    } cases[] = {
+        {"nothing changed", [](auto &, auto &) {}, "Plan.txt|file:///plan.txt", false},
+        {"a second later", [](auto &t, auto &) { t.clock.advance(std::chrono::seconds(1)); }, "Plan.txt|file:///plan.txt", false},
+        {"the title changed",
+         [](auto &t, auto &window) {
+             window.set("AXTitle", QStringLiteral("Budget.txt")).set("AXDocument", QStringLiteral("file:///budget.txt"));
+             t.windowServer.setFrontmostWindow(SimulatedWindowServer::window(70, 7, QStringLiteral("Budget.txt")));
+         },
+         "Budget.txt|file:///budget.txt", true},
+        {"another window of the application",
+         [](auto &t, auto &) {
+             auto other = t.sim.application(7).window({{"AXTitle", "Plan.txt"}, {"AXDocument", "file:///other/plan.txt"}});
+             t.sim.application(7).setMainWindow(other).setFocusedWindow(other);
+             t.windowServer.setFrontmostWindow(SimulatedWindowServer::window(71, 7, QStringLiteral("Plan.txt")));
+         },
+         "Plan.txt|file:///other/plan.txt", true},
+        {"the window was moved",
+         [](auto &t, auto &) {
+             auto moved = SimulatedWindowServer::window(70, 7, QStringLiteral("Plan.txt"));
+             moved.bounds = QRect(300, 200, 800, 600);
+             t.windowServer.setFrontmostWindow(moved);
+         },
+         "Plan.txt|file:///plan.txt", true},
+        {"the application announced a change",
+         [](auto &t, auto &window) {
+             window.set("AXDocument", QStringLiteral("file:///saved/plan.txt"));
+             t.sim.announceChange(7);
+         },
+         "Plan.txt|file:///saved/plan.txt", true},
+        {"another application announced a change",
+         [](auto &t, auto &) {
+             t.sim.application(8);
+             t.sim.announceChange(8);
+         },
+         "Plan.txt|file:///plan.txt", false},
+        {"half a minute passed",
+         [](auto &t, auto &window) {
+             window.set("AXDocument", QStringLiteral("file:///moved/plan.txt"));
+             t.clock.advance(std::chrono::seconds(30));
+         },
+         "Plan.txt|file:///moved/plan.txt", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        VQInfoExtractor::resetForTesting();
+        VQInfoExtractor::setAccessibilityPermissionCheck([this] { return permitted; });
+        VQInfoExtractor::registerAll();
+        auto window = editor(QStringLiteral("Plan.txt"), QStringLiteral("file:///plan.txt"));
+        int requests = 0;
+        ASSERT_EQ(take(&requests), QStringLiteral("Plan.txt|file:///plan.txt"));
+        EXPECT_GT(requests, 0);
+        c.change(*this, window);
+        EXPECT_EQ(take(&requests), QString::fromUtf8(c.recorded));
+        EXPECT_EQ(requests > 0, c.readsAgain) << requests << " requests";
+    }
+}
+
+TEST_F(RepeatedSampleTest, APageChangedUnderTheSameTitleIsRecordedWithinTwoSamples)
+{
+    // A browser with an extractor of its own that reads the page's address; the single-page site
+    // changes its address without a new title, and the browser tells nothing.
+    windowServer.addApplication(SimulatedWindowServer::application(9, QStringLiteral("company.thebrowser.dia"), QStringLiteral("Dia")));
+    windowServer.setFrontmostApplication(9);
+    windowServer.setFrontmostWindow(SimulatedWindowServer::window(90, 9, QStringLiteral("Inbox")));
+    auto browser = sim.application(9, QStringLiteral("company.thebrowser.dia"));
+    auto window = browser.window({{"AXTitle", "Inbox"}});
+    auto page = window.child("AXScrollArea").child("AXWebArea", {{"AXTitle", "Inbox"}, {"AXURL", "https://mail.example/inbox"}});
+    browser.setMainWindow(window).setFocusedWindow(window);
+    const auto address = [&] {
+        auto activity = VQInfoExtractor::currentActivity();
+        VQInfoExtractor::callInfoExtractorForActivity(*activity);
+        EXPECT_TRUE(VQInfoExtractor::isStillInFront(*activity));
+        return activity->details().documentPath().value_or(QString());
+    };
+    ASSERT_EQ(address(), QStringLiteral("https://mail.example/inbox"));
+    for (int change = 1; change <= 3; ++change) {
+        SCOPED_TRACE(change);
+        const QString next = QStringLiteral("https://mail.example/message/%1").arg(change);
+        page.set("AXURL", next);
+        clock.advance(std::chrono::seconds(1));
+        QString seen = address();
+        if (seen != next) {
+            clock.advance(std::chrono::seconds(1));
+            seen = address();
+        }
+        EXPECT_EQ(seen, next);
+    }
+}
+
+TEST_F(RepeatedSampleTest, NothingIsKeptOfAWindowThatIsGonePrivateOrExcluded)
+{
+    const struct {
+        const char *name;
+        std::function<void(RepeatedSampleTest &)> between;
+        // Whether the first sample is taken as the engine takes it; else it ends here.
+        std::function<void(RepeatedSampleTest &)> duringFirst;
+    } cases[] = {
+        {"the window closed and nothing was in front for a sample",
+         [](auto &t) {
+             t.windowServer.setFrontmostWindow(std::nullopt);
+             EXPECT_EQ(t.take(), QStringLiteral("-"));
+             t.windowServer.setFrontmostWindow(SimulatedWindowServer::window(70, 7, QStringLiteral("Plan.txt")));
+         },
+         {}},
+        {"accessibility was not allowed for a sample",
+         [](auto &t) {
+             t.permitted = false;
+             t.take();
+             t.permitted = true;
+         },
+         {}},
+        {"the window was private", [](auto &) {},
+         [](auto &) { VQInfoExtractor::addApplicationInfoExtractor<PrivateWindows>(QStringLiteral("org.example.editor")); }},
+        {"the sample was excluded",
+         [](auto &) {
+             auto activity = VQInfoExtractor::currentActivity();
+             VQInfoExtractor::callInfoExtractorForActivity(*activity);
+             ASSERT_TRUE(VQInfoExtractor::isStillInFront(*activity));
+             VQInfoExtractor::forgetSample(*activity);
+         },
+         {}},
+        {"another window came to the front while the sample was read",
+         [](auto &t) {
+             auto activity = VQInfoExtractor::currentActivity();
+             VQInfoExtractor::callInfoExtractorForActivity(*activity);
+             t.windowServer.setFrontmostWindow(SimulatedWindowServer::window(71, 7, QStringLiteral("Other")));
+             EXPECT_FALSE(VQInfoExtractor::isStillInFront(*activity));
+             t.windowServer.setFrontmostWindow(SimulatedWindowServer::window(70, 7, QStringLiteral("Plan.txt")));
+         },
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        VQInfoExtractor::resetForTesting();
+        VQInfoExtractor::setAccessibilityPermissionCheck([this] { return permitted; });
+        VQInfoExtractor::registerAll();
+        editor(QStringLiteral("Plan.txt"), QStringLiteral("file:///plan.txt"));
+        if (c.duringFirst)
+            c.duringFirst(*this);
+        take();
+        c.between(*this);
+        int requests = 0;
+        take(&requests);
+        EXPECT_GT(requests, 0) << "the window is read afresh";
+    }
+}
+
+TEST_F(RepeatedSampleTest, ABackendThatHearsNoChangesIsAskedEverySample)
+{
+    sim.setAnnouncesChanges(false);
+    editor(QStringLiteral("Plan.txt"), QStringLiteral("file:///plan.txt"));
+    take();
+    int requests = 0;
+    EXPECT_EQ(take(&requests), QStringLiteral("Plan.txt|file:///plan.txt"));
+    EXPECT_GT(requests, 0);
+}

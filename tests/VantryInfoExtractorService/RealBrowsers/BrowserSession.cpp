@@ -56,9 +56,11 @@ bool LocalPageServer::listen()
     return m_server->listen(QHostAddress::LocalHost, 0);
 }
 
-void LocalPageServer::addPage(const QString &path, const QString &title)
+void LocalPageServer::addPage(const QString &path, const QString &title, const QString &script)
 {
     m_titles.insert(path, title);
+    if (!script.isEmpty())
+        m_scripts.insert(path, script);
 }
 
 QString LocalPageServer::url(const QString &path) const
@@ -81,9 +83,10 @@ void LocalPageServer::serve()
             QByteArray body;
             if (const auto found = m_titles.constFind(path); found != m_titles.constEnd()) {
                 const QString title = escaped(*found);
-                body = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+                const QString script = m_scripts.value(path);
+                body = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title>%2</head>"
                                       "<body><h1>%1</h1><p>A page of the test.</p></body></html>")
-                           .arg(title)
+                           .arg(title, script.isEmpty() ? QString() : QStringLiteral("<script>") + script + QStringLiteral("</script>"))
                            .toUtf8();
             } else {
                 status = "404 Not Found";

@@ -20,8 +20,8 @@ public:
     ~LocalPageServer() override;
 
     bool listen();
-    // A page at path ("/alpha.html") whose title is title.
-    void addPage(const QString &path, const QString &title);
+    // A page at path ("/alpha.html") whose title is title; script, when given, runs in it.
+    void addPage(const QString &path, const QString &title, const QString &script = {});
     QString url(const QString &path) const;
 
 private:
@@ -29,6 +29,7 @@ private:
 
     QTcpServer *m_server;
     QHash<QString, QString> m_titles;
+    QHash<QString, QString> m_scripts;
 };
 
 // The accessibility bus of a test: a launcher of its own on the test's session bus, with the
