@@ -25,7 +25,38 @@ AXError AXBackend::check(const AXElement &element) const
     return ownNode(element) ? AXError::Success : AXError::InvalidElement;
 }
 
-std::optional<quint64> AXBackend::changeCount(qint64)
+quint64 AXBackend::Announcements::countFor(const std::optional<QStringList> &windowsRead) const
+{
+    quint64 count = plain;
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        if (!windowsRead || !windowsRead->contains(it.key()))
+            count = std::max(count, it.value());
+    }
+    for (auto it = hidden.cbegin(); it != hidden.cend(); ++it) {
+        if (!windowsRead || windowsRead->contains(it.key()))
+            count = std::max(count, it.value());
+    }
+    return count;
+}
+
+void AXBackend::Announcements::note(quint64 count, const std::optional<QString> &shownName, const std::optional<QString> &hiddenName)
+{
+    // A window renamed on every keystroke must not collect its names: forgetting them counts
+    // as a change of all.
+    if (shown.size() + hidden.size() >= 64) {
+        shown.clear();
+        hidden.clear();
+        plain = count;
+    }
+    if (shownName)
+        shown.insert(*shownName, count);
+    else if (hiddenName)
+        hidden.insert(*hiddenName, count);
+    else
+        plain = count;
+}
+
+std::optional<quint64> AXBackend::changeCount(qint64, const std::optional<QStringList> &)
 {
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include "Platform/Accessibility/AXValue.h"
 #include "Platform/Foundation/Scheduler.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -74,7 +75,10 @@ public:
     // Nothing when it hears no such news of the application (then anything read from it may
     // have changed at any time): the default, and until the application was first reached.
     // Changes it is not told of (a toolkit that announces no renames) it cannot count.
-    virtual std::optional<quint64> changeCount(qint64 pid);
+    // With windowsRead, the titles of the windows a read found (all of them), announcements
+    // that tell nothing new to that read do not count: a window activated or renamed under one
+    // of those titles, or another window deactivated. They often arrive just after the read.
+    virtual std::optional<quint64> changeCount(qint64 pid, const std::optional<QStringList> &windowsRead);
 
     // While a batch is open the backend may answer a read it already answered in the batch
     // again, without asking: one sample's reads, taken to show one moment. Changing something
@@ -99,6 +103,17 @@ protected:
     AXNode *ownNode(const AXElement &element) const;
     // Success when element belongs to this backend; the error a request on it answers otherwise.
     AXError check(const AXElement &element) const;
+    // The announcements heard of an application: the last of those that name no window, and the
+    // last of each window name activated or renamed to (shown) and deactivated (hidden).
+    struct Announcements {
+        quint64 plain = 0;
+        QHash<QString, quint64> shown;
+        QHash<QString, quint64> hidden;
+        // What changeCount() answers from them.
+        quint64 countFor(const std::optional<QStringList> &windowsRead) const;
+        // Notes an announcement numbered count; a window name only where it is known.
+        void note(quint64 count, const std::optional<QString> &shownName, const std::optional<QString> &hiddenName);
+    };
 
 private:
     std::uint64_t m_id;

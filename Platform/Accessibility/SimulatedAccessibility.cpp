@@ -173,11 +173,11 @@ void SimulatedAccessibility::terminate(qint64 pid)
     announceChange(pid);
 }
 
-std::optional<quint64> SimulatedAccessibility::changeCount(qint64 pid)
+std::optional<quint64> SimulatedAccessibility::changeCount(qint64 pid, const std::optional<QStringList> &windowsRead)
 {
     if (!m_announcesChanges || !m_applications.contains(pid))
         return std::nullopt;
-    return m_changeCounts.value(pid);
+    return m_changeCounts.value(pid).countFor(windowsRead);
 }
 
 void SimulatedAccessibility::setUnresponsive(qint64 pid, bool unresponsive)

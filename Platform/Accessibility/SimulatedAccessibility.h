@@ -95,7 +95,11 @@ public:
     // that quits counts as a change.
     void setAnnouncesChanges(bool on) { m_announcesChanges = on; }
     // The application announces a change (a window activated or renamed, a page loaded).
-    void announceChange(qint64 pid) { ++m_changeCounts[pid]; }
+    void announceChange(qint64 pid) { m_changeCounts[pid].note(++m_announcements, std::nullopt, std::nullopt); }
+    // The application announces a window activated or renamed (shown), or deactivated, with the
+    // window's name.
+    void announceWindowShown(qint64 pid, const QString &name) { m_changeCounts[pid].note(++m_announcements, name, std::nullopt); }
+    void announceWindowHidden(qint64 pid, const QString &name) { m_changeCounts[pid].note(++m_announcements, std::nullopt, name); }
     // Whether a window without "AXDocument" reads as its document the existing file its title
     // names, as the desktop backend answers for editors that offer no document (off by default,
     // so trees read as built). Either way such a window answers AXError::NoValue otherwise, as
@@ -132,7 +136,7 @@ public:
     AXError performAction(const AXElement &element, const QString &action) override;
     AXError copyElementAtPosition(const AXElement &element, QPointF point, AXElement *result) override;
     AXError getPid(const AXElement &element, qint64 *pid) override;
-    std::optional<quint64> changeCount(qint64 pid) override;
+    std::optional<quint64> changeCount(qint64 pid, const std::optional<QStringList> &windowsRead) override;
 
 private:
     friend class SimulatedElement;
@@ -156,7 +160,8 @@ private:
     bool m_trusted = true;
     bool m_documentsFromTitles = false;
     bool m_announcesChanges = false;
-    QHash<qint64, quint64> m_changeCounts;
+    QHash<qint64, Announcements> m_changeCounts;
+    quint64 m_announcements = 0;
     bool m_installed = false;
     int m_totalRequests = 0;
     bool m_recordsRequests = false;

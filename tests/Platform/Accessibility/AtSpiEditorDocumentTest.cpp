@@ -133,6 +133,12 @@ TEST_F(AtSpiEditorDocumentTest, MousepadAnnouncesWhatMakesItsWindowsReadsStale)
     ASSERT_TRUE(xdotool.waitForFinished(20000));
     EXPECT_TRUE(changedSince(activated)) << "no announcement of the window renamed: " << titleOf(beta).toStdString();
     EXPECT_TRUE(titleOf(beta).startsWith(QLatin1Char('*'))) << titleOf(beta).toStdString();
+    // The rename carries the new name: reads taken under it need not be taken again.
+    // The rename, the last announcement, carries the new name: it is no news to reads of the
+    // window under that name, and news to any other.
+    const auto renamed = Accessibility::changeCount(pid);
+    EXPECT_LT(Accessibility::changeCount(pid, QStringList{titleOf(beta)}), renamed) << "the rename was not announced with the new name";
+    EXPECT_EQ(Accessibility::changeCount(pid, QStringList{QStringLiteral("beta-notes.txt - Mousepad")}), renamed);
 }
 
 TEST_F(AtSpiEditorDocumentTest, ABatchAsksForEachReadOnceAndOnlyWhileItIsOpen)

@@ -624,6 +624,49 @@ TEST_F(RepeatedSampleTest, TheSameWindowIsReadAgainOnlyOnceSomethingSaysItChange
     }
 }
 
+TEST_F(RepeatedSampleTest, TheAnnouncementOfAChangeAlreadyReadDoesNotReadItAgain)
+{
+    // The window is renamed, the sample reads it, and only then does the application's
+    // announcement arrive; the document is changed meanwhile so that a stale kept read shows.
+    const struct {
+        const char *name;
+        std::function<void(Platform::SimulatedAccessibility &)> announce;
+        bool readsAgain;
+    } cases[] = {
+        {"the window read renamed to the title read", [](auto &sim) { sim.announceWindowShown(7, QStringLiteral("Budget.txt")); }, false},
+        {"another window deactivated", [](auto &sim) { sim.announceWindowHidden(7, QStringLiteral("Notes.txt")); }, false},
+        {"another window activated", [](auto &sim) { sim.announceWindowShown(7, QStringLiteral("Notes.txt")); }, true},
+        {"the window read deactivated", [](auto &sim) { sim.announceWindowHidden(7, QStringLiteral("Budget.txt")); }, true},
+        {"a window shown under the old title", [](auto &sim) { sim.announceWindowShown(7, QStringLiteral("Plan.txt")); }, true},
+        {"a change that names no window", [](auto &sim) { sim.announceChange(7); }, true},
+        {"the title read, then another change",
+         [](auto &sim) {
+             sim.announceWindowShown(7, QStringLiteral("Budget.txt"));
+             sim.announceChange(7);
+         },
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        VQInfoExtractor::resetForTesting();
+        VQInfoExtractor::setAccessibilityPermissionCheck([this] { return permitted; });
+        VQInfoExtractor::registerAll();
+        auto window = editor(QStringLiteral("Plan.txt"), QStringLiteral("file:///plan.txt"));
+        ASSERT_EQ(take(), QStringLiteral("Plan.txt|file:///plan.txt"));
+        window.set("AXTitle", QStringLiteral("Budget.txt")).set("AXDocument", QStringLiteral("file:///budget.txt"));
+        windowServer.setFrontmostWindow(SimulatedWindowServer::window(70, 7, QStringLiteral("Budget.txt")));
+        int requests = 0;
+        ASSERT_EQ(take(&requests), QStringLiteral("Budget.txt|file:///budget.txt"));
+        ASSERT_GT(requests, 0);
+        window.set("AXDocument", QStringLiteral("file:///saved/budget.txt"));
+        c.announce(sim);
+        const QString recorded = take(&requests);
+        EXPECT_EQ(requests > 0, c.readsAgain) << requests << " requests";
+        EXPECT_EQ(recorded,
+                  c.readsAgain ? QStringLiteral("Budget.txt|file:///saved/budget.txt") : QStringLiteral("Budget.txt|file:///budget.txt"));
+    }
+}
+
 TEST_F(RepeatedSampleTest, APageChangedUnderTheSameTitleIsRecordedWithinTwoSamples)
 {
     // A browser with an extractor of its own that reads the page's address; the single-page site
