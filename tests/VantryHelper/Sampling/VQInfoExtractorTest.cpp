@@ -533,6 +533,15 @@ protected:
         return window;
     }
 
+    // The editor on Plan.txt in front of a sampler that has read nothing yet.
+    SimulatedElement freshEditor()
+    {
+        VQInfoExtractor::resetForTesting();
+        VQInfoExtractor::setAccessibilityPermissionCheck([this] { return permitted; });
+        VQInfoExtractor::registerAll();
+        return editor(QStringLiteral("Plan.txt"), QStringLiteral("file:///plan.txt"));
+    }
+
 public:
     // The cases of a table change the simulation through these.
     using SamplingTest::sim;
@@ -611,10 +620,7 @@ TEST_F(RepeatedSampleTest, TheSameWindowIsReadAgainOnlyOnceSomethingSaysItChange
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        VQInfoExtractor::resetForTesting();
-        VQInfoExtractor::setAccessibilityPermissionCheck([this] { return permitted; });
-        VQInfoExtractor::registerAll();
-        auto window = editor(QStringLiteral("Plan.txt"), QStringLiteral("file:///plan.txt"));
+        auto window = freshEditor();
         int requests = 0;
         ASSERT_EQ(take(&requests), QStringLiteral("Plan.txt|file:///plan.txt"));
         EXPECT_GT(requests, 0);
@@ -648,10 +654,7 @@ TEST_F(RepeatedSampleTest, TheAnnouncementOfAChangeAlreadyReadDoesNotReadItAgain
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        VQInfoExtractor::resetForTesting();
-        VQInfoExtractor::setAccessibilityPermissionCheck([this] { return permitted; });
-        VQInfoExtractor::registerAll();
-        auto window = editor(QStringLiteral("Plan.txt"), QStringLiteral("file:///plan.txt"));
+        auto window = freshEditor();
         ASSERT_EQ(take(), QStringLiteral("Plan.txt|file:///plan.txt"));
         window.set("AXTitle", QStringLiteral("Budget.txt")).set("AXDocument", QStringLiteral("file:///budget.txt"));
         windowServer.setFrontmostWindow(SimulatedWindowServer::window(70, 7, QStringLiteral("Budget.txt")));
