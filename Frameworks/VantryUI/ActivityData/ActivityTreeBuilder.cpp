@@ -5,7 +5,6 @@
 #include "Platform/Foundation/Scheduler.h"
 
 #include <QHash>
-#include <QThread>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -41,13 +40,11 @@ constexpr size_t activitiesPerBuildChunk = 10000;
 // it (an application under a project, say) each subtree is worked on side by side.
 constexpr size_t sideBySideDepth = 2;
 
-// The workers that group, merge and finish a long list's chunks; the data processing queue's
-// work that builds a tree joins them.
+// The workers that group, merge and finish a long list's chunks; the work that builds a tree
+// joins them.
 Platform::DispatchQueue &buildingQueue()
 {
-    static Platform::DispatchQueue queue(QStringLiteral("Activity tree building"), Platform::QualityOfService::UserInitiated,
-                                         std::clamp(QThread::idealThreadCount() - 1, 1, int(maximumBuildChunks) - 1));
-    return queue;
+    return Platform::DispatchQueue::global(Platform::QualityOfService::UserInitiated);
 }
 
 // A later chunk's subtree whose group the first chunk's tree has too, merged later on its own.

@@ -225,7 +225,11 @@ std::vector<ReportRow> ReportColumnGrouping::makeRows(const Input &input, const 
         return ReportRow{
             ReportRowDescriptorWithHash(row.key->descriptor()), a.durationMs, a.startMs, a.endMs, a.count, std::move(a.activities)};
     };
+    auto &queue = Platform::DispatchQueue::global(Platform::QualityOfService::UserInitiated);
     Groups groups;
+    // The recorded activities' rows, each worker's share, in the order of their first record.
+    std::vector<Groups> partitioned;
+    std::vector<Groups::Row> appRows;
     if (types.count(ActivityType::TaskActivity) && input.taskActivities) {
         TaskActivityCoverage::Sweep sweep(coverage);
         size_t index = 0;
@@ -270,53 +274,42 @@ std::vector<ReportRow> ReportColumnGrouping::makeRows(const Input &input, const 
             }
             return key;
         };
-        auto &queue = Platform::DispatchQueue::global(Platform::QualityOfService::UserInitiated);
         const size_t partitions = std::min<size_t>(
             {maximumPartitions, size_t(queue.maximumConcurrency()) + 1, std::max<size_t>(1, apps.size() / activitiesPerPartition)});
         // The keys are worked out once, side by side in consecutive stretches.
-        std::vector<size_t> hashes(partitions > 1 ? apps.size() : 0);
-        queue.concurrentPerform(partitions > 1 ? partitions : 0, [&](size_t stretch) {
+        std::vector<size_t> hashes(apps.size());
+        queue.concurrentPerform(partitions, [&](size_t stretch) {
             for (size_t i = apps.size() * stretch / partitions, end = apps.size() * (stretch + 1) / partitions; i < end; ++i)
                 hashes[i] = keyOf(apps[i]).hashed().hash;
         });
-        std::vector<Groups> partitioned(partitions);
+        partitioned.resize(partitions);
         queue.concurrentPerform(partitions, [&](size_t partition) {
             TaskActivityCoverage::Sweep sweep(coverage);
             Groups &into = partitioned[partition];
             for (size_t i = 0; i < apps.size(); ++i) {
-                if (partitions > 1 && (hashes[i] >> 40) % partitions != partition)
+                if ((hashes[i] >> 40) % partitions != partition)
                     continue;
                 const auto &app = apps[i];
                 RowKey key = keyOf(app);
-                if (partitions > 1)
-                    key.hash = hashes[i];
-                else
-                    key.hashed();
+                key.hash = hashes[i];
                 add(into, sweep, key, i, ActivityWrapper(&app), app.activity.startDate.toMSecsSinceEpoch(),
                     app.activity.endDate.toMSecsSinceEpoch(), true);
             }
         });
-        std::vector<Groups::Row> appRows;
         for (const Groups &partition : partitioned)
             appRows.insert(appRows.end(), partition.order.begin(), partition.order.end());
         std::sort(appRows.begin(), appRows.end(), [](const Groups::Row &a, const Groups::Row &b) { return a.first < b.first; });
-        std::vector<ReportRow> rows;
-        rows.reserve(groups.order.size() + appRows.size());
-        for (const auto &row : groups.order)
-            rows.push_back(rowOf(row));
-        for (const auto &row : appRows)
-            rows.push_back(rowOf(row));
-        sort(rows, input.sortDescriptors, context);
-        // The partitions' tables are freed side by side too.
-        queue.concurrentPerform(partitions, [&](size_t partition) { partitioned[partition] = {}; });
-        return rows;
     }
 
     std::vector<ReportRow> rows;
-    rows.reserve(groups.order.size());
+    rows.reserve(groups.order.size() + appRows.size());
     for (const auto &row : groups.order)
         rows.push_back(rowOf(row));
+    for (const auto &row : appRows)
+        rows.push_back(rowOf(row));
     sort(rows, input.sortDescriptors, context);
+    // The partitions' tables are freed side by side too.
+    queue.concurrentPerform(partitioned.size(), [&](size_t partition) { partitioned[partition] = {}; });
     return rows;
 }
 
