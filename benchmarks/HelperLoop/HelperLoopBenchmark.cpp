@@ -353,7 +353,8 @@ struct Session {
 // A second of the session per iteration (see the top of the file); with changes, the front
 // window is retitled every 3 s and the other one activated every 5 s. counters adds the
 // figures of its own once the loop has run.
-void runSession(benchmark::State &state, Session session, bool changes, const std::function<void(double seconds)> &counters = {})
+void runSession(benchmark::State &state, Session session, bool changes,
+                const std::function<void(double seconds, double changesMade)> &counters = {})
 {
     std::size_t front = 0;
     session.manager.activate(session.windows[front]);
@@ -400,10 +401,12 @@ void runSession(benchmark::State &state, Session session, bool changes, const st
 
     qint64 second = 0;
     int titles = 0;
+    int changesMade = 0;
     const qint64 rowsBefore = VantryDatabase::AppActivity::count(wrapper->db());
     for (auto _ : state) {
         ++second;
         if (changes && (second % 5 == 0 || second % 3 == 0)) {
+            ++changesMade;
             state.PauseTiming();
             if (second % 5 == 0) {
                 front = 1 - front;
@@ -424,7 +427,7 @@ void runSession(benchmark::State &state, Session session, bool changes, const st
     state.counters["samples"] = double(logger.sampleCount());
     state.counters["dropped"] = double(logger.droppedSampleCount());
     if (counters)
-        counters(double(second));
+        counters(double(second), double(changesMade));
     VQInfoExtractor::resetForTesting();
     VantryUI::DatabaseWrapper::clearSharedInstance();
 }
@@ -457,7 +460,9 @@ BENCHMARK_CAPTURE(BM_HelperSessionOnX11, changes, true)->Unit(benchmark::kMicros
 
 // The session with accessibility on, as a user who allowed it has it: an accessibility bus of
 // the benchmark's own and two windows of the GTK editor Mousepad, each on a file, read through
-// the AT-SPI backend. "bus calls" is the accessibility bus round trips per second of tracking.
+// the AT-SPI backend. "bus calls" is the accessibility bus calls per second of tracking, "round
+// trips" the times the sampler waited for their answers (calls sent together are waited for
+// once), and with changes both per change made.
 void BM_HelperSessionWithAccessibility(benchmark::State &state, bool changes)
 {
     WindowManager manager;
@@ -490,8 +495,18 @@ void BM_HelperSessionWithAccessibility(benchmark::State &state, bool changes)
             VQInfoExtractor::resetForTesting();
             VQInfoExtractor::setAccessibilityPermissionCheck([] { return true; });
             const quint64 callsBefore = backend.busCallCount();
-            runSession(state, {manager, manager.windows(), QStringLiteral("org.xfce.mousepad")}, changes, [&](double seconds) {
-                state.counters["bus calls"] = double(backend.busCallCount() - callsBefore) / std::max(seconds, 1.0);
+            const quint64 roundTripsBefore = backend.busRoundTripCount();
+            runSession(state, {manager, manager.windows(), QStringLiteral("org.xfce.mousepad")}, changes, [&](double seconds, double made) {
+                const double calls = double(backend.busCallCount() - callsBefore);
+                const double roundTrips = double(backend.busRoundTripCount() - roundTripsBefore);
+                state.counters["bus calls"] = calls / std::max(seconds, 1.0);
+                state.counters["round trips"] = roundTrips / std::max(seconds, 1.0);
+                // Everything asked in the run, the half-minute reads of an unchanged window too,
+                // over the changes made.
+                if (made > 0) {
+                    state.counters["calls/change"] = calls / made;
+                    state.counters["trips/change"] = roundTrips / made;
+                }
             });
         }
     }

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <optional>
+
 using namespace Platform;
 using namespace std::chrono_literals;
 
@@ -188,6 +190,62 @@ TEST_F(AtSpiEditorDocumentTest, ABatchAsksForEachReadOnceAndOnlyWhileItIsOpen)
         return titleOf(window).startsWith(QLatin1Char('*'));
     })) << "a later batch reads afresh";
     EXPECT_FALSE(unbatchedTitle.startsWith(QLatin1Char('*')));
+}
+
+TEST_F(AtSpiEditorDocumentTest, ALaterSampleOfTheSameWindowAsksOnlyWhatCanChangeAndInFewRoundTrips)
+{
+    const QString path = programs.folder() + QStringLiteral("/later-notes.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Notes\n");
+    file.close();
+    QProcess *mousepad = programs.start(QStringLiteral("mousepad"), {path});
+    if (!mousepad)
+        GTEST_SKIP() << "mousepad is not installed";
+    const qint64 pid = mousepad->processId();
+    VantryTest::waitFor([&] { return windowTitled(Accessibility::createApplication(pid), QStringLiteral("later-notes.txt")).isValid(); },
+                        60000);
+    ASSERT_TRUE(DesktopPrograms::focusWindowTitled(QStringLiteral("later-notes.txt")))
+        << programs.log(QStringLiteral("mousepad")).toStdString();
+    VantryTest::waitFor([&] { return read(Accessibility::createApplication(pid), AXAttribute::MainWindow).isElement(); });
+
+    // What a sample reads, on elements of its own as the sampler makes them: the main window,
+    // its identifier, title, document, size and children, and what each child is.
+    struct Sample {
+        QStringList values;
+        quint64 calls;
+        quint64 roundTrips;
+    };
+    const auto sample = [&](bool batched) {
+        const quint64 calls = backend.busCallCount();
+        const quint64 roundTrips = backend.busRoundTripCount();
+        std::optional<Accessibility::ReadBatch> batch;
+        if (batched)
+            batch.emplace();
+        QStringList values;
+        const AXElement window = read(Accessibility::createApplication(pid), AXAttribute::MainWindow).toElement();
+        for (const QString &attribute : {QString(AXAttribute::Identifier), QString(AXAttribute::Title), QString(AXAttribute::Document),
+                                         QString(AXAttribute::FullScreen)})
+            values.append(read(window, attribute).toString());
+        const QSizeF size = read(window, AXAttribute::Size).toSize();
+        values.append(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
+        for (const AXElement &child : read(window, AXAttribute::Children).toElements())
+            values.append(read(child, AXAttribute::Role).toString());
+        batch.reset();
+        return Sample{values, backend.busCallCount() - calls, backend.busRoundTripCount() - roundTrips};
+    };
+    const Sample unbatched = sample(false);
+    const Sample first = sample(true);
+    const Sample later = sample(true);
+    ASSERT_GE(unbatched.values.size(), 5);
+    ASSERT_FALSE(unbatched.values.at(1).isEmpty()) << "the window has no title";
+    EXPECT_EQ(first.values, unbatched.values) << "the reads asked together answer what the reads one by one answer";
+    EXPECT_EQ(later.values, unbatched.values);
+    EXPECT_LT(first.roundTrips, first.calls) << "nothing was asked together";
+    EXPECT_LE(later.calls, first.calls);
+    // The application's windows, their states, then the window's name, size and children at
+    // once; what each object is, and its interfaces, were learnt by the first sample.
+    EXPECT_LE(later.roundTrips, 3u) << later.calls << " calls";
 }
 
 } // namespace
