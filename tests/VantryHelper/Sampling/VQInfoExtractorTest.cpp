@@ -670,6 +670,100 @@ TEST_F(RepeatedSampleTest, TheAnnouncementOfAChangeAlreadyReadDoesNotReadItAgain
     }
 }
 
+TEST_F(RepeatedSampleTest, ANewTitleOfTheSameWindowReadsOnlyItsTitleAndDocumentAgain)
+{
+    // The window server shows the editor's window under a new title; what else changed decides
+    // whether the titles and documents of the windows read are all that is read again.
+    const struct {
+        const char *name;
+        std::function<void(RepeatedSampleTest &, SimulatedElement &window)> change;
+        const char *recorded;
+        bool readsAll;
+    } cases[] = {
+        {"renamed with its document",
+         [](auto &, auto &window) {
+             window.set("AXTitle", QStringLiteral("Budget.txt")).set("AXDocument", QStringLiteral("file:///budget.txt"));
+         },
+         "Budget.txt|file:///budget.txt", false},
+        {"only the server's title changed", [](auto &, auto &) {}, "Plan.txt|file:///plan.txt", false},
+        {"renamed, and the rename announced",
+         [](auto &t, auto &window) {
+             window.set("AXTitle", QStringLiteral("Budget.txt")).set("AXDocument", QStringLiteral("file:///budget.txt"));
+             t.sim.announceWindowShown(7, QStringLiteral("Budget.txt"));
+         },
+         "Budget.txt|file:///budget.txt", false},
+        {"renamed, and another window activated",
+         [](auto &t, auto &window) {
+             window.set("AXTitle", QStringLiteral("Budget.txt")).set("AXDocument", QStringLiteral("file:///budget.txt"));
+             t.sim.announceWindowShown(7, QStringLiteral("Notes.txt"));
+         },
+         "Budget.txt|file:///budget.txt", true},
+        {"renamed, and a change that names no window",
+         [](auto &t, auto &window) {
+             window.set("AXTitle", QStringLiteral("Budget.txt")).set("AXDocument", QStringLiteral("file:///budget.txt"));
+             t.sim.announceChange(7);
+         },
+         "Budget.txt|file:///budget.txt", true},
+        {"renamed to a title without a document",
+         [](auto &, auto &window) { window.set("AXTitle", QStringLiteral("Untitled")).remove("AXDocument"); }, "Untitled|", true},
+        {"renamed half a minute later",
+         [](auto &t, auto &window) {
+             window.set("AXTitle", QStringLiteral("Budget.txt")).set("AXDocument", QStringLiteral("file:///budget.txt"));
+             t.clock.advance(std::chrono::seconds(30));
+         },
+         "Budget.txt|file:///budget.txt", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = freshEditor();
+        int full = 0;
+        ASSERT_EQ(take(&full), QStringLiteral("Plan.txt|file:///plan.txt"));
+        windowServer.setFrontmostWindow(SimulatedWindowServer::window(70, 7, QStringLiteral("Budget.txt")));
+        c.change(*this, window);
+        int requests = 0;
+        EXPECT_EQ(take(&requests), QString::fromUtf8(c.recorded));
+        if (c.readsAll) {
+            EXPECT_GE(requests, full);
+        } else {
+            EXPECT_GT(requests, 0);
+            EXPECT_LT(requests, full);
+        }
+        // Read once under the new title, the window is kept whole again.
+        EXPECT_EQ(take(&requests), QString::fromUtf8(c.recorded));
+        EXPECT_EQ(requests, 0);
+    }
+}
+
+TEST_F(RepeatedSampleTest, ANewTitleOfAPageOrOfAWindowReadBeyondItsTitleIsReadInFull)
+{
+    // A browser's page, and an editor whose document came from its only other window.
+    windowServer.addApplication(SimulatedWindowServer::application(9, QStringLiteral("company.thebrowser.dia"), QStringLiteral("Dia")));
+    windowServer.setFrontmostApplication(9);
+    windowServer.setFrontmostWindow(SimulatedWindowServer::window(90, 9, QStringLiteral("Inbox")));
+    auto browser = sim.application(9, QStringLiteral("company.thebrowser.dia"));
+    auto window = browser.window({{"AXTitle", "Inbox"}});
+    auto page = window.child("AXScrollArea").child("AXWebArea", {{"AXTitle", "Inbox"}, {"AXURL", "https://mail.example/inbox"}});
+    browser.setMainWindow(window).setFocusedWindow(window);
+    int full = 0;
+    ASSERT_EQ(take(&full), QStringLiteral("Inbox|https://mail.example/inbox"));
+    window.set("AXTitle", QStringLiteral("Message"));
+    page.set("AXTitle", QStringLiteral("Message")).set("AXURL", QStringLiteral("https://mail.example/message/1"));
+    windowServer.setFrontmostWindow(SimulatedWindowServer::window(90, 9, QStringLiteral("Message")));
+    int requests = 0;
+    EXPECT_EQ(take(&requests), QStringLiteral("Message|https://mail.example/message/1"));
+    EXPECT_GE(requests, full);
+
+    auto editorWindow = freshEditor();
+    editorWindow.remove("AXDocument");
+    auto other = sim.application(7).window({{"AXTitle", "Notes.txt"}, {"AXDocument", "file:///notes.txt"}});
+    ASSERT_EQ(take(&full), QStringLiteral("Plan.txt|file:///notes.txt"));
+    editorWindow.set("AXTitle", QStringLiteral("Budget.txt"));
+    other.set("AXDocument", QStringLiteral("file:///budget-notes.txt"));
+    windowServer.setFrontmostWindow(SimulatedWindowServer::window(70, 7, QStringLiteral("Budget.txt")));
+    EXPECT_EQ(take(&requests), QStringLiteral("Budget.txt|file:///budget-notes.txt"));
+    EXPECT_GE(requests, full);
+}
+
 TEST_F(RepeatedSampleTest, APageChangedUnderTheSameTitleIsRecordedWithinTwoSamples)
 {
     // A browser with an extractor of its own that reads the page's address; the single-page site
