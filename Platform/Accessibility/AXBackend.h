@@ -78,6 +78,8 @@ public:
     // With windowsRead, the titles of the windows a read found (all of them), announcements
     // that tell nothing new to that read do not count: a window activated or renamed under one
     // of those titles, or another window deactivated. They often arrive just after the read.
+    // The numbers only grow: an answer larger than an earlier one, with or without windowsRead,
+    // tells of news since that earlier one.
     virtual std::optional<quint64> changeCount(qint64 pid, const std::optional<QStringList> &windowsRead);
 
     // While a batch is open the backend may answer a read it already answered in the batch

@@ -234,6 +234,8 @@ AXError SimulatedAccessibility::begin(const AXElement &element, Operation operat
         ++node->requestCounts[name];
     if (m_recordsRequests)
         m_requests.append({operation, element, name, point, AXError::Success});
+    if (m_onRequest)
+        m_onRequest();
 
     AXError result = AXError::Success;
     const SimulatedApplicationState *application = node->application.get();

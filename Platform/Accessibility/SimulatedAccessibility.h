@@ -106,6 +106,10 @@ public:
     // on the desktop, where every window has a document attribute.
     void setWindowDocumentsFromTitles(bool on) { m_documentsFromTitles = on; }
 
+    // Called at every counted request, before it is answered: what an application does while
+    // it is being read (an announcement that arrives in the middle of a sample).
+    void setOnRequest(std::function<void()> handler) { m_onRequest = std::move(handler); }
+
     int totalRequestCount() const { return m_totalRequests; }
     int requestCount(const AXElement &element, const QString &attribute) const;
     int requestCount(const AXElement &element) const;
@@ -160,6 +164,7 @@ private:
     bool m_trusted = true;
     bool m_documentsFromTitles = false;
     bool m_announcesChanges = false;
+    std::function<void()> m_onRequest;
     QHash<qint64, Announcements> m_changeCounts;
     quint64 m_announcements = 0;
     bool m_installed = false;

@@ -171,6 +171,39 @@ TEST_F(AtSpiAccessibilityTest, ReadsTheWindowOfAQtApplication)
     EXPECT_EQ(error, AXError::AttributeUnsupported);
 }
 
+TEST_F(AtSpiAccessibilityTest, ASampleOfAQtWindowInOneBatchReadsWhatSingleReadsRead)
+{
+    // Qt's side of the bus answers the calls a batch sends together and asks all at once
+    // (all properties of an object) as the toolkits of other applications do, or tells it
+    // cannot; either way the batch reads what single reads read, without waiting for a time-out.
+    const AXElement app = startProbe();
+    ASSERT_TRUE(app.isValid()) << "probe window did not start";
+    ASSERT_TRUE(VantryTest::waitFor([&] { return read(app, AXAttribute::MainWindow).isElement(); }, 20000));
+    const auto sample = [&] {
+        QStringList values;
+        const AXElement window = read(Accessibility::createApplication(probe.processId()), AXAttribute::MainWindow).toElement();
+        for (const QString &attribute : {QString(AXAttribute::Title), QString(AXAttribute::Identifier), QString(AXAttribute::Role),
+                                         QString(AXAttribute::FullScreen), QString(AXAttribute::Description)})
+            values.append(read(window, attribute).toString());
+        values.append(read(window, AXAttribute::Parent).toElement() == app ? QStringLiteral("parent") : QStringLiteral("orphan"));
+        const QSizeF size = read(window, AXAttribute::Size).toSize();
+        values.append(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
+        for (const AXElement &child : read(window, AXAttribute::Children).toElements())
+            values.append(read(child, AXAttribute::Role).toString() + u'/' + read(child, AXAttribute::Title).toString());
+        return values;
+    };
+    const QStringList single = sample();
+    ASSERT_EQ(single.value(0), QStringLiteral("Vantry Probe Window"));
+    QElapsedTimer timer;
+    timer.start();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const Accessibility::ReadBatch batch;
+        EXPECT_EQ(sample(), single);
+    }
+    EXPECT_LT(timer.elapsed(), 1500) << "a read of the batch waited for its time-out";
+}
+
 TEST_F(AtSpiAccessibilityTest, PressesAButtonAndFindsItByPosition)
 {
     const AXElement app = startProbe();

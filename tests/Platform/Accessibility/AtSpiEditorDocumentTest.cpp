@@ -44,6 +44,15 @@ protected:
     }
     void TearDown() override { Accessibility::setBackend(nullptr); }
 
+    // A file of notes in the test's folder; its path, empty when it cannot be written.
+    QString notes(const QString &name)
+    {
+        QFile file(programs.folder() + u'/' + name);
+        if (!file.open(QIODevice::WriteOnly) || file.write("Notes\n") < 0)
+            return {};
+        return file.fileName();
+    }
+
     static inline QString skipReason;
     AtSpiAccessibility backend;
     DesktopPrograms programs;
@@ -145,11 +154,8 @@ TEST_F(AtSpiEditorDocumentTest, MousepadAnnouncesWhatMakesItsWindowsReadsStale)
 
 TEST_F(AtSpiEditorDocumentTest, ABatchAsksForEachReadOnceAndOnlyWhileItIsOpen)
 {
-    const QString path = programs.folder() + QStringLiteral("/batch-notes.txt");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("Notes\n");
-    file.close();
+    const QString path = notes(QStringLiteral("batch-notes.txt"));
+    ASSERT_FALSE(path.isEmpty());
     QProcess *mousepad = programs.start(QStringLiteral("mousepad"), {path});
     if (!mousepad)
         GTEST_SKIP() << "mousepad is not installed";
@@ -194,11 +200,8 @@ TEST_F(AtSpiEditorDocumentTest, ABatchAsksForEachReadOnceAndOnlyWhileItIsOpen)
 
 TEST_F(AtSpiEditorDocumentTest, ALaterSampleOfTheSameWindowAsksOnlyWhatCanChangeAndInFewRoundTrips)
 {
-    const QString path = programs.folder() + QStringLiteral("/later-notes.txt");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("Notes\n");
-    file.close();
+    const QString path = notes(QStringLiteral("later-notes.txt"));
+    ASSERT_FALSE(path.isEmpty());
     QProcess *mousepad = programs.start(QStringLiteral("mousepad"), {path});
     if (!mousepad)
         GTEST_SKIP() << "mousepad is not installed";

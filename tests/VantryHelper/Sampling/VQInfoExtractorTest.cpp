@@ -670,6 +670,41 @@ TEST_F(RepeatedSampleTest, TheAnnouncementOfAChangeAlreadyReadDoesNotReadItAgain
     }
 }
 
+TEST_F(RepeatedSampleTest, AnAnnouncementInTheMiddleOfTheReadsKeepsThemOnlyWhenItIsNoNewsToThem)
+{
+    const struct {
+        const char *name;
+        std::function<void(Platform::SimulatedAccessibility &)> announce;
+        bool readsAgain;
+    } cases[] = {
+        {"the window read activated under the title read", [](auto &sim) { sim.announceWindowShown(7, QStringLiteral("Plan.txt")); },
+         false},
+        {"another window deactivated", [](auto &sim) { sim.announceWindowHidden(7, QStringLiteral("Notes.txt")); }, false},
+        {"another window activated", [](auto &sim) { sim.announceWindowShown(7, QStringLiteral("Notes.txt")); }, true},
+        {"a change that names no window", [](auto &sim) { sim.announceChange(7); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshEditor();
+        // The first reads reach the application; the second sample is the one read with the
+        // announcement in the middle of it.
+        sim.announceChange(7);
+        int requests = 0;
+        ASSERT_EQ(take(), QStringLiteral("Plan.txt|file:///plan.txt"));
+        sim.announceChange(7);
+        bool announced = false;
+        sim.setOnRequest([&] {
+            if (!std::exchange(announced, true))
+                c.announce(sim);
+        });
+        ASSERT_EQ(take(&requests), QStringLiteral("Plan.txt|file:///plan.txt"));
+        ASSERT_GT(requests, 0);
+        sim.setOnRequest({});
+        EXPECT_EQ(take(&requests), QStringLiteral("Plan.txt|file:///plan.txt"));
+        EXPECT_EQ(requests > 0, c.readsAgain) << requests << " requests";
+    }
+}
+
 TEST_F(RepeatedSampleTest, ANewTitleOfTheSameWindowReadsOnlyItsTitleAndDocumentAgain)
 {
     // The window server shows the editor's window under a new title; what else changed decides
