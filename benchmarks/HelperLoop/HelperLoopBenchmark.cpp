@@ -32,6 +32,7 @@
 #include "Platform/Accessibility/AtSpiAccessibility.h"
 #include "Platform/AppKit/MenuItem.h"
 #include "Platform/AppKit/StatusItem.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/WindowServer/WindowServer.h"
 
@@ -513,6 +514,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Log lines as the helper writes them.
+    Platform::Log::install();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
