@@ -5,6 +5,7 @@
 #include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
 #include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
+#include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/ActivityWriter.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/InfoLogger.h"
@@ -189,6 +190,79 @@ TEST_F(StatusItemInfoProviderTest, TheScoreItemShowsTodaysAssignedTimeWeightedBy
     provider.updateStatusItem(statusItem, &productivity, &taskInfo);
     EXPECT_FALSE(productivity.isHidden());
     EXPECT_EQ(productivity.title().toStdString(), "Productivity Score Today: 40%");
+}
+
+// The timer's refreshes while the menu is closed show the score read last; the menu that opens
+// reads the day again, and so does a refresh once the score is old or no longer today's (another
+// day, another start of the day, time entries counted or not).
+TEST_F(StatusItemInfoProviderTest, TheScoreIsReadAgainWhenTheMenuOpensOrWhatItWasReadForChanged)
+{
+    auto &preferences = VantryLegacy::MainAppPreferences::sharedInstance();
+    preferences.removeObject(QStringLiteral("hourShift"));
+    preferences.removeObject(QStringLiteral("includeTaskActivitiesInProductivityScore"));
+    Project productive;
+    Project distracting;
+    Identifier<VantryDatabase::Application> application;
+    wrapper->db().mutate([&](VantryDatabase::DatabaseMutator &m) {
+        productive = m.insertProject(std::nullopt, QStringLiteral("Work"), std::nullopt, std::nullopt, QString(), 1, false, std::nullopt,
+                                     {});
+        distracting = m.insertProject(std::nullopt, QStringLiteral("News"), std::nullopt, std::nullopt, QString(), -1, false, std::nullopt,
+                                      {});
+        application = m.applicationID(QStringLiteral("org.example.Editor"), QStringLiteral("/usr/bin/editor"), QStringLiteral("Editor"));
+    });
+    // Rows one after the other from 05:00 of the test's day (the clock starts at 09:00).
+    QDateTime cursor = clock.now().addSecs(-4 * 3600);
+    const auto add = [&](qint64 minutes, const Project &project) {
+        wrapper->db().mutate([&](VantryDatabase::DatabaseMutator &m) {
+            AppActivity activity;
+            activity.startDate = cursor;
+            activity.endDate = cursor.addSecs(minutes * 60);
+            activity.applicationID = application;
+            activity.projectID = project.id;
+            m.insertAppActivity(activity);
+        });
+        cursor = cursor.addSecs(minutes * 60);
+    };
+    struct Step {
+        const char *name;
+        std::function<void()> change;
+        std::chrono::seconds later;
+        bool menuOpen;
+        const char *score; // nothing: the item is hidden
+    };
+    const std::vector<Step> steps{
+        {"the first refresh", [&] { add(60, productive); }, 0s, false, "100"},
+        {"a refresh 20 s later keeps it", [&] { add(60, distracting); }, 20s, false, "100"},
+        {"the menu opens", [] {}, 0s, true, "0"},
+        {"a refresh after the menu closed keeps what it showed", [&] { add(60, productive); }, 20s, false, "0"},
+        {"a refresh once the score is old", [] {}, 5min, false, "33"},
+        {"another start of the day", [&] { add(30, productive), preferences.setHourShift(3); }, 1s, false, "43"},
+        {"time entries counted", [&] { add(30, distracting), preferences.setIncludeTaskActivitiesInProductivityScore(true); }, 1s, false,
+         "25"},
+        {"late that evening, the day starting at midnight again",
+         [&] {
+             preferences.removeObject(QStringLiteral("hourShift"));
+             clock.setWallClock(QDateTime(clock.now().toLocalTime().date(), QTime(23, 57), Qt::LocalTime));
+         },
+         0s, false, "25"},
+        {"a refresh just after the day ended", [] {}, 3min, false, nullptr},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        clock.advance(step.later);
+        provider.setStatusItemHighlighted(step.menuOpen);
+        provider.updateStatusItem(statusItem, &productivity, &taskInfo);
+        provider.setStatusItemHighlighted(false);
+        if (!step.score) {
+            EXPECT_TRUE(productivity.isHidden()) << "nothing recorded today";
+            continue;
+        }
+        EXPECT_FALSE(productivity.isHidden());
+        EXPECT_EQ(productivity.title().toStdString(), std::string("Productivity Score Today: ") + step.score + "%");
+    }
+    preferences.removeObject(QStringLiteral("hourShift"));
+    preferences.removeObject(QStringLiteral("includeTaskActivitiesInProductivityScore"));
 }
 
 TEST_F(StatusItemInfoProviderTest, TheIconTakesTheRunningTimersProjectColourWhenTheTrackingPaneSaysSo)
