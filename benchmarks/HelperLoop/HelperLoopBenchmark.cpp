@@ -32,6 +32,7 @@
 #include "Platform/Accessibility/AtSpiAccessibility.h"
 #include "Platform/AppKit/MenuItem.h"
 #include "Platform/AppKit/StatusItem.h"
+#include "Platform/Foundation/ProgramIdentity.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Platform/WindowServer/X11WindowServer.h"
@@ -519,6 +520,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As the tracker's own start does.
+    Platform::keepFreedMemoryForReuse();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
