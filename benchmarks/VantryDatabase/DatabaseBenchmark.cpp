@@ -9,6 +9,7 @@
 #include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryDatabase/Store/Schema.h"
 #include "Frameworks/VantryDatabase/Store/SQLiteConnection.h"
+#include "Platform/Foundation/ProgramIdentity.h"
 
 #include <benchmark/benchmark.h>
 
@@ -192,6 +193,8 @@ BENCHMARK(BM_ReadDay_In5M)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // As the programs' own start does.
+    Platform::keepFreedMemoryForReuse();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
