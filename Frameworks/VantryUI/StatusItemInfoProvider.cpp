@@ -24,6 +24,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 #include <QLoggingCategory>
@@ -45,7 +46,7 @@ using VantryDatabase::TaskActivity;
 namespace {
 
 // The symbol drawn in the running timer's project colour, at the sizes a tray asks for.
-Platform::SymbolImage tintedSymbol(const QString &symbolName, const QColor &color)
+Platform::SymbolImage drawTintedSymbol(const QString &symbolName, const QColor &color)
 {
     const QIcon source = Platform::SymbolImage::named(symbolName).icon();
     QIcon tinted;
@@ -134,6 +135,14 @@ void StatusItemInfoProvider::dispatchStatusUpdateRequest(const std::optional<QSt
         if (m_presenter)
             m_presenter->updateStatusItemProperties();
     });
+}
+
+const Platform::SymbolImage &StatusItemInfoProvider::tintedSymbol(const QString &symbolName, const QColor &color)
+{
+    const QString iconTheme = QIcon::themeName();
+    if (!m_tinted || m_tinted->symbolName != symbolName || m_tinted->color != color.rgba() || m_tinted->iconTheme != iconTheme)
+        m_tinted = TintedSymbol{symbolName, color.rgba(), iconTheme, drawTintedSymbol(symbolName, color)};
+    return m_tinted->image;
 }
 
 void StatusItemInfoProvider::scheduleTimerRefresh()

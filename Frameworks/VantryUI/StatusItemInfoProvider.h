@@ -3,8 +3,10 @@
 #include "Frameworks/VantryDatabase/Store/DatabaseProblem.h"
 #include "Frameworks/VantryUI/ActivityData/ProductivityScore.h"
 #include "Frameworks/VantryUI/SyncManager.h"
+#include "Platform/AppKit/SymbolImage.h"
 #include "Platform/Foundation/Scheduler.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QString>
 
@@ -97,8 +99,18 @@ private:
         std::optional<int> score;
     };
 
+    // The symbol drawn in a project's colour, as last drawn: drawn anew, it would count as
+    // another image and be sent to the tray again on every refresh of the timer's title.
+    struct TintedSymbol {
+        QString symbolName;
+        QRgb color = 0;
+        QString iconTheme;
+        Platform::SymbolImage image;
+    };
+
     InfoLogger &infoLogger() const;
     void scheduleTimerRefresh();
+    const Platform::SymbolImage &tintedSymbol(const QString &symbolName, const QColor &color);
     std::optional<int> todaysScore(const std::shared_ptr<DatabaseWrapper> &database, const QDateTime &now);
 
     StatusItemPresenter *m_presenter = nullptr;
@@ -110,6 +122,7 @@ private:
     std::unique_ptr<QObject> m_observerOwner;
     std::shared_ptr<bool> m_alive;
     std::optional<ScoreMemo> m_score;
+    std::optional<TintedSymbol> m_tinted;
 };
 
 } // namespace VantryUI

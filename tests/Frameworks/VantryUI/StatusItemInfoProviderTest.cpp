@@ -269,23 +269,44 @@ TEST_F(StatusItemInfoProviderTest, TheIconTakesTheRunningTimersProjectColourWhen
 {
     auto &preferences = VantryLegacy::HelperPreferences::sharedInstance();
     preferences.removeObject(QStringLiteral("colorStatusItemForCurrentTaskProject"));
-    Project project;
+    Project red;
+    Project blue;
     ASSERT_TRUE(wrapper->db().mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
-        project = m.insertProject(std::nullopt, QStringLiteral("Client"), std::nullopt, std::nullopt, QStringLiteral("#ff0000"), 1.0, false,
-                                  std::nullopt, {});
+        red = m.insertProject(std::nullopt, QStringLiteral("Client"), std::nullopt, std::nullopt, QStringLiteral("#ff0000"), 1.0, false,
+                              std::nullopt, {});
+        blue = m.insertProject(std::nullopt, QStringLiteral("Admin"), std::nullopt, std::nullopt, QStringLiteral("#0000ff"), 1.0, false,
+                               std::nullopt, {});
     }));
-    wrapper->activityWriter()->ongoingTaskActivityManager().startTaskActivity(QStringLiteral("Draft"), project.id);
+    // Whether the icon has a pixel of about that colour.
+    const auto drawnIn = [&](const QColor &color) {
+        const QImage drawn = statusItem.image().icon().pixmap(32, 32).toImage();
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                if (pixel.alpha() > 0 && std::abs(pixel.red() - color.red()) < 40 && std::abs(pixel.green() - color.green()) < 40
+                    && std::abs(pixel.blue() - color.blue()) < 40)
+                    return true;
+            }
+        return false;
+    };
+    auto &timers = wrapper->activityWriter()->ongoingTaskActivityManager();
+    timers.startTaskActivity(QStringLiteral("Draft"), red.id);
     provider.updateStatusItem(statusItem, &productivity, &taskInfo);
     // On by default: drawn in the project's red, no longer the plain symbol.
     EXPECT_TRUE(statusItem.image().symbolName().isEmpty());
-    const QImage drawn = statusItem.image().icon().pixmap(32, 32).toImage();
-    bool red = false;
-    for (int y = 0; y < drawn.height() && !red; ++y)
-        for (int x = 0; x < drawn.width() && !red; ++x) {
-            const QColor pixel = drawn.pixelColor(x, y);
-            red = pixel.alpha() > 0 && pixel.red() > 200 && pixel.green() < 40 && pixel.blue() < 40;
-        }
-    EXPECT_TRUE(red) << "the icon is not drawn in the project's colour";
+    EXPECT_TRUE(drawnIn(Qt::red)) << "the icon is not drawn in the project's colour";
+
+    // The refreshes of the title keep the icon drawn: the tray is not sent it again each time.
+    const qint64 drawn = statusItem.image().icon().cacheKey();
+    clock.advance(20s);
+    provider.updateStatusItem(statusItem, &productivity, &taskInfo);
+    EXPECT_EQ(statusItem.image().icon().cacheKey(), drawn);
+
+    timers.stopRunningActivityWithShowNotification(false, false);
+    timers.startTaskActivity(QStringLiteral("Mail"), blue.id);
+    provider.updateStatusItem(statusItem, &productivity, &taskInfo);
+    EXPECT_TRUE(drawnIn(Qt::blue)) << "the icon kept the previous project's colour";
+    EXPECT_FALSE(drawnIn(Qt::red));
 
     preferences.setColorStatusItemForCurrentTaskProject(false);
     provider.updateStatusItem(statusItem, &productivity, &taskInfo);
