@@ -1,7 +1,8 @@
 // The status item's refresh while a timer runs, as the helper does it every 20 s, on a busy day
 // of 5,000 recorded activities on three projects: with the menu closed (what the helper does
 // nearly all the time; "reads" counts how often the day was read per refresh) and with it open
-// (every refresh reads the day, as the opening of the menu does).
+// (every refresh reads the day, as the opening of the menu does); and with the menu closed while
+// the timer's project has a colour, which the icon is drawn in.
 #include "Frameworks/VantryDatabase/Entities/AppActivity.h"
 #include "Frameworks/VantryDatabase/Entities/Project.h"
 #include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr int activitiesOfTheDay = 5000;
 
-void BM_StatusItemRefreshOnABusyDay(benchmark::State &state, bool menuOpen)
+void BM_StatusItemRefreshOnABusyDay(benchmark::State &state, bool menuOpen, bool colouredTimer)
 {
     QTemporaryDir folder;
     // The day's rows from 06:00, 10 s each, until nearly 20:00.
@@ -56,7 +57,15 @@ void BM_StatusItemRefreshOnABusyDay(benchmark::State &state, bool menuOpen)
             m.insertAppActivity(activity);
         }
     });
-    wrapper->activityWriter()->ongoingTaskActivityManager().startTaskActivity(QStringLiteral("Writing"), std::nullopt);
+    std::optional<VantryDatabase::Identifier<VantryDatabase::Project>> timerProject;
+    if (colouredTimer) {
+        wrapper->db().mutate([&](VantryDatabase::DatabaseMutator &m) {
+            timerProject = m.insertProject(std::nullopt, QStringLiteral("Client"), std::nullopt, std::nullopt, QStringLiteral("#ff0000"), 1,
+                                           false, std::nullopt, {})
+                               .id;
+        });
+    }
+    wrapper->activityWriter()->ongoingTaskActivityManager().startTaskActivity(QStringLiteral("Writing"), timerProject);
 
     VantryUI::InfoLogger logger;
     VantryUI::StatusItemInfoProvider provider;
@@ -79,8 +88,9 @@ void BM_StatusItemRefreshOnABusyDay(benchmark::State &state, bool menuOpen)
     state.counters["reads"] = double(reads) / double(std::max<int64_t>(1, state.iterations()));
     VantryUI::DatabaseWrapper::clearSharedInstance();
 }
-BENCHMARK_CAPTURE(BM_StatusItemRefreshOnABusyDay, menuClosed, false)->Unit(benchmark::kMicrosecond)->Iterations(300);
-BENCHMARK_CAPTURE(BM_StatusItemRefreshOnABusyDay, menuOpen, true)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK_CAPTURE(BM_StatusItemRefreshOnABusyDay, menuClosed, false, false)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK_CAPTURE(BM_StatusItemRefreshOnABusyDay, menuOpen, true, false)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK_CAPTURE(BM_StatusItemRefreshOnABusyDay, menuClosedColouredTimer, false, true)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 } // namespace
 
