@@ -24,6 +24,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 #include <QLoggingCategory>
@@ -45,7 +46,7 @@ using VantryDatabase::TaskActivity;
 namespace {
 
 // The symbol drawn in the running timer's project colour, at the sizes a tray asks for.
-Platform::SymbolImage tintedSymbol(const QString &symbolName, const QColor &color)
+Platform::SymbolImage drawTintedSymbol(const QString &symbolName, const QColor &color)
 {
     const QIcon source = Platform::SymbolImage::named(symbolName).icon();
     QIcon tinted;
@@ -136,6 +137,14 @@ void StatusItemInfoProvider::dispatchStatusUpdateRequest(const std::optional<QSt
     });
 }
 
+const Platform::SymbolImage &StatusItemInfoProvider::tintedSymbol(const QString &symbolName, const QColor &color)
+{
+    const QString iconTheme = QIcon::themeName();
+    if (!m_tinted || m_tinted->symbolName != symbolName || m_tinted->color != color.rgba() || m_tinted->iconTheme != iconTheme)
+        m_tinted = TintedSymbol{symbolName, color.rgba(), iconTheme, drawTintedSymbol(symbolName, color)};
+    return m_tinted->image;
+}
+
 void StatusItemInfoProvider::scheduleTimerRefresh()
 {
     if (m_timerRefresh.isValid() && !m_timerRefresh.isCancelled())
@@ -223,21 +232,7 @@ void StatusItemInfoProvider::updateStatusItem(Platform::StatusItem &statusItem, 
     }
 
     if (productivityScoreMenuItem) {
-        std::optional<int> score;
-        if (database) {
-            try {
-                const int hourShift = VantryLegacy::MainAppPreferences::sharedInstance().hourShift();
-                const auto &preferences = VantryLegacy::MainAppPreferences::sharedInstance();
-                const VantryDatabase::DateRange today(startOfToday(now, hourShift), now);
-                const auto apps = std::make_shared<const std::vector<AppActivityWithStrings>>(
-                    AppActivityWithStrings::fetch(database->db(), today));
-                const auto tasks = std::make_shared<const std::vector<TaskActivity>>(TaskActivity::fetch(database->db(), today, false));
-                score = productivityScorePercent(apps, tasks, Project::fetchAll(database->db()), today,
-                                                 preferences.includeTaskActivitiesInProductivityScore(), now);
-            } catch (const std::exception &error) {
-                qCWarning(lcStatusItemInfo) << "Could not read today's activities:" << error.what();
-            }
-        }
+        const std::optional<int> score = database ? todaysScore(database, now) : std::nullopt;
         if (score) {
             productivityScoreMenuItem->setTitle(VTRF("Productivity Score Today: %@%%",
                                                      "Status Menu: Title of the item that shows today's productivity score in percent.",
@@ -246,6 +241,34 @@ void StatusItemInfoProvider::updateStatusItem(Platform::StatusItem &statusItem, 
         } else {
             productivityScoreMenuItem->setHidden(true);
         }
+    }
+}
+
+std::optional<int> StatusItemInfoProvider::todaysScore(const std::shared_ptr<DatabaseWrapper> &database, const QDateTime &now)
+{
+    const auto &preferences = VantryLegacy::MainAppPreferences::sharedInstance();
+    const int hourShift = preferences.hourShift();
+    // Finding the start of the day converts to local time a few times over; within the day
+    // the score was read for, it is known.
+    const bool sameDay = m_score && m_score->hourShift == hourShift && m_score->dayStart <= now && now < m_score->dayEnd;
+    const QDateTime dayStart = sameDay ? m_score->dayStart : startOfToday(now, hourShift);
+    const bool includeTasks = preferences.includeTaskActivitiesInProductivityScore();
+    // The item is seen only in the open menu, which reads the day afresh; the refreshes of the
+    // running timer's title in between need not read thousands of rows each time.
+    if (!m_highlighted && sameDay && m_score->database.lock() == database && m_score->includeTaskActivities == includeTasks
+        && m_score->readAt <= now && m_score->readAt.msecsTo(now) < scoreLifetime.count())
+        return m_score->score;
+    m_score.reset();
+    try {
+        const VantryDatabase::DateRange today(dayStart, now);
+        const auto apps = std::make_shared<const std::vector<AppActivityWithStrings>>(AppActivityWithStrings::fetch(database->db(), today));
+        const auto tasks = std::make_shared<const std::vector<TaskActivity>>(TaskActivity::fetch(database->db(), today, false));
+        const auto score = productivityScorePercent(apps, tasks, Project::fetchAll(database->db()), today, includeTasks, now);
+        m_score = ScoreMemo{database, hourShift, dayStart, HelperHelper::startOfNextDay(dayStart, hourShift), includeTasks, now, score};
+        return score;
+    } catch (const std::exception &error) {
+        qCWarning(lcStatusItemInfo) << "Could not read today's activities:" << error.what();
+        return std::nullopt;
     }
 }
 

@@ -3,8 +3,10 @@
 #include "Frameworks/VantryDatabase/Store/DatabaseProblem.h"
 #include "Frameworks/VantryUI/ActivityData/ProductivityScore.h"
 #include "Frameworks/VantryUI/SyncManager.h"
+#include "Platform/AppKit/SymbolImage.h"
 #include "Platform/Foundation/Scheduler.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QString>
 
@@ -27,6 +29,7 @@ struct Project;
 
 namespace VantryUI {
 
+class DatabaseWrapper;
 class InfoLogger;
 class StatusItemPresenter;
 
@@ -78,9 +81,37 @@ public:
     // "0:42": hours and minutes of a running timer.
     static QString elapsedTimeText(qint64 seconds);
 
+    // How long a score read while the menu is closed is shown again without reading the day's
+    // records anew. An opening menu always reads them.
+    static constexpr Platform::Milliseconds scoreLifetime{5 * 60 * 1000};
+    // When the score shown was read from the database (the clock's time), if it was.
+    std::optional<QDateTime> lastScoreReadAt() const { return m_score ? std::optional<QDateTime>(m_score->readAt) : std::nullopt; }
+
 private:
+    // What the last score was read for, and when.
+    struct ScoreMemo {
+        std::weak_ptr<DatabaseWrapper> database;
+        int hourShift = 0;
+        QDateTime dayStart;
+        QDateTime dayEnd;
+        bool includeTaskActivities = false;
+        QDateTime readAt;
+        std::optional<int> score;
+    };
+
+    // The symbol drawn in a project's colour, as last drawn: drawn anew, it would count as
+    // another image and be sent to the tray again on every refresh of the timer's title.
+    struct TintedSymbol {
+        QString symbolName;
+        QRgb color = 0;
+        QString iconTheme;
+        Platform::SymbolImage image;
+    };
+
     InfoLogger &infoLogger() const;
     void scheduleTimerRefresh();
+    const Platform::SymbolImage &tintedSymbol(const QString &symbolName, const QColor &color);
+    std::optional<int> todaysScore(const std::shared_ptr<DatabaseWrapper> &database, const QDateTime &now);
 
     StatusItemPresenter *m_presenter = nullptr;
     InfoLogger *m_infoLogger = nullptr;
@@ -90,6 +121,8 @@ private:
     Platform::ScheduledWork m_timerRefresh;
     std::unique_ptr<QObject> m_observerOwner;
     std::shared_ptr<bool> m_alive;
+    std::optional<ScoreMemo> m_score;
+    std::optional<TintedSymbol> m_tinted;
 };
 
 } // namespace VantryUI

@@ -136,8 +136,12 @@ void emitLine(const QLoggingCategory &category, QtMsgType type, const QString &m
 
 void Log::install()
 {
-    if (!g_installed.exchange(true))
-        qInstallMessageHandler(handleMessage);
+    if (g_installed.exchange(true))
+        return;
+    qInstallMessageHandler(handleMessage);
+    // Our debug lines are for whoever asks for them: QT_LOGGING_RULES (and QT_LOGGING_CONF)
+    // still turn them on, since Qt applies the environment's rules after these.
+    QLoggingCategory::setFilterRules(QStringLiteral("vantry.*.debug=false"));
 }
 
 Log::Destination Log::destination()

@@ -12,7 +12,8 @@ namespace Platform {
 // qCInfo/qCWarning macros or the helpers below. Once install() has run, every line goes to the
 // systemd journal when the process runs under it (stderr connected to the journal, detected
 // through JOURNAL_STREAM; each line carries its syslog priority as a "<N>" prefix), otherwise to
-// stderr. VANTRY_LOG_TO_STDERR=1 forces plain stderr.
+// stderr. VANTRY_LOG_TO_STDERR=1 forces plain stderr. Debug lines of our own categories are off
+// unless the environment's rules turn them on (QT_LOGGING_RULES="vantry.sampling.debug=true").
 class Log {
 public:
     Log() = delete;

@@ -7,10 +7,22 @@
 
 #include <QCoreApplication>
 
+#include <malloc.h>
+
 namespace Platform {
+
+void keepFreedMemoryForReuse()
+{
+    // The allocator's default threshold moves with the largest block it last handed back, so a
+    // database write that frees its statement journal (a few pages) shrinks the heap and the
+    // next one grows it again: two system calls and the page faults of each sample.
+    mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
+    mallopt(M_TOP_PAD, 1024 * 1024);
+}
 
 void configureProgram(const QString &name, const QString &identifier)
 {
+    keepFreedMemoryForReuse();
     QCoreApplication::setApplicationName(name);
     QCoreApplication::setOrganizationDomain(QStringLiteral("norvaxel.info"));
     Log::install();

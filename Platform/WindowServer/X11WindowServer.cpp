@@ -40,6 +40,12 @@ constexpr int kMaximumWalk = 32;        // levels from the focus window up to th
 constexpr int kMaximumFrameDepth = 3;   // frame → decoration → client in reparenting managers
 constexpr uint32_t kAllDesktops = 0xffffffff;
 constexpr xcb_window_t kPointerRoot = 1;
+// How long an answer the server has told no change of is kept. The events cover what is read;
+// this bounds what they may not tell (a frame moved without a word to its client, monitors
+// rearranged inside the same root).
+constexpr Milliseconds kKeepAnswers{10'000};
+constexpr uint32_t kRootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+constexpr uint32_t kWindowEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE;
 
 // The Xinerama extension has no xcb binding here; its one request is simple enough to send raw.
 xcb_extension_t xineramaExtension = {"XINERAMA", 0};
@@ -202,16 +208,54 @@ struct X11WindowServer::Private {
     // Owned by the application object as well, so that it goes before the event loop does.
     QPointer<X11WorkspaceObserver> workspaceObserver;
 
+    // Changes the server told of since the connection was made, so that an answer read before
+    // one of them is known to be stale. The root's events are asked for on connecting; a
+    // window's just before it is first read, and an answer is kept only when every window it
+    // depends on was watched when its requests went out, so no change after a read goes
+    // untold. Only the properties a read looks at count: some toolkits set others on every key
+    // press.
+    quint64 rootChanges = 0;
+    QHash<xcb_window_t, quint64> windowChanges; // the watched windows
+    // What a kept answer was read after.
+    struct Stamp {
+        quint64 root = 0;
+        std::vector<std::pair<xcb_window_t, quint64>> windows;
+        Milliseconds readAt{0};
+    };
+    quint64 serverReads = 0;
+
     // The front window as the last query found it. A window's class, type, opacity and process
     // stay as they were made, so the next query of the same window asks only for what changes
     // (title, state, geometry), together with the question which window is in front: one round
-    // trip while the user stays in one window.
+    // trip while the user stays in one window, and none while the server tells no change.
     struct FrontCache {
         // The input focus it was found from (a subwindow of the client without a window manager).
         xcb_window_t focus = XCB_WINDOW_NONE;
         WindowRecord record;
+        std::optional<Stamp> stamp;
     };
     std::optional<FrontCache> front;
+    // Who the front window's process is, kept while the window lives: a live window's client
+    // is still connected, so its process has neither ended nor run another program.
+    struct FrontIdentity {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        qint32 pid = 0;
+        ApplicationIdentity::WindowClass windowClass;
+        quint64 generation = 0;
+        std::optional<ProcessIdentity> identity;
+    };
+    std::optional<FrontIdentity> frontIdentity;
+    struct ScreensCache {
+        QList<Screen> screens;
+        Stamp stamp;
+    };
+    std::optional<ScreensCache> screensCache;
+    struct ProcessCache {
+        qint32 pid = 0;
+        QList<WindowRecord> records;
+        Stamp stamp;
+    };
+    std::optional<ProcessCache> processCache;
     // The mask of the resource-id bits a client chooses; the others name the client.
     uint32_t resourceIdMask = 0;
     // The windows of the process last asked for, asked about again with the next list of it.
@@ -235,7 +279,136 @@ struct X11WindowServer::Private {
         connection = nullptr;
         root = XCB_WINDOW_NONE;
         front.reset();
+        frontIdentity.reset();
+        screensCache.reset();
+        processCache.reset();
+        windowChanges.clear();
         lastProcessWindows.reset();
+    }
+
+    // Takes in what the server told since the last call.
+    void drainEvents()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+            switch (event->response_type & 0x7f) {
+            case XCB_PROPERTY_NOTIFY: {
+                const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+                if (notify->window == root)
+                    ++rootChanges;
+                else if (isReadProperty(notify->atom))
+                    noteWindowChange(notify->window);
+                break;
+            }
+            case XCB_CONFIGURE_NOTIFY:
+                noteChange(reinterpret_cast<const xcb_configure_notify_event_t *>(event)->event);
+                break;
+            case XCB_MAP_NOTIFY:
+                noteChange(reinterpret_cast<const xcb_map_notify_event_t *>(event)->event);
+                break;
+            case XCB_UNMAP_NOTIFY:
+                noteChange(reinterpret_cast<const xcb_unmap_notify_event_t *>(event)->event);
+                break;
+            case XCB_REPARENT_NOTIFY:
+                noteChange(reinterpret_cast<const xcb_reparent_notify_event_t *>(event)->event);
+                break;
+            case XCB_GRAVITY_NOTIFY:
+                noteChange(reinterpret_cast<const xcb_gravity_notify_event_t *>(event)->event);
+                break;
+            case XCB_CIRCULATE_NOTIFY:
+                noteChange(reinterpret_cast<const xcb_circulate_notify_event_t *>(event)->event);
+                break;
+            case XCB_FOCUS_IN:
+            case XCB_FOCUS_OUT:
+                noteChange(reinterpret_cast<const xcb_focus_in_event_t *>(event)->event);
+                break;
+            case XCB_DESTROY_NOTIFY:
+                // Its number may be handed out again: nothing kept of it may stand.
+                windowChanges.remove(reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->event);
+                break;
+            default:
+                // Errors of requests nobody waits for: the events asked of a window that was gone.
+                break;
+            }
+            std::free(event);
+        }
+    }
+
+    bool isReadProperty(xcb_atom_t property) const
+    {
+        for (Atom read : {NetWmName, NetWmState, NetWmDesktop, NetWmPid, NetWmWindowType, NetWmWindowOpacity, WmState}) {
+            if (property == atom(read))
+                return true;
+        }
+        return property == XCB_ATOM_WM_NAME || property == XCB_ATOM_WM_CLASS || property == XCB_ATOM_WM_CLIENT_MACHINE;
+    }
+
+    void noteChange(xcb_window_t window)
+    {
+        if (window == root)
+            ++rootChanges;
+        else
+            noteWindowChange(window);
+    }
+
+    void noteWindowChange(xcb_window_t window)
+    {
+        if (const auto hit = windowChanges.find(window); hit != windowChanges.end())
+            ++*hit;
+    }
+
+    // From now on the server tells of the window's changes.
+    void watch(xcb_window_t window)
+    {
+        if (window == XCB_WINDOW_NONE || window == root || windowChanges.contains(window))
+            return;
+        windowChanges.insert(window, 0);
+        xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &kWindowEvents);
+    }
+
+    // The windows a kept answer depends on stay watched; the others no longer wake this process.
+    void keepWatchingOnly()
+    {
+        QSet<xcb_window_t> needed;
+        if (front) {
+            needed.insert(front->record.info.windowNumber);
+            needed.insert(front->focus);
+        }
+        if (lastProcessWindows)
+            needed.unite(QSet<xcb_window_t>(lastProcessWindows->second.cbegin(), lastProcessWindows->second.cend()));
+        for (auto it = windowChanges.begin(); it != windowChanges.end();) {
+            if (needed.contains(it.key())) {
+                ++it;
+                continue;
+            }
+            const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+            xcb_change_window_attributes(connection, it.key(), XCB_CW_EVENT_MASK, &none);
+            it = windowChanges.erase(it);
+        }
+    }
+
+    // The stamp of an answer about to be read that depends on the given windows, or nothing
+    // when one of them is not yet watched (a change before its events were asked for would go
+    // untold).
+    std::optional<Stamp> stampFor(quint64 rootAt, const std::vector<xcb_window_t> &windows, Milliseconds now) const
+    {
+        Stamp stamp{rootAt, {}, now};
+        for (xcb_window_t window : windows) {
+            const auto hit = windowChanges.constFind(window);
+            if (hit == windowChanges.cend())
+                return std::nullopt;
+            stamp.windows.emplace_back(window, *hit);
+        }
+        return stamp;
+    }
+
+    bool isCurrent(const Stamp &stamp, Milliseconds now) const
+    {
+        if (stamp.root != rootChanges || now - stamp.readAt >= kKeepAnswers || now < stamp.readAt)
+            return false;
+        return std::all_of(stamp.windows.cbegin(), stamp.windows.cend(), [&](const auto &entry) {
+            const auto hit = windowChanges.constFind(entry.first);
+            return hit != windowChanges.cend() && *hit == entry.second;
+        });
     }
 
     void reportUnavailable(const QString &why)
@@ -286,6 +459,8 @@ struct X11WindowServer::Private {
         }
         root = screens.data->root;
         resourceIdMask = setup->resource_id_mask;
+        // Before anything is read, so that every later change of the root is told.
+        xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &kRootEvents);
         rootGeometry = QRect(0, 0, screens.data->width_in_pixels, screens.data->height_in_pixels);
 
         xcb_prefetch_extension_data(connection, &xcb_res_id);
@@ -760,6 +935,12 @@ struct X11WindowServer::Private {
 
     std::optional<WindowRecord> frontmostRecord()
     {
+        const Milliseconds now = Scheduler::shared().uptime();
+        drainEvents();
+        if (front && front->stamp && isCurrent(*front->stamp, now))
+            return front->record;
+        ++serverReads;
+        const quint64 rootAt = rootChanges;
         // Which window is in front is asked together with what may have changed of the window
         // that was in front last time; while it still is, that one round trip is all it takes.
         auto rootAttributes = xcb_get_window_attributes(connection, root);
@@ -775,8 +956,11 @@ struct X11WindowServer::Private {
             std::optional<xcb_get_property_cookie_t> pid;
         };
         std::optional<Refresh> refresh;
+        // What the refresh of the last front window reads after, taken before it is asked.
+        std::optional<Stamp> refreshStamp;
         if (front) {
             const xcb_window_t window = front->record.info.windowNumber;
+            refreshStamp = stampFor(rootAt, {window}, now);
             refresh = Refresh{xcb_get_window_attributes(connection, window),
                               xcb_get_geometry(connection, window),
                               xcb_translate_coordinates(connection, window, root, 0, 0),
@@ -804,6 +988,9 @@ struct X11WindowServer::Private {
         }
         // The client of a focused subwindow, found by walking up the tree, stays that window's.
         const xcb_window_t focusWindow = focus && !window ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
+        // An answer found from the focus stands while the focus window tells of no change: it
+        // hears of the focus leaving it, wherever to.
+        const bool focusWatched = focusWindow == XCB_WINDOW_NONE || windowChanges.contains(focusWindow);
         if (!window && focus) {
             if (front && front->focus != XCB_WINDOW_NONE && front->focus == focusWindow)
                 window = front->record.info.windowNumber;
@@ -840,6 +1027,11 @@ struct X11WindowServer::Private {
                 applyState(record, *attributes, state.get(), geometry.get(), windowManager, windowManager ? position.get() : nullptr);
                 record.info.isOnScreen = record.isViewable && !record.isHidden;
                 front->focus = focusWindow;
+                front->stamp = focusWatched ? refreshStamp : std::nullopt;
+                if (front->stamp && focusWindow != XCB_WINDOW_NONE && focusWindow != record.info.windowNumber)
+                    front->stamp->windows.emplace_back(focusWindow, windowChanges.value(focusWindow));
+                watch(focusWindow);
+                keepWatchingOnly();
                 return record;
             }
         } else if (refresh) {
@@ -852,12 +1044,21 @@ struct X11WindowServer::Private {
                 xcb_discard_reply(connection, refresh->pid->sequence);
         }
         front.reset();
-        if (!window)
+        if (!window) {
+            keepWatchingOnly();
             return std::nullopt;
+        }
 
         xcb_window_t foundFrom = focusWindow;
+        // Its events asked for before it is read: whatever changes after the read is told.
+        watch(*window);
+        std::optional<Stamp> stamp = focusWatched ? stampFor(rootAt, {*window}, now) : std::nullopt;
+        if (stamp && focusWindow != XCB_WINDOW_NONE && focusWindow != *window)
+            stamp->windows.emplace_back(focusWindow, windowChanges.value(focusWindow));
+        watch(focusWindow);
         QList<WindowRecord> records = query({*window}, windowManager, std::nullopt);
         if (records.isEmpty()) {
+            stamp.reset();
             // A stale active window: fall back to the focus.
             if (!windowManager)
                 return std::nullopt;
@@ -874,7 +1075,8 @@ struct X11WindowServer::Private {
         // The frontmost window is on screen by being in front, whatever its workspace says.
         WindowRecord record = records.first();
         record.info.isOnScreen = record.isViewable && !record.isHidden;
-        front = FrontCache{foundFrom, record};
+        front = FrontCache{foundFrom, record, stamp};
+        keepWatchingOnly();
         return record;
     }
 
@@ -893,9 +1095,19 @@ struct X11WindowServer::Private {
     // list itself, so a process whose windows stay the same costs one round trip.
     QList<WindowRecord> onScreenRecordsOfProcess(qint32 pid)
     {
+        const Milliseconds now = Scheduler::shared().uptime();
+        drainEvents();
+        if (processCache && processCache->pid == pid && isCurrent(processCache->stamp, now))
+            return processCache->records;
+        processCache.reset();
+        ++serverReads;
+        const quint64 rootAt = rootChanges;
         std::vector<xcb_window_t> expected;
         if (lastProcessWindows && lastProcessWindows->first == pid)
             expected = lastProcessWindows->second;
+        // The windows it had are watched since they were last read; what they tell from now on
+        // counts against this read.
+        std::optional<Stamp> expectedStamp = stampFor(rootAt, expected, now);
         const StackingCookies stackingCookies = sendStacking();
         std::optional<xcb_res_query_client_ids_cookie_t> clientsCookie;
         if (hasResourceExtension) {
@@ -924,10 +1136,19 @@ struct X11WindowServer::Private {
             found.insert(record.info.windowNumber, std::move(record));
         const QSet<xcb_window_t> asked(expected.begin(), expected.end());
         std::vector<xcb_window_t> others;
+        // The list is kept only where the root tells of every window coming and going (the
+        // manager's stacking list) and the server named the client of each window in it.
+        bool keepable = windowManager && clientsCookie.has_value() && expectedStamp.has_value();
         for (xcb_window_t window : windows) {
-            if (!asked.contains(window))
+            if (!processes.contains(window & ~resourceIdMask))
+                keepable = false;
+            if (!asked.contains(window)) {
                 others.push_back(window);
+                // Watched before it is read, so that its changes after the read are told.
+                watch(window);
+            }
         }
+        std::optional<Stamp> othersStamp = stampFor(rootAt, others, now);
         for (WindowRecord &record : query(others, windowManager, currentDesktop, true))
             found.insert(record.info.windowNumber, std::move(record));
 
@@ -942,7 +1163,15 @@ struct X11WindowServer::Private {
             if (hit != found.end())
                 records.append(std::move(*hit));
         }
+        // Every window of the list was watched when it was read; the process's own stay so.
+        if (keepable && othersStamp) {
+            Stamp stamp = *expectedStamp;
+            stamp.windows.insert(stamp.windows.end(), othersStamp->windows.cbegin(), othersStamp->windows.cend());
+            std::erase_if(stamp.windows, [&](const auto &entry) { return std::find(own.cbegin(), own.cend(), entry.first) == own.cend(); });
+            processCache = ProcessCache{pid, records, std::move(stamp)};
+        }
         lastProcessWindows = std::pair(pid, std::move(own));
+        keepWatchingOnly();
         return records;
     }
 
@@ -967,6 +1196,20 @@ struct X11WindowServer::Private {
             return *known.insert(key, owner->identityOf(record));
         }
     };
+
+    // The screens change with the root: its size, its work area, its resources.
+    QList<Screen> keptScreens()
+    {
+        const Milliseconds now = Scheduler::shared().uptime();
+        drainEvents();
+        if (screensCache && isCurrent(screensCache->stamp, now))
+            return screensCache->screens;
+        ++serverReads;
+        const quint64 rootAt = rootChanges;
+        QList<Screen> screens = readScreens();
+        screensCache = ScreensCache{screens, Stamp{rootAt, {}, now}};
+        return screens;
+    }
 
     QList<Screen> readScreens()
     {
@@ -1098,7 +1341,17 @@ std::optional<WindowServerBackend::Frontmost> X11WindowServer::frontmost()
     auto record = d->frontmostRecord();
     if (!record)
         return std::nullopt;
-    const auto identity = d->identityOf(*record);
+    std::optional<ProcessIdentity> identity;
+    const xcb_window_t window = record->info.windowNumber;
+    const quint64 generation = d->identity->generation();
+    if (auto &kept = d->frontIdentity; kept && kept->window == window && kept->pid == record->info.ownerPID
+                                       && kept->windowClass == record->windowClass && kept->generation == generation
+                                       && d->windowChanges.contains(window)) {
+        identity = kept->identity;
+    } else {
+        identity = d->identityOf(*record);
+        kept = Private::FrontIdentity{window, record->info.ownerPID, record->windowClass, generation, identity};
+    }
     if (identity && !identity->localizedName.isEmpty())
         record->info.ownerName = identity->localizedName;
     RunningApplication application = RunningApplication::forProcess(record->info.ownerPID, identity);
@@ -1122,6 +1375,7 @@ QList<RunningApplication> X11WindowServer::runningApplications()
     QMutexLocker lock(&d->mutex);
     if (!d->ensureConnected())
         return {};
+    d->drainEvents();
     bool windowManager = false;
     const auto frontmost = d->frontmostWindowId(&windowManager);
     const QList<WindowRecord> records = d->windowRecords();
@@ -1174,6 +1428,7 @@ std::optional<QList<WindowInfo>> X11WindowServer::windowList(bool onScreenOnly, 
     QMutexLocker lock(&d->mutex);
     if (!d->ensureConnected())
         return std::nullopt;
+    d->drainEvents();
     const QList<WindowRecord> records = d->windowRecords(onScreenOnly);
     QList<WindowInfo> windows;
     windows.reserve(records.size());
@@ -1209,7 +1464,13 @@ QList<Screen> X11WindowServer::screens()
     QMutexLocker lock(&d->mutex);
     if (!d->ensureConnected())
         return {};
-    return d->readScreens();
+    return d->keptScreens();
+}
+
+quint64 X11WindowServer::serverReadCount() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->serverReads;
 }
 
 void X11WindowServer::observeActiveSpaceChanges()

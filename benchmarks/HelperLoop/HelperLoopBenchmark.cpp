@@ -32,8 +32,11 @@
 #include "Platform/Accessibility/AtSpiAccessibility.h"
 #include "Platform/AppKit/MenuItem.h"
 #include "Platform/AppKit/StatusItem.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/ProgramIdentity.h"
 #include "Platform/Foundation/Scheduler.h"
 #include "Platform/WindowServer/WindowServer.h"
+#include "Platform/WindowServer/X11WindowServer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -403,6 +406,8 @@ void runSession(benchmark::State &state, Session session, bool changes,
     int titles = 0;
     int changesMade = 0;
     const qint64 rowsBefore = VantryDatabase::AppActivity::count(wrapper->db());
+    auto *x11 = dynamic_cast<Platform::X11WindowServer *>(&Platform::WindowServer::backend());
+    const quint64 readsBefore = x11 ? x11->serverReadCount() : 0;
     for (auto _ : state) {
         ++second;
         if (changes && (second % 5 == 0 || second % 3 == 0)) {
@@ -426,6 +431,9 @@ void runSession(benchmark::State &state, Session session, bool changes,
     state.counters["rows"] = double(VantryDatabase::AppActivity::count(wrapper->db()) - rowsBefore);
     state.counters["samples"] = double(logger.sampleCount());
     state.counters["dropped"] = double(logger.droppedSampleCount());
+    // Answers of the window server read from the display rather than kept, per second.
+    if (x11)
+        state.counters["x reads"] = double(x11->serverReadCount() - readsBefore) / std::max(double(second), 1.0);
     if (counters)
         counters(double(second), double(changesMade));
     VQInfoExtractor::resetForTesting();
@@ -528,6 +536,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As the tracker's own start does.
+    Platform::keepFreedMemoryForReuse();
+    Platform::Log::install();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

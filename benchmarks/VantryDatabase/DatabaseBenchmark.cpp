@@ -1,4 +1,4 @@
-// Recording samples and reading a day, in a database of one day and in one of 5 million activities.
+// Recording samples, polling for other programs' changes and reading a day, in a database of one day and in one of 5 million activities.
 //
 // The databases are generated in a temporary folder (one transaction of prepared inserts each);
 // set VANTRY_BENCHMARK_DATA to a folder to keep and reuse them between runs.
@@ -9,6 +9,7 @@
 #include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryDatabase/Store/Schema.h"
 #include "Frameworks/VantryDatabase/Store/SQLiteConnection.h"
+#include "Platform/Foundation/ProgramIdentity.h"
 
 #include <benchmark/benchmark.h>
 
@@ -137,6 +138,31 @@ void BM_RecordSample(benchmark::State &state)
 }
 BENCHMARK(BM_RecordSample)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
+// The tracker's second on a database another program may change: the change poll alone after a
+// quiet second, and a sample's write followed by the poll.
+void BM_ChangePoll(benchmark::State &state)
+{
+    const bool afterWrite = state.range(0) == 1;
+    QTemporaryDir folder;
+    Database::Options options;
+    options.path = QDir(folder.path()).filePath(QStringLiteral("samples.sqlite"));
+    auto db = std::make_unique<PotentiallyMutableDatabase>(options);
+    AppActivityRecorder recorder(*db);
+    ActivitySample sample;
+    sample.bundleIdentifier = QStringLiteral("org.example.Editor");
+    sample.windowTitle = QStringLiteral("Notes.md — Editor");
+    QDateTime at = measuredDay;
+    for (auto _ : state) {
+        if (afterWrite) {
+            at = at.addSecs(1);
+            benchmark::DoNotOptimize(recorder.recordSample(sample, at));
+        }
+        benchmark::DoNotOptimize(db->checkForExternalChanges());
+    }
+    state.SetLabel(afterWrite ? "sample and poll" : "poll");
+}
+BENCHMARK(BM_ChangePoll)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 void readDay(benchmark::State &state, const QString &path)
 {
     auto db = openDatabase(path);
@@ -167,6 +193,8 @@ BENCHMARK(BM_ReadDay_In5M)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // As the programs' own start does.
+    Platform::keepFreedMemoryForReuse();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -23,6 +23,9 @@
 #include <QJsonDocument>
 #include <QSysInfo>
 
+#include <optional>
+#include <utility>
+
 namespace VantryDatabase {
 
 namespace {
@@ -130,6 +133,7 @@ void Database::openConnection()
     }
 
     d->dataVersion = connection->queryInt("PRAGMA data_version");
+    d->dataVersionSeenByWrite.reset();
     d->counters.clear();
     auto counters = connection->statement("SELECT table_name, counter FROM change_counters");
     while (counters->step()) {
@@ -303,7 +307,13 @@ bool Database::checkForExternalChanges()
         if (!lock.owns_lock() || !d->connection)
             return false;
         try {
-            const qint64 version = d->connection->queryInt("PRAGMA data_version");
+            qint64 version = 0;
+            if (const auto seen = std::exchange(d->dataVersionSeenByWrite, std::nullopt)) {
+                version = *seen;
+            } else {
+                auto current = d->connection->statement("PRAGMA data_version");
+                version = current->step() ? current->int64(0) : 0;
+            }
             if (version == d->dataVersion)
                 return false;
             d->dataVersion = version;

@@ -48,6 +48,10 @@ struct Database::State {
 
     // Polling state; touched under mutex.
     qint64 dataVersion = 0;
+    // What the latest write of this process, inside its transaction, found of the other
+    // programs' commits (SQLite's data version) since the previous poll; the next poll takes
+    // it instead of starting a read of its own.
+    std::optional<qint64> dataVersionSeenByWrite;
     std::map<DatabaseTable, qint64> counters;
     Platform::ScheduledWork poll;
     // Cleared on destruction, so queued main-thread work never reaches a dead database.

@@ -86,11 +86,22 @@ bool PotentiallyMutableDatabase::run(const Mutation &mutation, UndoMode mode, Un
     try {
         mutation(mutator);
         for (DatabaseTable table : mutator.touchedTables()) {
-            auto bump = conn.statement("UPDATE change_counters SET counter = counter + 1 WHERE table_name = ?1 RETURNING counter");
-            bump->bind(1, QString::fromLatin1(tableDefinition(table).name));
-            if (bump->step())
-                counters.emplace_back(table, bump->int64(0));
+            // Read back apart from the update: RETURNING gathers its rows in a temporary table,
+            // whose page cache is allocated and freed again on every write.
+            const QString name = QString::fromLatin1(tableDefinition(table).name);
+            auto bump = conn.statement("UPDATE change_counters SET counter = counter + 1 WHERE table_name = ?1");
+            bump->bind(1, name);
             bump->run();
+            auto counter = conn.statement("SELECT counter FROM change_counters WHERE table_name = ?1");
+            counter->bind(1, name);
+            if (counter->step())
+                counters.emplace_back(table, counter->int64(0));
+        }
+        if (st.options.observeExternalChanges) {
+            // Free inside the transaction, which already sees every commit before it.
+            auto version = conn.statement("PRAGMA data_version");
+            if (version->step())
+                st.dataVersionSeenByWrite = version->int64(0);
         }
         conn.execute("COMMIT");
     } catch (...) {

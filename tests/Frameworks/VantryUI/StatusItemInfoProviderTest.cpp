@@ -5,6 +5,7 @@
 #include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
 #include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
+#include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Frameworks/VantryUI/ActivityWriter.h"
 #include "Frameworks/VantryUI/DatabaseWrapper.h"
 #include "Frameworks/VantryUI/InfoLogger.h"
@@ -191,27 +192,121 @@ TEST_F(StatusItemInfoProviderTest, TheScoreItemShowsTodaysAssignedTimeWeightedBy
     EXPECT_EQ(productivity.title().toStdString(), "Productivity Score Today: 40%");
 }
 
+// The timer's refreshes while the menu is closed show the score read last; the menu that opens
+// reads the day again, and so does a refresh once the score is old or no longer today's (another
+// day, another start of the day, time entries counted or not).
+TEST_F(StatusItemInfoProviderTest, TheScoreIsReadAgainWhenTheMenuOpensOrWhatItWasReadForChanged)
+{
+    auto &preferences = VantryLegacy::MainAppPreferences::sharedInstance();
+    preferences.removeObject(QStringLiteral("hourShift"));
+    preferences.removeObject(QStringLiteral("includeTaskActivitiesInProductivityScore"));
+    Project productive;
+    Project distracting;
+    Identifier<VantryDatabase::Application> application;
+    wrapper->db().mutate([&](VantryDatabase::DatabaseMutator &m) {
+        productive = m.insertProject(std::nullopt, QStringLiteral("Work"), std::nullopt, std::nullopt, QString(), 1, false, std::nullopt,
+                                     {});
+        distracting = m.insertProject(std::nullopt, QStringLiteral("News"), std::nullopt, std::nullopt, QString(), -1, false, std::nullopt,
+                                      {});
+        application = m.applicationID(QStringLiteral("org.example.Editor"), QStringLiteral("/usr/bin/editor"), QStringLiteral("Editor"));
+    });
+    // Rows one after the other from 05:00 of the test's day (the clock starts at 09:00).
+    QDateTime cursor = clock.now().addSecs(-4 * 3600);
+    const auto add = [&](qint64 minutes, const Project &project) {
+        wrapper->db().mutate([&](VantryDatabase::DatabaseMutator &m) {
+            AppActivity activity;
+            activity.startDate = cursor;
+            activity.endDate = cursor.addSecs(minutes * 60);
+            activity.applicationID = application;
+            activity.projectID = project.id;
+            m.insertAppActivity(activity);
+        });
+        cursor = cursor.addSecs(minutes * 60);
+    };
+    struct Step {
+        const char *name;
+        std::function<void()> change;
+        std::chrono::seconds later;
+        bool menuOpen;
+        const char *score; // nothing: the item is hidden
+    };
+    const std::vector<Step> steps{
+        {"the first refresh", [&] { add(60, productive); }, 0s, false, "100"},
+        {"a refresh 20 s later keeps it", [&] { add(60, distracting); }, 20s, false, "100"},
+        {"the menu opens", [] {}, 0s, true, "0"},
+        {"a refresh after the menu closed keeps what it showed", [&] { add(60, productive); }, 20s, false, "0"},
+        {"a refresh once the score is old", [] {}, 5min, false, "33"},
+        {"another start of the day", [&] { add(30, productive), preferences.setHourShift(3); }, 1s, false, "43"},
+        {"time entries counted", [&] { add(30, distracting), preferences.setIncludeTaskActivitiesInProductivityScore(true); }, 1s, false,
+         "25"},
+        {"late that evening, the day starting at midnight again",
+         [&] {
+             preferences.removeObject(QStringLiteral("hourShift"));
+             clock.setWallClock(QDateTime(clock.now().toLocalTime().date(), QTime(23, 57), Qt::LocalTime));
+         },
+         0s, false, "25"},
+        {"a refresh just after the day ended", [] {}, 3min, false, nullptr},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        clock.advance(step.later);
+        provider.setStatusItemHighlighted(step.menuOpen);
+        provider.updateStatusItem(statusItem, &productivity, &taskInfo);
+        provider.setStatusItemHighlighted(false);
+        if (!step.score) {
+            EXPECT_TRUE(productivity.isHidden()) << "nothing recorded today";
+            continue;
+        }
+        EXPECT_FALSE(productivity.isHidden());
+        EXPECT_EQ(productivity.title().toStdString(), std::string("Productivity Score Today: ") + step.score + "%");
+    }
+    preferences.removeObject(QStringLiteral("hourShift"));
+    preferences.removeObject(QStringLiteral("includeTaskActivitiesInProductivityScore"));
+}
+
 TEST_F(StatusItemInfoProviderTest, TheIconTakesTheRunningTimersProjectColourWhenTheTrackingPaneSaysSo)
 {
     auto &preferences = VantryLegacy::HelperPreferences::sharedInstance();
     preferences.removeObject(QStringLiteral("colorStatusItemForCurrentTaskProject"));
-    Project project;
+    Project red;
+    Project blue;
     ASSERT_TRUE(wrapper->db().mutateOrPresentError(__FILE__, __LINE__, [&](VantryDatabase::DatabaseMutator &m) {
-        project = m.insertProject(std::nullopt, QStringLiteral("Client"), std::nullopt, std::nullopt, QStringLiteral("#ff0000"), 1.0, false,
-                                  std::nullopt, {});
+        red = m.insertProject(std::nullopt, QStringLiteral("Client"), std::nullopt, std::nullopt, QStringLiteral("#ff0000"), 1.0, false,
+                              std::nullopt, {});
+        blue = m.insertProject(std::nullopt, QStringLiteral("Admin"), std::nullopt, std::nullopt, QStringLiteral("#0000ff"), 1.0, false,
+                               std::nullopt, {});
     }));
-    wrapper->activityWriter()->ongoingTaskActivityManager().startTaskActivity(QStringLiteral("Draft"), project.id);
+    // Whether the icon has a pixel of about that colour.
+    const auto drawnIn = [&](const QColor &color) {
+        const QImage drawn = statusItem.image().icon().pixmap(32, 32).toImage();
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                if (pixel.alpha() > 0 && std::abs(pixel.red() - color.red()) < 40 && std::abs(pixel.green() - color.green()) < 40
+                    && std::abs(pixel.blue() - color.blue()) < 40)
+                    return true;
+            }
+        return false;
+    };
+    auto &timers = wrapper->activityWriter()->ongoingTaskActivityManager();
+    timers.startTaskActivity(QStringLiteral("Draft"), red.id);
     provider.updateStatusItem(statusItem, &productivity, &taskInfo);
     // On by default: drawn in the project's red, no longer the plain symbol.
     EXPECT_TRUE(statusItem.image().symbolName().isEmpty());
-    const QImage drawn = statusItem.image().icon().pixmap(32, 32).toImage();
-    bool red = false;
-    for (int y = 0; y < drawn.height() && !red; ++y)
-        for (int x = 0; x < drawn.width() && !red; ++x) {
-            const QColor pixel = drawn.pixelColor(x, y);
-            red = pixel.alpha() > 0 && pixel.red() > 200 && pixel.green() < 40 && pixel.blue() < 40;
-        }
-    EXPECT_TRUE(red) << "the icon is not drawn in the project's colour";
+    EXPECT_TRUE(drawnIn(Qt::red)) << "the icon is not drawn in the project's colour";
+
+    // The refreshes of the title keep the icon drawn: the tray is not sent it again each time.
+    const qint64 drawn = statusItem.image().icon().cacheKey();
+    clock.advance(20s);
+    provider.updateStatusItem(statusItem, &productivity, &taskInfo);
+    EXPECT_EQ(statusItem.image().icon().cacheKey(), drawn);
+
+    timers.stopRunningActivityWithShowNotification(false, false);
+    timers.startTaskActivity(QStringLiteral("Mail"), blue.id);
+    provider.updateStatusItem(statusItem, &productivity, &taskInfo);
+    EXPECT_TRUE(drawnIn(Qt::blue)) << "the icon kept the previous project's colour";
+    EXPECT_FALSE(drawnIn(Qt::red));
 
     preferences.setColorStatusItemForCurrentTaskProject(false);
     provider.updateStatusItem(statusItem, &productivity, &taskInfo);

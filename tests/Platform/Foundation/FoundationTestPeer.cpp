@@ -117,6 +117,12 @@ int main(int argc, char **argv)
         Log::warning(lcPeer(), args[1]);
         return 0;
     }
+    if (command == QLatin1String("log-levels") && args.size() == 1) {
+        Log::install();
+        qCDebug(lcPeer) << "a debug line";
+        qCInfo(lcPeer) << "an info line";
+        return 0;
+    }
     std::fputs("usage: FoundationTestPeer <command> <arguments>\n", stderr);
     return 2;
 }

@@ -117,6 +117,36 @@ TEST(Log, WritesPriorityPrefixesOnlyWhenStderrIsTheJournal)
     }
 }
 
+// The programs keep their debug lines out of the journal unless the user's rules ask for them.
+TEST(Log, DebugLinesOfOurCategoriesOnlyWhenTheEnvironmentAsks)
+{
+    const struct {
+        const char *rules;
+        bool debug;
+        bool info;
+    } cases[] = {
+        {nullptr, false, true},       {"vantry.test.debug=true", true, true},   {"vantry.*.debug=true", true, true},
+        {"*.debug=true", true, true}, {"vantry.other.debug=true", false, true}, {"vantry.test.info=false", false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rules ? c.rules : "no rules");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_LOGGING_RULES"));
+        env.remove(QStringLiteral("QT_LOGGING_CONF"));
+        env.remove(QStringLiteral("JOURNAL_STREAM"));
+        if (c.rules)
+            env.insert(QStringLiteral("QT_LOGGING_RULES"), QString::fromLatin1(c.rules));
+        QProcess peer;
+        peer.setProcessEnvironment(env);
+        peer.start(FoundationTest::peerPath(), {QStringLiteral("log-levels")});
+        ASSERT_TRUE(peer.waitForFinished(10000));
+        ASSERT_EQ(peer.exitCode(), 0);
+        const QByteArray text = peer.readAllStandardError();
+        EXPECT_EQ(text.contains("debug vantry.test: a debug line"), c.debug) << text.toStdString();
+        EXPECT_EQ(text.contains("info vantry.test: an info line"), c.info) << text.toStdString();
+    }
+}
+
 // Every line reads the shared clock for its time. Tests install a fake clock and destroy it
 // while other threads may be logging; no line may read one that is gone (a use after free,
 // which the address sanitizer turns into the end of the program).

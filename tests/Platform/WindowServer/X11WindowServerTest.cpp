@@ -235,7 +235,9 @@ TEST_F(X11WindowServerTest, TheFrontWindowReadAgainShowsWhatChangedSinceTheLastR
 }
 
 // Each sample asks for the windows of the front process; those of other processes are left
-// out, and the process's windows that come, go or change show at the next call.
+// out, and the process's windows that come, go or change show at the next call, whether the
+// list comes from the root's children or from a manager's stacking list (where it is kept
+// between changes the server tells of).
 TEST_F(X11WindowServerTest, TheWindowsOfOneProcessAreItsOwnAsTheyChange)
 {
     QProcess message;
@@ -250,39 +252,179 @@ TEST_F(X11WindowServerTest, TheWindowsOfOneProcessAreItsOwnAsTheyChange)
         return expected;
     };
     ASSERT_TRUE(VantryTest::waitFor([&] { return !windowsOf(otherPid).isEmpty(); }, 10000));
+    const xcb_window_t elsewhere = windowsOf(otherPid).first().windowNumber;
 
-    const xcb_window_t first = client.createMapped(QRect(0, 0, 300, 200));
-    client.setNetName(first, QStringLiteral("First"));
+    for (const bool managed : {false, true}) {
+        SCOPED_TRACE(managed ? "with a window manager" : "without a window manager");
+        // Bottom to top, as a manager keeps it.
+        std::vector<xcb_window_t> stacking{elsewhere};
+        const auto publish = [&] {
+            if (managed)
+                client.setCardinals(client.root(), "_NET_CLIENT_LIST_STACKING", "WINDOW", stacking);
+        };
+        client.actAsWindowManager(managed);
+        const xcb_window_t first = client.createMapped(QRect(0, 0, 300, 200));
+        client.setNetName(first, QStringLiteral("First"));
+        stacking.push_back(first);
+        publish();
+        client.sync();
+        struct Step {
+            const char *what;
+            std::function<void()> change;
+        };
+        xcb_window_t second = XCB_WINDOW_NONE;
+        const Step steps[] = {
+            {"as they are", [] {}},
+            {"asked again", [] {}},
+            {"a new window",
+             [&] {
+                 second = client.createMapped(QRect(20, 20, 300, 200));
+                 client.setNetName(second, QStringLiteral("Second"));
+                 stacking.push_back(second);
+                 publish();
+             }},
+            {"retitled", [&] { client.setNetName(first, QStringLiteral("First, renamed")); }},
+            {"raised",
+             [&] {
+                 std::erase(stacking, first);
+                 stacking.push_back(first);
+                 publish();
+             }},
+            {"minimised", [&] { client.setAtoms(second, "_NET_WM_STATE", {"_NET_WM_STATE_HIDDEN"}); }},
+            {"shown again", [&] { client.deleteProperty(second, "_NET_WM_STATE"); }},
+            {"unmapped", [&] { client.unmap(first); }},
+            {"mapped again", [&] { client.map(first); }},
+            {"destroyed",
+             [&] {
+                 client.destroy(second);
+                 std::erase(stacking, second);
+                 publish();
+             }},
+        };
+        for (const Step &step : steps) {
+            SCOPED_TRACE(step.what);
+            step.change();
+            client.sync();
+            for (const qint32 pid : {ownPid, ownPid, otherPid, ownPid})
+                EXPECT_EQ(server.onScreenWindowsOfProcess(pid), windowsOf(pid)) << pid;
+        }
+        EXPECT_TRUE(std::none_of(server.onScreenWindowsOfProcess(ownPid)->cbegin(), server.onScreenWindowsOfProcess(ownPid)->cend(),
+                                 [&](const WindowInfo &window) { return window.ownerPID == otherPid; }));
+        client.destroy(first);
+        client.deleteProperty(client.root(), "_NET_CLIENT_LIST_STACKING");
+        client.actAsWindowManager(false);
+        client.sync();
+    }
+    message.kill();
+    message.waitForFinished();
+}
+
+// A sample asks each second for the front window, the screens and the front process's
+// windows. While the server tells of no change to what an answer was read from, the answer is
+// kept instead of asked again; a change shows at the next read, and what the server does not
+// tell (a frame moved without a word to its client) shows once the answer is ten seconds old.
+TEST_F(X11WindowServerTest, AnswersAreKeptUntilTheServerTellsOfAChange)
+{
+    FakeScheduler clock;
+    clock.install();
+    client.actAsWindowManager(true);
+    client.setCardinals(client.root(), "_NET_WORKAREA", "CARDINAL", {0, 30, 1280, 770});
+    const xcb_window_t frame = client.createMapped(QRect(100, 100, 640, 480));
+    const xcb_window_t report = client.createMapped(QRect(0, 20, 640, 460), frame);
+    client.setCardinals(report, "WM_STATE", "WM_STATE", {1, 0});
+    client.setNetName(report, QStringLiteral("Draft"));
+    client.setClass(report, "quarterly", "Quarterly");
+    const xcb_window_t notes = client.createMapped(QRect(700, 0, 300, 300));
+    client.setNetName(notes, QStringLiteral("Notes"));
+    std::vector<xcb_window_t> stacking{notes, report};
+    const auto publish = [&] { client.setCardinals(client.root(), "_NET_CLIENT_LIST_STACKING", "WINDOW", stacking); };
+    publish();
+    client.setCardinals(client.root(), "_NET_ACTIVE_WINDOW", "WINDOW", {report});
     client.sync();
+
+    struct Answers {
+        std::optional<WindowServerBackend::Frontmost> front;
+        QList<Screen> screens;
+        std::optional<QList<WindowInfo>> windows;
+    };
+    const auto sample = [&] {
+        Answers answers{server.frontmost(), server.screens(), server.onScreenWindowsOfProcess(ownPid)};
+        // What the sample checks last, whether the window is still the one in front.
+        EXPECT_EQ(server.frontmostWindowWithoutOwnerName()->windowNumber, answers.front->window.windowNumber);
+        return answers;
+    };
+    const auto titles = [](const Answers &answers) {
+        QStringList names;
+        for (const WindowInfo &window : answers.windows.value_or(QList<WindowInfo>{}))
+            names.append(window.name.value_or(QString()));
+        return names;
+    };
+    sample();
+    sample();
+
     struct Step {
         const char *what;
         std::function<void()> change;
+        // Which of the three answers are read from the server again (front, screens, windows).
+        int reads;
+        std::function<void(const Answers &)> check;
     };
-    xcb_window_t second = XCB_WINDOW_NONE;
     const Step steps[] = {
-        {"as they are", [] {}},
-        {"asked again", [] {}},
-        {"a new window",
-         [&] {
-             second = client.createMapped(QRect(20, 20, 300, 200));
-             client.setNetName(second, QStringLiteral("Second"));
+        {"nothing", [] {}, 0, [&](const Answers &a) { EXPECT_EQ(a.front->window.name, "Draft"); }},
+        {"a property no answer is read from", [&] { client.setCardinals(report, "_NET_WM_USER_TIME", "CARDINAL", {42}); }, 0,
+         [&](const Answers &a) { EXPECT_EQ(a.front->application.bundleIdentifier, "org.example.Quarterly"); }},
+        {"retitled", [&] { client.setNetName(report, QStringLiteral("Quarterly report")); }, 2,
+         [&](const Answers &a) {
+             EXPECT_EQ(a.front->window.name, "Quarterly report");
+             EXPECT_EQ(titles(a), QStringList({"Quarterly report", "Notes"}));
          }},
-        {"retitled", [&] { client.setNetName(first, QStringLiteral("First, renamed")); }},
-        {"unmapped", [&] { client.unmap(first); }},
-        {"mapped again", [&] { client.map(first); }},
-        {"destroyed", [&] { client.destroy(second); }},
+        {"resized",
+         [&] {
+             const uint32_t size[] = {600, 400};
+             xcb_configure_window(client.connection(), report, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+         },
+         2, [&](const Answers &a) { EXPECT_EQ(a.front->window.bounds, QRect(100, 120, 600, 400)); }},
+        {"another window in front",
+         [&] {
+             std::erase(stacking, notes);
+             stacking.push_back(notes);
+             publish();
+             client.setCardinals(client.root(), "_NET_ACTIVE_WINDOW", "WINDOW", {notes});
+         },
+         3,
+         [&](const Answers &a) {
+             EXPECT_EQ(a.front->window.name, "Notes");
+             EXPECT_EQ(titles(a), QStringList({"Notes", "Quarterly report"}));
+         }},
+        {"a new work area",
+         [&] {
+             client.setCardinals(client.root(), "_NET_WORKAREA", "CARDINAL", {0, 0, 1280, 760});
+         },
+         3, [&](const Answers &a) { EXPECT_EQ(a.screens.first().visibleFrame, QRect(0, 0, 1280, 760)); }},
+        {"back again", [&] { client.setCardinals(client.root(), "_NET_ACTIVE_WINDOW", "WINDOW", {report}); }, 3,
+         [&](const Answers &a) { EXPECT_EQ(a.front->window.name, "Quarterly report"); }},
+        {"its frame moved, which the server tells only the frame's watchers",
+         [&] {
+             const uint32_t position[] = {200, 150};
+             xcb_configure_window(client.connection(), frame, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position);
+         },
+         0, [&](const Answers &a) { EXPECT_EQ(a.front->window.bounds, QRect(100, 120, 600, 400)); }},
+        {"ten seconds later", [&] { clock.advance(std::chrono::seconds(10)); }, 3,
+         [&](const Answers &a) { EXPECT_EQ(a.front->window.bounds, QRect(200, 170, 600, 400)); }},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
         client.sync();
-        for (const qint32 pid : {ownPid, otherPid, ownPid})
-            EXPECT_EQ(server.onScreenWindowsOfProcess(pid), windowsOf(pid)) << pid;
+        const quint64 before = server.serverReadCount();
+        const Answers answers = sample();
+        step.check(answers);
+        // A change is read once; the sample after it asks nothing again.
+        const quint64 reads = server.serverReadCount() - before;
+        EXPECT_EQ(reads, quint64(step.reads));
+        sample();
+        EXPECT_EQ(server.serverReadCount() - before, reads);
     }
-    EXPECT_TRUE(std::none_of(server.onScreenWindowsOfProcess(ownPid)->cbegin(), server.onScreenWindowsOfProcess(ownPid)->cend(),
-                             [&](const WindowInfo &window) { return window.ownerPID == otherPid; }));
-    message.kill();
-    message.waitForFinished();
 }
 
 TEST_F(X11WindowServerTest, TitlesComeFromNetWmNameElseWmNameInItsEncoding)

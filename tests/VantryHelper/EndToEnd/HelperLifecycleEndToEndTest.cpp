@@ -4,11 +4,13 @@
 // notification that it cannot open a damaged database and records once the database is good
 // again, and SIGTERM (a logout) in the middle of its writes ends it with status 0, the database
 // whole and every committed sample kept, also while another program holds the database's write
-// lock.
+// lock. The score in its menu is today's whenever the menu opens.
 #include "Frameworks/VantryDatabase/Entities/AppActivityWithStrings.h"
 #include "Frameworks/VantryDatabase/Entities/DateRange.h"
+#include "Frameworks/VantryDatabase/Mutations/DatabaseMutator.h"
 #include "Frameworks/VantryDatabase/Store/Database.h"
 #include "Frameworks/VantryDatabase/Store/DatabaseLocation.h"
+#include "Frameworks/VantryDatabase/Store/PotentiallyMutableDatabase.h"
 #include "Frameworks/VantryLegacy/HelperPreferences.h"
 #include "Frameworks/VantryLegacy/MainAppPreferences.h"
 #include "Platform/Accessibility/AXNames.h"
@@ -603,6 +605,72 @@ TEST_F(HelperLifecycleEndToEndTest, SigtermInTheMiddleOfItsWritesEndsWithStatusZ
         }
         helper.stop();
     }
+}
+
+// The score in the tray's menu is today's whenever the menu opens, also right after another
+// program recorded more of the day; the tracker keeps it between openings only.
+TEST_F(HelperLifecycleEndToEndTest, TheTraysScoreIsTodaysWheneverTheMenuOpens)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    if (QDateTime(now.date(), QTime(0, 0)).secsTo(now) < 3600)
+        GTEST_SKIP() << "the day is too young for the test's hour of records";
+    VantryLegacy::HelperPreferences::sharedInstance().set(true, QStringLiteral("dontAskToLaunchAtLogin"));
+    const QString path = VantryDatabase::DatabaseLocation::defaultDatabasePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    // A day of the test's own records only, also for the tests after it.
+    const auto removeDatabase = [&] {
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(path + suffix);
+    };
+    removeDatabase();
+    const auto cleanUp = qScopeGuard([&] {
+        helper.stop();
+        removeDatabase();
+    });
+    VantryDatabase::Database::Options options;
+    options.path = path;
+    options.observeExternalChanges = false;
+    // Twenty minutes on a new project from minutesAgo.
+    const auto record = [&](const QString &project, double score, int minutesAgo) {
+        VantryDatabase::PotentiallyMutableDatabase db(options);
+        db.mutate([&](VantryDatabase::DatabaseMutator &m) {
+            const auto created = m.insertProject(std::nullopt, project, std::nullopt, std::nullopt, QString(), score, false, std::nullopt,
+                                                 {});
+            VantryDatabase::AppActivity activity;
+            activity.startDate = QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo);
+            activity.endDate = activity.startDate.addSecs(20 * 60);
+            activity.applicationID = m.applicationID(QStringLiteral("org.example.Editor"), QStringLiteral("/usr/bin/editor"),
+                                                     QStringLiteral("Editor"));
+            activity.projectID = created.id;
+            m.insertAppActivity(activity);
+        });
+    };
+    // Before the tracker starts: twenty minutes on a project of score 100 %.
+    record(QStringLiteral("Work"), 1, 50);
+    Tray tray;
+    ASSERT_TRUE(tray.start()) << "the tray did not start";
+    ASSERT_TRUE(helper.start());
+    QString item;
+    ASSERT_TRUE(VantryTest::waitFor([&] { return !(item = tray.itemOf(helper.process.processId())).isEmpty(); }, 60000))
+        << "the tracker has no tray item";
+    // The window in front, recorded meanwhile on no project, weighs little against those minutes.
+    const auto score = [&]() -> std::optional<int> {
+        static const QRegularExpression pattern(QStringLiteral("^Productivity Score Today: (-?\\d+)%$"));
+        for (const Tray::Item &entry : Tray::menu(item))
+            if (const auto match = pattern.match(entry.label); match.hasMatch() && entry.visible)
+                return match.captured(1).toInt();
+        return std::nullopt;
+    };
+    const auto first = score();
+    ASSERT_TRUE(first) << "the menu shows no score";
+    EXPECT_GE(*first, 90);
+
+    // Another program (the main window, a sync) records twenty minutes on a project of -100 %.
+    record(QStringLiteral("News"), -1, 30);
+    const auto second = score();
+    ASSERT_TRUE(second) << "the menu shows no score";
+    EXPECT_EQ(*second, 0) << "the menu showed the score read before";
+    EXPECT_TRUE(sanitizerReports(helper.standardError()).isEmpty());
 }
 
 } // namespace
