@@ -14,7 +14,7 @@ namespace Platform {
 void keepFreedMemoryForReuse()
 {
     // The allocator's default threshold moves with the largest block it last handed back, so a
-    // database write that frees its statement journal (a few pages) shrinks the heap and the
+    // sample that frees a few pages of scratch memory at the top of the heap shrinks it and the
     // next one grows it again: two system calls and the page faults of each sample.
     mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
     mallopt(M_TOP_PAD, 1024 * 1024);

@@ -4,6 +4,7 @@
 #include "Platform/Accessibility/AXNames.h"
 #include "Platform/Accessibility/Accessibility.h"
 #include "Platform/Accessibility/AtSpiAccessibility.h"
+#include "Platform/Foundation/Scheduler.h"
 
 #include "AtSpiTestBus.h"
 #include "DesktopPrograms.h"
@@ -150,6 +151,39 @@ TEST_F(AtSpiEditorDocumentTest, MousepadAnnouncesWhatMakesItsWindowsReadsStale)
     const auto renamed = Accessibility::changeCount(pid);
     EXPECT_LT(Accessibility::changeCount(pid, QStringList{titleOf(beta)}), renamed) << "the rename was not announced with the new name";
     EXPECT_EQ(Accessibility::changeCount(pid, QStringList{QStringLiteral("beta-notes.txt - Mousepad")}), renamed);
+}
+
+// While no sample asks (tracking paused, another program in front), what the applications
+// announce is still taken in from the bus every few seconds, so it never piles up in the bus
+// daemon.
+TEST_F(AtSpiEditorDocumentTest, AnnouncementsAreTakenInWhileNoSampleAsks)
+{
+    FakeScheduler clock;
+    clock.install();
+    const QString path = notes(QStringLiteral("quiet-notes.txt"));
+    ASSERT_FALSE(path.isEmpty());
+    QProcess *mousepad = programs.start(QStringLiteral("mousepad"), {path});
+    if (!mousepad)
+        GTEST_SKIP() << "mousepad is not installed";
+    const qint64 pid = mousepad->processId();
+    const AXElement application = Accessibility::createApplication(pid);
+    AXElement window;
+    VantryTest::waitFor([&] { return (window = windowTitled(application, QStringLiteral("quiet-notes.txt"))).isValid(); }, 60000);
+    ASSERT_TRUE(window.isValid()) << programs.log(QStringLiteral("mousepad")).toStdString();
+    ASSERT_TRUE(Accessibility::changeCount(pid).has_value()) << "the backend does not hear the bus's announcements";
+
+    const quint64 heard = backend.announcementsHeard();
+    ASSERT_TRUE(DesktopPrograms::focusWindowTitled(QStringLiteral("quiet-notes.txt")));
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("x")});
+    ASSERT_TRUE(xdotool.waitForFinished(20000));
+    EXPECT_TRUE(VantryTest::waitFor(
+        [&] {
+            clock.advance(5s);
+            return backend.announcementsHeard() > heard;
+        },
+        20000))
+        << "the announcements wait for a sample to ask";
 }
 
 TEST_F(AtSpiEditorDocumentTest, ABatchAsksForEachReadOnceAndOnlyWhileItIsOpen)
