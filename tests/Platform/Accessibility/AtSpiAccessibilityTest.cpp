@@ -202,6 +202,8 @@ TEST_F(AtSpiAccessibilityTest, ASampleOfAQtWindowInOneBatchReadsWhatSingleReadsR
         EXPECT_EQ(sample(), single);
     }
     EXPECT_LT(timer.elapsed(), 1500) << "a read of the batch waited for its time-out";
+    // Some toolkits' side of the bus brings the application down on requests it does not know.
+    EXPECT_EQ(probe.state(), QProcess::Running) << "the batch's reads made the application crash";
 }
 
 TEST_F(AtSpiAccessibilityTest, PressesAButtonAndFindsItByPosition)

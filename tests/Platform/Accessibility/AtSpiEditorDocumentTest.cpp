@@ -199,16 +199,17 @@ TEST_F(AtSpiEditorDocumentTest, ABatchAsksForEachReadOnceAndOnlyWhileItIsOpen)
     ASSERT_TRUE(window.isValid()) << programs.log(QStringLiteral("mousepad")).toStdString();
 
     // What a sample reads of a window: its title twice over (title, then document), its size and
-    // its states through both the main and the focused window.
+    // its states through both the main and the focused window. What it costs is the round trips
+    // (a batch sends some of its calls together).
     const auto sample = [&] {
-        const quint64 before = backend.busCallCount();
+        const quint64 before = backend.busRoundTripCount();
         const QString title = titleOf(window);
         EXPECT_EQ(read(window, AXAttribute::Document).toString(), QUrl::fromLocalFile(path).toString());
         read(window, AXAttribute::Size);
         read(window, AXAttribute::FullScreen);
         read(application, AXAttribute::MainWindow);
         read(application, AXAttribute::FocusedWindow);
-        return std::pair(title, backend.busCallCount() - before);
+        return std::pair(title, backend.busRoundTripCount() - before);
     };
     const auto [unbatchedTitle, unbatched] = sample();
     quint64 batched = 0;

@@ -308,8 +308,8 @@ TEST_F(X11WindowServerTest, TheWindowsOfOneProcessAreItsOwnAsTheyChange)
             for (const qint32 pid : {ownPid, ownPid, otherPid, ownPid})
                 EXPECT_EQ(server.onScreenWindowsOfProcess(pid), windowsOf(pid)) << pid;
         }
-        EXPECT_TRUE(std::none_of(server.onScreenWindowsOfProcess(ownPid)->cbegin(), server.onScreenWindowsOfProcess(ownPid)->cend(),
-                                 [&](const WindowInfo &window) { return window.ownerPID == otherPid; }));
+        const QList<WindowInfo> own = server.onScreenWindowsOfProcess(ownPid).value_or(QList<WindowInfo>{});
+        EXPECT_TRUE(std::none_of(own.cbegin(), own.cend(), [&](const WindowInfo &window) { return window.ownerPID == otherPid; }));
         client.destroy(first);
         client.deleteProperty(client.root(), "_NET_CLIENT_LIST_STACKING");
         client.actAsWindowManager(false);
