@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 namespace Platform {
 
@@ -19,10 +20,20 @@ public:
     ~DBusXPCTransport() override;
 
     void send(const QVariantMap &record, int processIdentifier, Milliseconds timeout, XPCDetailsCallback done) override;
+    // The calls that went out on the bus.
+    quint64 callsSent() const { return m_sent; }
+
+    // A service the bus can neither find nor start is asked again only after this pause, which
+    // doubles up to the longest: every sample would otherwise cost a call and its error.
+    static constexpr Milliseconds firstPauseAfterUnknownService{30'000};
+    static constexpr Milliseconds longestPauseAfterUnknownService{300'000};
 
 private:
     XPCServiceAddress m_address;
     QDBusConnection m_bus;
+    quint64 m_sent = 0;
+    std::optional<Milliseconds> m_unknownUntil;
+    Milliseconds m_pause = firstPauseAfterUnknownService;
     // Parent of the calls in flight, so that they end with the transport.
     std::unique_ptr<QObject> m_calls;
 };

@@ -1,3 +1,5 @@
+#include "Platform/Foundation/Scheduler.h"
+#include "Platform/XPC/DBusXPCTransport.h"
 #include "Platform/XPC/XPCConnection.h"
 #include "Platform/XPC/XPCServiceListener.h"
 #include "Platform/XPC/XPCWireValue.h"
@@ -75,6 +77,45 @@ TEST(XPCBus, AServiceThatIsNotThereAnswersNullopt)
     EXPECT_TRUE(answers.received.empty());
     ASSERT_TRUE(VantryTest::waitFor([&] { return !answers.received.empty(); }, 20000)) << "the bus says at once that nobody owns the name";
     EXPECT_FALSE(answers.received[0]);
+}
+
+// Each sample would otherwise ask a service that is not installed, and get the bus's error.
+TEST(XPCBus, AServiceTheBusCannotFindIsAskedAgainOnlyAfterAPause)
+{
+    FakeScheduler clock;
+    clock.install();
+    auto transport = std::make_shared<DBusXPCTransport>(XPCServiceAddress{QStringLiteral("info.norvaxel.Test.Absent"),
+                                                                          QStringLiteral("/info/norvaxel/Test/Absent"),
+                                                                          QStringLiteral("info.norvaxel.Test.AbsentProtocol")});
+    XPCConnection client(transport);
+    const auto ask = [&] {
+        Answers answers;
+        client.getDetails(sampleRecord(QStringLiteral("x")), noSuchProcess, Milliseconds(10'000), answers.callback());
+        EXPECT_TRUE(answers.received.empty()) << "answered from inside the call";
+        // What the main queue is handed runs on the fake clock's turn.
+        EXPECT_TRUE(VantryTest::waitFor(
+            [&] {
+                clock.advance(Milliseconds(0));
+                return !answers.received.empty();
+            },
+            20000));
+        EXPECT_TRUE(!answers.received.empty() && !answers.received.front());
+        return transport->callsSent();
+    };
+    using namespace std::chrono_literals;
+    struct Step {
+        const char *what;
+        Milliseconds wait;
+        quint64 sent;
+    };
+    const Step steps[] = {
+        {"first", 0ms, 1}, {"at once", 0ms, 1}, {"after the first pause", 30s, 2}, {"the pause doubled", 30s, 2}, {"after it", 30s, 3},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        clock.advance(step.wait);
+        EXPECT_EQ(ask(), step.sent);
+    }
 }
 
 TEST(XPCBus, AServiceThatDoesNotAnswerInTimeGivesNulloptOnce)
