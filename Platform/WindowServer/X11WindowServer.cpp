@@ -386,13 +386,16 @@ struct X11WindowServer::Private {
         }
     }
 
-    // The stamp of an answer about to be read that depends on the given windows, or nothing
-    // when one of them is not yet watched (a change before its events were asked for would go
-    // untold).
+    // The stamp of an answer that depends on the given windows (none stands for no window), or
+    // nothing when one of them was not yet watched when it was read (a change before its events
+    // were asked for would go untold).
     std::optional<Stamp> stampFor(quint64 rootAt, const std::vector<xcb_window_t> &windows, Milliseconds now) const
     {
         Stamp stamp{rootAt, {}, now};
         for (xcb_window_t window : windows) {
+            if (window == XCB_WINDOW_NONE
+                || std::any_of(stamp.windows.cbegin(), stamp.windows.cend(), [&](const auto &entry) { return entry.first == window; }))
+                continue;
             const auto hit = windowChanges.constFind(window);
             if (hit == windowChanges.cend())
                 return std::nullopt;
@@ -956,11 +959,8 @@ struct X11WindowServer::Private {
             std::optional<xcb_get_property_cookie_t> pid;
         };
         std::optional<Refresh> refresh;
-        // What the refresh of the last front window reads after, taken before it is asked.
-        std::optional<Stamp> refreshStamp;
         if (front) {
             const xcb_window_t window = front->record.info.windowNumber;
-            refreshStamp = stampFor(rootAt, {window}, now);
             refresh = Refresh{xcb_get_window_attributes(connection, window),
                               xcb_get_geometry(connection, window),
                               xcb_translate_coordinates(connection, window, root, 0, 0),
@@ -989,8 +989,8 @@ struct X11WindowServer::Private {
         // The client of a focused subwindow, found by walking up the tree, stays that window's.
         const xcb_window_t focusWindow = focus && !window ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
         // An answer found from the focus stands while the focus window tells of no change: it
-        // hears of the focus leaving it, wherever to.
-        const bool focusWatched = focusWindow == XCB_WINDOW_NONE || windowChanges.contains(focusWindow);
+        // hears of the focus leaving it, wherever to. Nothing was watched or drained since the
+        // requests went out, so the stamps taken below are those of the moment they were sent.
         if (!window && focus) {
             if (front && front->focus != XCB_WINDOW_NONE && front->focus == focusWindow)
                 window = front->record.info.windowNumber;
@@ -1027,9 +1027,7 @@ struct X11WindowServer::Private {
                 applyState(record, *attributes, state.get(), geometry.get(), windowManager, windowManager ? position.get() : nullptr);
                 record.info.isOnScreen = record.isViewable && !record.isHidden;
                 front->focus = focusWindow;
-                front->stamp = focusWatched ? refreshStamp : std::nullopt;
-                if (front->stamp && focusWindow != XCB_WINDOW_NONE && focusWindow != record.info.windowNumber)
-                    front->stamp->windows.emplace_back(focusWindow, windowChanges.value(focusWindow));
+                front->stamp = stampFor(rootAt, {record.info.windowNumber, focusWindow}, now);
                 watch(focusWindow);
                 keepWatchingOnly();
                 return record;
@@ -1052,9 +1050,7 @@ struct X11WindowServer::Private {
         xcb_window_t foundFrom = focusWindow;
         // Its events asked for before it is read: whatever changes after the read is told.
         watch(*window);
-        std::optional<Stamp> stamp = focusWatched ? stampFor(rootAt, {*window}, now) : std::nullopt;
-        if (stamp && focusWindow != XCB_WINDOW_NONE && focusWindow != *window)
-            stamp->windows.emplace_back(focusWindow, windowChanges.value(focusWindow));
+        std::optional<Stamp> stamp = stampFor(rootAt, {*window, focusWindow}, now);
         watch(focusWindow);
         QList<WindowRecord> records = query({*window}, windowManager, std::nullopt);
         if (records.isEmpty()) {
